@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with warnings as errors and runs every test,
+# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the suite once more.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs="$(nproc)"
+runtime_dir="$(mktemp -d)"
+trap 'rm -rf "$runtime_dir"' EXIT
+export XDG_RUNTIME_DIR="$runtime_dir"
+
+run_suite() {
+  local dir="$1"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+      ctest -j"$jobs" --output-on-failure --timeout 300)
+}
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON
+cmake --build build
+run_suite build
+
+if [ "${TRELLUNE_SKIP_SANITIZERS:-0}" != "1" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
+      -DTRELLUNE_SANITIZE=ON -DTRELLUNE_BUILD_BENCH=OFF
+  cmake --build build-asan
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  run_suite build-asan
+fi

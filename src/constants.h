@@ -1,0 +1,5 @@
+#pragma once
+
+// Protocol code tables and application constants.
+namespace Constants {
+} // namespace Constants

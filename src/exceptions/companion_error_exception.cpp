@@ -1,0 +1,18 @@
+#include "exceptions/companion_error_exception.h"
+
+CompanionErrorException::CompanionErrorException(std::optional<int> code) : errorCode(code) {
+    _what = toString().toStdString();
+}
+
+QString CompanionErrorException::toString() const {
+    if (!errorCode) return QStringLiteral("Unknown Error");
+    switch (*errorCode) {
+    case 1: return QStringLiteral("Unsupported Command - Please update your companion firmware.");
+    case 2: return QStringLiteral("Not Found");
+    case 3: return QStringLiteral("Table Full");
+    case 4: return QStringLiteral("Bad State");
+    case 5: return QStringLiteral("File IO Error");
+    case 6: return QStringLiteral("Illegal Arg");
+    default: return QStringLiteral("Unknown Error: ") + QString::number(*errorCode);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+// An error response from the radio, with its error code.
+class CompanionErrorException : public std::exception {
+public:
+    explicit CompanionErrorException(std::optional<int> errorCode = std::nullopt);
+
+    std::optional<int> errorCode;
+
+    QString toString() const;
+    const char *what() const noexcept override { return _what.c_str(); }
+
+private:
+    std::string _what;
+};

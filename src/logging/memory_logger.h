@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// The in-memory debug log: the last 1000 time-stamped lines. `logStream()`
+// emits the whole list after every change.
+class MemoryLogger : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxLines = 1000;
+
+    static void log(const QString &message);
+    static void clear();
+    static const QStringList &memoryLogs();
+    static MemoryLogger *logStream();
+
+Q_SIGNALS:
+    void logsChanged(const QStringList &lines);
+
+private:
+    MemoryLogger() = default;
+    QStringList _memoryLogs;
+};

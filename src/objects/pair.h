@@ -1,0 +1,8 @@
+#pragma once
+
+// An immutable record of two values.
+template <typename A, typename B>
+struct Pair {
+    const A first;
+    const B second;
+};

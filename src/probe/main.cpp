@@ -1,0 +1,35 @@
+#include "probe/probe_command.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// Every subcommand, in the order the usage text lists them.
+const std::array<ProbeCommand, 0> kCommands{};
+
+int printUsage() {
+    std::fprintf(stderr, "usage: trellune-probe SUBCOMMAND [ARG...]\n");
+    for (const auto &command : kCommands) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+    return 2;
+}
+} // namespace
+
+int probeUsage(const ProbeCommand &command) {
+    std::fprintf(stderr, "usage: trellune-probe %s %s\n", command.name, command.usage);
+    return 2;
+}
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty()) return printUsage();
+    const QString name = args.takeFirst();
+    for (const auto &command : kCommands) {
+        if (name == QLatin1String(command.name)) return command.run(args);
+    }
+    return printUsage();
+}

@@ -1,0 +1,29 @@
+#include "logging/app_logger.h"
+#include "logging/memory_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+TEST(MemoryLogger, KeepsTheLastThousandTimeStampedLines) {
+    MemoryLogger::clear();
+    for (int i = 0; i < 1001; ++i) AppLogger::logDebug(QStringLiteral("[Test] line %1").arg(i));
+    const auto &lines = MemoryLogger::memoryLogs();
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] [Test] line 1")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] [Test] line 1000")));
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] \\[Test\\]"));
+    EXPECT_TRUE(stamp.match(lines.last()).hasMatch()) << lines.last().toStdString();
+}
+
+TEST(MemoryLogger, EveryChangeEmitsTheWholeListAndClearEmitsEmpty) {
+    MemoryLogger::clear();
+    QSignalSpy spy(MemoryLogger::logStream(), &MemoryLogger::logsChanged);
+    MemoryLogger::log(QStringLiteral("one"));
+    MemoryLogger::log(QStringLiteral("two"));
+    MemoryLogger::clear();
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy.at(1).at(0).toStringList().size(), 2);
+    EXPECT_TRUE(spy.at(2).at(0).toStringList().isEmpty());
+}

@@ -1,0 +1,31 @@
+// main() of every test binary: a Qt application (GUI binaries get a
+// QApplication, others a QCoreApplication), test mode for application paths,
+// a private runtime folder, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#ifdef TRELLUNE_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+#ifdef TRELLUNE_TEST_GUI
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+#endif
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

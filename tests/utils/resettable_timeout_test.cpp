@@ -1,0 +1,41 @@
+#include "utils/resettable_timeout.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+using namespace std::chrono_literals;
+
+TEST(ResettableTimeout, NothingRunsBeforeTheFirstReset) {
+    int fired = 0;
+    ResettableTimeout timeout(5ms, [&] { ++fired; });
+    testing_support::processEvents(30ms);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(ResettableTimeout, SecondResetRestartsTheDurationAndFiresOnce) {
+    int fired = 0;
+    ResettableTimeout timeout(40ms, [&] { ++fired; });
+    QElapsedTimer clock;
+    clock.start();
+    timeout.reset();
+    testing_support::processEvents(20ms);
+    const auto secondReset = clock.elapsed();
+    timeout.reset();
+    ASSERT_TRUE(testing_support::runUntil([&] { return fired > 0; }, 2s));
+    EXPECT_GE(clock.elapsed() - secondReset, 39);
+    testing_support::processEvents(60ms);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(ResettableTimeout, CancelStopsIt) {
+    int fired = 0;
+    ResettableTimeout timeout(5ms, [&] { ++fired; });
+    timeout.reset();
+    timeout.cancel();
+    testing_support::processEvents(30ms);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(timeout.isActive());
+}
