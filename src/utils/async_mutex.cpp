@@ -12,5 +12,6 @@ void AsyncMutex::unlock() {
     // of the event loop, so a long queue never deepens the stack.
     auto next = _waiters.front();
     _waiters.pop_front();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
 }

@@ -58,8 +58,7 @@ public:
     }
 
     // Runs `section` (a callable returning a QCoro::Task) under the mutex.
-    template <typename Section>
-    auto protect(Section section) -> std::invoke_result_t<Section> {
+    template <typename Section> auto protect(Section section) -> std::invoke_result_t<Section> {
         auto guard = co_await lock();
         co_return co_await section();
     }

@@ -10,8 +10,7 @@
 #include <vector>
 
 namespace detail {
-template <typename T>
-struct CompleterState {
+template <typename T> struct CompleterState {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
     bool done = false;
@@ -21,30 +20,29 @@ struct CompleterState {
         done = true;
         auto resume = std::move(waiters);
         waiters.clear();
-        for (auto handle : resume) handle.resume();
+        for (auto handle : resume)
+            handle.resume();
     }
 };
 } // namespace detail
 
 // A future completed from outside: an event listener, a timer or a callback.
 // The first complete or fail wins; later ones are ignored.
-template <typename T>
-class Completer {
+template <typename T> class Completer {
 public:
     Completer() : _state(std::make_shared<detail::CompleterState<T>>()) {}
 
     bool isCompleted() const { return _state->done; }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    void complete(U value) {
+    requires(!std::is_void_v<U>) void complete(U value) {
         if (_state->done) return;
         _state->value = std::move(value);
         _state->finish();
     }
 
     template <typename U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     void complete() {
         if (_state->done) return;
         _state->finish();
@@ -56,10 +54,7 @@ public:
         _state->finish();
     }
 
-    template <typename E>
-    void failWith(E error) {
-        fail(std::make_exception_ptr(std::move(error)));
-    }
+    template <typename E> void failWith(E error) { fail(std::make_exception_ptr(std::move(error))); }
 
     QCoro::Task<T> future() const {
         auto state = _state;

@@ -41,9 +41,7 @@ QString HexUtil::bytesToHex(const QByteArray &bytes) {
 
 QString HexUtil::byteToHex(int value) { return bytesToHex(QByteArray(1, static_cast<char>(value & 0xFF))); }
 
-QString HexUtil::uint16ToHex(int value) {
-    return byteToHex((value >> 8) & 0xFF) + byteToHex(value & 0xFF);
-}
+QString HexUtil::uint16ToHex(int value) { return byteToHex((value >> 8) & 0xFF) + byteToHex(value & 0xFF); }
 
 bool HexUtil::isHex(const QString &text) {
     if (text.isEmpty()) return false;
