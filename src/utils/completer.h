@@ -58,14 +58,16 @@ public:
 
     QCoro::Task<T> future() const {
         auto state = _state;
-        if (!state->done) co_await Awaiter{state};
+        if (!state->done) co_await Awaiter{state.get()};
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) co_return *state->value;
     }
 
 private:
+    // Holds a plain pointer: the coroutine's own `state` keeps the state alive,
+    // and g++ 12 may destroy a co_await temporary twice.
     struct Awaiter {
-        std::shared_ptr<detail::CompleterState<T>> state;
+        detail::CompleterState<T> *state;
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
         void await_resume() const noexcept {}
