@@ -25,3 +25,10 @@ uint32_t RandomUtil::randomNumber(uint32_t bound) {
         if (value < limit) return value % bound;
     }
 }
+
+QByteArray RandomUtil::randomBytes() {
+    QByteArray out(16, '\0');
+    for (auto &byte : out)
+        byte = static_cast<char>(randomNumber(256));
+    return out;
+}

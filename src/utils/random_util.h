@@ -10,4 +10,6 @@ public:
     static uint32_t randomNumber(uint32_t bound);
     // n bytes from the secure source.
     static QByteArray secureRandomBytes(int n);
+    // 16 bytes, each drawn on its own as randomNumber(256): a private channel's secret.
+    static QByteArray randomBytes();
 };

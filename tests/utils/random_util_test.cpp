@@ -17,3 +17,13 @@ TEST(RandomUtil, StaysBelowTheBoundAndCoversItsRange) {
     EXPECT_THROW(RandomUtil::randomNumber(0), std::invalid_argument);
     EXPECT_EQ(RandomUtil::secureRandomBytes(16).size(), 16);
 }
+
+TEST(RandomUtil, RandomBytesAreSixteenFreshBytes) {
+    std::set<QByteArray> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray bytes = RandomUtil::randomBytes();
+        ASSERT_EQ(bytes.size(), 16);
+        seen.insert(bytes);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}

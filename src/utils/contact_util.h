@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QGeoCoordinate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// How a contact is presented and where it is. Colours are 32-bit ARGB values.
+class ContactUtil {
+public:
+    static constexpr uint32_t neutralAvatarColour = 0xFF607E8C;
+
+    // "<" + hex of the first n bytes + "..." + hex of the last n bytes + ">".
+    static QString formatPublicKeyShort(const QByteArray &publicKey, int bytesPerSide = 4);
+
+    // Name of the type's icon in the Material icon set.
+    static QString getIconForContactType(int type);
+
+    // One or two user-perceived characters for an avatar: the first emoji of
+    // the name when it holds one, else the first characters of the first and
+    // last words, else the first character. None for a blank name.
+    static std::optional<QString> getInitials(const QString &name);
+
+    // What an avatar draws, always in white: the initials of a chat user when
+    // wanted and available, else the type's icon.
+    struct IconOrInitials {
+        std::optional<QString> initials; // drawn at fontSize (the surrounding size when none)
+        QString icon;                    // set when there are no initials
+        std::optional<double> fontSize;
+    };
+    static IconOrInitials getContactIconOrInitials(int type, const QString &name,
+                                                   std::optional<double> fontSize = std::nullopt,
+                                                   bool showContactInitials = true);
+
+    // Chat users get a colour of their own; every other type the neutral one.
+    static uint32_t getColourForContactName(int type, const QString &name, int lightness = 50);
+    // HSL(fnv1aHash(name) mod 360, 0.6, lightness / 100), opaque.
+    static uint32_t getColourForName(const QString &name, int lightness);
+
+    // Positions are whole micro-degrees; (0, 0) means unset.
+    static bool hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees);
+    // "111.32km / 69.17mi" from 1000 m up, else "999m / 3278ft".
+    static QString getDistanceBetween(const QGeoCoordinate &from, const QGeoCoordinate &to);
+
+    static bool hasPermissionTelemetryModeBase(int flags) { return flags & 0x02; }
+    static bool hasPermissionTelemetryModeLocation(int flags) { return flags & 0x04; }
+    static bool hasPermissionTelemetryModeEnvironment(int flags) { return flags & 0x08; }
+};

@@ -1,0 +1,128 @@
+#include "utils/colour_util.h"
+#include "utils/contact_util.h"
+#include "utils/path_util.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(ContactUtil, InitialsByGraphemeAndEmoji) {
+    const struct {
+        const char *name;
+        std::optional<const char *> initials;
+    } cases[] = {
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"Bob", "B"},
+        {"  Bob", "B"},
+        {"Ada King Lovelace", "AL"},
+        {"ada lovelace", "al"},
+        {"Ada  Lovelace", "AL"}, // split at single blanks: an empty middle part
+        {"Base \xF0\x9F\x9A\x80 camp", "\xF0\x9F\x9A\x80"},
+        {"e\xCC\x81"
+         "mile",
+         "e\xCC\x81"}, // letter + combining accent, whole
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD thumbs", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"}, // modifier sequence
+        {"Team \xF0\x9F\x87\xB3\xF0\x9F\x87\xBF", "\xF0\x9F\x87\xB3\xF0\x9F\x87\xBF"},   // flag
+        {"node \xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},                   // text-default + VS16
+        {"Repeater 2", "R2"},                                                            // a digit is not an emoji
+        {"#42 site", "#s"},
+        {"\xF0\x9D\x90\x80"
+         "lpha \xF0\x9D\x90\x81"
+         "eta",
+         "\xF0\x9D\x90\x80\xF0\x9D\x90\x81"}, // never half a surrogate pair
+    };
+    for (const auto &c : cases) {
+        const auto expected = c.initials ? std::optional<QString>(QString::fromUtf8(*c.initials)) : std::nullopt;
+        EXPECT_EQ(ContactUtil::getInitials(QString::fromUtf8(c.name)), expected) << c.name;
+    }
+}
+
+TEST(ContactUtil, IconOrInitials) {
+    const auto chat = ContactUtil::getContactIconOrInitials(1, QStringLiteral("Ada King"), 14.0);
+    EXPECT_EQ(chat.initials, QStringLiteral("AK"));
+    EXPECT_EQ(chat.fontSize, 14.0);
+    const auto noInitials = ContactUtil::getContactIconOrInitials(1, QStringLiteral("Ada"), std::nullopt, false);
+    EXPECT_FALSE(noInitials.initials);
+    EXPECT_EQ(noInitials.icon, QStringLiteral("person"));
+    EXPECT_EQ(ContactUtil::getContactIconOrInitials(1, QStringLiteral("  ")).icon, QStringLiteral("person"));
+    EXPECT_EQ(ContactUtil::getContactIconOrInitials(2, QStringLiteral("Hill")).icon, QStringLiteral("cell_tower"));
+    const std::pair<int, const char *> icons[] = {{1, "person"}, {2, "cell_tower"},    {3, "groups"},
+                                                  {4, "memory"}, {0, "question_mark"}, {9, "question_mark"}};
+    for (const auto &[type, icon] : icons)
+        EXPECT_EQ(ContactUtil::getIconForContactType(type), QLatin1String(icon));
+}
+
+// Expected colours computed independently with Python's colorsys.
+TEST(ContactUtil, AvatarColours) {
+    EXPECT_EQ(ContactUtil::getColourForContactName(1, QStringLiteral("abc")), 0xFF4F33CCu);
+    EXPECT_EQ(ContactUtil::getColourForContactName(2, QStringLiteral("abc")), 0xFF607E8Cu);
+    EXPECT_EQ(ContactUtil::getColourForContactName(0, QStringLiteral("abc")), 0xFF607E8Cu);
+    EXPECT_EQ(ContactUtil::getColourForName(QStringLiteral("a"), 50), 0xFFCC3366u);
+    EXPECT_EQ(ContactUtil::getColourForName(QString(), 30), 0xFF797A1Fu);
+    EXPECT_EQ(ContactUtil::getColourForName(QString::fromUtf8("\xC3\xA9"), 80), 0xFFC2EBADu);
+}
+
+TEST(ContactUtil, PositionsAndDistances) {
+    const struct {
+        int64_t lat, lon;
+        bool valid;
+    } positions[] = {
+        {0, 0, false},
+        {0, 10'000'000, true},
+        {90'000'001, 10'000'000, false},
+        {-90'000'000, -180'000'000, true},
+        {10'000'000, 180'000'001, false},
+        {-90'000'001, 0, false},
+    };
+    for (const auto &p : positions) {
+        EXPECT_EQ(ContactUtil::hasValidPosition(p.lat, p.lon), p.valid) << p.lat << "," << p.lon;
+    }
+    const struct {
+        QGeoCoordinate a, b;
+        const char *text;
+    } distances[] = {
+        {{0, 0}, {0, 1}, "111.32km / 69.17mi"},
+        {{0, 0}, {0, 0.00898}, "1000m / 3280ft"}, // 999.65 m: still metres
+        {{-36.8485, 174.7633}, {51.5074, -0.1278}, "18356.54km / 11406.22mi"},
+        {{10, 10}, {10, 10}, "0m / 0ft"},
+    };
+    for (const auto &d : distances)
+        EXPECT_EQ(ContactUtil::getDistanceBetween(d.a, d.b), QLatin1String(d.text));
+}
+
+TEST(ContactUtil, KeysAndPermissions) {
+    QByteArray key(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        key[i] = char(i);
+    EXPECT_EQ(ContactUtil::formatPublicKeyShort(key), QStringLiteral("<00010203...1c1d1e1f>"));
+    EXPECT_EQ(ContactUtil::formatPublicKeyShort(key, 2), QStringLiteral("<0001...1e1f>"));
+    EXPECT_TRUE(ContactUtil::hasPermissionTelemetryModeBase(0x03));
+    EXPECT_FALSE(ContactUtil::hasPermissionTelemetryModeBase(0x01)); // the favourite bit only
+    EXPECT_TRUE(ContactUtil::hasPermissionTelemetryModeLocation(0x04));
+    EXPECT_FALSE(ContactUtil::hasPermissionTelemetryModeLocation(0x0A));
+    EXPECT_TRUE(ContactUtil::hasPermissionTelemetryModeEnvironment(0x08));
+    EXPECT_FALSE(ContactUtil::hasPermissionTelemetryModeEnvironment(0x16));
+}
+
+TEST(ColourUtil, HexToAndFrom) {
+    const struct {
+        const char *text;
+        std::optional<uint32_t> colour;
+    } cases[] = {
+        {"#ff9800", 0xFFFF9800u}, {"FF9800", 0xFFFF9800u}, {"80ff9800", 0x80FF9800u},  {"#12#3456", 0xFF123456u},
+        {"zz", std::nullopt},     {"", std::nullopt},      {"0x123456", std::nullopt}, {" 123456", std::nullopt},
+        {"fff", 0x00000FFFu}, // other lengths are read as they are
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ColourUtil::fromHex(QString::fromLatin1(c.text)), c.colour) << c.text;
+    EXPECT_EQ(ColourUtil::toHex(0xFFFF9800u), QStringLiteral("#FF9800"));
+    EXPECT_EQ(ColourUtil::toHex(0x00010203u), QStringLiteral("#010203"));
+}
+
+TEST(PathUtil, FormatHops) {
+    const std::pair<int, const char *> cases[] = {{0, "Direct"},   {1, "1 Hop"},   {2, "2 Hops"},
+                                                  {63, "63 Hops"}, {255, "Flood"}, {-1, "Flood"}};
+    for (const auto &[count, text] : cases)
+        EXPECT_EQ(PathUtil::formatHops(count), QLatin1String(text)) << count;
+}
