@@ -1,0 +1,14 @@
+#include "preferences/int_preference.h"
+
+#include "preferences/preference_store.h"
+
+IntPreference::IntPreference(QString key, int64_t defaultValue) : key(std::move(key)), defaultValue(defaultValue) {}
+
+QCoro::Task<int64_t> IntPreference::get() const {
+    co_return PreferenceStore::instance().getInt(key).value_or(defaultValue);
+}
+
+QCoro::Task<void> IntPreference::set(int64_t value) {
+    PreferenceStore::instance().setInt(key, value);
+    co_return;
+}
