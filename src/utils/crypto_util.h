@@ -7,4 +7,8 @@ class CryptoUtil {
 public:
     static QByteArray sha256(const QByteArray &data);
     static QByteArray hmacSha256(const QByteArray &key, const QByteArray &data);
+    // AES in ECB mode, block by block, no padding removed: AES-128, -192 or -256 by the key's
+    // length (16, 24 or 32 bytes). Throws std::invalid_argument for another key length or for
+    // data that is not a whole number of 16-byte blocks.
+    static QByteArray aesEcbDecrypt(const QByteArray &key, const QByteArray &data);
 };
