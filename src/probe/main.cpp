@@ -1,3 +1,7 @@
+#include "probe/advert_command.h"
+#include "probe/lpp_command.h"
+#include "probe/packet_command.h"
+#include "probe/path_command.h"
 #include "probe/probe_command.h"
 
 #include <QCoreApplication>
@@ -8,11 +12,17 @@
 
 namespace {
 // Every subcommand, in the order the usage text lists them.
-const std::array<ProbeCommand, 0> kCommands{};
+const std::array kCommands{
+    lppCommand,
+    packetCommand,
+    advertCommand,
+    pathCommand,
+};
 
 int printUsage() {
     std::fprintf(stderr, "usage: trellune-probe SUBCOMMAND [ARG...]\n");
-    for (const auto &command : kCommands) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+    for (const auto &command : kCommands)
+        std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
     return 2;
 }
 } // namespace

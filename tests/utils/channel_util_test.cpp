@@ -36,3 +36,23 @@ TEST(ChannelUtil, FreeSlotAndSenderName) {
         EXPECT_EQ(ChannelUtil::getChannelMessageSenderName(QString::fromUtf8(text)), QString::fromUtf8(name)) << text;
     }
 }
+
+// FIPS-197 appendix C vectors; the two-block case from
+// `printf 'Hello, channel! 0123456789abcdef' | openssl enc -aes-128-ecb -K 2b7e1516... -nopad`.
+TEST(CryptoUtil, AesEcbDecryptsBlockByBlockWithoutRemovingPadding) {
+    const std::tuple<const char *, const char *, QByteArray> cases[] = {
+        {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a",
+         QByteArray::fromHex("00112233445566778899aabbccddeeff")},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089",
+         QByteArray::fromHex("00112233445566778899aabbccddeeff")},
+        {"2b7e151628aed2a6abf7158809cf4f3c", "b8339b54b38c3c57a8182b85e1564da25d9caf02529ee002dcff2b13ff1a8f70",
+         "Hello, channel! 0123456789abcdef"},
+        {"2b7e151628aed2a6abf7158809cf4f3c", "", QByteArray()},
+    };
+    for (const auto &[key, ciphertext, plaintext] : cases) {
+        EXPECT_EQ(CryptoUtil::aesEcbDecrypt(QByteArray::fromHex(key), QByteArray::fromHex(ciphertext)), plaintext)
+            << ciphertext;
+    }
+    EXPECT_THROW(CryptoUtil::aesEcbDecrypt(QByteArray(16, '\0'), QByteArray(20, '\0')), std::invalid_argument);
+    EXPECT_THROW(CryptoUtil::aesEcbDecrypt(QByteArray(15, '\0'), QByteArray(16, '\0')), std::invalid_argument);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+
+#include <vector>
+
+// Runs the built trellune-probe with `args`: its exit code and its stdout lines as JSON.
+struct ProbeRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> lines;
+    QString standardError;
+};
+
+ProbeRun runProbe(const QStringList &args);
