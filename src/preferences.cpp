@@ -277,6 +277,38 @@ BoolPreference &Preferences::isMapLastHeardEnabled() {
     return preference;
 }
 
+// Map tile sources
+
+StringPreference &Preferences::mapTileEsriSatelliteHost() {
+    static StringPreference preference(QStringLiteral("map_tile_esri_satellite_host"),
+                                       QStringLiteral("server.arcgisonline.com"));
+    return preference;
+}
+
+StringPreference &Preferences::mapTileOpenStreetMapHost() {
+    static StringPreference preference(QStringLiteral("map_tile_open_street_map_host"),
+                                       QStringLiteral("tile.openstreetmap.org"));
+    return preference;
+}
+
+StringPreference &Preferences::mapTileOpenTopoMapHost() {
+    static StringPreference preference(QStringLiteral("map_tile_open_topo_map_host"),
+                                       QStringLiteral("tile.opentopomap.org"));
+    return preference;
+}
+
+StringPreference &Preferences::mapTileNzTopo50Host() {
+    static StringPreference preference(QStringLiteral("map_tile_nz_topo50_host"),
+                                       QStringLiteral("tiles-cdn.koordinates.com"));
+    return preference;
+}
+
+StringPreference &Preferences::mapTileNzTopo50AccessKey() {
+    static StringPreference preference(QStringLiteral("map_tile_nz_topo50_access_key"),
+                                       QStringLiteral("5e0d8a61c4f27b93e8a0d1c6f5b24e7a"));
+    return preference;
+}
+
 // Tools and remote management
 
 StringListPreference &Preferences::filterTracePathMapContactsBy() {

@@ -81,6 +81,13 @@ public:
     static StringListPreference &filterMapContactsBy();
     static BoolPreference &isMapLastHeardEnabled();
 
+    // Map tile sources: the host of each built-in layer and the access key of NZ Topo50
+    static StringPreference &mapTileEsriSatelliteHost();
+    static StringPreference &mapTileOpenStreetMapHost();
+    static StringPreference &mapTileOpenTopoMapHost();
+    static StringPreference &mapTileNzTopo50Host();
+    static StringPreference &mapTileNzTopo50AccessKey();
+
     // Tools and remote management
     static StringListPreference &filterTracePathMapContactsBy();
     static IntPreference &lastSelectedTracePathSegmentSize();

@@ -102,6 +102,11 @@ const StringCase stringCases[] = {
     {&Preferences::orderContactsBy, "order_contacts_by", nullptr},
     {&Preferences::orderChannelsBy, "order_channels_by", nullptr},
     {&Preferences::repeaterHealthToolFilterBy, "repeater_health_tool_filter_by", "all"},
+    {&Preferences::mapTileEsriSatelliteHost, "map_tile_esri_satellite_host", "server.arcgisonline.com"},
+    {&Preferences::mapTileOpenStreetMapHost, "map_tile_open_street_map_host", "tile.openstreetmap.org"},
+    {&Preferences::mapTileOpenTopoMapHost, "map_tile_open_topo_map_host", "tile.opentopomap.org"},
+    {&Preferences::mapTileNzTopo50Host, "map_tile_nz_topo50_host", "tiles-cdn.koordinates.com"},
+    {&Preferences::mapTileNzTopo50AccessKey, "map_tile_nz_topo50_access_key", "5e0d8a61c4f27b93e8a0d1c6f5b24e7a"},
 };
 
 struct NullableIntCase {
