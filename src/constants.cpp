@@ -1,1 +1,10 @@
 #include "constants.h"
+
+#include "utils/base64_util.h"
+
+#include <QString>
+
+const QByteArray &Constants::publicChannelSecret() {
+    static const QByteArray secret = Base64Util::toBytes(QStringLiteral("Wq4tLb8rUe1mZy0pDk7sHg=="));
+    return secret;
+}

@@ -26,8 +26,10 @@ public:
     virtual QCoro::Task<void> disconnect(bool allowAutoReconnect = false) = 0;
     virtual QString getConnectionTypeDescription() const = 0;
 
-    // Decodes one complete frame and schedules the delivery of its record.
-    // Throws RangeError when the frame is shorter than its decoder reads.
+    // Decodes one complete frame and schedules the delivery of its record
+    // under the frame's code (see Constants::responseCodes and pushCodes).
+    // Throws RangeError, and emits nothing but "rx", when the frame is shorter
+    // than its decoder reads.
     void onFrameReceived(const QByteArray &frame);
 
 protected:
@@ -35,5 +37,6 @@ protected:
     uint32_t _cliSequence = 0;
 
 private:
-    void dispatch(int code, BufferReader &reader);
+    // Decodes and emits the record of `code`; false for a code with no handler.
+    bool dispatch(int code, BufferReader &reader);
 };

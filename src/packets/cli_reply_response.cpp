@@ -1,0 +1,5 @@
+#include "packets/cli_reply_response.h"
+
+#include "io/buffer_reader.h"
+
+CliReplyResponse CliReplyResponse::decode(BufferReader &reader) { return {reader.readString()}; }
