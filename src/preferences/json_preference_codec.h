@@ -45,8 +45,9 @@ template <typename T> std::optional<QList<T>> decodeList(const PreferenceStore &
 }
 
 template <typename T> void encodeObject(PreferenceStore &store, const QString &key, const std::optional<T> &value) {
-    const nlohmann::json json = value ? value->toJson() : nlohmann::json(nullptr);
-    store.setString(key, QString::fromStdString(json.dump()));
+    // Dumped as the model writes it, so that its key order is kept.
+    const std::string text = value ? value->toJson().dump() : nlohmann::json(nullptr).dump();
+    store.setString(key, QString::fromStdString(text));
 }
 
 template <typename T>
