@@ -53,6 +53,13 @@ CustomPreference<QList<TcpConnectionHistoryEntry>> &Preferences::tcpConnectionHi
 
 // Device identity and first-run setup
 
+CustomPreference<SelfInfoResponse> &Preferences::currentSelfInfo() {
+    static CustomPreference<SelfInfoResponse> preference(QStringLiteral("current_self_info"),
+                                                         json_preference_codec::decodeObject<SelfInfoResponse>,
+                                                         json_preference_codec::encodeObject<SelfInfoResponse>);
+    return preference;
+}
+
 StringListPreference &Preferences::onboardedPublicKeys() {
     static StringListPreference preference(QStringLiteral("onboarded_public_keys"), std::nullopt);
     return preference;

@@ -3,6 +3,7 @@
 #include "api/response/v1/links_response.h"
 #include "api/response/v1/suggested_radio_setting.h"
 #include "objects/tcp_connection_history_entry.h"
+#include "packets/self_info_response.h"
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "preferences/int_preference.h"
@@ -31,6 +32,7 @@ public:
     static CustomPreference<QList<TcpConnectionHistoryEntry>> &tcpConnectionHistory();
 
     // Device identity and first-run setup
+    static CustomPreference<SelfInfoResponse> &currentSelfInfo();
     static StringListPreference &onboardedPublicKeys();
 
     // Remote configuration

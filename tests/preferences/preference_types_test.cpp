@@ -1,5 +1,6 @@
 #include "api/response/v1/links_response.h"
 #include "objects/tcp_connection_history_entry.h"
+#include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "preferences/int_preference.h"
@@ -171,4 +172,15 @@ TEST_F(PreferenceTypesTest, UnreadableCustomValueReadsAsNone) {
         setRawValue(QStringLiteral("links"), QString::fromUtf8(stored));
         EXPECT_EQ(await(links.get()), std::nullopt) << stored;
     }
+}
+
+TEST_F(PreferenceTypesTest, SelfInfoIsStoredInItsOwnKeyOrder) {
+    auto &selfInfo = Preferences::currentSelfInfo();
+    await(selfInfo.set(SelfInfoResponse{.publicKey = QByteArray(32, '\x01'), .name = QStringLiteral("n")}));
+    const QString stored = rawValue(selfInfo.key).toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral(R"({"type":0,"tx_power":0,"max_tx_power":0,"public_key":"0101)")))
+        << stored.toStdString();
+    // A record that lacks a member reads as none.
+    setRawValue(selfInfo.key, QString(stored).replace(QStringLiteral("\"radio_cr\""), QStringLiteral("\"other\"")));
+    EXPECT_EQ(await(selfInfo.get()), std::nullopt);
 }

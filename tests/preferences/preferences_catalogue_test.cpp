@@ -155,6 +155,7 @@ TEST_F(PreferencesCatalogueTest, KeysAreAsStored) {
     for (const auto &c : stringListCases)
         EXPECT_EQ(c.preference().key, QLatin1String(c.key));
     EXPECT_EQ(Preferences::tcpConnectionHistory().key, QStringLiteral("tcp_connection_history"));
+    EXPECT_EQ(Preferences::currentSelfInfo().key, QStringLiteral("current_self_info"));
     EXPECT_EQ(Preferences::configSuggestedRadioSettingsEntries().key,
               QStringLiteral("config_suggested_radio_settings_entries"));
     EXPECT_EQ(Preferences::configLinks().key, QStringLiteral("config_links"));
@@ -174,6 +175,7 @@ TEST_F(PreferencesCatalogueTest, FreshStoreReadsEveryDefault) {
     for (const auto &c : stringListCases)
         EXPECT_EQ(await(c.preference().get()), toList(c.defaultValue)) << c.key;
     EXPECT_EQ(await(Preferences::tcpConnectionHistory().get()), std::nullopt);
+    EXPECT_EQ(await(Preferences::currentSelfInfo().get()), std::nullopt);
     EXPECT_EQ(await(Preferences::configSuggestedRadioSettingsEntries().get()), std::nullopt);
     EXPECT_EQ(await(Preferences::configLinks().get()), std::nullopt);
 }
@@ -188,6 +190,17 @@ TEST_F(PreferencesCatalogueTest, EveryValuePersistsAcrossARestart) {
                                                   .bandwidth = QStringLiteral("62.5"),
                                                   .codingRate = QStringLiteral("8"),
                                                   .networkSettings = NetworkSettings{.pathHashSize = 2}}};
+    const SelfInfoResponse selfInfo{.type = 1,
+                                    .txPower = -4,
+                                    .maxTxPower = 22,
+                                    .publicKey = QByteArray(32, '\x5a'),
+                                    .advLat = -36848461,
+                                    .advLon = 174763336,
+                                    .radioFreq = 869618,
+                                    .radioBw = 62500,
+                                    .radioSf = 8,
+                                    .radioCr = 8,
+                                    .name = QStringLiteral("Base \u00e9")};
     const LinksResponse links{.linkSections = QList<LinkSection>{{.title = QStringLiteral("Community")}}};
 
     for (const auto &c : boolCases)
@@ -201,6 +214,7 @@ TEST_F(PreferencesCatalogueTest, EveryValuePersistsAcrossARestart) {
     for (const auto &c : stringListCases)
         await(c.preference().set({QLatin1String(c.key), QStringLiteral("x")}));
     await(Preferences::tcpConnectionHistory().set(history));
+    await(Preferences::currentSelfInfo().set(selfInfo));
     await(Preferences::configSuggestedRadioSettingsEntries().set(suggested));
     await(Preferences::configLinks().set(links));
 
@@ -223,6 +237,7 @@ TEST_F(PreferencesCatalogueTest, EveryValuePersistsAcrossARestart) {
         EXPECT_EQ(await(c.preference().get()), (QStringList{QLatin1String(c.key), QStringLiteral("x")})) << c.key;
     }
     EXPECT_EQ(await(Preferences::tcpConnectionHistory().get()), history);
+    EXPECT_EQ(await(Preferences::currentSelfInfo().get()), selfInfo);
     EXPECT_EQ(await(Preferences::configSuggestedRadioSettingsEntries().get()), suggested);
     EXPECT_EQ(await(Preferences::configLinks().get()), links);
 }
