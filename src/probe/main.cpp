@@ -1,8 +1,10 @@
 #include "probe/advert_command.h"
+#include "probe/locale_command.h"
 #include "probe/lpp_command.h"
 #include "probe/packet_command.h"
 #include "probe/path_command.h"
 #include "probe/probe_command.h"
+#include "probe/strings_command.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +19,8 @@ const std::array kCommands{
     packetCommand,
     advertCommand,
     pathCommand,
+    stringsCommand,
+    localeCommand,
 };
 
 int printUsage() {
