@@ -34,10 +34,11 @@ std::optional<bool> &use24HourOverride() {
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
 
-// English (US) formatters by pattern, kept for reuse: the chat list formats
-// many times per redraw. They run in UTC on the local wall-clock time.
+// English (US) formatters by pattern, kept for reuse (the chat list formats
+// many times per redraw), one set per thread. They run in UTC on the local
+// wall-clock time.
 icu::SimpleDateFormat *formatterFor(const char *pattern) {
-    static std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
     auto &formatter = formatters[pattern];
     if (!formatter) {
         UErrorCode status = U_ZERO_ERROR;
