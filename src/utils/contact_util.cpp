@@ -1,5 +1,8 @@
 #include "utils/contact_util.h"
 
+#include "constants.h"
+#include "packets/self_info_response.h"
+
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
 
@@ -84,10 +87,10 @@ QString ContactUtil::formatPublicKeyShort(const QByteArray &publicKey, int bytes
 
 QString ContactUtil::getIconForContactType(int type) {
     switch (type) {
-    case 1: return QStringLiteral("person");
-    case 2: return QStringLiteral("cell_tower");
-    case 3: return QStringLiteral("groups");
-    case 4: return QStringLiteral("memory");
+    case Constants::advTypes.chat: return QStringLiteral("person");
+    case Constants::advTypes.repeater: return QStringLiteral("cell_tower");
+    case Constants::advTypes.room: return QStringLiteral("groups");
+    case Constants::advTypes.sensor: return QStringLiteral("memory");
     default: return QStringLiteral("question_mark");
     }
 }
@@ -108,14 +111,14 @@ std::optional<QString> ContactUtil::getInitials(const QString &name) {
 ContactUtil::IconOrInitials ContactUtil::getContactIconOrInitials(int type, const QString &name,
                                                                   std::optional<double> fontSize,
                                                                   bool showContactInitials) {
-    if (showContactInitials && type == 1) {
+    if (showContactInitials && type == Constants::advTypes.chat) {
         if (auto initials = getInitials(name)) return {std::move(initials), QString(), fontSize};
     }
     return {std::nullopt, getIconForContactType(type), std::nullopt};
 }
 
 uint32_t ContactUtil::getColourForContactName(int type, const QString &name, int lightness) {
-    return type == 1 ? getColourForName(name, lightness) : neutralAvatarColour;
+    return type == Constants::advTypes.chat ? getColourForName(name, lightness) : neutralAvatarColour;
 }
 
 uint32_t ContactUtil::getColourForName(const QString &name, int lightness) {
@@ -127,6 +130,13 @@ bool ContactUtil::hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitu
     const double latitude = latitudeMicroDegrees / 1e6;
     const double longitude = longitudeMicroDegrees / 1e6;
     return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+}
+
+std::optional<QGeoCoordinate> ContactUtil::getPositionFromSelfInfo(const SelfInfoResponse *selfInfo) {
+    if (!selfInfo || selfInfo->advLat == 0 || selfInfo->advLon == 0) return std::nullopt;
+    const QGeoCoordinate position(selfInfo->advLat / 1e6, selfInfo->advLon / 1e6);
+    if (!position.isValid()) return std::nullopt;
+    return position;
 }
 
 QString ContactUtil::getDistanceBetween(const QGeoCoordinate &from, const QGeoCoordinate &to) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+struct SelfInfoResponse;
+
 // How a contact is presented and where it is. Colours are 32-bit ARGB values.
 class ContactUtil {
 public:
@@ -41,6 +43,10 @@ public:
 
     // Positions are whole micro-degrees; (0, 0) means unset.
     static bool hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees);
+    // The radio's own advert position; none without self information, when
+    // either coordinate is 0, or when it lies outside the globe's range (such
+    // a position can be neither shown nor measured).
+    static std::optional<QGeoCoordinate> getPositionFromSelfInfo(const SelfInfoResponse *selfInfo);
     // "111.32km / 69.17mi" from 1000 m up, else "999m / 3278ft".
     static QString getDistanceBetween(const QGeoCoordinate &from, const QGeoCoordinate &to);
 

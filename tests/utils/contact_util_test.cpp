@@ -2,6 +2,8 @@
 #include "utils/contact_util.h"
 #include "utils/path_util.h"
 
+#include "packets/self_info_response.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -77,6 +79,23 @@ TEST(ContactUtil, PositionsAndDistances) {
     };
     for (const auto &p : positions) {
         EXPECT_EQ(ContactUtil::hasValidPosition(p.lat, p.lon), p.valid) << p.lat << "," << p.lon;
+    }
+    EXPECT_FALSE(ContactUtil::getPositionFromSelfInfo(nullptr));
+    const struct {
+        int32_t lat, lon;
+        std::optional<QGeoCoordinate> position;
+    } own[] = {
+        {0, 10'000'000, std::nullopt}, // one zero coordinate is enough to count as unset
+        {10'000'000, 0, std::nullopt},
+        {-36'848'500, 174'763'300, QGeoCoordinate(-36.8485, 174.7633)},
+        {90'000'000, -180'000'000, QGeoCoordinate(90, -180)},
+        {95'000'000, 10'000'000, std::nullopt}, // off the globe: no distance can be measured from it
+    };
+    for (const auto &o : own) {
+        SelfInfoResponse selfInfo;
+        selfInfo.advLat = o.lat;
+        selfInfo.advLon = o.lon;
+        EXPECT_EQ(ContactUtil::getPositionFromSelfInfo(&selfInfo), o.position) << o.lat << "," << o.lon;
     }
     const struct {
         QGeoCoordinate a, b;
