@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "packets/self_info_response.h"
+#include "r.h"
 
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
@@ -92,6 +93,17 @@ QString ContactUtil::getIconForContactType(int type) {
     case Constants::advTypes.room: return QStringLiteral("groups");
     case Constants::advTypes.sensor: return QStringLiteral("memory");
     default: return QStringLiteral("question_mark");
+    }
+}
+
+QString ContactUtil::getLabelForContactType(int type) {
+    const auto &strings = R::strings();
+    switch (type) {
+    case Constants::advTypes.chat: return strings.chat_client();
+    case Constants::advTypes.repeater: return strings.repeater();
+    case Constants::advTypes.room: return strings.room_server();
+    case Constants::advTypes.sensor: return strings.sensor();
+    default: return strings.unknown_contact_type();
     }
 }
 

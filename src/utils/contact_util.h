@@ -20,6 +20,9 @@ public:
     // Name of the type's icon in the Material icon set.
     static QString getIconForContactType(int type);
 
+    // The type's name in the interface language.
+    static QString getLabelForContactType(int type);
+
     // One or two user-perceived characters for an avatar: the first emoji of
     // the name when it holds one, else the first characters of the first and
     // last words, else the first character. None for a blank name.

@@ -1,5 +1,6 @@
 #include "utils/time_util.h"
 
+#include "r.h"
 #include "utils/custom_en_messages.h"
 
 #include <QLocale>
@@ -157,6 +158,18 @@ QString TimeUtil::formatTimestampToDateTimeString(int64_t milliseconds, bool sho
     return format(local, showSeconds ? "dd/MMMM/yyyy h:mm:ssa" : "dd/MMMM/yyyy h:mma");
 }
 
+QString TimeUtil::formatChatListTimestamp(int64_t milliseconds) {
+    const QDateTime local = toLocal(milliseconds);
+    const QDate today = now().date();
+    if (local.date() == today) {
+        if (auto age = getTimeAgoShort(milliseconds / 1000)) return *age;
+        return format(local, use24HourFormat() ? "H:mm" : "h:mma");
+    }
+    if (local.date() == today.addDays(-1)) return R::strings().yesterday();
+    if (local.date().year() == today.year()) return format(local, "d MMM");
+    return format(local, "d MMM yyyy");
+}
+
 std::optional<QString> TimeUtil::getTimeAgoShort(int64_t seconds) {
     if (seconds == 0) return std::nullopt;
     // A time ahead of this computer's clock (a sender's clock running fast) reads "now".
@@ -173,6 +186,11 @@ QString TimeUtil::getTimeAgo(int64_t milliseconds) {
 }
 
 QString TimeUtil::getTimeAgoFromDateTime(const QDateTime &dateTime) { return getTimeAgo(dateTime.toMSecsSinceEpoch()); }
+
+QString TimeUtil::formatDaysOrHours(int64_t seconds) {
+    if (const int64_t days = floorDiv(seconds, 86400); days > 0) return R::strings().x_days(days);
+    return R::strings().x_hours(floorMod(seconds, 86400) / 3600);
+}
 
 QString TimeUtil::formatUptimeSeconds(int64_t seconds) {
     const int64_t days = floorDiv(seconds, 86400);

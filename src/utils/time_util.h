@@ -25,12 +25,19 @@ public:
     // "dd/MMMM/yyyy H:mm" (12-hour clock: "dd/MMMM/yyyy h:mma").
     static QString formatTimestampToDateTimeString(int64_t milliseconds, bool showSeconds = false);
 
+    // The chat list's time: the compact age today, "Yesterday", "3 Mar" this
+    // year, "3 Mar 2023" before.
+    static QString formatChatListTimestamp(int64_t milliseconds);
+
     // Seconds since the epoch. "3d", "5h", "12m" or "now"; none for 0 (never set).
     static std::optional<QString> getTimeAgoShort(int64_t seconds);
     // "5 minutes ago", "about an hour ago" ...; always English.
     static QString getTimeAgo(int64_t milliseconds);
     static QString getTimeAgoFromDateTime(const QDateTime &dateTime);
 
+    // Whole days when there is at least one ("2 Days"), else whole hours
+    // ("23 Hours"), in the interface language.
+    static QString formatDaysOrHours(int64_t seconds);
     // "1 day 0h 0m 0s", "2 days 7h 33m 20s".
     static QString formatUptimeSeconds(int64_t seconds);
 

@@ -53,6 +53,11 @@ TEST(ContactUtil, IconOrInitials) {
                                                   {4, "memory"}, {0, "question_mark"}, {9, "question_mark"}};
     for (const auto &[type, icon] : icons)
         EXPECT_EQ(ContactUtil::getIconForContactType(type), QLatin1String(icon));
+    const std::pair<int, const char *> labels[] = {{1, "Chat Client"},          {2, "Repeater"},
+                                                   {3, "Room Server"},          {4, "Sensor"},
+                                                   {0, "Unknown Contact Type"}, {7, "Unknown Contact Type"}};
+    for (const auto &[type, label] : labels)
+        EXPECT_EQ(ContactUtil::getLabelForContactType(type), QLatin1String(label));
 }
 
 // Expected colours computed independently with Python's colorsys.

@@ -107,6 +107,47 @@ TEST_F(TimeUtilTest, RelativeTimeIsEnglish) {
               QStringLiteral("5 minutes ago"));
 }
 
+TEST_F(TimeUtilTest, ChatListTimestamp) {
+    const struct {
+        int now[5];
+        int64_t ms;
+        const char *text;
+    } cases[] = {
+        {{2024, 6, 15, 14, 30}, local(2024, 6, 15, 14, 20), "10m"},
+        {{2024, 6, 15, 14, 30}, local(2024, 6, 15, 9, 0), "5h"},
+        {{2024, 6, 15, 14, 30}, local(2024, 6, 14, 23, 59), "Yesterday"},
+        {{2024, 6, 15, 0, 5}, local(2024, 6, 14, 0, 0), "Yesterday"},
+        {{2024, 1, 1, 8, 0}, local(2023, 12, 31, 12, 0), "Yesterday"},
+        {{2023, 3, 1, 8, 0}, local(2023, 2, 28, 12, 0), "Yesterday"},
+        {{2024, 3, 1, 8, 0}, local(2024, 2, 28, 12, 0), "28 Feb"}, // a leap year: the 29th lies between
+        {{2024, 3, 1, 8, 0}, local(2024, 2, 29, 12, 0), "Yesterday"},
+        {{2024, 6, 15, 14, 30}, local(2024, 6, 13, 23, 59), "13 Jun"},
+        {{2024, 6, 15, 14, 30}, local(2024, 3, 3, 9, 7), "3 Mar"},
+        {{2024, 6, 15, 14, 30}, local(2023, 3, 3, 9, 7), "3 Mar 2023"},
+    };
+    for (const auto &c : cases) {
+        setNow(c.now[0], c.now[1], c.now[2], c.now[3], c.now[4], 0);
+        EXPECT_EQ(TimeUtil::formatChatListTimestamp(c.ms), QString::fromUtf8(c.text)) << c.text;
+    }
+}
+
+TEST_F(TimeUtilTest, ChatListShowsTheTimeOnlyForAStampBelowOneSecond) {
+    TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
+    TimeUtil::setClockForTesting([] { return int64_t(10) * 3600 * 1000; });
+    TimeUtil::setUse24HourFormatForTesting(true);
+    EXPECT_EQ(TimeUtil::formatChatListTimestamp(500), QStringLiteral("0:00"));
+    TimeUtil::setUse24HourFormatForTesting(false);
+    EXPECT_EQ(TimeUtil::formatChatListTimestamp(500), QStringLiteral("12:00AM"));
+}
+
+TEST(TimeUtil, DaysOrHours) {
+    const std::pair<int64_t, const char *> cases[] = {
+        {0, "0 Hours"}, {3600, "1 Hour"}, {86399, "23 Hours"}, {86400, "1 Day"}, {90000, "1 Day"}, {172800, "2 Days"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(TimeUtil::formatDaysOrHours(seconds), QLatin1String(text));
+}
+
 TEST(TimeUtil, Uptime) {
     const std::pair<int64_t, const char *> cases[] = {
         {0, "0 days 0h 0m 0s"},
