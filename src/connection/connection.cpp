@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "exceptions/companion_error_exception.h"
+#include "exceptions/device_not_connected_exception.h"
 #include "io/buffer_reader.h"
 #include "logging/app_logger.h"
 #include "packets/advert_path.h"
@@ -49,7 +50,33 @@ Q_LOGGING_CATEGORY(lcConnectionFrames, "trellune.connection.frames")
 
 Connection::Connection(QObject *parent) : EventEmitter(parent) {}
 
-Connection::~Connection() = default;
+Connection::~Connection() {
+    // Nothing may wait for a connection that no longer exists.
+    failPendingRequests();
+}
+
+void Connection::failPendingRequests() {
+    auto requests = std::move(_pendingRequests);
+    _pendingRequests.clear();
+    for (const auto &weak : requests) {
+        if (auto request = weak.lock()) request->failWith(DeviceNotConnectedException());
+    }
+}
+
+void Connection::forgetPendingRequest(const PendingRequestBase *request) {
+    std::erase_if(_pendingRequests, [request](const std::weak_ptr<PendingRequestBase> &weak) {
+        auto locked = weak.lock();
+        return !locked || locked.get() == request;
+    });
+}
+
+QCoro::Task<AsyncMutex::Guard> Connection::acquireCommandSlot() {
+    std::weak_ptr<int> alive = _lifetime;
+    auto queue = _commandQueue;
+    auto guard = co_await queue->lock();
+    if (alive.expired()) throw DeviceNotConnectedException();
+    co_return guard;
+}
 
 void Connection::onFrameReceived(const QByteArray &frame) {
     if (frame.isEmpty()) return;

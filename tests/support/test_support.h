@@ -10,7 +10,12 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <type_traits>
+
+// Readable QString and QByteArray values in GoogleTest messages.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QByteArray &bytes, std::ostream *out) { *out << bytes.toHex().toStdString(); }
 
 namespace testing_support {
 
@@ -22,8 +27,7 @@ void processEvents(std::chrono::milliseconds duration = std::chrono::millisecond
 
 // Runs a task to completion on the event loop and returns its value; rethrows
 // its failure. Fails the test (throws) when it does not finish in `timeout`.
-template <typename T>
-T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+template <typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::exception_ptr error;
     bool done = false;

@@ -1,0 +1,176 @@
+#include "connection/tcp_connection.h"
+
+#include "exceptions/device_not_connected_exception.h"
+#include "exceptions/transport_exception.h"
+#include "support/event_recorder.h"
+#include "support/fake_radio.h"
+#include "support/log_capture.h"
+#include "support/test_support.h"
+#include "utils/hex_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+
+const std::vector<EventKey> kLinkEvents{
+    std::string("connected"), std::string("disconnected"), std::string("tx"), std::string("rx"), 10, 131};
+
+class TcpConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(radio.start()); }
+
+    std::unique_ptr<TCPConnection> makeConnection(bool autoReconnect) {
+        auto connection = std::make_unique<TCPConnection>(autoReconnect, radio.host(), radio.port());
+        connection->setReconnectDelay(40ms);
+        return connection;
+    }
+
+    FakeRadio radio;
+};
+
+TEST_F(TcpConnectionTest, ConnectOpensTheLinkAndAnnouncesIt) {
+    auto connection = makeConnection(false);
+    EventRecorder events(*connection, kLinkEvents);
+    LogCapture logs;
+    await(connection->connect());
+    EXPECT_TRUE(connection->isConnected());
+    EXPECT_EQ(connection->getConnectionTypeDescription(), QStringLiteral("TCP/IP"));
+    ASSERT_TRUE(events.waitFor(std::string("connected")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[TCPConnection] onConnected()")));
+    EXPECT_TRUE(runUntil([&] { return radio.hasClient(); }));
+}
+
+TEST_F(TcpConnectionTest, SendWritesTheFrameWithDirectionAndLength) {
+    auto connection = makeConnection(false);
+    EventRecorder events(*connection, kLinkEvents);
+    await(connection->connect());
+    const QByteArray frame = HexUtil::hexToUint8List(QStringLiteral("0600f15365"));
+    await(connection->sendToRadioFrame(frame));
+    ASSERT_TRUE(runUntil([&] { return radio.receivedFrames().size() == 1; }));
+    EXPECT_EQ(radio.receivedFrames().first(), frame);
+    EXPECT_EQ(radio.strayByteCount(), 0);
+    ASSERT_TRUE(events.waitFor(std::string("tx")));
+    EXPECT_EQ(events.last<QByteArray>(std::string("tx")), frame);
+}
+
+TEST_F(TcpConnectionTest, FramesFromTheRadioReachTheDispatcherInOrderAcrossChunks) {
+    auto connection = makeConnection(false);
+    EventRecorder events(*connection, kLinkEvents);
+    await(connection->connect());
+    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
+    radio.sendRaw(QByteArray("\x78\x3E\x01", 3));
+    processEvents(20ms);
+    radio.sendRaw(QByteArray("\x00\x0A\x3E\x01\x00\x83", 6));
+    ASSERT_TRUE(events.waitFor(131));
+    std::vector<EventKey> order;
+    for (const auto &[key, argument] : events.events()) {
+        if (key == EventKey(10) || key == EventKey(131)) order.push_back(key);
+    }
+    EXPECT_EQ(order, (std::vector<EventKey>{10, 131}));
+    EXPECT_EQ(events.count(std::string("rx")), 2);
+}
+
+TEST_F(TcpConnectionTest, RefusedConnectFailsWithTheSocketErrorAndEmitsNothing) {
+    radio.stop();
+    auto connection = makeConnection(false);
+    EventRecorder events(*connection, kLinkEvents);
+    try {
+        await(connection->connect());
+        FAIL() << "connect succeeded";
+    } catch (const TransportException &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << error.what();
+    }
+    processEvents(20ms);
+    EXPECT_FALSE(connection->isConnected());
+    EXPECT_TRUE(events.events().empty());
+}
+
+TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
+    auto connection = makeConnection(false);
+    EventRecorder events(*connection, kLinkEvents);
+    LogCapture logs;
+    await(connection->connect());
+    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
+    radio.closeLink();
+    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    EXPECT_FALSE(events.last<bool>(std::string("disconnected")));
+    EXPECT_FALSE(connection->isConnected());
+    processEvents(150ms);
+    EXPECT_FALSE(radio.hasClient());
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] onDone")), 1);
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), 0);
+}
+
+TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
+    auto connection = makeConnection(true);
+    EventRecorder events(*connection, kLinkEvents);
+    LogCapture logs;
+    await(connection->connect());
+    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
+    radio.stop();
+    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    EXPECT_TRUE(events.last<bool>(std::string("disconnected")));
+    ASSERT_TRUE(runUntil(
+        [&] { return logs.countStartingWith(QStringLiteral("[TCPConnection] auto reconnect failed: ")) >= 2; }));
+    ASSERT_TRUE(radio.start());
+    ASSERT_TRUE(events.waitFor(std::string("connected"), 2));
+    EXPECT_TRUE(connection->isConnected());
+    EXPECT_TRUE(runUntil([&] { return radio.hasClient(); }));
+    // The loop ends with the successful attempt.
+    const int attempts = logs.count(QStringLiteral("[TCPConnection] auto reconnecting..."));
+    processEvents(150ms);
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), attempts);
+}
+
+TEST_F(TcpConnectionTest, ExplicitDisconnectStopsAReconnectAttemptThatIsAlreadyWaiting) {
+    auto connection = makeConnection(true);
+    connection->setReconnectDelay(120ms);
+    EventRecorder events(*connection, kLinkEvents);
+    LogCapture logs;
+    await(connection->connect());
+    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
+    radio.closeLink();
+    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    // The reconnect loop is now waiting its delay.
+    await(connection->disconnect());
+    EXPECT_FALSE(connection->autoReconnect());
+    processEvents(400ms);
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), 0);
+    EXPECT_FALSE(radio.hasClient());
+    EXPECT_EQ(events.count(std::string("connected")), 1);
+}
+
+TEST_F(TcpConnectionTest, DisconnectClosesOnceAndAnnouncesOnce) {
+    auto connection = makeConnection(true);
+    EventRecorder events(*connection, kLinkEvents);
+    LogCapture logs;
+    await(connection->connect());
+    await(connection->disconnect());
+    await(connection->disconnect());
+    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    processEvents(50ms);
+    EXPECT_EQ(events.count(std::string("disconnected")), 1);
+    EXPECT_FALSE(events.last<bool>(std::string("disconnected")));
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] disconnect(allowAutoReconnect=false)")), 2);
+    EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] onDisconnected()")), 1);
+    EXPECT_TRUE(runUntil([&] { return !radio.hasClient(); }));
+}
+
+TEST_F(TcpConnectionTest, SendWithoutAnOpenSocketFails) {
+    auto connection = makeConnection(false);
+    EXPECT_THROW(await(connection->sendToRadioFrame(QByteArray(1, '\x05'))), DeviceNotConnectedException);
+    await(connection->connect());
+    await(connection->disconnect());
+    EXPECT_THROW(await(connection->sendToRadioFrame(QByteArray(1, '\x05'))), DeviceNotConnectedException);
+    processEvents(30ms);
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "support/fake_radio.h"
+
+#include "support/fake_radio_frames.h"
+
+#include <QHostAddress>
+
+namespace {
+constexpr int kUnsupportedCommand = 1;
+constexpr int kNotFound = 2;
+
+uint32_t readUInt32(const QByteArray &frame, int offset) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(frame.at(offset + i))) << (8 * i);
+    return value;
+}
+} // namespace
+
+FakeRadio::FakeRadio(QObject *parent) : QObject(parent) {
+    connect(&_server, &QTcpServer::newConnection, this, &FakeRadio::onNewConnection);
+    installDefaultHandlers();
+}
+
+FakeRadio::~FakeRadio() { stop(); }
+
+bool FakeRadio::start() {
+    if (_server.isListening()) return true;
+    if (!_server.listen(QHostAddress::LocalHost, _port)) return false;
+    _port = _server.serverPort();
+    return true;
+}
+
+void FakeRadio::stop() {
+    closeLink();
+    _server.close();
+}
+
+QString FakeRadio::address() const { return QStringLiteral("%1:%2").arg(host()).arg(_port); }
+
+void FakeRadio::closeLink() {
+    if (!_client) return;
+    QTcpSocket *client = _client;
+    _client = nullptr;
+    client->disconnect(this);
+    client->close();
+    client->deleteLater();
+    _buffer.clear();
+    Q_EMIT clientDisconnected();
+}
+
+void FakeRadio::onNewConnection() {
+    while (QTcpSocket *socket = _server.nextPendingConnection()) {
+        closeLink();
+        _client = socket;
+        _buffer.clear();
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket, &QTcpSocket::readyRead, this, &FakeRadio::onReadyRead);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (_client != socket) return;
+            _client = nullptr;
+            socket->deleteLater();
+            _buffer.clear();
+            Q_EMIT clientDisconnected();
+        });
+        Q_EMIT clientConnected();
+    }
+}
+
+void FakeRadio::onReadyRead() {
+    if (!_client) return;
+    _buffer.append(_client->readAll());
+    // The radio's side of the framing, written apart from the application's
+    // unframer so that a fault there cannot hide in both.
+    while (_buffer.size() >= 3) {
+        if (_buffer.at(0) != '<') {
+            ++_strayBytes;
+            _buffer.remove(0, 1);
+            continue;
+        }
+        const int length = uint8_t(_buffer.at(1)) | (uint8_t(_buffer.at(2)) << 8);
+        if (_buffer.size() < length + 3) break;
+        const QByteArray frame = _buffer.mid(3, length);
+        _buffer.remove(0, length + 3);
+        handleFrame(frame);
+        if (!_client) return;
+    }
+}
+
+void FakeRadio::handleFrame(const QByteArray &frame) {
+    _received.append(frame);
+    Q_EMIT frameReceived(frame);
+    if (_silent || frame.isEmpty()) return;
+    const int code = uint8_t(frame.at(0));
+    auto it = _handlers.constFind(code);
+    if (it == _handlers.constEnd()) {
+        send(FakeRadioFrames::error(kUnsupportedCommand));
+        return;
+    }
+    if (*it) (*it)(frame);
+}
+
+QList<QByteArray> FakeRadio::receivedFrames(int commandCode) const {
+    QList<QByteArray> frames;
+    for (const auto &frame : _received) {
+        if (!frame.isEmpty() && uint8_t(frame.at(0)) == commandCode) frames.append(frame);
+    }
+    return frames;
+}
+
+void FakeRadio::setHandler(int commandCode, Handler handler) { _handlers.insert(commandCode, std::move(handler)); }
+
+void FakeRadio::setReplies(int commandCode, QList<QByteArray> replies) {
+    setHandler(commandCode, [this, replies = std::move(replies)](const QByteArray &) { send(replies); });
+}
+
+void FakeRadio::ignore(int commandCode) { _handlers.insert(commandCode, Handler()); }
+
+void FakeRadio::resetHandler(int commandCode) {
+    if (Handler handler = defaultHandler(commandCode)) {
+        _handlers.insert(commandCode, std::move(handler));
+    } else {
+        _handlers.remove(commandCode);
+    }
+}
+
+void FakeRadio::send(const QByteArray &payload) {
+    QByteArray bytes;
+    bytes.reserve(payload.size() + 3);
+    bytes.append('>');
+    bytes.append(char(payload.size() & 0xFF));
+    bytes.append(char((payload.size() >> 8) & 0xFF));
+    bytes.append(payload);
+    sendRaw(bytes);
+}
+
+void FakeRadio::send(const QList<QByteArray> &payloads) {
+    for (const auto &payload : payloads)
+        send(payload);
+}
+
+void FakeRadio::sendRaw(const QByteArray &bytes) {
+    if (_client) _client->write(bytes);
+}
+
+void FakeRadio::installDefaultHandlers() {
+    for (int code : {1, 4, 5, 6, 20, 22, 30, 31, 32})
+        resetHandler(code);
+}
+
+FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
+    using namespace FakeRadioFrames;
+    switch (commandCode) {
+    case 1: // app start
+        return [this](const QByteArray &) { send(selfInfo(_state)); };
+    case 4: // get contacts
+        return [this](const QByteArray &) {
+            QList<QByteArray> frames;
+            frames.reserve(_state.contacts.size() + 2);
+            frames.append(contactsStart(_state.contacts.size()));
+            for (const auto &entry : _state.contacts)
+                frames.append(contact(entry));
+            frames.append(endOfContacts(_state.contacts.size()));
+            send(frames);
+        };
+    case 5: // get device time
+        return [this](const QByteArray &) { send(currentTime(_state.time)); };
+    case 6: // set device time
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 5) return send(error(6));
+            _state.time = readUInt32(frame, 1);
+            send(ok());
+        };
+    case 20: // battery and storage
+        return [this](const QByteArray &) { send(batteryAndStorage(_state)); };
+    case 22: // device query
+        return [this](const QByteArray &) { send(deviceInfo(_state)); };
+    case 30: // get contact by key
+        return [this](const QByteArray &frame) {
+            const QByteArray key = frame.mid(1, 32);
+            for (const auto &entry : _state.contacts) {
+                if (entry.publicKey == key) return send(contact(entry));
+            }
+            send(error(kNotFound));
+        };
+    case 31: // get channel
+        return [this](const QByteArray &frame) {
+            const int index = frame.size() > 1 ? uint8_t(frame.at(1)) : -1;
+            if (index < 0 || index >= _state.channels.size()) return send(error(kNotFound));
+            send(channelInfo(index, _state.channels.at(index)));
+        };
+    case 32: // set channel
+        return [this](const QByteArray &frame) {
+            const int index = frame.size() == 50 ? uint8_t(frame.at(1)) : -1;
+            if (index < 0 || index >= _state.channels.size()) return send(error(kNotFound));
+            FakeRadioChannel &channel = _state.channels[index];
+            channel.name = QString::fromUtf8(frame.mid(2, 32).constData());
+            channel.secret = frame.mid(34, 16);
+            send(ok());
+        };
+    default: return {};
+    }
+}

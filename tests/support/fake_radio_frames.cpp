@@ -1,0 +1,126 @@
+#include "support/fake_radio_frames.h"
+
+#include "io/buffer_writer.h"
+
+namespace FakeRadioFrames {
+
+QByteArray response(int code, const QByteArray &body) {
+    return BufferWriter().writeByte(code).writeBytes(body).toBytes();
+}
+
+QByteArray ok() { return response(0); }
+
+QByteArray error(int errorCode) {
+    if (errorCode < 0) return response(1);
+    return BufferWriter().writeByte(1).writeByte(errorCode).toBytes();
+}
+
+QByteArray disabled() { return response(15); }
+
+QByteArray deviceInfo(const FakeRadioState &state) {
+    BufferWriter writer;
+    writer.writeByte(13)
+        .writeByte(state.firmwareProtocolVersion)
+        .writeByte(state.maxContactsHalf)
+        .writeByte(state.channels.size())
+        .writeUInt32LE(state.blePin)
+        .writeCString(state.firmwareBuildDate, 12);
+    if (state.firmwareProtocolVersion > 1) {
+        writer.writeCString(state.manufacturerModel, 40)
+            .writeCString(state.firmwareVersion, 20)
+            .writeByte(state.clientRepeat)
+            .writeByte(state.pathHashMode);
+    } else {
+        writer.writeString(state.manufacturerModel);
+    }
+    return writer.toBytes();
+}
+
+QByteArray selfInfo(const FakeRadioState &state) {
+    return BufferWriter()
+        .writeByte(5)
+        .writeByte(state.advertType)
+        .writeByte(state.txPower)
+        .writeByte(state.maxTxPower)
+        .writeBytes(state.publicKey)
+        .writeUInt32LE(state.advertLatitude)
+        .writeUInt32LE(state.advertLongitude)
+        .writeByte(state.multiAcks)
+        .writeByte(state.advertLocationPolicy)
+        .writeByte(state.telemetryModes)
+        .writeByte(state.manualAddContacts)
+        .writeUInt32LE(state.radioFrequencyKhz)
+        .writeUInt32LE(state.radioBandwidthHz)
+        .writeByte(state.radioSpreadingFactor)
+        .writeByte(state.radioCodingRate)
+        .writeString(state.name)
+        .toBytes();
+}
+
+QByteArray currentTime(uint32_t time) { return BufferWriter().writeByte(9).writeUInt32LE(time).toBytes(); }
+
+QByteArray batteryAndStorage(const FakeRadioState &state) {
+    return BufferWriter()
+        .writeByte(12)
+        .writeUInt16LE(state.batteryMilliVolts)
+        .writeUInt32LE(state.storageUsedKb)
+        .writeUInt32LE(state.storageTotalKb)
+        .toBytes();
+}
+
+QByteArray contactsStart(uint32_t count) { return BufferWriter().writeByte(2).writeUInt32LE(count).toBytes(); }
+
+QByteArray contact(const FakeRadioContact &contact, int code) {
+    QByteArray path = contact.outPath.left(64);
+    path.append(QByteArray(64 - path.size(), '\0'));
+    return BufferWriter()
+        .writeByte(code)
+        .writeBytes(contact.publicKey.left(32).leftJustified(32, '\0'))
+        .writeByte(contact.type)
+        .writeByte(contact.flags)
+        .writeByte(contact.outPathLen)
+        .writeBytes(path)
+        .writeCString(contact.name, 32)
+        .writeUInt32LE(contact.lastAdvert)
+        .writeUInt32LE(contact.latitude)
+        .writeUInt32LE(contact.longitude)
+        .writeUInt32LE(contact.lastModified)
+        .toBytes();
+}
+
+QByteArray endOfContacts(uint32_t count) { return BufferWriter().writeByte(4).writeUInt32LE(count).toBytes(); }
+
+QByteArray channelInfo(int index, const FakeRadioChannel &channel) {
+    return BufferWriter()
+        .writeByte(18)
+        .writeByte(index)
+        .writeCString(channel.name, 32)
+        .writeBytes(channel.secret.left(16).leftJustified(16, '\0'))
+        .toBytes();
+}
+
+QByteArray sent(int result, uint32_t expectedAckCrc, uint32_t suggestedTimeoutMs) {
+    return BufferWriter()
+        .writeByte(6)
+        .writeByte(result)
+        .writeUInt32LE(expectedAckCrc)
+        .writeUInt32LE(suggestedTimeoutMs)
+        .toBytes();
+}
+
+FakeRadioContact numberedContact(int index) {
+    FakeRadioContact contact;
+    contact.publicKey = QByteArray(32, '\0');
+    for (int i = 0; i < 4; ++i)
+        contact.publicKey[i] = char((index >> (8 * i)) & 0xFF);
+    contact.publicKey[31] = '\x01';
+    contact.type = 1 + index % 4;
+    contact.name = QStringLiteral("Node %1").arg(index);
+    contact.lastAdvert = 1700000000 + index;
+    contact.latitude = -36848461 + index;
+    contact.longitude = 174763336 - index;
+    contact.lastModified = 1700000100 + index;
+    return contact;
+}
+
+} // namespace FakeRadioFrames

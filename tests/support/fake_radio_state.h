@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// One entry of the fake radio's contact table, as the radio stores it.
+struct FakeRadioContact {
+    QByteArray publicKey = QByteArray(32, '\0');
+    int type = 1;
+    int flags = 0;
+    // The path length byte; 0xFF means no known path.
+    int outPathLen = 0xFF;
+    QByteArray outPath = QByteArray(64, '\0');
+    QString name;
+    uint32_t lastAdvert = 0;
+    int32_t latitude = 0;
+    int32_t longitude = 0;
+    uint32_t lastModified = 0;
+};
+
+// One channel slot; an empty name with a zero secret is an unused slot.
+struct FakeRadioChannel {
+    QString name;
+    QByteArray secret = QByteArray(16, '\0');
+};
+
+// What the fake radio reports about itself and keeps in its tables. Tests
+// change it directly; the default handlers read and write it.
+struct FakeRadioState {
+    // Device information.
+    int firmwareProtocolVersion = 9;
+    int maxContactsHalf = 175;
+    uint32_t blePin = 123456;
+    QString firmwareBuildDate = QStringLiteral("1 Jan 2025");
+    QString manufacturerModel = QStringLiteral("Fake Radio");
+    QString firmwareVersion = QStringLiteral("v1.0.0");
+    int clientRepeat = 0;
+    int pathHashMode = 0;
+
+    // Self information.
+    int advertType = 1;
+    int txPower = 22;
+    int maxTxPower = 30;
+    QByteArray publicKey = QByteArray(32, '\x5A');
+    int32_t advertLatitude = 0;
+    int32_t advertLongitude = 0;
+    int multiAcks = 0;
+    int advertLocationPolicy = 0;
+    int telemetryModes = 0;
+    int manualAddContacts = 0;
+    uint32_t radioFrequencyKhz = 869525;
+    uint32_t radioBandwidthHz = 250000;
+    int radioSpreadingFactor = 11;
+    int radioCodingRate = 5;
+    QString name = QStringLiteral("Fake Radio");
+
+    // Clock, battery and storage.
+    uint32_t time = 1700000000;
+    int batteryMilliVolts = 4100;
+    uint32_t storageUsedKb = 64;
+    uint32_t storageTotalKb = 1024;
+
+    // Tables. The number of channel slots is channels.size().
+    QList<FakeRadioContact> contacts;
+    QList<FakeRadioChannel> channels = QList<FakeRadioChannel>(8);
+};
