@@ -1,8 +1,7 @@
 #pragma once
 
 // An immutable record of two values.
-template <typename A, typename B>
-struct Pair {
+template <typename A, typename B> struct Pair {
     const A first;
     const B second;
 };
