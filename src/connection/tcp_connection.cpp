@@ -105,7 +105,8 @@ QCoro::Task<void> TCPConnection::reconnect() {
         auto wait = _reconnectWait;
         _reconnectTimer.start();
         // False when a disconnect without reconnect (or the destructor) ends the wait.
-        if (!co_await wait.future()) co_return;
+        const bool waited = co_await wait.future();
+        if (!waited) co_return;
         if (!_autoReconnect) break;
         if (_isConnected) break;
         AppLogger::logDebug(QStringLiteral("[TCPConnection] auto reconnecting..."));

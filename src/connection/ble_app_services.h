@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+class Connection;
+
+// What the Bluetooth transport and BleManager need from the rest of the
+// application: the remembered auto-connect device, the current connection,
+// dialogs and the system settings page. The application wires these at
+// start-up; left unset, each behaves as when no window is shown (nothing is
+// shown, a question is answered no) and changes nothing.
+struct BleAppServices {
+    // Clears the preference that remembers the auto-connect device.
+    std::function<QCoro::Task<void>()> clearAutoConnectDeviceName;
+    // Clears the connection manager's current connection.
+    std::function<void(Connection *connection)> clearCurrentConnection;
+    // A confirmation dialog; yields true only when confirmed.
+    std::function<QCoro::Task<bool>(const QString &title, const QString &message, const QString &confirmText,
+                                    const QString &cancelText)>
+        showConfirmDialog;
+    std::function<void(const QString &title, const QString &message, std::chrono::seconds duration)> showErrorMessage;
+    std::function<void(const QString &url)> openUrl;
+};

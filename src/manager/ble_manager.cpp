@@ -1,0 +1,76 @@
+#include "manager/ble_manager.h"
+
+#include "connection/ble_connection.h"
+#include "connection/qt_ble_central.h"
+#include "exceptions/custom_exception.h"
+#include "utils/completer.h"
+
+#include <memory>
+
+namespace {
+BleCentral *g_central = nullptr;
+
+BleCentral &platformCentral() {
+    static auto *central = new QtBleCentral();
+    return *central;
+}
+
+QCoro::Task<void> clearRememberedDevice() {
+    auto &app = BleManager::services();
+    if (app.clearAutoConnectDeviceName) co_await app.clearAutoConnectDeviceName();
+}
+} // namespace
+
+BleCentral &BleManager::central() { return g_central ? *g_central : platformCentral(); }
+
+void BleManager::setCentral(BleCentral *central) { g_central = central; }
+
+BleAppServices &BleManager::services() {
+    static BleAppServices services;
+    return services;
+}
+
+QCoro::Task<void> BleManager::init() {
+    co_await clearRememberedDevice();
+    central().setLogLevelNone();
+}
+
+QCoro::Task<void> BleManager::scanDevices(std::chrono::milliseconds duration) {
+    const bool on = co_await isBluetoothOn();
+    if (!on) throw CustomException(QStringLiteral("Bluetooth must be turned on"));
+    co_await central().startScan(BleConnection::serviceUuid, duration);
+}
+
+QCoro::Task<bool> BleManager::isBluetoothOn() {
+    BleCentral &stack = central();
+    if (stack.adapterState() == BleAdapterState::off) {
+        Completer<void> on;
+        auto subscription =
+            QObject::connect(&stack, &BleCentral::adapterStateChanged, [on](BleAdapterState state) mutable {
+                if (state != BleAdapterState::off) on.complete();
+            });
+        co_await on.future();
+        QObject::disconnect(subscription);
+    }
+    co_return stack.adapterState() == BleAdapterState::on;
+}
+
+QCoro::Task<void> BleManager::disconnect() {
+    BleCentral &stack = central();
+    for (const auto &device : stack.connectedDevices()) {
+        try {
+            co_await stack.disconnectDevice(device.id);
+        } catch (const std::exception &) {
+            // Every device gets its turn.
+        }
+    }
+    co_await clearRememberedDevice();
+}
+
+QString BleManager::getDeviceName(const BleDevice &device) {
+    const QString advertised = device.advertisedName.trimmed();
+    if (!advertised.isEmpty()) return advertised;
+    const QString platform = device.platformName.trimmed();
+    if (!platform.isEmpty()) return platform;
+    return QStringLiteral("Unknown Device Name");
+}
