@@ -9,14 +9,11 @@
 
 class Connection;
 
-// What the Bluetooth transport and BleManager need from the rest of the
-// application: the remembered auto-connect device, the current connection,
-// dialogs and the system settings page. The application wires these at
-// start-up; left unset, each behaves as when no window is shown (nothing is
-// shown, a question is answered no) and changes nothing.
+// What the Bluetooth transport needs from the layers above it: the current
+// connection, dialogs and the system settings page. The application wires
+// these at start-up; left unset, each behaves as when no window is shown
+// (nothing is shown, a question is answered no) and changes nothing.
 struct BleAppServices {
-    // Clears the preference that remembers the auto-connect device.
-    std::function<QCoro::Task<void>()> clearAutoConnectDeviceName;
     // Clears the connection manager's current connection.
     std::function<void(Connection *connection)> clearCurrentConnection;
     // A confirmation dialog; yields true only when confirmed.

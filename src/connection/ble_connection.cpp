@@ -4,6 +4,7 @@
 #include "exceptions/transport_exception.h"
 #include "logging/app_logger.h"
 #include "manager/ble_manager.h"
+#include "preferences.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -171,8 +172,7 @@ QCoro::Task<void> BleConnection::disconnect(bool allowAutoReconnect) {
     const bool wasReady = _device.has_value();
     if (!allowAutoReconnect) {
         _autoConnect = false;
-        BleAppServices &app = BleManager::services();
-        if (app.clearAutoConnectDeviceName) co_await app.clearAutoConnectDeviceName();
+        co_await Preferences::bleAutoConnectDeviceName().clear();
         if (!self) co_return;
         if (!_target.id.isEmpty()) {
             try {

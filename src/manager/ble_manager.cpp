@@ -3,6 +3,7 @@
 #include "connection/ble_connection.h"
 #include "connection/qt_ble_central.h"
 #include "exceptions/custom_exception.h"
+#include "preferences.h"
 #include "utils/completer.h"
 
 #include <memory>
@@ -15,10 +16,7 @@ BleCentral &platformCentral() {
     return *central;
 }
 
-QCoro::Task<void> clearRememberedDevice() {
-    auto &app = BleManager::services();
-    if (app.clearAutoConnectDeviceName) co_await app.clearAutoConnectDeviceName();
-}
+QCoro::Task<void> clearRememberedDevice() { co_await Preferences::bleAutoConnectDeviceName().clear(); }
 } // namespace
 
 BleCentral &BleManager::central() { return g_central ? *g_central : platformCentral(); }

@@ -4,6 +4,7 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
 #include "manager/ble_manager.h"
+#include "preferences.h"
 #include "support/event_recorder.h"
 #include "support/fake_ble_central.h"
 #include "support/log_capture.h"
@@ -28,10 +29,6 @@ struct AppServicesProbe {
 
     AppServicesProbe() {
         auto &app = BleManager::services();
-        app.clearAutoConnectDeviceName = [this]() -> QCoro::Task<void> {
-            ++clearedDeviceName;
-            co_return;
-        };
         app.clearCurrentConnection = [this](Connection *) { ++clearedCurrentConnection; };
         app.showConfirmDialog = [this](const QString &title, const QString &message, const QString &confirm,
                                        const QString &cancel) -> QCoro::Task<bool> {
@@ -47,7 +44,6 @@ struct AppServicesProbe {
     ~AppServicesProbe() { BleManager::services() = {}; }
 
     bool answer = false;
-    int clearedDeviceName = 0;
     int clearedCurrentConnection = 0;
     QList<Dialog> confirms;
     QList<Dialog> errors;
@@ -165,12 +161,13 @@ TEST_F(BleConnectionTest, LinkDropIsAnnouncedAndTheStacksReconnectRunsTheSetUpAg
 TEST_F(BleConnectionTest, DisconnectWithoutReconnectForgetsTheDeviceAndLaterDropsAreSilent) {
     auto &ble = makeConnection();
     connectReady(ble);
+    await(Preferences::bleAutoConnectDeviceName().set(radio.advertisedName));
     EventRecorder events(ble, kEvents);
     LogCapture logs;
     await(ble.disconnect());
     EXPECT_FALSE(ble.autoConnect());
     EXPECT_FALSE(ble.isConnected());
-    EXPECT_EQ(app.clearedDeviceName, 1);
+    EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::nullopt);
     EXPECT_EQ(app.clearedCurrentConnection, 1);
     EXPECT_EQ(central.disconnectRequests(), QStringList{radio.id});
     EXPECT_TRUE(logs.contains(QStringLiteral("[BleConnection] disconnect(allowAutoReconnect=false)")));
@@ -185,10 +182,11 @@ TEST_F(BleConnectionTest, DisconnectWithoutReconnectForgetsTheDeviceAndLaterDrop
 TEST_F(BleConnectionTest, DisconnectAllowingReconnectKeepsListeningForTheStack) {
     auto &ble = makeConnection();
     connectReady(ble);
+    await(Preferences::bleAutoConnectDeviceName().set(radio.advertisedName));
     EventRecorder events(ble, kEvents);
     await(ble.disconnect(true));
     EXPECT_TRUE(ble.autoConnect());
-    EXPECT_EQ(app.clearedDeviceName, 0);
+    EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::optional<QString>(radio.advertisedName));
     EXPECT_EQ(app.clearedCurrentConnection, 1);
     EXPECT_FALSE(ble.isConnected());
     central.dropLink(radio.id);

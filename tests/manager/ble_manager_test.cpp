@@ -1,4 +1,5 @@
 #include "manager/ble_manager.h"
+#include "preferences.h"
 
 #include "connection/ble_connection.h"
 #include "exceptions/custom_exception.h"
@@ -18,23 +19,18 @@ class BleManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BleManager::setCentral(&central);
-        BleManager::services().clearAutoConnectDeviceName = [this]() -> QCoro::Task<void> {
-            ++clearedDeviceName;
-            co_return;
-        };
+        await(Preferences::bleAutoConnectDeviceName().set(QStringLiteral("Trellune Radio")));
     }
-    void TearDown() override {
-        BleManager::setCentral(nullptr);
-        BleManager::services() = {};
-    }
+    void TearDown() override { BleManager::setCentral(nullptr); }
+
+    static bool rememberedDeviceCleared() { return !await(Preferences::bleAutoConnectDeviceName().get()).has_value(); }
 
     FakeBleCentral central;
-    int clearedDeviceName = 0;
 };
 
 TEST_F(BleManagerTest, InitForgetsTheRememberedDeviceAndSilencesTheStack) {
     await(BleManager::init());
-    EXPECT_EQ(clearedDeviceName, 1);
+    EXPECT_TRUE(rememberedDeviceCleared());
     EXPECT_TRUE(central.logSilenced());
 }
 
@@ -79,7 +75,7 @@ TEST_F(BleManagerTest, DisconnectDropsEveryConnectedDeviceAndForgetsTheRemembere
     await(BleManager::disconnect());
     EXPECT_TRUE(central.connectedDevices().isEmpty());
     EXPECT_EQ(central.disconnectRequests().size(), 2);
-    EXPECT_EQ(clearedDeviceName, 1);
+    EXPECT_TRUE(rememberedDeviceCleared());
 }
 
 TEST(BleManagerNames, DeviceNameFallsBackFromAdvertisedToPlatformName) {
