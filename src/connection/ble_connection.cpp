@@ -1,5 +1,6 @@
 #include "connection/ble_connection.h"
 
+#include "constants.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
 #include "logging/app_logger.h"
@@ -11,11 +12,11 @@
 
 #include <exception>
 
-const QString BleConnection::serviceUuid = QStringLiteral("6E400001-B5A3-F393-E0A9-E50E24DCCA9E");
-const QString BleConnection::rxCharacteristicUuid = QStringLiteral("6E400002-B5A3-F393-E0A9-E50E24DCCA9E");
-const QString BleConnection::txCharacteristicUuid = QStringLiteral("6E400003-B5A3-F393-E0A9-E50E24DCCA9E");
-
 namespace {
+const QString serviceUuid = QString::fromLatin1(Constants::ble.serviceUuid);
+const QString rxCharacteristicUuid = QString::fromLatin1(Constants::ble.rxCharacteristicUuid);
+const QString txCharacteristicUuid = QString::fromLatin1(Constants::ble.txCharacteristicUuid);
+
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 bool sameUuid(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

@@ -17,10 +17,6 @@
 class BleConnection : public Connection {
     Q_OBJECT
 public:
-    static const QString serviceUuid;
-    static const QString rxCharacteristicUuid;
-    static const QString txCharacteristicUuid;
-
     // On the stack of BleManager.
     explicit BleConnection(bool autoConnect, QObject *parent = nullptr);
     BleConnection(bool autoConnect, BleCentral &central, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "connection/stream_framing.h"
 
+#include "constants.h"
 #include "io/buffer_writer.h"
 #include "logging/app_logger.h"
 
@@ -17,7 +18,11 @@ QByteArray StreamFraming::frameOutgoing(const QByteArray &frame) {
     if (frame.isEmpty() || frame.size() > maxPayloadLength) {
         throw std::length_error("frame length " + std::to_string(frame.size()) + " does not fit the stream framing");
     }
-    return BufferWriter().writeByte(outgoing).writeUInt16LE(frame.size()).writeBytes(frame).toBytes();
+    return BufferWriter()
+        .writeByte(Constants::serialFrameTypes.outgoing)
+        .writeUInt16LE(frame.size())
+        .writeBytes(frame)
+        .toBytes();
 }
 
 StreamFraming::StreamFraming(bool logResync, QString failurePrefix)
@@ -36,7 +41,7 @@ void StreamFraming::consume(const QByteArray &chunk, const FrameSink &deliver) {
     _buffer.append(chunk);
     while (_buffer.size() - _start > 2) {
         const auto *bytes = reinterpret_cast<const uint8_t *>(_buffer.constData()) + _start;
-        if (bytes[0] != incoming && bytes[0] != outgoing) {
+        if (bytes[0] != Constants::serialFrameTypes.incoming && bytes[0] != Constants::serialFrameTypes.outgoing) {
             logResync(QStringLiteral("unexpected frame type: %1").arg(bytes[0]));
             ++_start;
             continue;

@@ -13,8 +13,6 @@
 // arrive into payloads.
 class StreamFraming {
 public:
-    static constexpr char outgoing = '<';
-    static constexpr char incoming = '>';
     static constexpr int maxPayloadLength = 0xFFFF;
 
     using FrameSink = std::function<void(const QByteArray &payload)>;

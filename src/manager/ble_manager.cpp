@@ -1,7 +1,7 @@
 #include "manager/ble_manager.h"
 
-#include "connection/ble_connection.h"
 #include "connection/qt_ble_central.h"
+#include "constants.h"
 #include "exceptions/custom_exception.h"
 #include "preferences.h"
 #include "utils/completer.h"
@@ -36,7 +36,7 @@ QCoro::Task<void> BleManager::init() {
 QCoro::Task<void> BleManager::scanDevices(std::chrono::milliseconds duration) {
     const bool on = co_await isBluetoothOn();
     if (!on) throw CustomException(QStringLiteral("Bluetooth must be turned on"));
-    co_await central().startScan(BleConnection::serviceUuid, duration);
+    co_await central().startScan(QString::fromLatin1(Constants::ble.serviceUuid), duration);
 }
 
 QCoro::Task<bool> BleManager::isBluetoothOn() {

@@ -1,11 +1,12 @@
 #include "connection/ble_connection.h"
 #include "connection/qt_ble_central.h"
+#include "constants.h"
 
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
 #include "manager/ble_manager.h"
 #include "preferences.h"
-#include "support/event_recorder.h"
+#include "support/event_capture.h"
 #include "support/fake_ble_central.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -59,7 +60,7 @@ protected:
     }
 
     void connectReady(BleConnection &ble) {
-        EventRecorder events(ble, {std::string("connected")});
+        EventCapture events(ble, {std::string("connected")});
         await(ble.connect(radio));
         ASSERT_TRUE(events.waitFor(std::string("connected")));
     }
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(BleConnectionTest, SetUpFindsTheServiceEnablesNotificationsAndAnnouncesTheLink) {
     auto &ble = makeConnection();
-    EventRecorder events(ble, kEvents);
+    EventCapture events(ble, kEvents);
     LogCapture logs;
     await(ble.connect(radio));
     EXPECT_EQ(central.connectRequests(), 1);
@@ -80,11 +81,12 @@ TEST_F(BleConnectionTest, SetUpFindsTheServiceEnablesNotificationsAndAnnouncesTh
     ASSERT_TRUE(events.waitFor(std::string("connected")));
     EXPECT_TRUE(ble.isConnected());
     EXPECT_EQ(ble.getConnectionTypeDescription(), QStringLiteral("BLE"));
-    EXPECT_EQ(central.notificationsEnabled(), QStringList{radio.id + "/" + BleConnection::txCharacteristicUuid});
+    EXPECT_EQ(central.notificationsEnabled(),
+              QStringList{radio.id + "/" + QString::fromLatin1(Constants::ble.txCharacteristicUuid)});
     EXPECT_EQ(logs.lines(), QStringList({QStringLiteral("[BleConnection] connectionStateSubscription: connected"),
                                          QStringLiteral("[BleConnection] onConnected()")}));
     // Notifications carry one frame each, straight to the dispatcher.
-    central.notify(radio.id, BleConnection::txCharacteristicUuid, QByteArray(1, '\x0A'));
+    central.notify(radio.id, QString::fromLatin1(Constants::ble.txCharacteristicUuid), QByteArray(1, '\x0A'));
     EXPECT_TRUE(events.waitFor(10));
 }
 
@@ -103,7 +105,7 @@ TEST_F(BleConnectionTest, MissingServiceOrCharacteristicDisconnectsAndShowsTheEr
         app.errors.clear();
         central.setServices(radio.id, c.services);
         auto &ble = makeConnection();
-        EventRecorder events(ble, kEvents);
+        EventCapture events(ble, kEvents);
         await(ble.connect(radio));
         ASSERT_TRUE(runUntil([&] { return !app.errors.isEmpty(); }));
         EXPECT_EQ(app.errors.first().title, QStringLiteral("Failed to connect!"));
@@ -145,7 +147,7 @@ TEST_F(BleConnectionTest, FailedNotificationSetUpAsksToPair) {
 TEST_F(BleConnectionTest, LinkDropIsAnnouncedAndTheStacksReconnectRunsTheSetUpAgain) {
     auto &ble = makeConnection();
     connectReady(ble);
-    EventRecorder events(ble, kEvents);
+    EventCapture events(ble, kEvents);
     LogCapture logs;
     central.dropLink(radio.id, QStringLiteral("link loss"));
     ASSERT_TRUE(events.waitFor(std::string("disconnected")));
@@ -162,7 +164,7 @@ TEST_F(BleConnectionTest, DisconnectWithoutReconnectForgetsTheDeviceAndLaterDrop
     auto &ble = makeConnection();
     connectReady(ble);
     await(Preferences::bleAutoConnectDeviceName().set(radio.advertisedName));
-    EventRecorder events(ble, kEvents);
+    EventCapture events(ble, kEvents);
     LogCapture logs;
     await(ble.disconnect());
     EXPECT_FALSE(ble.autoConnect());
@@ -183,7 +185,7 @@ TEST_F(BleConnectionTest, DisconnectAllowingReconnectKeepsListeningForTheStack) 
     auto &ble = makeConnection();
     connectReady(ble);
     await(Preferences::bleAutoConnectDeviceName().set(radio.advertisedName));
-    EventRecorder events(ble, kEvents);
+    EventCapture events(ble, kEvents);
     await(ble.disconnect(true));
     EXPECT_TRUE(ble.autoConnect());
     EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::optional<QString>(radio.advertisedName));
@@ -209,7 +211,7 @@ TEST_F(BleConnectionTest, WritesOneFramePerValueAndWithoutResponseOnlyWhereAllow
         await(ble.sendToRadioFrame(QByteArray("\x1F\x02", 2), c.asked));
         ASSERT_EQ(central.writes().size(), before + 1);
         const auto &write = central.writes().last();
-        EXPECT_EQ(write.characteristicUuid, BleConnection::rxCharacteristicUuid);
+        EXPECT_EQ(write.characteristicUuid, QString::fromLatin1(Constants::ble.rxCharacteristicUuid));
         EXPECT_EQ(write.value, QByteArray("\x1F\x02", 2));
         EXPECT_EQ(write.withoutResponse, c.expectedWithoutResponse);
         await(ble.disconnect());
@@ -232,14 +234,15 @@ TEST_F(BleConnectionTest, WriteFailuresReachTheCallerAndKeepTheLink) {
 TEST(QtBleCentralWithoutAdapter, FailsCleanly) {
     QtBleCentral stack;
     EXPECT_NE(stack.adapterState(), BleAdapterState::on);
-    EXPECT_THROW(await(stack.startScan(BleConnection::serviceUuid, 100ms)), TransportException);
+    EXPECT_THROW(await(stack.startScan(QString::fromLatin1(Constants::ble.serviceUuid), 100ms)), TransportException);
     EXPECT_THROW(await(stack.discoverServices(QStringLiteral("C0:FF:EE:00:00:01"))), TransportException);
-    EXPECT_THROW(await(stack.writeCharacteristic(QStringLiteral("C0:FF:EE:00:00:01"), BleConnection::serviceUuid,
-                                                 BleConnection::rxCharacteristicUuid, QByteArray(1, '\x16'), false)),
+    EXPECT_THROW(await(stack.writeCharacteristic(
+                     QStringLiteral("C0:FF:EE:00:00:01"), QString::fromLatin1(Constants::ble.serviceUuid),
+                     QString::fromLatin1(Constants::ble.rxCharacteristicUuid), QByteArray(1, '\x16'), false)),
                  TransportException);
 
     BleConnection ble(true, stack);
-    EventRecorder events(ble, kEvents);
+    EventCapture events(ble, kEvents);
     LogCapture logs;
     const BleDevice radio{QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("Trellune Radio"), QString()};
     await(ble.connect(radio));

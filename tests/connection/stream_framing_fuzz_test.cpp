@@ -1,7 +1,7 @@
 // Random and cut-up byte streams through the stream unframer and on into the
 // frame dispatcher: nothing may crash, hang or read outside a frame, and
 // valid frames survive any chunking.
-#include "connection/connection.h"
+#include "connection/detached_connection.h"
 #include "connection/stream_framing.h"
 
 #include "support/test_support.h"
@@ -11,15 +11,6 @@
 #include <random>
 
 namespace {
-
-// The dispatcher without a link, as the transports drive it.
-class DispatchOnlyConnection : public Connection {
-public:
-    QCoro::Task<void> sendToRadioFrame(QByteArray, bool) override { co_return; }
-    bool isConnected() const override { return false; }
-    QCoro::Task<void> disconnect(bool) override { co_return; }
-    QString getConnectionTypeDescription() const override { return QStringLiteral("none"); }
-};
 
 QByteArray framed(const QByteArray &payload) {
     QByteArray bytes;
@@ -90,7 +81,7 @@ TEST(StreamFramingFuzz, StrayBytesWithoutDirectionBytesAreSkipped) {
 }
 
 TEST(StreamFramingFuzz, RandomStreamsThroughTheDispatcherNeverCrash) {
-    DispatchOnlyConnection connection;
+    DetachedConnection connection;
     StreamFraming framing(true, QStringLiteral("[fuzz] "));
     std::mt19937 rng(424242);
     std::uniform_int_distribution<int> pick(0, 9);

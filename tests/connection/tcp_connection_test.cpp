@@ -2,7 +2,7 @@
 
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "support/event_recorder.h"
+#include "support/event_capture.h"
 #include "support/fake_radio.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(TcpConnectionTest, ConnectOpensTheLinkAndAnnouncesIt) {
     auto connection = makeConnection(false);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
     await(connection->connect());
     EXPECT_TRUE(connection->isConnected());
@@ -49,7 +49,7 @@ TEST_F(TcpConnectionTest, ConnectOpensTheLinkAndAnnouncesIt) {
 
 TEST_F(TcpConnectionTest, SendWritesTheFrameWithDirectionAndLength) {
     auto connection = makeConnection(false);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     await(connection->connect());
     const QByteArray frame = HexUtil::hexToUint8List(QStringLiteral("0600f15365"));
     await(connection->sendToRadioFrame(frame));
@@ -62,7 +62,7 @@ TEST_F(TcpConnectionTest, SendWritesTheFrameWithDirectionAndLength) {
 
 TEST_F(TcpConnectionTest, FramesFromTheRadioReachTheDispatcherInOrderAcrossChunks) {
     auto connection = makeConnection(false);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     await(connection->connect());
     ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
     radio.sendRaw(QByteArray("\x78\x3E\x01", 3));
@@ -80,7 +80,7 @@ TEST_F(TcpConnectionTest, FramesFromTheRadioReachTheDispatcherInOrderAcrossChunk
 TEST_F(TcpConnectionTest, RefusedConnectFailsWithTheSocketErrorAndEmitsNothing) {
     radio.stop();
     auto connection = makeConnection(false);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     try {
         await(connection->connect());
         FAIL() << "connect succeeded";
@@ -94,7 +94,7 @@ TEST_F(TcpConnectionTest, RefusedConnectFailsWithTheSocketErrorAndEmitsNothing) 
 
 TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
     auto connection = makeConnection(false);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
     await(connection->connect());
     ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
@@ -110,7 +110,7 @@ TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
 
 TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
     auto connection = makeConnection(true);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
     await(connection->connect());
     ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
@@ -132,7 +132,7 @@ TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
 TEST_F(TcpConnectionTest, ExplicitDisconnectStopsAReconnectAttemptThatIsAlreadyWaiting) {
     auto connection = makeConnection(true);
     connection->setReconnectDelay(120ms);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
     await(connection->connect());
     ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
@@ -149,7 +149,7 @@ TEST_F(TcpConnectionTest, ExplicitDisconnectStopsAReconnectAttemptThatIsAlreadyW
 
 TEST_F(TcpConnectionTest, DisconnectClosesOnceAndAnnouncesOnce) {
     auto connection = makeConnection(true);
-    EventRecorder events(*connection, kLinkEvents);
+    EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
     await(connection->connect());
     await(connection->disconnect());

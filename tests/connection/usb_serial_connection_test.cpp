@@ -3,7 +3,7 @@
 
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "support/event_recorder.h"
+#include "support/event_capture.h"
 #include "support/fake_serial_port.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(UsbSerialConnectionTest, ConnectOpensThePortWithTheLineSettings) {
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     LogCapture logs;
     await(connection->connect());
     EXPECT_TRUE(connection->isConnected());
@@ -81,7 +81,7 @@ TEST_F(UsbSerialConnectionTest, ConnectOpensThePortWithTheLineSettings) {
 
 TEST_F(UsbSerialConnectionTest, OpenFailureReachesTheCaller) {
     line->failOpen(QStringLiteral("Permission denied"));
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     try {
         await(connection->connect());
         FAIL() << "connect succeeded";
@@ -94,7 +94,7 @@ TEST_F(UsbSerialConnectionTest, OpenFailureReachesTheCaller) {
 }
 
 TEST_F(UsbSerialConnectionTest, ReadsAreUnframedWithResyncLogLines) {
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     LogCapture logs;
     await(connection->connect());
     line->pushIncoming(QByteArray("\x41\x3E\x01", 3));
@@ -108,7 +108,7 @@ TEST_F(UsbSerialConnectionTest, ReadsAreUnframedWithResyncLogLines) {
 }
 
 TEST_F(UsbSerialConnectionTest, SendWritesTheFramedBytes) {
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     await(connection->connect());
     await(connection->sendToRadioFrame(QByteArray("\x16\x03", 2)));
     EXPECT_EQ(line->written(), QByteArray("\x3C\x02\x00\x16\x03", 5));
@@ -116,7 +116,7 @@ TEST_F(UsbSerialConnectionTest, SendWritesTheFramedBytes) {
 }
 
 TEST_F(UsbSerialConnectionTest, UnpluggingEndsTheLinkOnce) {
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     LogCapture logs;
     await(connection->connect());
     line->unplug();
@@ -146,7 +146,7 @@ TEST_F(UsbSerialConnectionTest, FailedAndShortWritesFailTheSendAndCloseTheLink) 
         SCOPED_TRACE(c.name);
         auto port = driver.addPort(QString::fromLatin1(c.name), {}, Transport::usb);
         UsbSerialConnection usb(QString::fromLatin1(c.name), driver);
-        EventRecorder events(usb, kEvents);
+        EventCapture events(usb, kEvents);
         LogCapture logs;
         await(usb.connect());
         c.breakWrites(*port);
@@ -159,7 +159,7 @@ TEST_F(UsbSerialConnectionTest, FailedAndShortWritesFailTheSendAndCloseTheLink) 
 }
 
 TEST_F(UsbSerialConnectionTest, DisconnectWhenClosedDoesNothing) {
-    EventRecorder events(*connection, kEvents);
+    EventCapture events(*connection, kEvents);
     await(connection->disconnect());
     await(connection->connect());
     await(connection->disconnect());

@@ -2,6 +2,7 @@
 #include "preferences.h"
 
 #include "connection/ble_connection.h"
+#include "constants.h"
 #include "exceptions/custom_exception.h"
 #include "support/fake_ble_central.h"
 #include "support/test_support.h"
@@ -36,7 +37,7 @@ TEST_F(BleManagerTest, InitForgetsTheRememberedDeviceAndSilencesTheStack) {
 
 TEST_F(BleManagerTest, ScanLooksForTheRadioServiceOnceTheAdapterIsOn) {
     await(BleManager::scanDevices(10s));
-    EXPECT_EQ(central.scannedServices(), QStringList{BleConnection::serviceUuid});
+    EXPECT_EQ(central.scannedServices(), QStringList{QString::fromLatin1(Constants::ble.serviceUuid)});
     EXPECT_EQ(central.scans(), QList<std::chrono::milliseconds>{10s});
 
     // With the adapter off the scan waits and begins when it comes on.

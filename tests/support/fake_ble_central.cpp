@@ -1,14 +1,17 @@
 #include "support/fake_ble_central.h"
 
 #include "connection/ble_connection.h"
+#include "constants.h"
 #include "exceptions/transport_exception.h"
 
 #include <QTimer>
 
 QList<BleServiceInfo> FakeBleCentral::radioServices(bool withRx, bool withTx, bool rxWritesWithoutResponse) {
-    BleServiceInfo uart{BleConnection::serviceUuid, {}};
-    if (withRx) uart.characteristics.append({BleConnection::rxCharacteristicUuid, rxWritesWithoutResponse});
-    if (withTx) uart.characteristics.append({BleConnection::txCharacteristicUuid, false});
+    BleServiceInfo uart{QString::fromLatin1(Constants::ble.serviceUuid), {}};
+    if (withRx)
+        uart.characteristics.append(
+            {QString::fromLatin1(Constants::ble.rxCharacteristicUuid), rxWritesWithoutResponse});
+    if (withTx) uart.characteristics.append({QString::fromLatin1(Constants::ble.txCharacteristicUuid), false});
     const BleServiceInfo generic{QStringLiteral("00001800-0000-1000-8000-00805F9B34FB"), {}};
     return {generic, uart};
 }

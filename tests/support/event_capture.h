@@ -8,12 +8,12 @@
 #include <vector>
 
 // Listens to the given keys of an emitter and keeps every delivery in order.
-class EventRecorder {
+class EventCapture {
 public:
-    EventRecorder(EventEmitter &emitter, std::vector<EventKey> keys);
-    ~EventRecorder();
-    EventRecorder(const EventRecorder &) = delete;
-    EventRecorder &operator=(const EventRecorder &) = delete;
+    EventCapture(EventEmitter &emitter, std::vector<EventKey> keys);
+    ~EventCapture();
+    EventCapture(const EventCapture &) = delete;
+    EventCapture &operator=(const EventCapture &) = delete;
 
     const std::vector<std::pair<EventKey, std::any>> &events() const { return _events; }
     int count(const EventKey &key) const;
