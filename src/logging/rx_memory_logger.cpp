@@ -1,0 +1,26 @@
+#include "logging/rx_memory_logger.h"
+
+#include "utils/time_util.h"
+
+RxMemoryLogger *RxMemoryLogger::logStream() {
+    static RxMemoryLogger instance;
+    return &instance;
+}
+
+const QList<RxLogEntry> &RxMemoryLogger::memoryLogs() { return logStream()->_memoryLogs; }
+
+void RxMemoryLogger::log(const LogRxDataPush &push, const Packet &packet) {
+    if (packet.header() & 0xC0) return;
+    auto *self = logStream();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(TimeUtil::getCurrentTimestampMilliseconds()).toLocalTime();
+    self->_memoryLogs.append(RxLogEntry{now, push, packet});
+    while (self->_memoryLogs.size() > maxEntries)
+        self->_memoryLogs.removeFirst();
+    Q_EMIT self->logsChanged(self->_memoryLogs);
+}
+
+void RxMemoryLogger::clear() {
+    auto *self = logStream();
+    self->_memoryLogs.clear();
+    Q_EMIT self->logsChanged(self->_memoryLogs);
+}
