@@ -308,4 +308,6 @@ inline constexpr DeveloperMode developerMode{};
 // The 16-byte pre-shared key of the built-in public channel.
 const QByteArray &publicChannelSecret();
 
+// The built-in map tile layers, Constants::map(), are in constants_map.h.
+
 } // namespace Constants

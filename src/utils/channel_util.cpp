@@ -1,5 +1,6 @@
 #include "utils/channel_util.h"
 
+#include "constants.h"
 #include "utils/crypto_util.h"
 #include "utils/hex_util.h"
 
@@ -7,6 +8,20 @@
 
 QString ChannelUtil::getHashtagChannelKey(const QString &name) {
     return HexUtil::bytesToHex(CryptoUtil::sha256(name.toUtf8()).left(16));
+}
+
+bool ChannelUtil::isPublicChannelFromDetails(const QByteArray &secret) {
+    return secret == Constants::publicChannelSecret();
+}
+
+bool ChannelUtil::isHashtagChannelFromDetails(const QString &name, const QByteArray &secret) {
+    return name.startsWith(QLatin1Char('#')) && HexUtil::bytesToHex(secret) == getHashtagChannelKey(name);
+}
+
+QString ChannelUtil::getChannelIconFromDetails(const QString &name, const QByteArray &secret) {
+    if (isPublicChannelFromDetails(secret)) return QStringLiteral("sensors");
+    if (isHashtagChannelFromDetails(name, secret)) return QStringLiteral("tag");
+    return QStringLiteral("lock");
 }
 
 bool ChannelUtil::isChannelDetailsEmpty(const QString &name, const QByteArray &secret) {

@@ -8,6 +8,14 @@ class ChannelUtil {
 public:
     // First 16 bytes of SHA-256 over the name exactly as given ("#" included), as lowercase hex.
     static QString getHashtagChannelKey(const QString &name);
+
+    // Channel kinds, tested in this order: public (the built-in public channel's secret),
+    // hashtag (a "#" name whose secret is its hashtag key), private (any other).
+    static bool isPublicChannelFromDetails(const QByteArray &secret);
+    static bool isHashtagChannelFromDetails(const QString &name, const QByteArray &secret);
+    // The kind's icon in the Material icon set: "sensors", "tag" or "lock".
+    static QString getChannelIconFromDetails(const QString &name, const QByteArray &secret);
+
     // A free radio slot: empty name and an all-zero secret.
     static bool isChannelDetailsEmpty(const QString &name, const QByteArray &secret);
     // The sender of a channel message: the text before the first ": ", or the whole text.

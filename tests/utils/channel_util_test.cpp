@@ -56,3 +56,27 @@ TEST(CryptoUtil, AesEcbDecryptsBlockByBlockWithoutRemovingPadding) {
     EXPECT_THROW(CryptoUtil::aesEcbDecrypt(QByteArray(16, '\0'), QByteArray(20, '\0')), std::invalid_argument);
     EXPECT_THROW(CryptoUtil::aesEcbDecrypt(QByteArray(15, '\0'), QByteArray(16, '\0')), std::invalid_argument);
 }
+
+TEST(ChannelUtil, ClassifiesPublicThenHashtagThenPrivate) {
+    // Base64 "Wq4tLb8rUe1mZy0pDk7sHg==" decoded with `base64 -d | xxd -p`.
+    const QByteArray publicSecret = QByteArray::fromHex("5aae2d2dbf2b51ed66672d290e4eec1e");
+    const QByteArray testKey = QByteArray::fromHex("9cd8fcf22a47333b591d96a2b848b73f"); // "#test", as above
+    struct Case {
+        const char *name;
+        QByteArray secret;
+        bool isPublic, isHashtag;
+        const char *icon;
+    };
+    const Case cases[] = {
+        {"Public", publicSecret, true, false, "sensors"}, {"#test", publicSecret, true, false, "sensors"},
+        {"#test", testKey, false, true, "tag"},           {"#Test", testKey, false, false, "lock"},
+        {"test", testKey, false, false, "lock"},          {"Friends", QByteArray(16, '\x07'), false, false, "lock"},
+        {"", QByteArray(16, '\0'), false, false, "lock"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(ChannelUtil::isPublicChannelFromDetails(c.secret), c.isPublic) << c.name;
+        EXPECT_EQ(ChannelUtil::isHashtagChannelFromDetails(name, c.secret), c.isHashtag) << c.name;
+        EXPECT_EQ(ChannelUtil::getChannelIconFromDetails(name, c.secret), QLatin1String(c.icon)) << c.name;
+    }
+}
