@@ -1,6 +1,7 @@
 #include "utils/channel_util.h"
 
 #include "constants.h"
+#include "r.h"
 #include "utils/crypto_util.h"
 #include "utils/hex_util.h"
 
@@ -22,6 +23,12 @@ QString ChannelUtil::getChannelIconFromDetails(const QString &name, const QByteA
     if (isPublicChannelFromDetails(secret)) return QStringLiteral("sensors");
     if (isHashtagChannelFromDetails(name, secret)) return QStringLiteral("tag");
     return QStringLiteral("lock");
+}
+
+QString ChannelUtil::getChannelTypeLabelFromDetails(const QString &name, const QByteArray &secret) {
+    if (isPublicChannelFromDetails(secret)) return R::strings().public_channel();
+    if (isHashtagChannelFromDetails(name, secret)) return R::strings().hashtag_channel();
+    return R::strings().private_channel();
 }
 
 bool ChannelUtil::isChannelDetailsEmpty(const QString &name, const QByteArray &secret) {

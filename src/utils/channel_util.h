@@ -15,6 +15,8 @@ public:
     static bool isHashtagChannelFromDetails(const QString &name, const QByteArray &secret);
     // The kind's icon in the Material icon set: "sensors", "tag" or "lock".
     static QString getChannelIconFromDetails(const QString &name, const QByteArray &secret);
+    // The kind's label in the language shown: "Public Channel", "Hashtag Channel" or "Private Channel".
+    static QString getChannelTypeLabelFromDetails(const QString &name, const QByteArray &secret);
 
     // A free radio slot: empty name and an all-zero secret.
     static bool isChannelDetailsEmpty(const QString &name, const QByteArray &secret);

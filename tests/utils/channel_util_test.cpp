@@ -1,3 +1,4 @@
+#include "utils/channel_notification_setting.h"
 #include "utils/channel_util.h"
 #include "utils/crypto_util.h"
 #include "utils/transport_key_util.h"
@@ -66,17 +67,42 @@ TEST(ChannelUtil, ClassifiesPublicThenHashtagThenPrivate) {
         QByteArray secret;
         bool isPublic, isHashtag;
         const char *icon;
+        const char *label;
     };
     const Case cases[] = {
-        {"Public", publicSecret, true, false, "sensors"}, {"#test", publicSecret, true, false, "sensors"},
-        {"#test", testKey, false, true, "tag"},           {"#Test", testKey, false, false, "lock"},
-        {"test", testKey, false, false, "lock"},          {"Friends", QByteArray(16, '\x07'), false, false, "lock"},
-        {"", QByteArray(16, '\0'), false, false, "lock"},
+        {"Public", publicSecret, true, false, "sensors", "Public Channel"},
+        {"#test", publicSecret, true, false, "sensors", "Public Channel"},
+        {"#test", testKey, false, true, "tag", "Hashtag Channel"},
+        {"#Test", testKey, false, false, "lock", "Private Channel"},
+        {"test", testKey, false, false, "lock", "Private Channel"},
+        {"Friends", QByteArray(16, '\x07'), false, false, "lock", "Private Channel"},
+        {"", QByteArray(16, '\0'), false, false, "lock", "Private Channel"},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(ChannelUtil::isPublicChannelFromDetails(c.secret), c.isPublic) << c.name;
         EXPECT_EQ(ChannelUtil::isHashtagChannelFromDetails(name, c.secret), c.isHashtag) << c.name;
         EXPECT_EQ(ChannelUtil::getChannelIconFromDetails(name, c.secret), QLatin1String(c.icon)) << c.name;
+        EXPECT_EQ(ChannelUtil::getChannelTypeLabelFromDetails(name, c.secret), QLatin1String(c.label)) << c.name;
     }
+}
+
+TEST(ChannelNotificationSetting, FlagsAndLabels) {
+    struct Case {
+        ChannelNotificationSetting setting;
+        std::pair<bool, bool> flags;
+        const char *label;
+    };
+    const Case cases[] = {
+        {ChannelNotificationSetting::allMessages, {true, true}, "All Messages"},
+        {ChannelNotificationSetting::mentionsOnly, {false, true}, "Mentions Only"},
+        {ChannelNotificationSetting::none, {false, false}, "None"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(channelNotificationSettingFlags(c.setting), c.flags) << c.label;
+        EXPECT_EQ(channelNotificationSettingFromFlags(c.flags.first, c.flags.second), c.setting) << c.label;
+        EXPECT_EQ(toString(c.setting), QLatin1String(c.label));
+    }
+    // New-message notifications on means every message, whatever the mention flag says.
+    EXPECT_EQ(channelNotificationSettingFromFlags(true, false), ChannelNotificationSetting::allMessages);
 }
