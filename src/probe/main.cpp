@@ -1,4 +1,5 @@
 #include "probe/advert_command.h"
+#include "probe/decode_command.h"
 #include "probe/locale_command.h"
 #include "probe/lpp_command.h"
 #include "probe/packet_command.h"
@@ -15,6 +16,7 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
+    decodeCommand,
     lppCommand,
     packetCommand,
     advertCommand,
