@@ -6,7 +6,7 @@
 
 #include <memory>
 
-// The application's static resources.
+// The application's static resources. Used from the GUI thread.
 class R : public QObject {
     Q_OBJECT
 public:
@@ -14,7 +14,7 @@ public:
     // catalogue of the resolved locale. A reference stays valid after a switch (the replaced
     // catalogue is kept), so a caller may hold it across an await.
     static const AppLocalizations &strings();
-    // Makes `strings` the catalogue shown and emits stringsChanged.
+    // Makes `strings` the catalogue shown and emits stringsChanged; a null catalogue changes nothing.
     static void setStrings(std::unique_ptr<AppLocalizations> strings);
 
     // The object that emits the change signal.

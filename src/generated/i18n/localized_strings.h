@@ -19,8 +19,8 @@ public:
 
     QString localeName() const;
 
-    // The text of the method `key` with `arguments` put in; an empty text (and a warning) when
-    // no key has that name or the arguments do not fit its parameters.
+    // The text of `key` with `arguments` put in (AppLocalizations::text); an empty text and a
+    // warning when no key has that name or the arguments do not fit its parameters.
     Q_INVOKABLE QString format(const QString &key, const QVariantList &arguments) const;
 
 Q_SIGNALS:

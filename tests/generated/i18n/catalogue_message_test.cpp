@@ -21,36 +21,40 @@ constexpr CatalogueMessage kEveryForm{
 constexpr CatalogueMessage kOneFewOther{
     {{kAbsent, {kOne, 2, true}, kAbsent, {kFew, 2, true}, kAbsent, {kOther, 2, true}}}};
 constexpr CatalogueMessage kOtherOnly{{{kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, {kOther, 2, true}}}};
-
-QString counted(const CatalogueMessage &message, const char *locale, qint64 count) {
-    const QString number = QString::number(count);
-    return message.formatCount(QString::fromLatin1(locale), count, {number});
-}
 } // namespace
 
-TEST(CatalogueMessage, ExactFormsComeBeforeTheLanguagesRules) {
-    // In Russian 0 is "many" and 2 "few"; the exact forms win.
-    EXPECT_EQ(counted(kEveryForm, "ru", 0), u"zero:0");
-    EXPECT_EQ(counted(kEveryForm, "ru", 1), u"one:1");
-    EXPECT_EQ(counted(kEveryForm, "ru", 2), u"two:2");
-    EXPECT_EQ(counted(kEveryForm, "ru", 3), u"few:3");
-    EXPECT_EQ(counted(kEveryForm, "ru", 5), u"many:5");
-    EXPECT_EQ(counted(kEveryForm, "ru", 21), u"one:21");
-    // Japanese has no one category, yet exactly 1 takes the one form.
-    EXPECT_EQ(counted(kEveryForm, "ja", 1), u"one:1");
-    EXPECT_EQ(counted(kEveryForm, "ja", 11), u"other:11");
-}
-
-TEST(CatalogueMessage, MissingCategoriesFallBack) {
-    // Russian 5 is many: no many form, so other.
-    EXPECT_EQ(counted(kOneFewOther, "ru", 5), u"other:5");
-    EXPECT_EQ(counted(kOneFewOther, "ru", 22), u"few:22");
-    // Welsh 2 is two: no two form, so few first.
-    EXPECT_EQ(counted(kOneFewOther, "cy", 2), u"few:2");
-    EXPECT_EQ(counted(kOtherOnly, "ru", 1), u"other:1");
-    // Romanian 0 is few.
-    EXPECT_EQ(counted(kOneFewOther, "ro", 0), u"few:0");
-    EXPECT_EQ(counted(kOneFewOther, "ro", 20), u"other:20");
+TEST(CatalogueMessage, PicksExactFormsThenTheCategoryThenOther) {
+    struct Case {
+        const CatalogueMessage *message;
+        const char *locale;
+        qint64 count;
+        QStringView text;
+    };
+    const Case cases[] = {
+        // In Russian 0 is many and 2 few, 3 few, 5 many, 21 one; the exact forms win.
+        {&kEveryForm, "ru", 0, u"zero:0"},
+        {&kEveryForm, "ru", 1, u"one:1"},
+        {&kEveryForm, "ru", 2, u"two:2"},
+        {&kEveryForm, "ru", 3, u"few:3"},
+        {&kEveryForm, "ru", 5, u"many:5"},
+        {&kEveryForm, "ru", 21, u"one:21"},
+        // Japanese has no one category, yet exactly 1 takes the one form.
+        {&kEveryForm, "ja", 1, u"one:1"},
+        {&kEveryForm, "ja", 11, u"other:11"},
+        // A category without a form: many and one fall back to other, two to few first.
+        {&kOneFewOther, "ru", 5, u"other:5"},
+        {&kOneFewOther, "ru", 22, u"few:22"},
+        {&kOneFewOther, "cy", 2, u"few:2"},
+        {&kOtherOnly, "ru", 1, u"other:1"},
+        // Romanian 0 is few, 20 other.
+        {&kOneFewOther, "ro", 0, u"few:0"},
+        {&kOneFewOther, "ro", 20, u"other:20"},
+    };
+    for (const auto &c : cases) {
+        const QString number = QString::number(c.count);
+        EXPECT_EQ(c.message->formatCount(QString::fromLatin1(c.locale), c.count, {number}), c.text)
+            << c.locale << " " << c.count;
+    }
 }
 
 TEST(CatalogueMessage, PluralCategoriesOfTheCatalogueLocales) {
