@@ -212,7 +212,7 @@ def resolve_tables(source, locales, by_locale, keys, texts):
                 table[key.name] = inherited[key.name]
             else:
                 raise DataError(f"{where}: missing")
-            if not key.is_method and table[key.name] == "":
+            if l.locale == source and not key.is_method and table[key.name] == "":
                 raise DataError(f"{where}: empty text")
         resolved[l.locale] = table
         return table
