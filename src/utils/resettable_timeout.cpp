@@ -4,6 +4,8 @@ ResettableTimeout::ResettableTimeout(std::chrono::milliseconds duration, std::fu
                                      QObject *parent)
     : QObject(parent), _callback(std::move(callback)) {
     _timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; time-outs must never be short.
+    _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(duration);
     connect(&_timer, &QTimer::timeout, this, [this] { _callback(); });
 }
