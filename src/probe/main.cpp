@@ -5,6 +5,7 @@
 #include "probe/packet_command.h"
 #include "probe/path_command.h"
 #include "probe/probe_command.h"
+#include "probe/store_command.h"
 #include "probe/strings_command.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
     decodeCommand,
+    storeCommand,
     lppCommand,
     packetCommand,
     advertCommand,

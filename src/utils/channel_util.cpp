@@ -1,6 +1,7 @@
 #include "utils/channel_util.h"
 
 #include "constants.h"
+#include "database/rows/channel.h"
 #include "r.h"
 #include "utils/crypto_util.h"
 #include "utils/hex_util.h"
@@ -33,6 +34,10 @@ QString ChannelUtil::getChannelTypeLabelFromDetails(const QString &name, const Q
 
 bool ChannelUtil::isChannelDetailsEmpty(const QString &name, const QByteArray &secret) {
     return name.isEmpty() && std::all_of(secret.begin(), secret.end(), [](char b) { return b == 0; });
+}
+
+bool ChannelUtil::isUnusedDatabaseChannel(const Channel &channel) {
+    return isChannelDetailsEmpty(channel.name, channel.secret);
 }
 
 QString ChannelUtil::getChannelMessageSenderName(const QString &text) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct Channel;
+
 // Channel classification and the texts derived from channels.
 class ChannelUtil {
 public:
@@ -20,6 +22,8 @@ public:
 
     // A free radio slot: empty name and an all-zero secret.
     static bool isChannelDetailsEmpty(const QString &name, const QByteArray &secret);
+    // A stored row that stands for a free radio slot.
+    static bool isUnusedDatabaseChannel(const Channel &channel);
     // The sender of a channel message: the text before the first ": ", or the whole text.
     static QString getChannelMessageSenderName(const QString &text);
 };

@@ -1,0 +1,350 @@
+#include "database/database.h"
+
+#include "database/migrations.h"
+#include "database/query_watcher.h"
+#include "logging/app_logger.h"
+#include "utils/dialog_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+struct Settings {
+    std::mutex mutex;
+    QString documentsOverride;
+    std::chrono::milliseconds busyTimeout{5000};
+    std::function<void(const QString &)> exportHook;
+};
+
+Settings &settings() {
+    static Settings instance;
+    return instance;
+}
+
+DatabaseException closedError() { return DatabaseException(QStringLiteral("the database is closed")); }
+
+// SQLite's own temporary files go to the application's temporary folder; set
+// once, before the first database of the process opens.
+void setSqliteTemporaryDirectory() {
+    static std::once_flag once;
+    std::call_once(
+        once, [] { sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(QDir::tempPath()).constData()); });
+}
+
+// The export's copy: a new file that only the user can read, removed with this object.
+class ExportFile {
+public:
+    explicit ExportFile(const QString &directory) : _file(directory + QStringLiteral("/database_export_XXXXXX.db")) {
+        _file.setAutoRemove(true);
+        if (!_file.open()) {
+            throw DatabaseException(
+                QStringLiteral("cannot create a temporary file in %1: %2").arg(directory, _file.errorString()));
+        }
+        _file.close();
+    }
+    ~ExportFile() {
+        QFile::remove(_file.fileName() + QStringLiteral("-journal"));
+        QFile::remove(_file.fileName() + QStringLiteral("-wal"));
+    }
+    QString path() const { return _file.fileName(); }
+
+private:
+    QTemporaryFile _file;
+};
+} // namespace
+
+Database::Database(QString name, QObject *parent) : QObject(parent), _name(std::move(name)) {
+    if (!isValidName(_name)) throw DatabaseException(QStringLiteral("invalid database name: %1").arg(_name));
+    setSqliteTemporaryDirectory();
+    _worker = std::make_unique<DatabaseWorker>();
+    open();
+}
+
+Database::~Database() {
+    for (QueryWatcher *watcher : std::as_const(_watchers))
+        watcher->end();
+    _watchers.clear();
+    if (_worker) {
+        _worker->post([this] { _session.reset(); });
+        _worker.reset();
+    }
+}
+
+bool Database::isValidName(const QString &name) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString Database::fileName(const QString &name) {
+    if (!isValidName(name)) throw DatabaseException(QStringLiteral("invalid database name: %1").arg(name));
+    return QStringLiteral("trellune_") + name + QStringLiteral(".sqlite");
+}
+
+QString Database::documentsDirectory() {
+    {
+        std::lock_guard lock(settings().mutex);
+        if (!settings().documentsOverride.isEmpty()) return settings().documentsOverride;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void Database::setDocumentsDirectoryOverride(const QString &directory) {
+    std::lock_guard lock(settings().mutex);
+    settings().documentsOverride = directory;
+}
+
+void Database::setBusyTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(settings().mutex);
+    settings().busyTimeout = timeout;
+}
+
+void Database::setExportHookForTesting(std::function<void(const QString &)> hook) {
+    std::lock_guard lock(settings().mutex);
+    settings().exportHook = std::move(hook);
+}
+
+QCoro::Task<void> Database::open() {
+    std::chrono::milliseconds busyTimeout;
+    {
+        std::lock_guard lock(settings().mutex);
+        busyTimeout = settings().busyTimeout;
+    }
+    Completer<int> versionRead;
+    _worker->post([this, name = _name, busyTimeout, versionRead]() {
+        // Resolving the folder and opening the file both happen here, off the event loop.
+        std::function<void()> delivery;
+        try {
+            const QString directory = documentsDirectory();
+            if (directory.isEmpty()) throw DatabaseException(QStringLiteral("no documents directory"));
+            if (!QDir().mkpath(directory)) {
+                throw DatabaseException(QStringLiteral("cannot create the documents directory %1").arg(directory));
+            }
+            _session = SqlSession::open(QDir(directory).filePath(fileName(name)), busyTimeout);
+            const int version = _session->userVersion();
+            delivery = [versionRead, version]() mutable { versionRead.complete(version); };
+        } catch (...) {
+            _session.reset();
+            delivery = [versionRead, error = std::current_exception()]() mutable { versionRead.fail(error); };
+        }
+        QMetaObject::invokeMethod(this, delivery, Qt::QueuedConnection);
+    });
+
+    std::exception_ptr failure;
+    try {
+        const int version = co_await versionRead.future();
+        if (version != schemaVersion) co_await migrate(version);
+        auto createIndexes = [](SqlSession &session) {
+            for (const Schema::Index &index : Schema::indexes()) {
+                if (!session.columnNames(index.table).isEmpty()) session.execute(index.createStatement);
+            }
+        };
+        co_await runNow(std::move(createIndexes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    std::vector<Job> waiting = std::move(_waiting);
+    _waiting.clear();
+    if (failure) {
+        _openError = failure;
+        if (_state == State::Opening) _state = State::Failed;
+        _opened.fail(failure);
+        for (Job &job : waiting) {
+            if (job.context) job.fail(failure);
+        }
+        co_return;
+    }
+    if (_state == State::Opening) _state = State::Ready;
+    _opened.complete();
+    for (Job &job : waiting) {
+        if (_state == State::Ready) {
+            post(std::move(job));
+        } else if (job.context) {
+            job.fail(std::make_exception_ptr(closedError()));
+        }
+    }
+}
+
+QCoro::Task<void> Database::migrate(int from) {
+    if (from == 0) {
+        auto create = [](SqlSession &session) {
+            session.transaction([&]() {
+                Migrations::createAll(session);
+                session.setUserVersion(schemaVersion);
+            });
+        };
+        co_await runNow(std::move(create));
+        co_return;
+    }
+    const QString upgrade =
+        QStringLiteral("[Database] MigrationStrategy.onUpgrade: from=%1, to=%2").arg(from).arg(schemaVersion);
+    AppLogger::logDebug(upgrade);
+    std::exception_ptr failure;
+    QString reason;
+    try {
+        // One transaction with the new version: a failed or interrupted
+        // upgrade leaves the file exactly at its old version.
+        auto upgradeSteps = [from](SqlSession &session) {
+            session.transaction([&]() {
+                Migrations::upgrade(session, from);
+                session.setUserVersion(schemaVersion);
+            });
+        };
+        co_await runNow(std::move(upgradeSteps));
+        co_return;
+    } catch (const std::exception &error) {
+        failure = std::current_exception();
+        reason = QString::fromUtf8(error.what());
+    }
+    AppLogger::logDebug(upgrade + QStringLiteral(" failed: ") + reason);
+    QString question = QStringLiteral("The local database upgrade failed and needs to be reset. Unfortunately you "
+                                      "will lose all message history.");
+    QString title = QStringLiteral("Database Error");
+    const bool reset = co_await DialogUtil::showConfirmDialog(std::move(question), std::move(title));
+    if (!reset) std::rethrow_exception(failure);
+    auto recreate = [](SqlSession &session) {
+        session.transaction([&]() {
+            Migrations::deleteAllTables(session);
+            Migrations::createAll(session);
+            session.setUserVersion(schemaVersion);
+        });
+    };
+    co_await runNow(std::move(recreate));
+}
+
+QCoro::Task<void> Database::waitUntilReady() {
+    co_await _opened.future();
+    AppLogger::logDebug(QStringLiteral("[Database] database is ready"));
+}
+
+QCoro::Task<void> Database::close() {
+    if (_state == State::Closed) co_return;
+    if (_state == State::Closing) {
+        co_await _closed.future();
+        co_return;
+    }
+    _state = State::Closing;
+    for (QueryWatcher *watcher : std::exchange(_watchers, {}))
+        watcher->end();
+    try {
+        co_await _opened.future();
+    } catch (...) {
+        // A file that never opened closes all the same.
+    }
+    Completer<void> sessionClosed;
+    _worker->post([this, sessionClosed]() {
+        _session.reset();
+        QMetaObject::invokeMethod(
+            this, [sessionClosed]() mutable { sessionClosed.complete(); }, Qt::QueuedConnection);
+    });
+    co_await sessionClosed.future();
+    // The worker has nothing left to do, so this ends its thread at once.
+    _worker.reset();
+    _state = State::Closed;
+    _closed.complete();
+}
+
+void Database::enqueue(QObject *context, Work work, Failure fail) {
+    switch (_state) {
+    case State::Ready: post(Job{context, std::move(work), std::move(fail)}); break;
+    case State::Opening: _waiting.push_back(Job{context, std::move(work), std::move(fail)}); break;
+    case State::Failed: fail(_openError); break;
+    case State::Closing:
+    case State::Closed: fail(std::make_exception_ptr(closedError())); break;
+    }
+}
+
+void Database::post(Job job) {
+    _worker->post([this, job = std::move(job)]() {
+        Delivery delivery;
+        std::vector<TableUpdate> updates;
+        if (_session) {
+            delivery = job.work(*_session);
+            updates = _session->takeCommittedUpdates();
+        } else {
+            delivery = [fail = job.fail]() { fail(std::make_exception_ptr(closedError())); };
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, updates = std::move(updates), context = job.context, delivery = std::move(delivery)]() {
+                announce(updates);
+                if (context) delivery();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Database::announce(const std::vector<TableUpdate> &updates) {
+    if (updates.empty()) return;
+    Q_EMIT tablesUpdated(QList<TableUpdate>(updates.begin(), updates.end()));
+    for (QueryWatcher *watcher : std::as_const(_watchers)) {
+        const bool reads = std::any_of(updates.begin(), updates.end(), [&](const TableUpdate &update) {
+            return watcher->tables().contains(update.table);
+        });
+        if (reads) watcher->invalidate();
+    }
+}
+
+void Database::addWatcher(QueryWatcher *watcher) {
+    if (_state == State::Closing || _state == State::Closed) {
+        QMetaObject::invokeMethod(
+            watcher, [watcher]() { watcher->end(); }, Qt::QueuedConnection);
+        return;
+    }
+    _watchers.append(watcher);
+}
+
+void Database::removeWatcher(QueryWatcher *watcher) { _watchers.removeOne(watcher); }
+
+QCoro::Task<Pair<QString, QByteArray>> Database::exportDatabaseNative() {
+    std::function<void(const QString &)> hook;
+    {
+        std::lock_guard lock(settings().mutex);
+        hook = settings().exportHook;
+    }
+    auto copy = [hook](SqlSession &session) {
+        const QString directory = QDir::tempPath();
+        // A copy left by an earlier version of the export, under its old fixed name.
+        QFile::remove(QDir(directory).filePath(QStringLiteral("database_export.db")));
+        const ExportFile exportFile(directory);
+        session.execute(QStringLiteral("VACUUM INTO ?"), {exportFile.path()});
+        if (hook) hook(exportFile.path());
+        QFile file(exportFile.path());
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw DatabaseException(QStringLiteral("cannot read the export copy: %1").arg(file.errorString()));
+        }
+        return file.readAll();
+    };
+    QByteArray bytes = co_await run(std::move(copy));
+    co_return Pair<QString, QByteArray>{_name, std::move(bytes)};
+}
+
+QCoro::Task<bool> Database::columnExists(QString column) {
+    auto job = [column](SqlSession &session) {
+        return Migrations::columnExists(session, QStringLiteral("quick_messages"), column);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> Database::deleteAllTables() {
+    auto job = [](SqlSession &session) { Migrations::deleteAllTables(session); };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<void> Database::customStatement(QString sql, QList<SqlValue> args) {
+    auto job = [sql, args](SqlSession &session) { session.execute(sql, args); };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<SqlResult> Database::customSelect(QString sql, QList<SqlValue> args) {
+    auto job = [sql, args](SqlSession &session) { return session.select(sql, args); };
+    co_return co_await run(std::move(job));
+}

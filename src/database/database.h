@@ -1,0 +1,196 @@
+#pragma once
+
+#include "database/database_exception.h"
+#include "database/database_worker.h"
+#include "database/schema.h"
+#include "database/sql_session.h"
+#include "database/table_update.h"
+#include "database/watched_query.h"
+#include "objects/pair.h"
+#include "utils/completer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class QueryWatcher;
+
+// The database of one radio: the file "trellune_" + name + ".sqlite" in the
+// documents directory, where name is the radio's public key in lowercase
+// hexadecimal.
+//
+// SQLite runs on a worker thread of this database, one statement at a time
+// in the order they were asked for; every operation returns a task and the
+// caller continues on the event loop. The file opens in the background as
+// soon as the object exists: created or upgraded to the current schema
+// (Schema::version) before any query runs.
+//
+// Each committed write is announced with tablesUpdated() and re-runs the
+// watched queries that read a changed table.
+//
+// The queries of each table live in their own source file
+// (database_<table>.cpp). They are written as functions of the worker's
+// SqlSession with the helpers of table_statements.h, and handed to run(),
+// transaction() or watch().
+class Database : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int schemaVersion = Schema::version;
+
+    // Throws DatabaseException when `name` is not 64 lowercase hexadecimal characters.
+    explicit Database(QString name, QObject *parent = nullptr);
+    ~Database() override;
+
+    const QString &name() const { return _name; }
+
+    static bool isValidName(const QString &name);
+    // "trellune_" + name + ".sqlite"; throws DatabaseException for an invalid name.
+    static QString fileName(const QString &name);
+    // The folder of the database files: the override when set, else the
+    // user's documents folder.
+    static QString documentsDirectory();
+    static void setDocumentsDirectoryOverride(const QString &directory);
+    // How long a statement waits for a lock held by another connection (default 5 s).
+    static void setBusyTimeout(std::chrono::milliseconds timeout);
+    static const QList<TableInfo> &allTables() { return Schema::allTables(); }
+
+    // Completes once the file is open and its schema current; fails with the
+    // reason when it cannot be opened or upgraded.
+    QCoro::Task<void> waitUntilReady();
+    bool isReady() const { return _state == State::Ready; }
+    // Ends the watched queries, lets the statements already asked for finish,
+    // and closes the file. Every later operation fails.
+    QCoro::Task<void> close();
+
+    // A complete copy of the database (VACUUM INTO), as (name, bytes).
+    QCoro::Task<Pair<QString, QByteArray>> exportDatabaseNative();
+    // Whether the table "quick_messages" has the column.
+    QCoro::Task<bool> columnExists(QString column);
+    // Drops the fourteen tables in reverse schema order.
+    QCoro::Task<void> deleteAllTables();
+    // Plain SQL; announces nothing.
+    QCoro::Task<void> customStatement(QString sql, QList<SqlValue> args = {});
+    QCoro::Task<SqlResult> customSelect(QString sql, QList<SqlValue> args = {});
+
+    // Runs `job(SqlSession &)` on the worker and yields its result.
+    template <typename F> auto run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
+    // As run(), inside one transaction: committed when `body` returns, rolled
+    // back when it throws. Its changes are announced once, after the commit.
+    template <typename F> auto transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
+    // A query that reads `tables`, watched (see WatchedQuery).
+    template <typename T>
+    std::unique_ptr<WatchedQuery<T>> watch(const QStringList &tables, std::function<T(SqlSession &)> query) {
+        return std::make_unique<WatchedQuery<T>>(this, tables, std::move(query));
+    }
+
+    // The queries of the tables, one source file per group:
+    // contacts (database_contacts.cpp)
+    // discovered contacts (database_discovered_contacts.cpp)
+    // contact messages (database_contact_messages.cpp)
+    // contact read state, unread counts and conversations (database_contact_read_state.cpp)
+    // contact telemetry (database_contact_telemetry.cpp)
+    // channels (database_channels.cpp)
+    // region transport keys and blocked channel senders (database_region_keys.cpp)
+    // channel messages (database_channel_messages.cpp)
+    // channel message heard repeats (database_heard_repeats.cpp)
+    // channel read state, unread counts and latest messages (database_channel_read_state.cpp)
+    // quick messages and local command-line history (database_quick_messages.cpp)
+
+    // Test hook: called with the path of the export's temporary copy once it
+    // is written; it may throw to make the export fail there.
+    static void setExportHookForTesting(std::function<void(const QString &path)> hook);
+
+Q_SIGNALS:
+    // The rows that one committed write inserted, updated and deleted, per table.
+    void tablesUpdated(const QList<TableUpdate> &updates);
+
+private:
+    friend class QueryWatcher;
+    enum class State { Opening, Ready, Failed, Closing, Closed };
+    using Delivery = std::function<void()>;
+    using Work = std::function<Delivery(SqlSession &)>;
+    using Failure = std::function<void(std::exception_ptr)>;
+    struct Job {
+        QPointer<QObject> context;
+        Work work;
+        Failure fail;
+    };
+
+    // Runs `work` on the worker once the database is ready; its delivery runs
+    // on the event loop after the write's changes are announced, unless
+    // `context` is gone. When the database cannot run it, `fail` is called instead.
+    void enqueue(QObject *context, Work work, Failure fail);
+    void post(Job job);
+    void announce(const std::vector<TableUpdate> &updates);
+    void addWatcher(QueryWatcher *watcher);
+    void removeWatcher(QueryWatcher *watcher);
+
+    QCoro::Task<void> open();
+    QCoro::Task<void> migrate(int from);
+    // Runs on the worker now, even before the database is ready.
+    template <typename F> auto runNow(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
+    template <typename F> Work wrap(F job, Completer<std::invoke_result_t<F &, SqlSession &>> completer);
+
+    QString _name;
+    State _state = State::Opening;
+    std::exception_ptr _openError;
+    std::unique_ptr<DatabaseWorker> _worker;
+    // Owned and used by the worker thread only.
+    std::unique_ptr<SqlSession> _session;
+    std::vector<Job> _waiting;
+    QList<QueryWatcher *> _watchers;
+    Completer<void> _opened;
+    Completer<void> _closed;
+};
+
+template <typename F>
+Database::Work Database::wrap(F job, Completer<std::invoke_result_t<F &, SqlSession &>> completer) {
+    using T = std::invoke_result_t<F &, SqlSession &>;
+    return [job = std::move(job), completer](SqlSession &session) mutable -> Delivery {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                job(session);
+                return [completer]() mutable { completer.complete(); };
+            } else {
+                auto value = std::make_shared<T>(job(session));
+                return [completer, value]() mutable { completer.complete(std::move(*value)); };
+            }
+        } catch (...) {
+            return [completer, error = std::current_exception()]() mutable { completer.fail(error); };
+        }
+    };
+}
+
+template <typename F> auto Database::run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>> {
+    Completer<std::invoke_result_t<F &, SqlSession &>> completer;
+    enqueue(this, wrap(std::move(job), completer),
+            [completer](std::exception_ptr error) mutable { completer.fail(error); });
+    co_return co_await completer.future();
+}
+
+template <typename F> auto Database::runNow(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>> {
+    Completer<std::invoke_result_t<F &, SqlSession &>> completer;
+    post(Job{this, wrap(std::move(job), completer),
+             [completer](std::exception_ptr error) mutable { completer.fail(error); }});
+    co_return co_await completer.future();
+}
+
+// Coroutines of the store name every object that a co_await expression would
+// otherwise hold as a temporary: GCC 12 destroys such temporaries twice when
+// the awaited task fails.
+template <typename F> auto Database::transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>> {
+    auto job = [body = std::move(body)](SqlSession &session) mutable {
+        return session.transaction([&]() { return body(session); });
+    };
+    co_return co_await run(std::move(job));
+}

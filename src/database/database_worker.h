@@ -1,0 +1,30 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The background thread of one database: runs the jobs posted to it one at
+// a time, in the order they were posted.
+class DatabaseWorker {
+public:
+    DatabaseWorker();
+    // Runs the jobs still queued, then ends the thread.
+    ~DatabaseWorker();
+
+    DatabaseWorker(const DatabaseWorker &) = delete;
+    DatabaseWorker &operator=(const DatabaseWorker &) = delete;
+
+    void post(std::function<void()> job);
+
+private:
+    void loop();
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    bool _stopping = false;
+    std::thread _thread;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Database;
+class SqlSession;
+
+// The part of a watched query that does not depend on its result type.
+//
+// Once started, the query runs, and runs again after every committed write
+// that changed one of the tables it reads. Changes that arrive within one
+// turn of the event loop, or while a run is under way, lead to one further
+// run, not one per change. When the database closes the watch ends.
+class QueryWatcher : public QObject {
+    Q_OBJECT
+public:
+    ~QueryWatcher() override;
+
+    const QSet<QString> &tables() const { return _tables; }
+    bool isStarted() const { return _started; }
+    bool hasEnded() const { return _ended; }
+
+    // Runs the query now and after every later change of its tables. Further calls do nothing.
+    void start();
+
+Q_SIGNALS:
+    // A new result is ready.
+    void updated();
+    // A run failed; the watch stays, and runs again at the next change.
+    void failed(const QString &message);
+    // The database closed; no result follows.
+    void ended();
+
+protected:
+    QueryWatcher(Database *database, const QStringList &tables);
+
+    // Posts one run of the query; its delivery must end with finishRun().
+    virtual void runQuery() = 0;
+    // Runs `work` on the database's worker. The function it returns is called
+    // on the event loop, while this watcher still exists.
+    void post(std::function<std::function<void()>(SqlSession &)> work);
+    void finishRun();
+    void reportFailure(const QString &message);
+
+private:
+    friend class Database;
+    // A table this query reads has changed.
+    void invalidate();
+    void end();
+    void rerun();
+
+    QPointer<Database> _database;
+    QSet<QString> _tables;
+    bool _started = false;
+    bool _ended = false;
+    bool _scheduled = false;
+    bool _running = false;
+    bool _stale = false;
+};

@@ -1,0 +1,310 @@
+#include "database/sql_session.h"
+
+#include "database/database_exception.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace {
+// Statements built from a variable number of values (NOT IN lists) are not
+// worth keeping; past this many kept statements new ones are used once.
+constexpr int kMaxKeptStatements = 256;
+
+bool isBlank(const char *text) {
+    for (; *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text))) return false;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<SqlSession> SqlSession::open(const QString &path, std::chrono::milliseconds busyTimeout) {
+    sqlite3 *db = nullptr;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        sqlite3_close_v2(db);
+        throw DatabaseException(QStringLiteral("cannot open database %1: %2").arg(path, message), code);
+    }
+    std::unique_ptr<SqlSession> session(new SqlSession(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, int(busyTimeout.count()));
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        throw DatabaseException(QStringLiteral("database file is read-only: %1").arg(path), SQLITE_READONLY);
+    }
+    const SqlResult mode = session->select(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const QString journalMode = mode.isEmpty() ? QString() : std::get<QString>(mode.row(0).at(0)).toLower();
+    if (journalMode != QLatin1String("wal")) {
+        throw DatabaseException(
+            QStringLiteral("cannot turn on write-ahead logging for %1 (journal mode %2)").arg(path, journalMode));
+    }
+    // Durable across application crashes; only a power cut may lose the last commits.
+    session->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return session;
+}
+
+SqlSession::SqlSession(sqlite3 *db) : _db(db) { sqlite3_update_hook(_db, &SqlSession::onRowChanged, this); }
+
+SqlSession::~SqlSession() {
+    for (auto *statement : std::as_const(_statements))
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(_db);
+}
+
+void SqlSession::onRowChanged(void *self, int operation, const char *, const char *table, long long rowId) {
+    auto *session = static_cast<SqlSession *>(self);
+    if (!session->_recording) return;
+    const ChangeKind kind = operation == SQLITE_INSERT   ? ChangeKind::Inserted
+                            : operation == SQLITE_DELETE ? ChangeKind::Deleted
+                                                         : ChangeKind::Updated;
+    session->_pending.push_back({kind, session->tableIndex(table), int64_t(rowId)});
+}
+
+int SqlSession::tableIndex(const char *table) {
+    if (_lastTable >= 0 && _tableNames[_lastTable] == QLatin1String(table)) return _lastTable;
+    _lastTable = int(_tableNames.indexOf(QString::fromUtf8(table)));
+    if (_lastTable < 0) {
+        _tableNames.append(QString::fromUtf8(table));
+        _lastTable = int(_tableNames.size()) - 1;
+    }
+    return _lastTable;
+}
+
+void SqlSession::markTouched(const QString &table) {
+    _pending.push_back({ChangeKind::Touched, tableIndex(table.toUtf8().constData()), -1});
+    if (!inTransaction()) statementFinished(_pending.size(), true);
+}
+
+std::vector<TableUpdate> SqlSession::takeCommittedUpdates() {
+    std::vector<TableUpdate> updates;
+    std::vector<int> slot(size_t(_tableNames.size()), -1);
+    for (const Change &change : _committed) {
+        int &index = slot[size_t(change.table)];
+        if (index < 0) {
+            index = int(updates.size());
+            updates.push_back(TableUpdate{_tableNames[change.table], {}, {}, {}});
+        }
+        TableUpdate &update = updates[size_t(index)];
+        switch (change.kind) {
+        case ChangeKind::Inserted: update.inserted.append(change.rowId); break;
+        case ChangeKind::Updated: update.updated.append(change.rowId); break;
+        case ChangeKind::Deleted: update.deleted.append(change.rowId); break;
+        case ChangeKind::Touched: break;
+        }
+    }
+    _committed.clear();
+    return updates;
+}
+
+void SqlSession::statementFinished(size_t mark, bool ok) {
+    // A failed statement is undone by SQLite; so are its recorded rows here.
+    if (!ok) _pending.resize(std::min(mark, _pending.size()));
+    if (!inTransaction()) {
+        _committed.insert(_committed.end(), _pending.begin(), _pending.end());
+        _pending.clear();
+    }
+}
+
+sqlite3_stmt *SqlSession::prepare(const QString &sql, bool &cached) {
+    if (auto *statement = _statements.value(sql)) {
+        cached = true;
+        return statement;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    const int code =
+        sqlite3_prepare_v3(_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (code != SQLITE_OK) fail(code, sql);
+    if (!statement) throw DatabaseException(QStringLiteral("empty statement: %1").arg(sql));
+    if (tail && !isBlank(tail)) {
+        sqlite3_finalize(statement);
+        throw DatabaseException(QStringLiteral("more than one statement: %1").arg(sql));
+    }
+    cached = _statements.size() < kMaxKeptStatements;
+    if (cached) _statements.insert(sql, statement);
+    return statement;
+}
+
+void SqlSession::release(sqlite3_stmt *statement, bool cached) {
+    if (cached) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    } else {
+        sqlite3_finalize(statement);
+    }
+}
+
+void SqlSession::bind(sqlite3_stmt *statement, const QList<SqlValue> &args) {
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != args.size()) {
+        throw DatabaseException(QStringLiteral("statement takes %1 values, %2 given: %3")
+                                    .arg(expected)
+                                    .arg(args.size())
+                                    .arg(QString::fromUtf8(sqlite3_sql(statement))));
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        const int position = i + 1;
+        int code = SQLITE_OK;
+        const SqlValue &value = args[i];
+        if (std::holds_alternative<std::monostate>(value)) {
+            code = sqlite3_bind_null(statement, position);
+        } else if (const auto *integer = std::get_if<int64_t>(&value)) {
+            code = sqlite3_bind_int64(statement, position, *integer);
+        } else if (const auto *real = std::get_if<double>(&value)) {
+            code = sqlite3_bind_double(statement, position, *real);
+        } else if (const auto *text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            code = sqlite3_bind_text64(statement, position, utf8.constData() ? utf8.constData() : "",
+                                       sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+            const auto &bytes = std::get<QByteArray>(value);
+            // A zero-length blob, not NULL: an empty byte string is a value.
+            code = bytes.isEmpty() ? sqlite3_bind_zeroblob(statement, position, 0)
+                                   : sqlite3_bind_blob64(statement, position, bytes.constData(),
+                                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (code != SQLITE_OK) fail(code);
+    }
+}
+
+void SqlSession::fail(int code, const QString &context) const {
+    QString message = QString::fromUtf8(sqlite3_errmsg(_db));
+    if (message.isEmpty() || sqlite3_errcode(_db) == SQLITE_OK) message = QString::fromUtf8(sqlite3_errstr(code));
+    // The statement helps with errors of the statement itself, not with those of the file.
+    if (!context.isEmpty() && (code & 0xff) == SQLITE_ERROR) message += QStringLiteral(" in: ") + context;
+    throw DatabaseException(message, sqlite3_extended_errcode(_db) ? sqlite3_extended_errcode(_db) : code);
+}
+
+SqlResult SqlSession::select(const QString &sql, const QList<SqlValue> &args) {
+    bool cached = false;
+    sqlite3_stmt *statement = prepare(sql, cached);
+    const size_t mark = _pending.size();
+    try {
+        bind(statement, args);
+        const int columnCount = sqlite3_column_count(statement);
+        QStringList columns;
+        for (int c = 0; c < columnCount; ++c)
+            columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+        SqlResult result(std::move(columns));
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            std::vector<SqlValue> row;
+            row.reserve(size_t(columnCount));
+            for (int c = 0; c < columnCount; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER: row.emplace_back(int64_t(sqlite3_column_int64(statement, c))); break;
+                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement, c)); break;
+                case SQLITE_TEXT:
+                    row.emplace_back(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                          sqlite3_column_bytes(statement, c)));
+                    break;
+                case SQLITE_BLOB:
+                    row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
+                                                sqlite3_column_bytes(statement, c)));
+                    break;
+                default: row.emplace_back(std::monostate{}); break;
+                }
+            }
+            result.appendRow(std::move(row));
+        }
+        if (code != SQLITE_DONE) fail(code);
+        release(statement, cached);
+        statementFinished(mark, true);
+        return result;
+    } catch (...) {
+        release(statement, cached);
+        statementFinished(mark, false);
+        throw;
+    }
+}
+
+int64_t SqlSession::write(const QString &sql, const QList<SqlValue> &args) {
+    bool cached = false;
+    sqlite3_stmt *statement = prepare(sql, cached);
+    const size_t mark = _pending.size();
+    try {
+        bind(statement, args);
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (code != SQLITE_DONE) fail(code);
+        release(statement, cached);
+        statementFinished(mark, true);
+        return sqlite3_changes64(_db);
+    } catch (...) {
+        release(statement, cached);
+        statementFinished(mark, false);
+        throw;
+    }
+}
+
+void SqlSession::execute(const QString &sql, const QList<SqlValue> &args) {
+    const bool recording = _recording;
+    _recording = false;
+    try {
+        if (args.isEmpty()) {
+            char *error = nullptr;
+            const int code = sqlite3_exec(_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+            if (code != SQLITE_OK) {
+                const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(code));
+                sqlite3_free(error);
+                throw DatabaseException(message + QStringLiteral(" in: ") + sql, sqlite3_extended_errcode(_db));
+            }
+        } else {
+            write(sql, args);
+        }
+    } catch (...) {
+        _recording = recording;
+        throw;
+    }
+    _recording = recording;
+}
+
+int64_t SqlSession::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
+
+int SqlSession::userVersion() {
+    const SqlResult result = select(QStringLiteral("PRAGMA user_version"));
+    return int(std::get<int64_t>(result.row(0).at(0)));
+}
+
+void SqlSession::setUserVersion(int version) { execute(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
+
+QStringList SqlSession::columnNames(const QString &table) {
+    QStringList names;
+    const SqlResult info = select(QStringLiteral("SELECT \"name\" FROM pragma_table_info(?)"), {table});
+    for (int i = 0; i < info.size(); ++i)
+        names.append(std::get<QString>(info.row(i).at(0)));
+    return names;
+}
+
+SqlSession::Transaction::Transaction(SqlSession &session)
+    : _session(session), _mark(session._pending.size()), _depth(session._transactionDepth) {
+    _session.execute(_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                 : QStringLiteral("SAVEPOINT nested_%1").arg(_depth));
+    ++_session._transactionDepth;
+}
+
+void SqlSession::Transaction::commit() {
+    _session.execute(_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE nested_%1").arg(_depth));
+    _done = true;
+    --_session._transactionDepth;
+    _session.statementFinished(_session._pending.size(), true);
+}
+
+SqlSession::Transaction::~Transaction() {
+    if (_done) return;
+    --_session._transactionDepth;
+    // Rolling back never throws here; a failed ROLLBACK means SQLite already ended the transaction.
+    if (_depth == 0) {
+        sqlite3_exec(_session._db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray name = QByteArray("nested_") + QByteArray::number(_depth);
+        sqlite3_exec(_session._db, ("ROLLBACK TO " + name + "; RELEASE " + name).constData(), nullptr, nullptr,
+                     nullptr);
+    }
+    _session._pending.resize(std::min(_mark, _session._pending.size()));
+}

@@ -1,0 +1,153 @@
+// Export, and files that cannot be used: not a database, read-only, locked, full.
+#include "database_fixture.h"
+#include "sqlite_file.h"
+
+#include "database/rows/quick_message.h"
+#include "database/rows/quick_messages_companion.h"
+#include "database/table_statements.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using testing_support::await;
+
+namespace {
+QStringList exportCopies() { return QDir(QDir::tempPath()).entryList({"database_export*"}, QDir::Files); }
+
+// Pair keeps const members; this hands its two values on as a std::pair.
+QCoro::Task<std::pair<QString, QByteArray>> exportOf(Database *database) {
+    const auto exported = co_await database->exportDatabaseNative();
+    co_return std::pair{exported.first, exported.second};
+}
+
+// Makes a file unwritable, also for root (immutable flag). False when the system refuses.
+bool setWritable(const QString &path, bool writable) {
+    if (geteuid() != 0) {
+        return QFile::setPermissions(path, writable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = writable ? (flags & ~FS_IMMUTABLE_FL) : (flags | FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+class DatabaseFilesTest : public DatabaseFixture {
+protected:
+    void TearDown() override {
+        Database::setExportHookForTesting({});
+        Database::setBusyTimeout(std::chrono::seconds(5));
+        DatabaseFixture::TearDown();
+    }
+};
+
+TEST_F(DatabaseFilesTest, ExportIsACompleteCopyAndLeavesNoFileBehind) {
+    Database *database = openDatabase();
+    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("saved")); }));
+    // A copy left under the old fixed name is cleared first.
+    QFile leftover(QDir(QDir::tempPath()).filePath("database_export.db"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("old");
+    leftover.close();
+
+    QFile::Permissions copyPermissions;
+    Database::setExportHookForTesting([&](const QString &path) { copyPermissions = QFile::permissions(path); });
+    const auto exported = await(exportOf(database));
+    EXPECT_EQ(exported.first, radioKey());
+    EXPECT_EQ(copyPermissions, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(exportCopies().isEmpty());
+
+    const QString copyPath = QDir(folder()).filePath("copy.db");
+    QFile copy(copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(exported.second);
+    copy.close();
+    SqliteFile file(copyPath);
+    EXPECT_EQ(file.userVersion(), 33);
+    EXPECT_EQ(file.scalar("SELECT text FROM quick_messages").toString(), "saved");
+}
+
+TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopy) {
+    Database *database = openDatabase();
+    Database::setExportHookForTesting([](const QString &) { throw DatabaseException("cannot read"); });
+    EXPECT_THROW(await(exportOf(database)), DatabaseException);
+    EXPECT_TRUE(exportCopies().isEmpty());
+}
+
+TEST_F(DatabaseFilesTest, FileThatIsNotADatabaseFailsToOpenAndStaysUntouched) {
+    const QByteArray garbage(8192, 'x');
+    {
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    Database *database = createDatabase();
+    try {
+        await(database->waitUntilReady());
+        FAIL() << "opened a file that is not a database";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().contains("file is not a database")) << error.what();
+    }
+    EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseException);
+    QFile file(filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+}
+
+TEST_F(DatabaseFilesTest, ReadOnlyFileFailsToOpen) {
+    await(openDatabase()->close());
+    if (!setWritable(filePath(), false)) GTEST_SKIP() << "cannot make the file read-only here";
+    Database *database = createDatabase();
+    try {
+        await(database->waitUntilReady());
+        setWritable(filePath(), true);
+        FAIL() << "opened a read-only file";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().contains("read-only")) << error.what();
+    }
+    setWritable(filePath(), true);
+}
+
+TEST_F(DatabaseFilesTest, LockedFileGivesAClearErrorAfterTheBusyTimeout) {
+    Database::setBusyTimeout(std::chrono::milliseconds(20));
+    Database *database = openDatabase();
+    SqliteFile other(filePath());
+    other.exec("BEGIN IMMEDIATE");
+    try {
+        await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("x")); }));
+        FAIL() << "wrote past another connection's lock";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().contains("database is locked")) << error.what();
+    }
+    other.exec("ROLLBACK");
+    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("x")); }));
+}
+
+TEST_F(DatabaseFilesTest, FullDiskFailsTheWriteAndKeepsEarlierRows) {
+    Database *database = openDatabase();
+    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("first")); }));
+    await(database->customStatement("PRAGMA max_page_count = 12"));
+    try {
+        await(database->transaction([](SqlSession &s) {
+            for (int i = 0; i < 1000; ++i)
+                insertRow(s, QuickMessagesCompanion::insert(QString(4000, QLatin1Char('x'))));
+        }));
+        FAIL() << "the database never filled up";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().contains("database or disk is full")) << error.what();
+    }
+    const auto rows = await(database->run([](SqlSession &s) { return selectRows<QuickMessage>(s); }));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].text_, "first");
+    SqliteFile file(filePath());
+    EXPECT_EQ(file.scalar("PRAGMA integrity_check").toString(), "ok");
+}

@@ -1,0 +1,236 @@
+#include "database_fixture.h"
+#include "sqlite_file.h"
+
+#include "database/rows/quick_message.h"
+#include "database/rows/quick_messages_companion.h"
+#include "database/rows/region_transport_keys_companion.h"
+#include "database/table_statements.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <thread>
+
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+int64_t addQuickMessage(SqlSession &session, const QString &text) {
+    return insertRow(session, QuickMessagesCompanion::insert(text));
+}
+
+std::unique_ptr<WatchedQuery<QList<QuickMessage>>> watchQuickMessages(Database *database) {
+    return database->watch<QList<QuickMessage>>(
+        {"quick_messages"}, [](SqlSession &session) { return selectRows<QuickMessage>(session, "ORDER BY \"id\""); });
+}
+
+// Counts the results a watch emits.
+struct Emissions {
+    int count = 0;
+    QList<QuickMessage> last;
+};
+} // namespace
+
+using DatabaseTest = DatabaseFixture;
+
+TEST_F(DatabaseTest, StatementsRunOffTheEventLoopOneAtATimeInOrder) {
+    Database *database = openDatabase();
+    const auto caller = std::this_thread::get_id();
+    auto order = std::make_shared<std::vector<int>>();
+    std::vector<QCoro::Task<std::thread::id>> tasks;
+    for (int i = 0; i < 20; ++i) {
+        tasks.push_back(database->run([i, order](SqlSession &) {
+            order->push_back(i);
+            return std::this_thread::get_id();
+        }));
+    }
+    for (auto &task : tasks)
+        EXPECT_NE(await(std::move(task)), caller);
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(*order, expected);
+}
+
+TEST_F(DatabaseTest, CommittedWritesAnnounceTheirRows) {
+    Database *database = openDatabase();
+    QList<QList<TableUpdate>> announced;
+    QObject::connect(database, &Database::tablesUpdated,
+                     [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+
+    const int64_t first = await(database->run([](SqlSession &s) { return addQuickMessage(s, "a"); }));
+    const int64_t second = await(database->run([](SqlSession &s) { return addQuickMessage(s, "b"); }));
+    await(database->run([](SqlSession &s) {
+        return updateRows(s, QuickMessagesCompanion{.isFavourite = true}, "\"text\" = ?", {QStringLiteral("b")});
+    }));
+    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages"); }));
+    // Changing no row announces nothing.
+    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages"); }));
+
+    ASSERT_EQ(announced.size(), 4);
+    EXPECT_EQ(announced[0], (QList<TableUpdate>{{"quick_messages", {first}, {}, {}}}));
+    EXPECT_EQ(announced[1], (QList<TableUpdate>{{"quick_messages", {second}, {}, {}}}));
+    EXPECT_EQ(announced[2], (QList<TableUpdate>{{"quick_messages", {}, {second}, {}}}));
+    EXPECT_EQ(announced[3], (QList<TableUpdate>{{"quick_messages", {}, {}, {first, second}}}));
+}
+
+TEST_F(DatabaseTest, TransactionAnnouncesOnceAfterCommitAndNothingWhenRolledBack) {
+    Database *database = openDatabase();
+    QList<QList<TableUpdate>> announced;
+    QObject::connect(database, &Database::tablesUpdated,
+                     [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+
+    await(database->transaction([](SqlSession &s) {
+        addQuickMessage(s, "a");
+        addQuickMessage(s, "b");
+        insertRow(s, RegionTransportKeysCompanion::insert("#uk", QByteArray(16, '\x01')));
+    }));
+    ASSERT_EQ(announced.size(), 1);
+    ASSERT_EQ(announced[0].size(), 2);
+    EXPECT_EQ(announced[0][0].table, "quick_messages");
+    EXPECT_EQ(announced[0][0].inserted.size(), 2);
+    EXPECT_EQ(announced[0][1].table, "region_transport_keys");
+
+    EXPECT_THROW(await(database->transaction([](SqlSession &s) {
+                     addQuickMessage(s, "c");
+                     throw DatabaseException("stop");
+                 })),
+                 DatabaseException);
+    EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(await(database->run([](SqlSession &s) { return selectRows<QuickMessage>(s); })).size(), 2);
+}
+
+TEST_F(DatabaseTest, WatchEmitsOnListeningAndAfterWritesToItsTablesOnly) {
+    Database *database = openDatabase();
+    auto watch = watchQuickMessages(database);
+    Emissions emissions;
+    QObject context;
+    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
+        ++emissions.count;
+        emissions.last = rows;
+    });
+    ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
+    EXPECT_TRUE(emissions.last.isEmpty());
+
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, "hello"); }));
+    ASSERT_TRUE(runUntil([&] { return emissions.count == 2; }));
+    ASSERT_EQ(emissions.last.size(), 1);
+    EXPECT_EQ(emissions.last[0].text_, "hello");
+
+    // Another table, and an update or delete that matches no row: no new run.
+    await(database->run([](SqlSession &s) { return insertRow(s, RegionTransportKeysCompanion::insert("#a", "k")); }));
+    await(database->run([](SqlSession &s) {
+        return updateRows(s, QuickMessagesCompanion{.text_ = QStringLiteral("x")}, "\"id\" = ?", {int64_t(999)});
+    }));
+    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages", "\"id\" = ?", {int64_t(999)}); }));
+    processEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(emissions.count, 2);
+}
+
+TEST_F(DatabaseTest, WatchRunsCoalesceWithinOneTurn) {
+    Database *database = openDatabase();
+    auto watch = watchQuickMessages(database);
+    Emissions emissions;
+    QObject context;
+    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
+        ++emissions.count;
+        emissions.last = rows;
+    });
+    ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
+
+    // Fifty writes issued together, as a message backlog is drained.
+    std::vector<QCoro::Task<int64_t>> writes;
+    for (int i = 0; i < 50; ++i)
+        writes.push_back(database->run([i](SqlSession &s) { return addQuickMessage(s, QString::number(i)); }));
+    for (auto &write : writes)
+        await(std::move(write));
+    ASSERT_TRUE(runUntil([&] { return emissions.last.size() == 50; }));
+    processEvents(std::chrono::milliseconds(50));
+    EXPECT_LE(emissions.count, 4);
+    EXPECT_EQ(emissions.last.size(), 50);
+}
+
+TEST_F(DatabaseTest, FailingWatchReportsTheErrorAndKeepsWatching) {
+    Database *database = openDatabase();
+    auto failing = std::make_shared<bool>(true);
+    auto watch = database->watch<int>({"quick_messages"}, [failing](SqlSession &s) {
+        if (*failing) s.select("SELECT * FROM no_such_table");
+        return 7;
+    });
+    QStringList errors;
+    int value = 0;
+    QObject context;
+    watch->listen(
+        &context, [&](int v) { value = v; }, [&](const QString &error) { errors.append(error); });
+    ASSERT_TRUE(runUntil([&] { return !errors.isEmpty(); }));
+    EXPECT_TRUE(errors[0].contains("no such table")) << errors[0].toStdString();
+    *failing = false;
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, "x"); }));
+    EXPECT_TRUE(runUntil([&] { return value == 7; }));
+}
+
+TEST_F(DatabaseTest, InsertLackingARequiredColumnIsRefusedBeforeAnySql) {
+    Database *database = openDatabase();
+    QSignalSpy announced(database, &Database::tablesUpdated);
+    try {
+        await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion{.isFavourite = true}); }));
+        FAIL() << "insert without text succeeded";
+    } catch (const DatabaseException &error) {
+        EXPECT_EQ(error.message(), "insert into quick_messages lacks the required column text");
+    }
+    EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM quick_messages").toInt(), 0);
+    EXPECT_EQ(announced.count(), 0);
+}
+
+TEST_F(DatabaseTest, NullInANotNullColumnIsAClearError) {
+    Database *database = openDatabase();
+    // SQLite refuses the write itself...
+    try {
+        await(database->customStatement("INSERT INTO quick_messages (text) VALUES (NULL)"));
+        FAIL();
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().contains("NOT NULL constraint failed: quick_messages.text")) << error.what();
+    }
+    // ...and a row that holds one anyway (a column added without NOT NULL) does not map.
+    await(database->customStatement(
+        "CREATE TABLE loose (id INTEGER, text TEXT, is_favourite INTEGER, sort_order INTEGER)"));
+    await(database->customStatement("INSERT INTO loose VALUES (1, NULL, 0, 0)"));
+    try {
+        await(database->run([](SqlSession &s) { return readRows<QuickMessage>(s.select("SELECT * FROM loose")); }));
+        FAIL();
+    } catch (const DatabaseException &error) {
+        EXPECT_EQ(error.message(), "NULL in NOT NULL column quick_messages.text");
+    }
+}
+
+TEST_F(DatabaseTest, InvalidNamesAreRefusedBeforeAnyPathIsBuilt) {
+    for (const QString &name : {QString(), QString(63, 'a'), QString(65, 'a'), QString(64, 'A'),
+                                QStringLiteral("../") + QString(61, 'a'), QString(63, 'a') + QStringLiteral("g")}) {
+        EXPECT_FALSE(Database::isValidName(name)) << name.toStdString();
+        EXPECT_THROW(Database database(name), DatabaseException);
+        EXPECT_THROW(Database::fileName(name), DatabaseException);
+    }
+    EXPECT_EQ(Database::fileName(radioKey('0')), "trellune_" + QString(64, '0') + ".sqlite");
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DatabaseTest, ClosingEndsWatchesAndLaterOperationsFail) {
+    Database *database = openDatabase();
+    auto watch = watchQuickMessages(database);
+    QSignalSpy ended(watch.get(), &QueryWatcher::ended);
+    watch->start();
+    await(database->close());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseException);
+    await(database->close());
+}
+
+TEST_F(DatabaseTest, ReopeningKeepsTheData) {
+    Database *database = openDatabase();
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, "kept"); }));
+    await(database->close());
+    Database *again = openDatabase();
+    const auto rows = await(again->run([](SqlSession &s) { return selectRows<QuickMessage>(s); }));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].text_, "kept");
+}

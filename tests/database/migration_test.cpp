@@ -1,0 +1,210 @@
+#include "database_fixture.h"
+#include "legacy_schema.h"
+#include "sqlite_file.h"
+
+#include "database/schema.h"
+#include "logging/memory_logger.h"
+#include "utils/dialog_util.h"
+
+using testing_support::await;
+
+namespace {
+const QByteArray kPublicChannelSecret = QByteArray::fromBase64("Wq4tLb8rUe1mZy0pDk7sHg==");
+
+bool logged(const QString &line) {
+    for (const QString &entry : MemoryLogger::memoryLogs()) {
+        if (entry.endsWith(line)) return true;
+    }
+    return false;
+}
+
+QString schemaDump(SqliteFile &file) {
+    QStringList lines;
+    for (const QVariantList &row : file.query("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"))
+        lines.append(row[0].toString() + " " + row[1].toString() + " " + row[2].toString());
+    return lines.join("\n");
+}
+} // namespace
+
+class MigrationTest : public DatabaseFixture {
+protected:
+    void TearDown() override {
+        DialogUtil::setPresenter(nullptr);
+        DatabaseFixture::TearDown();
+    }
+
+    // The upgraded file has exactly the tables of a new one, and each table
+    // the same columns (name, type, NULL-ness, default, key), unique keys and
+    // boolean checks. Columns that upgrades added may sit in another order.
+    void expectCurrentSchema(const QString &name) {
+        const QString freshName = radioKey('f');
+        openDatabase(freshName);
+        SqliteFile fresh(filePath(freshName));
+        SqliteFile upgraded(filePath(name));
+        QStringList freshTables = fresh.tables();
+        QStringList upgradedTables = upgraded.tables();
+        freshTables.sort();
+        upgradedTables.sort();
+        ASSERT_EQ(upgradedTables, freshTables);
+        for (const TableInfo &table : Schema::allTables()) {
+            SCOPED_TRACE(table.name().toStdString());
+            EXPECT_EQ(upgraded.columns(table.name()), fresh.columns(table.name()));
+            EXPECT_EQ(upgraded.uniqueKeys(table.name()), fresh.uniqueKeys(table.name()));
+            for (const TableInfo::Column &column : table.columns()) {
+                const QString check = QStringLiteral("CHECK (\"%1\" IN (0, 1))").arg(column.name);
+                EXPECT_EQ(upgraded.createSql(table.name()).contains(check), column.boolean)
+                    << column.name.toStdString();
+            }
+        }
+        EXPECT_EQ(upgraded.userVersion(), 33);
+    }
+};
+
+TEST_F(MigrationTest, EveryOlderVersionUpgradesToTheCurrentSchema) {
+    struct Case {
+        int version;
+        bool quickMessageColumnsPresent;
+    };
+    const Case cases[] = {{2, false}, {8, false}, {9, false}, {10, false}, {30, false},
+                          {30, true}, {32, true}, {34, true}, {1000, true}};
+    char digit = '0';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        const QString name = radioKey(digit++);
+        LegacySchema::create(filePath(name), c.version, {{}, c.quickMessageColumnsPresent});
+        openDatabase(name);
+        expectCurrentSchema(name);
+        EXPECT_EQ(logged(QStringLiteral("[Database] MigrationStrategy.onUpgrade: from=%1, to=33").arg(c.version)),
+                  true);
+    }
+}
+
+TEST_F(MigrationTest, NewFileRunsNoUpgradeStep) {
+    MemoryLogger::clear();
+    openDatabase();
+    for (const QString &line : MemoryLogger::memoryLogs())
+        EXPECT_FALSE(line.contains("onUpgrade")) << line.toStdString();
+}
+
+TEST_F(MigrationTest, Version10ChannelMessagesAllGetThePublicChannelSecret) {
+    LegacySchema::create(filePath(), 10);
+    {
+        SqliteFile file(filePath());
+        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+                  "(0, 0, 1, 'Alice: hi', 10), (3, 0, 2, 'Bob: yo', 20)");
+    }
+    openDatabase();
+    SqliteFile file(filePath());
+    EXPECT_FALSE(file.columns("channel_messages").join(",").contains("channel_idx"));
+    const auto rows = file.query("SELECT channel_secret, text FROM channel_messages ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toByteArray(), kPublicChannelSecret);
+    EXPECT_EQ(rows[1][0].toByteArray(), kPublicChannelSecret);
+    EXPECT_EQ(rows[1][1].toString(), "Bob: yo");
+}
+
+TEST_F(MigrationTest, Version9LosesItsChannelReadState) {
+    LegacySchema::create(filePath(), 9);
+    {
+        SqliteFile file(filePath());
+        file.exec("INSERT INTO channel_messages_read_state (channel_idx, last_read_timestamp) VALUES (0, 5)");
+    }
+    openDatabase();
+    SqliteFile file(filePath());
+    EXPECT_EQ(file.scalar("SELECT COUNT(*) FROM channel_messages_read_state").toInt(), 0);
+}
+
+TEST_F(MigrationTest, Version8KeepsItsRowsAndGainsChannelsWithEveryColumn) {
+    LegacySchema::create(filePath(), 8);
+    {
+        SqliteFile file(filePath());
+        file.exec("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, last_advert, "
+                  "adv_lat, adv_lon, last_mod, room_password, last_message_sent_or_received_at) VALUES "
+                  "(x'01', 1, 0, -1, x'', 'Alice', 1, 2, 3, 4, 'pw', 99)");
+        file.exec("INSERT INTO contact_messages (attempt, status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                  "timestamp) VALUES (0, 'sending', 'b', 'a', 0, 1, 'hello', 2)");
+    }
+    openDatabase();
+    SqliteFile file(filePath());
+    EXPECT_EQ(file.query("SELECT adv_name, room_password, last_message_sent_or_received_at, custom_name FROM contacts")
+                  .front(),
+              (QVariantList{"Alice", "pw", qint64(99), QVariant()}));
+    EXPECT_EQ(file.query("SELECT text, attempt, max_attempts FROM contact_messages").front(),
+              (QVariantList{"hello", qint64(0), QVariant()}));
+    file.exec("INSERT INTO channels (channel_idx, name, secret) VALUES (0, 'Public', x'00')");
+    EXPECT_EQ(file.query("SELECT is_new_message_notification_enabled, is_self_mention_notification_enabled, "
+                         "send_unscoped FROM channels")
+                  .front(),
+              (QVariantList{qint64(1), qint64(1), qint64(0)}));
+}
+
+TEST_F(MigrationTest, AboveCurrentVersionRunsNoStepAndIsStampedCurrent) {
+    LegacySchema::create(filePath(), 40, {{}, true});
+    {
+        SqliteFile file(filePath());
+        file.exec("CREATE TABLE future_table (x INTEGER)");
+    }
+    openDatabase();
+    SqliteFile file(filePath());
+    EXPECT_EQ(file.userVersion(), 33);
+    EXPECT_TRUE(file.tables().contains("future_table"));
+}
+
+// Version 8 without contact_messages: step 12 cannot add its column.
+TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAgain) {
+    LegacySchema::create(filePath(), 8, {{"contact_messages"}});
+    QString before;
+    {
+        SqliteFile file(filePath());
+        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+                  "(1, 0, 1, 'kept', 1)");
+        before = schemaDump(file);
+    }
+    ScriptedDialogPresenter presenter;
+    presenter.answers = {false};
+    DialogUtil::setPresenter(&presenter);
+    MemoryLogger::clear();
+
+    Database *database = createDatabase();
+    EXPECT_THROW(await(database->waitUntilReady()), DatabaseException);
+    EXPECT_THROW(await(database->customSelect("SELECT * FROM contacts")), DatabaseException);
+    await(database->close());
+
+    ASSERT_EQ(presenter.questions.size(), 1u);
+    EXPECT_EQ(presenter.questions[0].first, "The local database upgrade failed and needs to be reset. Unfortunately "
+                                            "you will lose all message history.");
+    EXPECT_EQ(presenter.questions[0].second, "Database Error");
+    EXPECT_TRUE(std::any_of(MemoryLogger::memoryLogs().begin(), MemoryLogger::memoryLogs().end(), [](const QString &l) {
+        return l.contains(
+            "[Database] MigrationStrategy.onUpgrade: from=8, to=33 failed: no such table: contact_messages");
+    }));
+    {
+        SqliteFile file(filePath());
+        EXPECT_EQ(file.userVersion(), 8);
+        EXPECT_EQ(schemaDump(file), before);
+        EXPECT_EQ(file.scalar("SELECT text FROM channel_messages").toString(), "kept");
+    }
+
+    // No window to ask in counts as a no; the next open tries again.
+    DialogUtil::setPresenter(nullptr);
+    Database *again = createDatabase();
+    EXPECT_THROW(await(again->waitUntilReady()), DatabaseException);
+    EXPECT_EQ(SqliteFile(filePath()).userVersion(), 8);
+}
+
+TEST_F(MigrationTest, ConfirmedResetRecreatesAnEmptyCurrentSchema) {
+    LegacySchema::create(filePath(), 8, {{"contact_messages"}});
+    {
+        SqliteFile file(filePath());
+        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+                  "(1, 0, 1, 'lost', 1)");
+    }
+    ScriptedDialogPresenter presenter;
+    presenter.answers = {true};
+    DialogUtil::setPresenter(&presenter);
+    Database *database = openDatabase();
+    EXPECT_EQ(presenter.questions.size(), 1u);
+    EXPECT_TRUE(await(database->customSelect("SELECT * FROM contacts")).isEmpty());
+    expectCurrentSchema(radioKey());
+    EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM channel_messages").toInt(), 0);
+}
