@@ -1,5 +1,7 @@
 #include "database/migrations.h"
 
+#include "constants.h"
+
 #include "database/schema.h"
 #include "database/sql_session.h"
 
@@ -74,9 +76,6 @@ constexpr bool versionsStrictlyIncrease() {
 static_assert(versionsStrictlyIncrease(), "upgrade steps must be in strictly increasing version order");
 static_assert(kSteps.back().version == Schema::version, "the last upgrade step must reach the schema version");
 
-// The 16-byte secret of the built-in public channel.
-QByteArray publicChannelSecret() { return QByteArray::fromBase64("Wq4tLb8rUe1mZy0pDk7sHg=="); }
-
 void run(SqlSession &session, const Statement &statement) {
     const QString table = QString::fromLatin1(statement.table);
     switch (statement.kind) {
@@ -92,7 +91,7 @@ void run(SqlSession &session, const Statement &statement) {
         break;
     case Kind::SetPublicChannelSecret:
         session.execute(QStringLiteral("UPDATE \"channel_messages\" SET \"channel_secret\" = ?;"),
-                        {SqlValue{publicChannelSecret()}});
+                        {SqlValue{Constants::publicChannelSecret()}});
         break;
     }
 }
