@@ -2,17 +2,28 @@
 
 #include "database/database_exception.h"
 #include "database/database_worker.h"
+#include "database/rows/contact.h"
+#include "database/rows/contact_message.h"
+#include "database/rows/contact_messages_read_state_data.h"
+#include "database/rows/contact_telemetry_data.h"
+#include "database/rows/conversation.h"
+#include "database/rows/discovered_contact.h"
 #include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/table_update.h"
 #include "database/watched_query.h"
 #include "objects/pair.h"
+#include "packets/contact_message_recv_response.h"
+#include "packets/contact_response.h"
+#include "packets/sent_response.h"
 #include "utils/completer.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +31,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -93,12 +105,89 @@ public:
         return std::make_unique<WatchedQuery<T>>(this, tables, std::move(query));
     }
 
-    // The queries of the tables, one source file per group:
-    // contacts (database_contacts.cpp)
-    // discovered contacts (database_discovered_contacts.cpp)
-    // contact messages (database_contact_messages.cpp)
-    // contact read state, unread counts and conversations (database_contact_read_state.cpp)
-    // contact telemetry (database_contact_telemetry.cpp)
+    // The queries of the tables, one source file per group. Public keys are
+    // the 32 raw bytes; where a table keeps them as text, as lowercase hexadecimal.
+
+    // Contacts (database_contacts.cpp).
+    QCoro::Task<QList<Contact>> getContacts();
+    std::unique_ptr<WatchedQuery<QList<Contact>>> watchContacts();
+    QCoro::Task<std::optional<Contact>> getContact(QByteArray publicKey);
+    std::unique_ptr<WatchedQuery<std::optional<Contact>>> watchContact(QByteArray publicKey);
+    // The stored contacts whose key is not in the list (every one for an empty list).
+    QCoro::Task<QList<Contact>> getContactsNotInList(QList<QByteArray> publicKeys);
+    // The lowest-id contact whose key starts with `prefix` (and of `contactType` when given).
+    QCoro::Task<std::optional<Contact>> getContactByPubKeyPrefix(QByteArray prefix,
+                                                                 std::optional<int64_t> contactType = std::nullopt);
+    // Inserts the contact, or rewrites only the ten columns the radio reports.
+    QCoro::Task<int64_t> upsertContact(ContactResponse contact);
+    // The same, inside a transaction of the caller (the contact sync).
+    static int64_t upsertContact(SqlSession &session, const ContactResponse &contact);
+    QCoro::Task<void> deleteContactByPublicKey(QByteArray publicKey);
+    QCoro::Task<int64_t> renameContact(std::optional<QString> customName, QByteArray publicKey);
+    QCoro::Task<int64_t> saveContactDraftMessageText(std::optional<QString> draftMessageText, QByteArray publicKey);
+    QCoro::Task<int64_t> updateContactLastMessageSentOrReceivedAt(QByteArray publicKey);
+    // Remembered passwords are kept protected (SecretProtector); none forgets them.
+    QCoro::Task<int64_t> setRepeaterAdminPassword(QByteArray publicKey, std::optional<QString> password);
+    QCoro::Task<int64_t> setRoomPassword(QByteArray publicKey, std::optional<QString> password);
+    QCoro::Task<int64_t> setLastRemoteManagementSessionInfo(QByteArray publicKey,
+                                                            std::optional<int64_t> firmwareVerLevel, bool isAdmin);
+
+    // Discovered contacts (database_discovered_contacts.cpp).
+    QCoro::Task<QList<DiscoveredContact>> getDiscoveredContacts();
+    std::unique_ptr<WatchedQuery<QList<DiscoveredContact>>> watchDiscoveredContacts();
+    QCoro::Task<std::optional<DiscoveredContact>> getDiscoveredContact(QByteArray publicKey);
+    std::unique_ptr<WatchedQuery<std::optional<DiscoveredContact>>> watchDiscoveredContact(QByteArray publicKey);
+    QCoro::Task<std::optional<DiscoveredContact>>
+    getDiscoveredContactByPubKeyPrefix(QByteArray prefix, std::optional<int64_t> contactType = std::nullopt);
+    // Inserts the node, or rewrites all its twelve data columns (the advert path ones NULL without a path).
+    QCoro::Task<int64_t> upsertDiscoveredContact(std::optional<QByteArray> advertPath,
+                                                 std::optional<int64_t> advertPathLen, ContactResponse contact);
+    QCoro::Task<void> deleteDiscoveredContactById(int64_t id);
+    QCoro::Task<void> deleteAllDiscoveredContacts();
+
+    // Contact messages (database_contact_messages.cpp).
+    QCoro::Task<int64_t> insertOutgoingContactMessage(int64_t attempt, QByteArray recipientPublicKey,
+                                                      QByteArray senderPublicKey, int64_t senderTimestamp,
+                                                      SentResponse sentResponse, QString text, int64_t txtType,
+                                                      std::optional<int64_t> maxAttempts = std::nullopt);
+    QCoro::Task<int64_t> insertIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
+                                                      ContactMessageRecvResponse message);
+    // Whether a received message with the same sender, sender time, text and text type is stored.
+    QCoro::Task<bool> hasAlreadyReceivedIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
+                                                               ContactMessageRecvResponse message);
+    QCoro::Task<void> updateContactMessage(int64_t attempt, int64_t expectedAckCrc, int64_t id);
+    QCoro::Task<void> setMessageDeliveredByAckCode(uint32_t ackCode);
+    QCoro::Task<void> setMessageFailedById(int64_t id);
+    QCoro::Task<void> setMessageCancelledById(int64_t id);
+    QCoro::Task<std::optional<ContactMessage>> getContactMessageById(int64_t id);
+    QCoro::Task<void> deleteContactMessageById(int64_t id);
+    // The messages between the two keys, newest first.
+    std::unique_ptr<WatchedQuery<QList<ContactMessage>>> watchContactMessages(QByteArray contactPublicKey,
+                                                                              QByteArray ownPublicKey);
+    QCoro::Task<void> deleteContactMessageHistory(QByteArray publicKeyA, QByteArray publicKeyB);
+    QCoro::Task<void> deleteContactMessageHistoryByTxtType(QByteArray publicKeyA, QByteArray publicKeyB,
+                                                           int64_t txtType);
+    QCoro::Task<int64_t> clearAllContactDraftMessages();
+
+    // Contact read state, unread counts and conversations (database_contact_read_state.cpp).
+    QCoro::Task<std::optional<ContactMessagesReadStateData>> getContactMessagesReadState(QByteArray contactPublicKey);
+    QCoro::Task<void> updateContactMessagesReadState(QByteArray contactPublicKey);
+    QCoro::Task<std::optional<ContactMessage>>
+    getOldestUnreadContactMessage(QByteArray contactPublicKey, int64_t lastReadTimestamp, QByteArray ownPublicKey);
+    // Unread plain and signed messages per sender key (hexadecimal); no entry for none.
+    std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> watchUnreadContactMessageCounts();
+    std::unique_ptr<WatchedQuery<QList<Conversation>>> watchContactConversations(QByteArray ownPublicKey);
+
+    // Contact telemetry (database_contact_telemetry.cpp).
+    QCoro::Task<void> saveContactTelemetry(QByteArray contactPublicKey, QByteArray lppSensorData);
+    QCoro::Task<std::optional<ContactTelemetryData>> getContactTelemetry(QByteArray contactPublicKey);
+    std::unique_ptr<WatchedQuery<QHash<QString, ContactTelemetryData>>> watchContactTelemetry();
+    QCoro::Task<void> addTelemetryContacts(QList<QByteArray> contactPublicKeys);
+    QCoro::Task<void> removeTelemetryContact(QByteArray contactPublicKey);
+    // `contactPublicKeys`: every dashboard key (hexadecimal) in the new order.
+    QCoro::Task<void> updateTelemetryContactsOrder(QStringList contactPublicKeys);
+    std::unique_ptr<WatchedQuery<QStringList>> watchTelemetryContactPublicKeys();
+
     // channels (database_channels.cpp)
     // region transport keys and blocked channel senders (database_region_keys.cpp)
     // channel messages (database_channel_messages.cpp)

@@ -114,15 +114,25 @@ const TableInfo &Schema::table(const QString &name) {
 }
 
 const QList<Schema::Index> &Schema::indexes() {
+    const auto index = [](const char *table, const char *name, const char *columns) {
+        return Index{QString::fromLatin1(table),
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3);")
+                         .arg(QLatin1String(name), QLatin1String(table), QLatin1String(columns))};
+    };
     static const QList<Index> indexes{
-        {QStringLiteral("contact_messages"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS \"contact_messages_from_to\" ON \"contact_messages\" "
-                        "(\"from\", \"to\", \"sender_timestamp\");")},
-        {QStringLiteral("contact_messages"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS \"contact_messages_to\" ON \"contact_messages\" (\"to\");")},
-        {QStringLiteral("channel_messages"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS \"channel_messages_channel_secret\" ON \"channel_messages\" "
-                        "(\"channel_secret\", \"timestamp\");")},
+        // The messages between two keys, and the newest of a conversation.
+        index("contact_messages", "contact_messages_from_to", "\"from\", \"to\""),
+        // Unread counts per sender.
+        index("contact_messages", "contact_messages_from_timestamp", "\"from\", \"timestamp\", \"txt_type\""),
+        // The duplicate test of received messages.
+        index("contact_messages", "contact_messages_from_sender_timestamp", "\"from\", \"sender_timestamp\""),
+        // A channel's messages, its unread count and its retention.
+        index("channel_messages", "channel_messages_secret_timestamp", "\"channel_secret\", \"timestamp\""),
+        // The newest message of each channel.
+        index("channel_messages", "channel_messages_secret", "\"channel_secret\""),
+        // The lookup of a message heard on the air.
+        index("channel_messages", "channel_messages_secret_sender_timestamp",
+              "\"channel_secret\", \"sender_timestamp\""),
     };
     return indexes;
 }

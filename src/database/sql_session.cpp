@@ -193,22 +193,8 @@ SqlResult SqlSession::select(const QString &sql, const QList<SqlValue> &args) {
         while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
             std::vector<SqlValue> row;
             row.reserve(size_t(columnCount));
-            for (int c = 0; c < columnCount; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER: row.emplace_back(int64_t(sqlite3_column_int64(statement, c))); break;
-                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement, c)); break;
-                case SQLITE_TEXT:
-                    row.emplace_back(
-                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                          sqlite3_column_bytes(statement, c)));
-                    break;
-                case SQLITE_BLOB:
-                    row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
-                                                sqlite3_column_bytes(statement, c)));
-                    break;
-                default: row.emplace_back(std::monostate{}); break;
-                }
-            }
+            for (int c = 0; c < columnCount; ++c)
+                row.push_back(columnValue(statement, c));
             result.appendRow(std::move(row));
         }
         if (code != SQLITE_DONE) fail(code);
@@ -218,6 +204,36 @@ SqlResult SqlSession::select(const QString &sql, const QList<SqlValue> &args) {
     } catch (...) {
         release(statement, cached);
         statementFinished(mark, false);
+        throw;
+    }
+}
+
+SqlValue SqlSession::columnValue(sqlite3_stmt *statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return int64_t(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: return std::monostate{};
+    }
+}
+
+SqlValue SqlSession::selectValue(const QString &sql, const QList<SqlValue> &args) {
+    bool cached = false;
+    sqlite3_stmt *statement = prepare(sql, cached);
+    try {
+        bind(statement, args);
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_ROW && code != SQLITE_DONE) fail(code);
+        SqlValue value = code == SQLITE_ROW ? columnValue(statement, 0) : SqlValue{};
+        release(statement, cached);
+        return value;
+    } catch (...) {
+        release(statement, cached);
         throw;
     }
 }

@@ -41,6 +41,8 @@ public:
     void execute(const QString &sql, const QList<SqlValue> &args = {});
     // Runs one statement and returns the rows it yields.
     SqlResult select(const QString &sql, const QList<SqlValue> &args = {});
+    // The first column of the first row that one statement yields; NULL when it yields none.
+    SqlValue selectValue(const QString &sql, const QList<SqlValue> &args = {});
     // Runs one writing statement and returns the number of rows it changed.
     int64_t write(const QString &sql, const QList<SqlValue> &args = {});
     int64_t lastInsertRowId() const;
@@ -97,6 +99,7 @@ private:
     sqlite3_stmt *prepare(const QString &sql, bool &cached);
     void release(sqlite3_stmt *statement, bool cached);
     void bind(sqlite3_stmt *statement, const QList<SqlValue> &args);
+    static SqlValue columnValue(sqlite3_stmt *statement, int column);
     [[noreturn]] void fail(int code, const QString &context = {}) const;
     void statementFinished(size_t mark, bool ok);
     int tableIndex(const char *table);

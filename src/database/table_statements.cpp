@@ -61,3 +61,22 @@ QString placeholders(qsizetype count) {
         marks.append(QStringLiteral("?"));
     return marks.join(QStringLiteral(", "));
 }
+
+QList<SqlValue> distinctValues(SqlSession &session, const QString &table, const QString &column,
+                               const QString &condition, const QList<SqlValue> &args) {
+    const QString select =
+        QStringLiteral("SELECT MIN(%1) FROM %2 WHERE ").arg(TableInfo::quote(column), TableInfo::quote(table)) +
+        (condition.isEmpty() ? QString() : condition + QStringLiteral(" AND "));
+    const QString first = select + TableInfo::quote(column) + QStringLiteral(" IS NOT NULL");
+    const QString next = select + TableInfo::quote(column) + QStringLiteral(" > ?");
+    QList<SqlValue> values;
+    SqlValue value = session.selectValue(first, args);
+    QList<SqlValue> nextArgs = args;
+    nextArgs.append(SqlValue{});
+    while (!isSqlNull(value)) {
+        values.append(value);
+        nextArgs.last() = value;
+        value = session.selectValue(next, nextArgs);
+    }
+    return values;
+}

@@ -105,3 +105,10 @@ std::optional<R> selectFirstRow(SqlSession &session, const QString &clauses = {}
 
 // "?, ?, ?" for a list of n bound values.
 QString placeholders(qsizetype count);
+
+// The distinct non-NULL values of `column` among the rows that `condition`
+// selects, ascending, found with one index seek per value instead of a scan
+// of every row. Needs an index that starts with the columns the condition
+// fixes by equality, followed by `column`.
+QList<SqlValue> distinctValues(SqlSession &session, const QString &table, const QString &column,
+                               const QString &condition = {}, const QList<SqlValue> &args = {});

@@ -1,5 +1,6 @@
 #include "utils/dialog_util.h"
 
+#include "r.h"
 #include "utils/dialog_presenter.h"
 
 namespace {
@@ -14,6 +15,8 @@ QCoro::Task<bool> DialogUtil::showConfirmDialog(QString message, QString title,
                                                 std::optional<QString> confirmButtonText,
                                                 std::optional<QString> cancelButtonText) {
     if (!currentPresenter) co_return false;
-    co_return co_await currentPresenter->showConfirmDialog(std::move(message), std::move(title),
-                                                           std::move(confirmButtonText), std::move(cancelButtonText));
+    QString confirm = confirmButtonText.value_or(R::strings().confirm());
+    QString cancel = cancelButtonText.value_or(R::strings().dismiss());
+    co_return co_await currentPresenter->showConfirmDialog(std::move(message), std::move(title), std::move(confirm),
+                                                           std::move(cancel));
 }

@@ -12,7 +12,8 @@ class DialogPresenter;
 // window is shown (no presenter), and a confirmation then answers false.
 class DialogUtil {
 public:
-    // Asks a yes/no question; true only when the user confirms.
+    // Asks a yes/no question; true only when the user confirms. The buttons
+    // default to the catalogue's "confirm" and "dismiss" texts.
     static QCoro::Task<bool> showConfirmDialog(QString message, QString title,
                                                std::optional<QString> confirmButtonText = std::nullopt,
                                                std::optional<QString> cancelButtonText = std::nullopt);

@@ -23,11 +23,14 @@ inline QString radioKey(char digit = 'a') { return QString(64, QLatin1Char(digit
 class ScriptedDialogPresenter : public DialogPresenter {
 public:
     std::deque<bool> answers;
-    std::vector<std::pair<QString, QString>> questions; // message, title
+    struct Question {
+        QString message, title, confirmButtonText, cancelButtonText;
+    };
+    std::vector<Question> questions;
 
-    QCoro::Task<bool> showConfirmDialog(QString message, QString title, std::optional<QString>,
-                                        std::optional<QString>) override {
-        questions.emplace_back(message, title);
+    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString confirmButtonText,
+                                        QString cancelButtonText) override {
+        questions.push_back({message, title, confirmButtonText, cancelButtonText});
         bool answer = false;
         if (!answers.empty()) {
             answer = answers.front();

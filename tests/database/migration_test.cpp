@@ -171,9 +171,11 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
     await(database->close());
 
     ASSERT_EQ(presenter.questions.size(), 1u);
-    EXPECT_EQ(presenter.questions[0].first, "The local database upgrade failed and needs to be reset. Unfortunately "
-                                            "you will lose all message history.");
-    EXPECT_EQ(presenter.questions[0].second, "Database Error");
+    EXPECT_EQ(presenter.questions[0].message, "The local database upgrade failed and needs to be reset. "
+                                              "Unfortunately you will lose all message history.");
+    EXPECT_EQ(presenter.questions[0].title, "Database Error");
+    EXPECT_EQ(presenter.questions[0].confirmButtonText, "Confirm");
+    EXPECT_EQ(presenter.questions[0].cancelButtonText, "Dismiss");
     EXPECT_TRUE(std::any_of(MemoryLogger::memoryLogs().begin(), MemoryLogger::memoryLogs().end(), [](const QString &l) {
         return l.contains(
             "[Database] MigrationStrategy.onUpgrade: from=8, to=33 failed: no such table: contact_messages");

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "database/sql_value.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A WHERE condition of contact_messages with its bound values.
+struct ContactMessageFilter {
+    QString condition;
+    QList<SqlValue> args;
+
+    // The messages between two keys, in either direction.
+    static ContactMessageFilter between(const QByteArray &publicKeyA, const QByteArray &publicKeyB);
+};

@@ -1,0 +1,124 @@
+#include "database/database.h"
+
+#include "database/key_prefix.h"
+#include "database/path_length.h"
+#include "database/rows/contacts_companion.h"
+#include "database/table_statements.h"
+#include "utils/time_util.h"
+
+namespace {
+const QString kByKey = QStringLiteral("\"public_key\" = ?");
+const QString kInIdOrder = QStringLiteral("ORDER BY \"id\"");
+
+QList<Contact> allContacts(SqlSession &session) { return selectRows<Contact>(session, kInIdOrder); }
+
+std::optional<Contact> contactByKey(SqlSession &session, const QByteArray &publicKey) {
+    return selectFirstRow<Contact>(session, QStringLiteral("WHERE ") + kByKey, {publicKey});
+}
+} // namespace
+
+QCoro::Task<QList<Contact>> Database::getContacts() { co_return co_await run(allContacts); }
+
+std::unique_ptr<WatchedQuery<QList<Contact>>> Database::watchContacts() {
+    return watch<QList<Contact>>({QStringLiteral("contacts")}, allContacts);
+}
+
+QCoro::Task<std::optional<Contact>> Database::getContact(QByteArray publicKey) {
+    auto job = [publicKey](SqlSession &session) { return contactByKey(session, publicKey); };
+    co_return co_await run(std::move(job));
+}
+
+std::unique_ptr<WatchedQuery<std::optional<Contact>>> Database::watchContact(QByteArray publicKey) {
+    return watch<std::optional<Contact>>({QStringLiteral("contacts")},
+                                         [publicKey](SqlSession &session) { return contactByKey(session, publicKey); });
+}
+
+QCoro::Task<QList<Contact>> Database::getContactsNotInList(QList<QByteArray> publicKeys) {
+    auto job = [publicKeys](SqlSession &session) {
+        if (publicKeys.isEmpty()) return allContacts(session);
+        QList<SqlValue> args;
+        for (const QByteArray &key : publicKeys)
+            args.append(key);
+        return selectRows<Contact>(
+            session, QStringLiteral("WHERE \"public_key\" NOT IN (%1) ").arg(placeholders(args.size())) + kInIdOrder,
+            args);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<Contact>> Database::getContactByPubKeyPrefix(QByteArray prefix,
+                                                                       std::optional<int64_t> contactType) {
+    auto job = [prefix, contactType](SqlSession &session) {
+        return firstWithKeyPrefix(allContacts(session), prefix, contactType);
+    };
+    co_return co_await run(std::move(job));
+}
+
+int64_t Database::upsertContact(SqlSession &session, const ContactResponse &contact) {
+    const auto companion = ContactsCompanion::insert(
+        contact.publicKey, contact.type, contact.flags, storedPathLength(contact.outPathLen), contact.outPath,
+        contact.advName, contact.lastAdvert, contact.advLat, contact.advLon, contact.lastMod);
+    return upsertRow(session, companion, {QStringLiteral("public_key")});
+}
+
+QCoro::Task<int64_t> Database::upsertContact(ContactResponse contact) {
+    auto job = [contact](SqlSession &session) { return upsertContact(session, contact); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> Database::deleteContactByPublicKey(QByteArray publicKey) {
+    auto job = [publicKey](SqlSession &session) {
+        deleteRows(session, QStringLiteral("contacts"), kByKey, {publicKey});
+    };
+    co_await run(std::move(job));
+}
+
+namespace {
+// UPDATE of the contact with this key; the number of rows changed.
+QCoro::Task<int64_t> updateContact(Database *database, ContactsCompanion companion, QByteArray publicKey) {
+    auto job = [companion, publicKey](SqlSession &session) {
+        return updateRows(session, companion, kByKey, {publicKey});
+    };
+    co_return co_await database->run(std::move(job));
+}
+} // namespace
+
+QCoro::Task<int64_t> Database::renameContact(std::optional<QString> customName, QByteArray publicKey) {
+    ContactsCompanion companion;
+    companion.customName = std::move(customName);
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+QCoro::Task<int64_t> Database::saveContactDraftMessageText(std::optional<QString> draftMessageText,
+                                                           QByteArray publicKey) {
+    ContactsCompanion companion;
+    companion.draftMessageText = std::move(draftMessageText);
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+QCoro::Task<int64_t> Database::updateContactLastMessageSentOrReceivedAt(QByteArray publicKey) {
+    ContactsCompanion companion;
+    companion.lastMessageSentOrReceivedAt = std::optional<int64_t>(TimeUtil::getCurrentTimestampMilliseconds());
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+QCoro::Task<int64_t> Database::setRepeaterAdminPassword(QByteArray publicKey, std::optional<QString> password) {
+    ContactsCompanion companion;
+    companion.repeaterAdminPassword = std::move(password);
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+QCoro::Task<int64_t> Database::setRoomPassword(QByteArray publicKey, std::optional<QString> password) {
+    ContactsCompanion companion;
+    companion.roomPassword = std::move(password);
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+QCoro::Task<int64_t> Database::setLastRemoteManagementSessionInfo(QByteArray publicKey,
+                                                                  std::optional<int64_t> firmwareVerLevel,
+                                                                  bool isAdmin) {
+    ContactsCompanion companion;
+    companion.remoteManagementIsAdmin = std::optional<bool>(isAdmin);
+    companion.remoteManagementLastFirmwareVerLevel = firmwareVerLevel;
+    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}

@@ -1,0 +1,66 @@
+#include "database/database.h"
+
+#include "database/key_prefix.h"
+#include "database/path_length.h"
+#include "database/rows/discovered_contacts_companion.h"
+#include "database/table_statements.h"
+
+namespace {
+const QString kTable = QStringLiteral("discovered_contacts");
+
+QList<DiscoveredContact> allDiscoveredContacts(SqlSession &session) {
+    return selectRows<DiscoveredContact>(session, QStringLiteral("ORDER BY \"id\""));
+}
+
+std::optional<DiscoveredContact> discoveredContactByKey(SqlSession &session, const QByteArray &publicKey) {
+    return selectFirstRow<DiscoveredContact>(session, QStringLiteral("WHERE \"public_key\" = ?"), {publicKey});
+}
+} // namespace
+
+QCoro::Task<QList<DiscoveredContact>> Database::getDiscoveredContacts() {
+    co_return co_await run(allDiscoveredContacts);
+}
+
+std::unique_ptr<WatchedQuery<QList<DiscoveredContact>>> Database::watchDiscoveredContacts() {
+    return watch<QList<DiscoveredContact>>({kTable}, allDiscoveredContacts);
+}
+
+QCoro::Task<std::optional<DiscoveredContact>> Database::getDiscoveredContact(QByteArray publicKey) {
+    auto job = [publicKey](SqlSession &session) { return discoveredContactByKey(session, publicKey); };
+    co_return co_await run(std::move(job));
+}
+
+std::unique_ptr<WatchedQuery<std::optional<DiscoveredContact>>> Database::watchDiscoveredContact(QByteArray publicKey) {
+    return watch<std::optional<DiscoveredContact>>(
+        {kTable}, [publicKey](SqlSession &session) { return discoveredContactByKey(session, publicKey); });
+}
+
+QCoro::Task<std::optional<DiscoveredContact>>
+Database::getDiscoveredContactByPubKeyPrefix(QByteArray prefix, std::optional<int64_t> contactType) {
+    auto job = [prefix, contactType](SqlSession &session) {
+        return firstWithKeyPrefix(allDiscoveredContacts(session), prefix, contactType);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<int64_t> Database::upsertDiscoveredContact(std::optional<QByteArray> advertPath,
+                                                       std::optional<int64_t> advertPathLen, ContactResponse contact) {
+    const auto companion = DiscoveredContactsCompanion::insert(
+        contact.publicKey, contact.type, contact.flags, storedPathLength(contact.outPathLen), contact.outPath,
+        contact.advName, contact.lastAdvert, contact.advLat, contact.advLon, contact.lastMod, std::move(advertPath),
+        advertPathLen);
+    auto job = [companion](SqlSession &session) {
+        return upsertRow(session, companion, {QStringLiteral("public_key")});
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> Database::deleteDiscoveredContactById(int64_t id) {
+    auto job = [id](SqlSession &session) { deleteRows(session, kTable, QStringLiteral("\"id\" = ?"), {id}); };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<void> Database::deleteAllDiscoveredContacts() {
+    auto job = [](SqlSession &session) { deleteRows(session, kTable); };
+    co_await run(std::move(job));
+}

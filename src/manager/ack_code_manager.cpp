@@ -1,0 +1,29 @@
+#include "manager/ack_code_manager.h"
+
+#include "logging/app_logger.h"
+
+QList<AckCodeManager::Entry> &AckCodeManager::expectedAckCodes() {
+    static QList<Entry> entries;
+    return entries;
+}
+
+void AckCodeManager::rememberContactMessageAckCode(int64_t contactMessageId, uint32_t expectedAckCode) {
+    AppLogger::logDebug(QStringLiteral("[AckCodeManager] rememberContactMessageAckCode: contactMessageId=%1, "
+                                       "expectedAckCode=%2")
+                            .arg(contactMessageId)
+                            .arg(expectedAckCode));
+    auto &entries = expectedAckCodes();
+    entries.prepend({contactMessageId, expectedAckCode});
+    while (entries.size() > maxEntries)
+        entries.removeLast();
+}
+
+std::optional<int64_t> AckCodeManager::findContactMessageIdByAckCode(uint32_t ackCode) {
+    auto &entries = expectedAckCodes();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].expectedAckCode == ackCode) return entries.takeAt(i).contactMessageId;
+    }
+    return std::nullopt;
+}
+
+void AckCodeManager::clearForTesting() { expectedAckCodes().clear(); }

@@ -1,0 +1,182 @@
+#include "database_fixture.h"
+#include "store_records.h"
+
+#include "utils/hex_util.h"
+#include "utils/time_util.h"
+
+#include <random>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+class ContactReadStateTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        TimeUtil::setClockForTesting([this] { return now; });
+        database = openDatabase();
+        for (const auto &[key, name] : {std::pair{alice, "Alice"}, std::pair{bob, "Bob"}}) {
+            await(database->upsertContact(contactRecord(key, name)));
+            contacts.append(*await(database->getContact(key)));
+        }
+        unread = database->watchUnreadContactMessageCounts();
+        unread->listen(&context, [this](const QHash<QString, int64_t> &counts) { unreadCounts = counts; });
+        conversationWatch = database->watchContactConversations(own);
+        conversationWatch->listen(&context, [this](const QList<Conversation> &list) { conversationList = list; });
+        settle();
+    }
+    void TearDown() override {
+        conversationWatch.reset();
+        unread.reset();
+        DatabaseFixture::TearDown();
+        TimeUtil::setClockForTesting({});
+    }
+
+    // Lets the watches run after the last write: a queued re-run reaches the
+    // worker before the empty job that follows it, and its result is delivered first.
+    void settle() {
+        for (int round = 0; round < 3; ++round) {
+            testing_support::processEvents();
+            await(database->run([](SqlSession &) { return 0; }));
+        }
+        ASSERT_TRUE(unread->hasValue() && conversationWatch->hasValue());
+    }
+    int64_t receiveFrom(int contact, const QString &text, int8_t txtType = 0) {
+        ++now;
+        return await(database->insertIncomingContactMessage(own, contacts[contact], receivedMessage(text, 1, txtType)));
+    }
+    int64_t sendTo(const QByteArray &key, const QString &text, int64_t txtType = 0) {
+        ++now;
+        return await(database->insertOutgoingContactMessage(0, key, own, 1, SentResponse{}, text, txtType));
+    }
+    QStringList conversationPeers() {
+        QStringList peers;
+        for (const Conversation &conversation : conversationList)
+            peers.append(conversation.peerPublicKey + ":" + conversation.latestMessage.text_);
+        return peers;
+    }
+
+    int64_t now = 1000;
+    Database *database = nullptr;
+    const QByteArray alice = publicKey('\xa1');
+    const QByteArray bob = publicKey('\xb0');
+    const QByteArray own = publicKey('\x0e');
+    const QString aliceHex = HexUtil::bytesToHex(alice);
+    const QString bobHex = HexUtil::bytesToHex(bob);
+    const QString ownHex = HexUtil::bytesToHex(own);
+    QList<Contact> contacts;
+    QObject context;
+    std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> unread;
+    std::unique_ptr<WatchedQuery<QList<Conversation>>> conversationWatch;
+    QHash<QString, int64_t> unreadCounts;
+    QList<Conversation> conversationList;
+};
+
+TEST_F(ContactReadStateTest, UnreadCountsFollowTheReadMark) {
+    EXPECT_TRUE(unreadCounts.isEmpty());
+    receiveFrom(0, "one");
+    receiveFrom(0, "two");
+    receiveFrom(0, "ping", 1); // command-line text never counts
+    receiveFrom(1, "hey");
+    settle();
+    EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 2}, {bobHex, 1}}));
+
+    // Marked read in the same millisecond as the newest message: nothing is unread (strict comparison).
+    await(database->updateContactMessagesReadState(alice));
+    settle();
+    EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{bobHex, 1}}));
+    receiveFrom(0, "three");
+    settle();
+    EXPECT_EQ(unreadCounts.value(aliceHex), 1);
+
+    // Own messages count under the own key, never under the peer.
+    sendTo(bob, "reply");
+    sendTo(bob, "cli", 1);
+    settle();
+    EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 1}, {bobHex, 1}, {ownHex, 1}}));
+}
+
+TEST_F(ContactReadStateTest, ReadStateKeepsOneRowPerContact) {
+    EXPECT_EQ(await(database->getContactMessagesReadState(alice)), std::nullopt);
+    await(database->updateContactMessagesReadState(alice));
+    now = 5000;
+    await(database->updateContactMessagesReadState(alice));
+    const auto state = await(database->getContactMessagesReadState(alice));
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->lastReadTimestamp, 5000);
+    EXPECT_EQ(state->contactPublicKey, aliceHex);
+    EXPECT_EQ(await(database->customSelect("SELECT COUNT(*) AS n FROM contact_messages_read_state")).value(0, "n"),
+              SqlValue(int64_t(1)));
+}
+
+TEST_F(ContactReadStateTest, OldestUnreadMessage) {
+    receiveFrom(0, "read");
+    const int64_t mark = now;
+    const int64_t firstUnread = receiveFrom(0, "unread 1");
+    sendTo(alice, "my answer");
+    receiveFrom(1, "other conversation");
+    const auto oldest = await(database->getOldestUnreadContactMessage(alice, mark, own));
+    ASSERT_TRUE(oldest.has_value());
+    EXPECT_EQ(oldest->id, firstUnread);
+    EXPECT_EQ(await(database->getOldestUnreadContactMessage(alice, now, own)), std::nullopt);
+}
+
+TEST_F(ContactReadStateTest, ConversationListHasTheLatestPlainOrSignedMessagePerPeer) {
+    receiveFrom(0, "from alice");
+    sendTo(bob, "to bob"); // only sent: still a conversation
+    receiveFrom(1, "status", 1);
+    settle();
+    EXPECT_EQ(conversationPeers(), (QStringList{bobHex + ":to bob", aliceHex + ":from alice"}));
+
+    sendTo(alice, "to alice"); // moves Alice to the top
+    sendTo(alice, "cli", 1);   // command-line text is never the latest message
+    await(database->insertOutgoingContactMessage(0, alice, bob, 1, SentResponse{}, "not mine", 0));
+    settle();
+    EXPECT_EQ(conversationPeers(), (QStringList{aliceHex + ":to alice", bobHex + ":to bob"}));
+    EXPECT_EQ(conversationList[0].latestMessage.from, ownHex);
+}
+
+// The counts and the conversation list are computed with index seeks; on
+// random data they must equal what the plain SQL statements give.
+TEST_F(ContactReadStateTest, IndexedQueriesMatchThePlainStatements) {
+    const QStringList keys{ownHex, aliceHex, bobHex, HexUtil::bytesToHex(publicKey('\xc3'))};
+    std::mt19937 random(7);
+    await(database->transaction([&](SqlSession &session) {
+        for (int i = 0; i < 400; ++i) {
+            const QString from = keys[random() % 4];
+            const QString to = random() % 5 ? (from == ownHex ? keys[1 + random() % 3] : ownHex) : keys[random() % 4];
+            session.write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                          "timestamp) VALUES ('received', ?, ?, ?, 1, ?, ?)",
+                          {to, from, int64_t(random() % 3), QString::number(i), int64_t(random() % 50)});
+        }
+        for (const QString &key : keys.mid(1, 2))
+            session.write("INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) "
+                          "VALUES (?, ?)",
+                          {key, int64_t(random() % 50)});
+    }));
+    settle();
+
+    const SqlResult counts = await(database->customSelect(
+        "SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
+        "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
+        "IFNULL(rs.last_read_timestamp, 0) AND cm.txt_type IN (0, 2) GROUP BY cm.\"from\""));
+    QHash<QString, int64_t> expectedCounts;
+    for (int i = 0; i < counts.size(); ++i)
+        expectedCounts.insert(std::get<QString>(counts.value(i, "k")), std::get<int64_t>(counts.value(i, "n")));
+    EXPECT_EQ(unreadCounts, expectedCounts);
+
+    const SqlResult latest = await(database->customSelect(
+        "SELECT m.id AS id, g.peer_public_key AS peer FROM contact_messages AS m INNER JOIN (SELECT CASE WHEN "
+        "\"from\" = ?1 THEN \"to\" ELSE \"from\" END AS peer_public_key, MAX(id) AS latest_id FROM contact_messages "
+        "WHERE (\"from\" = ?1 OR \"to\" = ?1) AND txt_type IN (?2, ?3) GROUP BY peer_public_key) AS g ON m.id = "
+        "g.latest_id ORDER BY m.id DESC",
+        {ownHex, int64_t(0), int64_t(2)}));
+    QStringList expected, actual;
+    for (int i = 0; i < latest.size(); ++i)
+        expected.append(std::get<QString>(latest.value(i, "peer")) + "#" +
+                        QString::number(std::get<int64_t>(latest.value(i, "id"))));
+    for (const Conversation &conversation : conversationList)
+        actual.append(conversation.peerPublicKey + "#" + QString::number(conversation.latestMessage.id));
+    EXPECT_EQ(actual, expected);
+    EXPECT_GE(expected.size(), 3);
+}

@@ -1,0 +1,202 @@
+#include "database_fixture.h"
+#include "sqlite_file.h"
+#include "store_records.h"
+
+#include "database/aes_gcm_secret_protector.h"
+#include "utils/time_util.h"
+
+#include <QSignalSpy>
+
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+class ContactsTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>(folder() + "/secret_key"));
+        database = openDatabase();
+    }
+    void TearDown() override {
+        DatabaseFixture::TearDown();
+        SecretProtector::setCurrentForTesting(nullptr);
+        TimeUtil::setClockForTesting({});
+    }
+
+    Contact stored(const QByteArray &key) {
+        const auto contact = await(database->getContact(key));
+        if (!contact) throw std::runtime_error("no contact");
+        return *contact;
+    }
+
+    Database *database = nullptr;
+    const QByteArray alice = publicKey('\xa1');
+    const QByteArray bob = publicKey('\xb0');
+};
+
+TEST_F(ContactsTest, NewContactHasEmptyApplicationColumns) {
+    auto record = contactRecord(alice, "Alice");
+    record.outPathLen = 0xFF; // no known path
+    await(database->upsertContact(record));
+    const Contact contact = stored(alice);
+    EXPECT_EQ(contact.publicKey, alice);
+    EXPECT_EQ(contact.advName, "Alice");
+    EXPECT_EQ(contact.outPathLen, -1);
+    EXPECT_EQ(contact.outPath, record.outPath);
+    EXPECT_EQ(contact.advLon, -120000);
+    EXPECT_EQ(contact.lastMod, 1700000100);
+    EXPECT_FALSE(contact.repeaterAdminPassword || contact.roomPassword || contact.lastMessageSentOrReceivedAt ||
+                 contact.customName || contact.draftMessageText || contact.remoteManagementIsAdmin ||
+                 contact.remoteManagementLastFirmwareVerLevel);
+}
+
+TEST_F(ContactsTest, UpsertOfAKnownKeyChangesOnlyTheRadioColumns) {
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    TimeUtil::setClockForTesting([] { return int64_t(1234); });
+    await(database->renameContact(QStringLiteral("Ally"), alice));
+    await(database->saveContactDraftMessageText(QStringLiteral("half a thought"), alice));
+    await(database->updateContactLastMessageSentOrReceivedAt(alice));
+    await(database->setRepeaterAdminPassword(alice, QStringLiteral("admin-pw")));
+    await(database->setRoomPassword(alice, QStringLiteral("room-pw")));
+    await(database->setLastRemoteManagementSessionInfo(alice, 7, true));
+    const Contact before = stored(alice);
+
+    auto record = contactRecord(alice, "Alice 2", 2);
+    record.outPathLen = 0x41;
+    record.advLat = 1;
+    await(database->upsertContact(record));
+    const Contact after = stored(alice);
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.advName, "Alice 2");
+    EXPECT_EQ(after.type, 2);
+    EXPECT_EQ(after.outPathLen, 0x41);
+    EXPECT_EQ(after.advLat, 1);
+    EXPECT_EQ(after.customName, QStringLiteral("Ally"));
+    EXPECT_EQ(after.draftMessageText, QStringLiteral("half a thought"));
+    EXPECT_EQ(after.lastMessageSentOrReceivedAt, 1234);
+    EXPECT_EQ(after.repeaterAdminPassword, QStringLiteral("admin-pw"));
+    EXPECT_EQ(after.roomPassword, QStringLiteral("room-pw"));
+    EXPECT_EQ(after.remoteManagementIsAdmin, true);
+    EXPECT_EQ(after.remoteManagementLastFirmwareVerLevel, 7);
+}
+
+TEST_F(ContactsTest, SettersClearWithNoneAndChangeNothingForAnUnknownKey) {
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->renameContact(QStringLiteral("Ally"), alice));
+    await(database->setRepeaterAdminPassword(alice, QStringLiteral("pw")));
+    EXPECT_EQ(await(database->renameContact(std::nullopt, alice)), 1);
+    EXPECT_EQ(await(database->setRepeaterAdminPassword(alice, std::nullopt)), 1);
+    EXPECT_EQ(await(database->setLastRemoteManagementSessionInfo(alice, std::nullopt, false)), 1);
+    const Contact contact = stored(alice);
+    EXPECT_EQ(contact.customName, std::nullopt);
+    EXPECT_EQ(contact.repeaterAdminPassword, std::nullopt);
+    EXPECT_EQ(contact.remoteManagementIsAdmin, false);
+    EXPECT_EQ(contact.remoteManagementLastFirmwareVerLevel, std::nullopt);
+
+    QSignalSpy announced(database, &Database::tablesUpdated);
+    EXPECT_EQ(await(database->renameContact(QStringLiteral("x"), bob)), 0);
+    EXPECT_EQ(await(database->setRoomPassword(bob, QStringLiteral("x"))), 0);
+    await(database->deleteContactByPublicKey(bob));
+    processEvents();
+    EXPECT_EQ(announced.count(), 0);
+}
+
+TEST_F(ContactsTest, PasswordsAreProtectedAtRest) {
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(bob, "Bob")));
+    await(database->setRoomPassword(alice, QStringLiteral("hunter2")));
+    {
+        SqliteFile file(filePath());
+        const QString raw = file.scalar("SELECT room_password FROM contacts WHERE adv_name = 'Alice'").toString();
+        EXPECT_TRUE(raw.startsWith("aesgcm1:")) << raw.toStdString();
+        EXPECT_FALSE(raw.contains("hunter2"));
+        // A value from before protection reads as the password; one that no longer opens reads as absent.
+        file.exec("UPDATE contacts SET room_password = 'legacy', repeater_admin_password = 'aesgcm1:AAAAAAAAAAAAAAAA"
+                  "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' WHERE adv_name = 'Bob'");
+    }
+    EXPECT_EQ(stored(alice).roomPassword, QStringLiteral("hunter2"));
+    EXPECT_EQ(stored(bob).roomPassword, QStringLiteral("legacy"));
+    EXPECT_EQ(stored(bob).repeaterAdminPassword, std::nullopt);
+}
+
+TEST_F(ContactsTest, ContactsNotInList) {
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(bob, "Bob")));
+    const struct {
+        QList<QByteArray> keys;
+        QStringList expected;
+    } cases[] = {
+        {{}, {"Alice", "Bob"}},
+        {{alice}, {"Bob"}},
+        {{alice, bob, publicKey('\x01')}, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList names;
+        for (const Contact &contact : await(database->getContactsNotInList(c.keys)))
+            names.append(contact.advName);
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
+TEST_F(ContactsTest, ContactByKeyPrefixTakesTheLowestIdOfTheTypeAsked) {
+    const QByteArray chatUser = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x01');
+    const QByteArray repeater = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x02');
+    const QByteArray otherRepeater = QByteArray::fromHex("aabbccdd0000") + QByteArray(26, '\x03');
+    await(database->upsertContact(contactRecord(chatUser, "chat", 1)));
+    await(database->upsertContact(contactRecord(repeater, "repeater", 2)));
+    await(database->upsertContact(contactRecord(otherRepeater, "other", 2)));
+    const struct {
+        QByteArray prefix;
+        std::optional<int64_t> type;
+        std::optional<QString> expected;
+    } cases[] = {
+        {QByteArray::fromHex("aabbccddeeff"), std::nullopt, QStringLiteral("chat")},
+        {QByteArray::fromHex("aabbccddeeff"), 2, QStringLiteral("repeater")},
+        {QByteArray::fromHex("aabbccdd"), 2, QStringLiteral("repeater")},
+        {QByteArray(), std::nullopt, QStringLiteral("chat")},
+        {QByteArray(), 2, QStringLiteral("repeater")},
+        {QByteArray::fromHex("aabbccddeeff"), 3, std::nullopt},
+        {chatUser + "x", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto found = await(database->getContactByPubKeyPrefix(c.prefix, c.type));
+        EXPECT_EQ(found ? std::optional(found->advName) : std::nullopt, c.expected) << c.prefix.toHex().toStdString();
+    }
+}
+
+TEST_F(ContactsTest, WatchedContactFollowsInsertAndDelete) {
+    auto watch = database->watchContact(alice);
+    QList<std::optional<Contact>> seen;
+    QObject context;
+    watch->listen(&context, [&](const std::optional<Contact> &contact) { seen.append(contact); });
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen[0], std::nullopt);
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(seen[1].has_value());
+    EXPECT_EQ(seen[1]->advName, "Alice");
+    await(database->deleteContactByPublicKey(alice));
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen[2], std::nullopt);
+}
+
+TEST_F(ContactsTest, SyncInOneTransactionAnnouncesOnceAndARemovedKeyComesBackWithANewId) {
+    await(database->upsertContact(contactRecord(alice, "Alice")));
+    const int64_t firstId = stored(alice).id;
+    await(database->insertIncomingContactMessage(bob, stored(alice), receivedMessage("hi")));
+    await(database->deleteContactByPublicKey(alice));
+    EXPECT_EQ(await(database->customSelect("SELECT COUNT(*) AS n FROM contact_messages")).value(0, "n"),
+              SqlValue(int64_t(1)));
+
+    QSignalSpy announced(database, &Database::tablesUpdated);
+    const QList<ContactResponse> records{contactRecord(alice, "Alice"), contactRecord(bob, "Bob")};
+    await(database->transaction([records](SqlSession &session) {
+        for (const ContactResponse &record : records)
+            Database::upsertContact(session, record);
+    }));
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced[0][0].value<QList<TableUpdate>>()[0].inserted.size(), 2);
+    EXPECT_GT(stored(alice).id, firstId);
+    EXPECT_EQ(await(database->getContacts()).size(), 2);
+}
