@@ -10,11 +10,7 @@
 
 #include <deque>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-// Readable test failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *stream) { *stream << '"' << text.toStdString() << '"'; }
 
 // A radio key usable as a database name.
 inline QString radioKey(char digit = 'a') { return QString(64, QLatin1Char(digit)); }
