@@ -2,17 +2,27 @@
 
 #include "database/database_exception.h"
 #include "database/database_worker.h"
+#include "database/rows/blocked_channel_message_sender.h"
+#include "database/rows/channel.h"
+#include "database/rows/channel_message.h"
+#include "database/rows/channel_message_heard_repeat.h"
+#include "database/rows/channel_messages_read_state_data.h"
 #include "database/rows/contact.h"
 #include "database/rows/contact_message.h"
 #include "database/rows/contact_messages_read_state_data.h"
 #include "database/rows/contact_telemetry_data.h"
 #include "database/rows/conversation.h"
 #include "database/rows/discovered_contact.h"
+#include "database/rows/local_command_line_message.h"
+#include "database/rows/quick_message.h"
+#include "database/rows/region_transport_key.h"
 #include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/table_update.h"
 #include "database/watched_query.h"
 #include "objects/pair.h"
+#include "packets/channel_info_response.h"
+#include "packets/channel_message_recv_response.h"
 #include "packets/contact_message_recv_response.h"
 #include "packets/contact_response.h"
 #include "packets/sent_response.h"
@@ -188,12 +198,109 @@ public:
     QCoro::Task<void> updateTelemetryContactsOrder(QStringList contactPublicKeys);
     std::unique_ptr<WatchedQuery<QStringList>> watchTelemetryContactPublicKeys();
 
-    // channels (database_channels.cpp)
-    // region transport keys and blocked channel senders (database_region_keys.cpp)
-    // channel messages (database_channel_messages.cpp)
-    // channel message heard repeats (database_heard_repeats.cpp)
-    // channel read state, unread counts and latest messages (database_channel_read_state.cpp)
-    // quick messages and local command-line history (database_quick_messages.cpp)
+    // Channels (database_channels.cpp). A secret held by two slots answers
+    // with the lowest slot.
+    QCoro::Task<QList<Channel>> getChannels();
+    std::unique_ptr<WatchedQuery<QList<Channel>>> watchChannels();
+    QCoro::Task<std::optional<Channel>> getChannel(int64_t channelIdx);
+    std::unique_ptr<WatchedQuery<std::optional<Channel>>> watchChannel(int64_t channelIdx);
+    QCoro::Task<std::optional<Channel>> getChannelById(int64_t id);
+    QCoro::Task<std::optional<Channel>> getChannelBySecret(QByteArray secret);
+    // The channel of that name (with its "#") whose secret is the name's hashtag key.
+    QCoro::Task<std::optional<Channel>> getHashtagChannel(QString name);
+    QCoro::Task<QList<Channel>> getChannelsNotInList(QList<int64_t> channelIdxs);
+    // Writes only the slot's index, name and secret; the application's columns stay.
+    QCoro::Task<int64_t> upsertChannel(ChannelInfoResponse channel);
+    // The same, inside a transaction of the caller (the channel sync).
+    static int64_t upsertChannel(SqlSession &session, const ChannelInfoResponse &channel);
+    QCoro::Task<int64_t> renameChannel(QByteArray secret, QString name);
+    QCoro::Task<void> deleteChannelByIdx(int64_t channelIdx);
+    QCoro::Task<int64_t> setChannelUnusedByIdx(int64_t channelIdx);
+    QCoro::Task<int64_t> updateChannelNotifications(QByteArray secret, bool isNewMessageNotificationEnabled,
+                                                    bool isSelfMentionNotificationEnabled);
+    QCoro::Task<int64_t> updateChannelMessageRetention(int64_t id, std::optional<int64_t> seconds);
+    QCoro::Task<int64_t> setChannelScope(QByteArray secret, QByteArray regionKey, QString regionName);
+    QCoro::Task<int64_t> clearChannelScope(QByteArray secret, bool sendUnscoped);
+    QCoro::Task<int64_t> saveChannelDraftMessageText(QByteArray secret, std::optional<QString> text);
+    QCoro::Task<int64_t> clearAllChannelDraftMessages();
+    QCoro::Task<int64_t> updateChannelLastMessageSentOrReceivedAt(QByteArray secret);
+
+    // Region transport keys and blocked channel senders (database_region_keys.cpp).
+    // A name stored more than once answers with its oldest row.
+    QCoro::Task<QList<RegionTransportKey>> getRegionTransportKeys();
+    std::unique_ptr<WatchedQuery<QList<RegionTransportKey>>> watchRegionTransportKeys();
+    QCoro::Task<std::optional<RegionTransportKey>> getRegionTransportKeyByName(QString name);
+    QCoro::Task<std::optional<RegionTransportKey>> getRegionTransportKeyByNameAndKey(QString name, QByteArray key);
+    // A plain insert: every call adds a row.
+    QCoro::Task<int64_t> upsertRegionTransportKey(QByteArray key, QString name);
+    QCoro::Task<void> addRegionTransportKeyIfNotExists(QByteArray key, QString name);
+    QCoro::Task<void> deleteRegionTransportKey(int64_t id);
+    // Blocking a blocked pair again restarts its count and time.
+    QCoro::Task<int64_t> blockChannelMessageSender(QByteArray channelSecret, QString senderName);
+    QCoro::Task<void> unblockChannelMessageSender(QByteArray channelSecret, QString senderName);
+    QCoro::Task<std::optional<BlockedChannelMessageSender>> getBlockedChannelMessageSender(QByteArray channelSecret,
+                                                                                           QString senderName);
+    std::unique_ptr<WatchedQuery<QList<BlockedChannelMessageSender>>>
+    watchBlockedChannelMessageSenders(QByteArray channelSecret);
+    QCoro::Task<int64_t> incrementBlockedChannelMessagesCount(QByteArray channelSecret, QString senderName);
+
+    // Channel messages (database_channel_messages.cpp).
+    QCoro::Task<int64_t> insertOutgoingChannelMessage(QByteArray channelSecret, QByteArray ownPublicKey,
+                                                      int64_t senderTimestamp, QString text);
+    QCoro::Task<int64_t> insertIncomingChannelMessage(Channel channel, ChannelMessageRecvResponse message);
+    // The own message with these values; when it was stored twice, the first one.
+    QCoro::Task<std::optional<ChannelMessage>> getChannelMessageByParams(QByteArray channelSecret,
+                                                                         QByteArray ownPublicKey,
+                                                                         int64_t senderTimestamp, QString text,
+                                                                         int64_t txtType);
+    // The newest message with these values that is not the own one.
+    QCoro::Task<std::optional<ChannelMessage>> getInboundChannelMessageByParams(QByteArray channelSecret,
+                                                                                QByteArray ownPublicKey,
+                                                                                int64_t senderTimestamp, QString text,
+                                                                                int64_t txtType);
+    QCoro::Task<int64_t> setChannelMessageTransportCodes(int64_t id, std::optional<QString> regionScopeName,
+                                                         std::optional<int64_t> transportCode1,
+                                                         std::optional<int64_t> transportCode2);
+    // Newest first.
+    std::unique_ptr<WatchedQuery<QList<ChannelMessage>>> watchChannelMessages(QByteArray channelSecret);
+    QCoro::Task<void> deleteChannelMessageById(int64_t id);
+    // Deletes the channel's messages and clears its last-message time.
+    QCoro::Task<void> deleteChannelMessageHistory(QByteArray channelSecret);
+    // Deletes the channel's messages stored more than `seconds` ago.
+    QCoro::Task<void> deleteMessagesOlderThanChannelMessageRetentionDuration(int64_t seconds, QByteArray channelSecret);
+
+    // Channel message heard repeats (database_heard_repeats.cpp).
+    QCoro::Task<int64_t> upsertChannelMessageHeardRepeat(int64_t channelMessageId, QByteArray path,
+                                                         std::optional<int64_t> pathLen, double snr);
+    QCoro::Task<int64_t> incrementChannelMessageRepeatsHeardCount(int64_t channelMessageId);
+    std::unique_ptr<WatchedQuery<QList<ChannelMessageHeardRepeat>>>
+    watchChannelMessageHeardRepeats(int64_t channelMessageId);
+
+    // Channel read state, unread counts and latest messages
+    // (database_channel_read_state.cpp). Maps are keyed by the channel secret
+    // in lowercase hexadecimal.
+    QCoro::Task<std::optional<ChannelMessagesReadStateData>> getChannelMessagesReadState(QByteArray channelSecret);
+    QCoro::Task<void> updateChannelMessagesReadState(QByteArray channelSecret);
+    QCoro::Task<std::optional<ChannelMessage>> getOldestUnreadChannelMessage(QByteArray channelSecret,
+                                                                             int64_t lastReadTimestamp);
+    // Channels with unread messages only.
+    std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> watchUnreadChannelMessageCounts();
+    std::unique_ptr<WatchedQuery<QHash<QString, ChannelMessage>>> watchLatestChannelMessages();
+
+    // Quick messages and local command-line history (database_quick_messages.cpp).
+    QCoro::Task<int64_t> insertQuickMessage(QString text, bool isFavourite);
+    QCoro::Task<int64_t> updateQuickMessage(int64_t id, QString text, bool isFavourite);
+    QCoro::Task<int64_t> updateQuickMessageIsFavourite(int64_t id, bool isFavourite);
+    // Gives each listed message its position as sort order, in one transaction.
+    QCoro::Task<void> updateQuickMessagesOrder(QList<QuickMessage> quickMessages);
+    QCoro::Task<void> deleteQuickMessage(int64_t id);
+    QCoro::Task<void> deleteAllQuickMessages();
+    // By sort order, then id.
+    std::unique_ptr<WatchedQuery<QList<QuickMessage>>> watchQuickMessages();
+    QCoro::Task<int64_t> insertLocalCommandLineMessage(QString text, bool isOutgoing);
+    QCoro::Task<void> deleteLocalCommandLineMessages();
+    // Newest first.
+    std::unique_ptr<WatchedQuery<QList<LocalCommandLineMessage>>> watchLocalCommandLineMessages();
 
     // Test hook: called with the path of the export's temporary copy once it
     // is written; it may throw to make the export fail there.

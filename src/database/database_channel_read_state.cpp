@@ -1,0 +1,87 @@
+// Queries of the table "channel_messages_read_state" and what the store
+// derives from it and "channel_messages": unread counts, the oldest unread
+// message of a channel and the latest message of every channel.
+#include "database/database.h"
+#include "database/rows/channel_messages_read_state_companion.h"
+#include "database/table_statements.h"
+#include "utils/hex_util.h"
+#include "utils/time_util.h"
+
+namespace {
+// The distinct channel secrets of "channel_messages", each found with one
+// index seek rather than a scan of every message.
+const QString messageSecrets = QStringLiteral("WITH RECURSIVE \"secrets\"(\"secret\") AS ("
+                                              " SELECT MIN(\"channel_secret\") FROM \"channel_messages\""
+                                              " UNION ALL"
+                                              " SELECT (SELECT MIN(\"channel_secret\") FROM \"channel_messages\" WHERE "
+                                              "\"channel_secret\" > \"secrets\".\"secret\")"
+                                              " FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL) ");
+
+// Per channel secret, the number of its messages stored after the channel's
+// read mark (every message when it has none). Messages without a secret are
+// left out: they cannot be keyed.
+const QString unreadCountsQuery =
+    messageSecrets +
+    QStringLiteral("SELECT \"secret\", \"unread\" FROM (SELECT \"secrets\".\"secret\" AS \"secret\","
+                   " (SELECT COUNT(*) FROM \"channel_messages\" AS \"m\""
+                   "  WHERE \"m\".\"channel_secret\" = \"secrets\".\"secret\" AND \"m\".\"timestamp\" > IFNULL("
+                   "   (SELECT \"r\".\"last_read_timestamp\" FROM \"channel_messages_read_state\" AS \"r\""
+                   "    WHERE \"r\".\"channel_secret\" = \"secrets\".\"secret\"), 0)) AS \"unread\""
+                   " FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL) WHERE \"unread\" > 0;");
+
+// Per channel secret, its message with the highest id.
+const QString latestMessagesQuery =
+    messageSecrets +
+    QStringLiteral("SELECT \"m\".* FROM \"secrets\" INNER JOIN \"channel_messages\" AS \"m\" ON \"m\".\"id\" ="
+                   " (SELECT MAX(\"id\") FROM \"channel_messages\" WHERE \"channel_secret\" = \"secrets\".\"secret\")"
+                   " WHERE \"secrets\".\"secret\" IS NOT NULL;");
+} // namespace
+
+QCoro::Task<std::optional<ChannelMessagesReadStateData>>
+Database::getChannelMessagesReadState(QByteArray channelSecret) {
+    return run([channelSecret](SqlSession &session) {
+        return selectFirstRow<ChannelMessagesReadStateData>(session, QStringLiteral("WHERE \"channel_secret\" = ?"),
+                                                            {channelSecret});
+    });
+}
+
+QCoro::Task<void> Database::updateChannelMessagesReadState(QByteArray channelSecret) {
+    const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
+    return run([channelSecret, now](SqlSession &session) {
+        upsertRow(session, ChannelMessagesReadStateCompanion::insert(channelSecret, now),
+                  {QStringLiteral("channel_secret")});
+    });
+}
+
+QCoro::Task<std::optional<ChannelMessage>> Database::getOldestUnreadChannelMessage(QByteArray channelSecret,
+                                                                                   int64_t lastReadTimestamp) {
+    return run([channelSecret, lastReadTimestamp](SqlSession &session) {
+        return selectFirstRow<ChannelMessage>(
+            session, QStringLiteral("WHERE \"channel_secret\" = ? AND \"timestamp\" > ? ORDER BY \"id\""),
+            {channelSecret, lastReadTimestamp});
+    });
+}
+
+std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> Database::watchUnreadChannelMessageCounts() {
+    return watch<QHash<QString, int64_t>>(
+        {QStringLiteral("channel_messages"), QStringLiteral("channel_messages_read_state")}, [](SqlSession &session) {
+            const SqlResult result = session.select(unreadCountsQuery);
+            QHash<QString, int64_t> counts;
+            for (int i = 0; i < result.size(); ++i) {
+                const auto &row = result.row(i);
+                counts.insert(HexUtil::bytesToHex(
+                                  record_detail::fromSql<QByteArray>(row[0], "channel_messages", "channel_secret")),
+                              record_detail::fromSql<int64_t>(row[1], "channel_messages", "unread"));
+            }
+            return counts;
+        });
+}
+
+std::unique_ptr<WatchedQuery<QHash<QString, ChannelMessage>>> Database::watchLatestChannelMessages() {
+    return watch<QHash<QString, ChannelMessage>>({QStringLiteral("channel_messages")}, [](SqlSession &session) {
+        QHash<QString, ChannelMessage> latest;
+        for (const ChannelMessage &message : readRows<ChannelMessage>(session.select(latestMessagesQuery)))
+            latest.insert(HexUtil::bytesToHex(message.channelSecret.value_or(QByteArray())), message);
+        return latest;
+    });
+}

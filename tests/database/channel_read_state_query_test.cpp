@@ -1,0 +1,111 @@
+#include "store_query_fixture.h"
+
+#include "utils/hex_util.h"
+
+using testing_support::await;
+
+namespace {
+const QByteArray ownKey(32, '\x7c');
+} // namespace
+
+class ChannelReadStateQueryTest : public StoreQueryTest {
+protected:
+    int64_t store(char secret, const QString &text = QStringLiteral("m")) {
+        return await(db->insertOutgoingChannelMessage(secretOf(secret), ownKey, 1, text));
+    }
+    static QString hex(char secret) { return HexUtil::bytesToHex(secretOf(secret)); }
+};
+
+TEST_F(ChannelReadStateQueryTest, UnreadCountsFollowMessagesAndReadMarks) {
+    WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
+    EXPECT_TRUE(unread.waitFor(1).isEmpty());
+
+    store('a');
+    store('a');
+    store('b');
+    ASSERT_TRUE(testing_support::runUntil([&] { return unread.values.back().size() == 2; }));
+    EXPECT_EQ(unread.values.back(), (QHash<QString, int64_t>{{hex('a'), 2}, {hex('b'), 1}}));
+
+    // The read mark is strict: a message of the same millisecond is read.
+    size_t seen = unread.values.size();
+    await(db->updateChannelMessagesReadState(secretOf('a')));
+    EXPECT_EQ(unread.waitFor(seen + 1), (QHash<QString, int64_t>{{hex('b'), 1}}));
+    store('a');
+    EXPECT_EQ(unread.waitFor(seen + 2), (QHash<QString, int64_t>{{hex('b'), 1}}));
+
+    now += 1;
+    store('a');
+    EXPECT_EQ(unread.waitFor(seen + 3), (QHash<QString, int64_t>{{hex('a'), 1}, {hex('b'), 1}}));
+}
+
+TEST_F(ChannelReadStateQueryTest, ReadStateKeepsItsRowAndOutlivesTheHistory) {
+    EXPECT_EQ(await(db->getChannelMessagesReadState(secretOf('a'))), std::nullopt);
+    await(db->updateChannelMessagesReadState(secretOf('a')));
+    const auto first = *await(db->getChannelMessagesReadState(secretOf('a')));
+    EXPECT_EQ(first.lastReadTimestamp, now);
+    now += 10;
+    await(db->updateChannelMessagesReadState(secretOf('a')));
+    const auto second = *await(db->getChannelMessagesReadState(secretOf('a')));
+    EXPECT_EQ(second.id, first.id);
+    EXPECT_EQ(second.lastReadTimestamp, now);
+
+    store('a');
+    await(db->deleteChannelMessageHistory(secretOf('a')));
+    EXPECT_TRUE(await(db->getChannelMessagesReadState(secretOf('a'))));
+}
+
+TEST_F(ChannelReadStateQueryTest, OldestUnreadMessage) {
+    const int64_t read = store('a');
+    now += 5;
+    const int64_t firstUnread = store('a');
+    now += 5;
+    store('a');
+    store('b');
+    const auto oldest = await(db->getOldestUnreadChannelMessage(secretOf('a'), now - 10));
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->id, firstUnread);
+    EXPECT_NE(oldest->id, read);
+    EXPECT_EQ(await(db->getOldestUnreadChannelMessage(secretOf('a'), now)), std::nullopt);
+}
+
+TEST_F(ChannelReadStateQueryTest, LatestMessagePerChannelIsTheLastStored) {
+    WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());
+    EXPECT_TRUE(latest.waitFor(1).isEmpty());
+
+    store('a', QStringLiteral("first"));
+    now -= 1000; // a later row with an earlier time still counts as the latest
+    const int64_t lastA = store('a', QStringLiteral("second"));
+    const int64_t lastB = store('b', QStringLiteral("other"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return latest.values.back().size() == 2; }));
+    EXPECT_EQ(latest.values.back()[hex('a')].id, lastA);
+    EXPECT_EQ(latest.values.back()[hex('b')].id, lastB);
+
+    // A repeat counter update re-emits both watches; the latest map carries it.
+    WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
+    const auto counts = unread.waitFor(1);
+    const size_t latestSeen = latest.values.size();
+    await(db->incrementChannelMessageRepeatsHeardCount(lastA));
+    EXPECT_EQ(latest.waitFor(latestSeen + 1)[hex('a')].repeatsHeardCount, 1);
+    EXPECT_EQ(unread.waitFor(2), counts);
+
+    // Marking read changes only the read state: the latest map does not re-run.
+    const size_t before = latest.settledCount();
+    now += 2000;
+    await(db->updateChannelMessagesReadState(secretOf('a')));
+    EXPECT_EQ(unread.waitFor(3).value(hex('a')), 0);
+    EXPECT_EQ(latest.settledCount(), before);
+
+    await(db->deleteChannelMessageHistory(secretOf('a')));
+    ASSERT_TRUE(testing_support::runUntil([&] { return latest.values.back().size() == 1; }));
+    EXPECT_FALSE(latest.values.back().contains(hex('a')));
+}
+
+TEST_F(ChannelReadStateQueryTest, MessagesWithoutASecretAreLeftOut) {
+    await(db->customStatement("INSERT INTO channel_messages (txt_type, sender_timestamp, text, timestamp) "
+                              "VALUES (0, 1, 'legacy', 5)"));
+    store('a');
+    WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
+    WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());
+    EXPECT_EQ(unread.waitFor(1), (QHash<QString, int64_t>{{hex('a'), 1}}));
+    EXPECT_EQ(latest.waitFor(1).keys(), QStringList{hex('a')});
+}
