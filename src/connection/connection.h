@@ -1,17 +1,36 @@
 #pragma once
 
 #include "connection/pending_request.h"
+#include "connection/request_plan.h"
 #include "connection/request_timeouts.h"
 #include "event_emitter.h"
+#include "packets/advert_path.h"
+#include "packets/allowed_repeat_freq.h"
+#include "packets/auto_add_config.h"
+#include "packets/battery_and_storage_response.h"
+#include "packets/channel_info_response.h"
+#include "packets/contact_response.h"
+#include "packets/current_time_response.h"
+#include "packets/default_flood_scope_response.h"
+#include "packets/device_info_response.h"
+#include "packets/export_contact_response.h"
+#include "packets/private_key_response.h"
+#include "packets/self_info_response.h"
+#include "packets/stats_response.h"
 #include "utils/async_mutex.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class BufferReader;
@@ -36,6 +55,156 @@ public:
     // Throws RangeError, and emits nothing but "rx", when the frame is shorter
     // than its decoder reads.
     void onFrameReceived(const QByteArray &frame);
+
+    // ---- Request operations. Each sends one command and completes with the
+    // decoded reply, or fails: with RequestFailure ("timeout", "error",
+    // "disabled", "data_too_long"), with the radio's CompanionErrorException,
+    // with DeviceNotConnectedException when the link goes down meanwhile, or
+    // with the transport's error when the frame cannot be written. Commands
+    // answered by the OK, error or sent responses go out one at a time.
+
+    // Device queries.
+    QCoro::Task<DeviceInfoResponse> getDeviceInfo();
+    // Without `timeout` the request gives up after the radio default.
+    QCoro::Task<SelfInfoResponse> getSelfInfo(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QCoro::Task<CurrentTimeResponse> getDeviceTime();
+    QCoro::Task<void> setDeviceTime(int64_t seconds);
+    QCoro::Task<BatteryAndStorageResponse> getBatteryAndStorage();
+    QCoro::Task<StatsResponse> getStats(int statsType);
+    QCoro::Task<StatsResponse> getStatsRadio();
+    // Succeed when no error response arrives within a second of the write.
+    QCoro::Task<void> reboot();
+    QCoro::Task<void> factoryReset();
+
+    // Contacts. `onProgressUpdated` gets the total the radio announced (0
+    // until it did) and the number received so far.
+    using ContactsProgress = std::function<void(int total, int received)>;
+    QCoro::Task<QList<ContactResponse>> getContacts(ContactsProgress onProgressUpdated = {});
+    QCoro::Task<ContactResponse> getContact(QByteArray publicKey);
+    QCoro::Task<void> addOrUpdateContact(QByteArray publicKey, int type, int flags, int outPathLen, QByteArray outPath,
+                                         QString advName, int64_t lastAdvert, int64_t advLat, int64_t advLon,
+                                         std::optional<int64_t> lastMod = std::nullopt);
+    QCoro::Task<void> removeContact(QByteArray publicKey);
+    QCoro::Task<void> resetPath(QByteArray publicKey);
+    QCoro::Task<void> shareContact(QByteArray publicKey);
+    // Without a key the radio exports its own advert.
+    QCoro::Task<ExportContactResponse> exportContact(std::optional<QByteArray> publicKey = std::nullopt);
+    QCoro::Task<void> importContact(QByteArray advertBytes);
+    QCoro::Task<AdvertPath> getAdvertPath(QByteArray publicKey);
+
+    // Channel slots. `onProgressUpdated` gets the number received so far.
+    using ChannelsProgress = std::function<void(int received)>;
+    QCoro::Task<ChannelInfoResponse> getChannel(int channelIdx);
+    // Slot by slot until the first slot the radio does not answer.
+    QCoro::Task<QList<ChannelInfoResponse>> getChannels(ChannelsProgress onProgressUpdated = {});
+    // Every slot in one burst; slots that do not answer are left out.
+    QCoro::Task<QList<ChannelInfoResponse>> getChannelsFast(int maxChannels, ChannelsProgress onProgressUpdated = {});
+    QCoro::Task<void> setChannel(int channelIdx, QString name, QByteArray secret);
+    QCoro::Task<void> deleteChannel(int channelIdx);
+
+    // Radio and identity. Frequency in MHz, bandwidth in kHz; positions in
+    // micro-degrees.
+    QCoro::Task<void> setRadioParams(double frequency, double bandwidth, int spreadingFactor, int codingRate,
+                                     bool isClientRepeatEnabled = false);
+    QCoro::Task<void> setTxPower(int txPower);
+    QCoro::Task<void> setAdvertName(QString name);
+    QCoro::Task<void> setAdvertLatLon(int64_t latitude, int64_t longitude);
+    QCoro::Task<void> setDevicePin(int64_t devicePin);
+    QCoro::Task<void> sendAdvert(int kind);
+    QCoro::Task<void> sendFloodAdvert();
+    QCoro::Task<void> sendZeroHopAdvert();
+    QCoro::Task<PrivateKeyResponse> exportPrivateKey();
+    QCoro::Task<void> importPrivateKey(QByteArray privateKey);
+    // The radio's 64-byte signature of `data`.
+    QCoro::Task<QByteArray> sign(QByteArray data);
+
+    // Flood scope, auto-add and other settings.
+    QCoro::Task<void> setFloodScope(QByteArray floodScope);
+    QCoro::Task<void> clearFloodScope();
+    QCoro::Task<void> setUnscopedFloodScope();
+    // Nothing when the radio has no default scope.
+    QCoro::Task<std::optional<DefaultFloodScopeResponse>> getDefaultFloodScope();
+    QCoro::Task<void> setDefaultFloodScope(QString name, QByteArray key);
+    QCoro::Task<void> clearDefaultFloodScope();
+    QCoro::Task<AutoAddConfig> getAutoAddConfig();
+    QCoro::Task<void> setAutoAddConfig(bool autoAddChat, int maxHops, bool autoAddRepeater, bool autoAddRoomServer,
+                                       bool autoAddSensor, bool overwriteOldest);
+    // The fields left unset keep the radio's current values.
+    struct OtherParams {
+        std::optional<int> manualAddContacts;
+        std::optional<int> telemetryModes;
+        std::optional<int> advertLocationPolicy;
+        std::optional<int> multiAcks;
+    };
+    QCoro::Task<void> setOtherParams(OtherParams params);
+    QCoro::Task<void> setManualAddContacts();
+    QCoro::Task<void> setAutoAddContacts();
+    QCoro::Task<void> setTelemetryModes(int base, int environment, int location);
+    QCoro::Task<void> setMuliAcks(int multiAcks);
+    QCoro::Task<void> setPathHashMode(int mode);
+    // Name and value of each variable, in the order the radio lists them.
+    using CustomVars = QList<std::pair<QString, QString>>;
+    QCoro::Task<CustomVars> getCustomVars();
+    QCoro::Task<void> setCustomVar(QString name, QString value);
+    QCoro::Task<AllowedRepeatFreq> getAllowedRepeatFreq();
+    QCoro::Task<void> playRtttl();
+    // The reply text of a command of the radio's own command line.
+    QCoro::Task<QString> runLocalCliCommand(QString command);
+
+    // ---- Command writers: build one frame and hand it to sendToRadioFrame.
+    QCoro::Task<void> sendCommandDeviceQuery();
+    QCoro::Task<void> sendCommandAppStart();
+    QCoro::Task<void> sendCommandGetDeviceTime();
+    QCoro::Task<void> sendCommandSetDeviceTime(int64_t seconds);
+    QCoro::Task<void> sendCommandGetBatteryVoltage();
+    QCoro::Task<void> sendCommandGetStats(int statsType);
+    QCoro::Task<void> sendCommandReboot();
+    QCoro::Task<void> sendCommandFactoryReset();
+    QCoro::Task<void> sendCommandGetContacts();
+    QCoro::Task<void> sendCommandGetContactByKey(QByteArray publicKey);
+    QCoro::Task<void> sendCommandAddUpdateContact(QByteArray publicKey, int type, int flags, int outPathLen,
+                                                  QByteArray outPath, QString advName, int64_t lastAdvert,
+                                                  int64_t advLat, int64_t advLon, std::optional<int64_t> lastMod);
+    QCoro::Task<void> sendCommandRemoveContact(QByteArray publicKey);
+    QCoro::Task<void> sendCommandResetPath(QByteArray publicKey);
+    QCoro::Task<void> sendCommandShareContact(QByteArray publicKey);
+    QCoro::Task<void> sendCommandExportContact(std::optional<QByteArray> publicKey);
+    QCoro::Task<void> sendCommandImportContact(QByteArray advertBytes);
+    QCoro::Task<void> sendCommandGetAdvertPath(QByteArray publicKey);
+    QCoro::Task<void> sendCommandGetChannel(int channelIdx, bool writeWithoutResponse = false);
+    QCoro::Task<void> sendCommandSetChannel(int channelIdx, QString name, QByteArray secret);
+    QCoro::Task<void> sendCommandSetRadioParams(double frequency, double bandwidth, int spreadingFactor,
+                                                int codingRate, bool isClientRepeatEnabled);
+    QCoro::Task<void> sendCommandSetTxPower(int txPower);
+    QCoro::Task<void> sendCommandSetAdvertName(QString name);
+    QCoro::Task<void> sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude);
+    QCoro::Task<void> sendCommandSetDevicePin(int64_t devicePin);
+    QCoro::Task<void> sendCommandSendSelfAdvert(int kind);
+    QCoro::Task<void> sendCommandExportPrivateKey();
+    QCoro::Task<void> sendCommandImportPrivateKey(QByteArray privateKey);
+    QCoro::Task<void> sendCommandSignStart();
+    QCoro::Task<void> sendCommandSignData(QByteArray chunk);
+    QCoro::Task<void> sendCommandSignFinish();
+    QCoro::Task<void> sendCommandSetFloodScope(QByteArray floodScope);
+    QCoro::Task<void> sendCommandSetUnscopedFloodScope();
+    QCoro::Task<void> sendCommandGetDefaultFloodScope();
+    QCoro::Task<void> sendCommandSetDefaultFloodScope(QString name, QByteArray key);
+    QCoro::Task<void> sendCommandClearDefaultFloodScope();
+    QCoro::Task<void> sendCommandGetAutoAddConfig();
+    QCoro::Task<void> sendCommandSetAutoAddConfig(int flags, int maxHops);
+    QCoro::Task<void> sendCommandSetOtherParams(int manualAddContacts, int telemetryModes, int advertLocationPolicy,
+                                                int multiAcks);
+    QCoro::Task<void> sendCommandSetPathHashMode(int mode);
+    QCoro::Task<void> sendCommandGetCustomVars();
+    QCoro::Task<void> sendCommandSetCustomVar(QString name, QString value);
+    QCoro::Task<void> sendCommandGetAllowedRepeatFreq();
+    QCoro::Task<void> sendCommandPlayRtttl(QString tune);
+    QCoro::Task<void> sendCommandRunCliCommand(QString text);
+
+    // The ASCII name the app-start command gives the radio.
+    static const char *const clientName;
+    // The tune playRtttl plays.
+    static const char *const startupTune;
 
     // Time-outs of the request operations; tests shorten them.
     const RequestTimeouts &requestTimeouts() const { return _timeouts; }
@@ -63,6 +232,29 @@ protected:
     // DeviceNotConnectedException when the connection is gone by the time
     // the slot is free.
     QCoro::Task<AsyncMutex::Guard> acquireCommandSlot();
+    // Whether a request with this reply code and error handling takes the
+    // command slot.
+    static bool sharesReplyCodes(int replyCode, ErrorReply errorReply);
+
+    // The common request: takes the command slot when needed, listens for
+    // the reply and the error response, starts the time-out, then runs
+    // `write`. Defined in connection/request_runner.h.
+    template <typename T> QCoro::Task<T> runRequest(RequestPlan<T> plan, std::function<QCoro::Task<void>()> write);
+    template <typename T> void listenForErrors(PendingRequest<T> &request, ErrorReply errorReply);
+    // Fails the request with "timeout" (after logging `log`, when not empty).
+    template <typename T>
+    void startRadioTimeout(PendingRequest<T> &request, std::chrono::milliseconds timeout, QString log);
+    // reboot and factoryReset: decided by an error response, else successful
+    // once the grace time has passed.
+    QCoro::Task<void> runGraceRequest(ErrorReply errorReply, std::function<QCoro::Task<void>()> write);
+    // Identity key export and import: the reply, "disabled" (response 15) or
+    // "error", whichever comes first.
+    template <typename T>
+    QCoro::Task<T> runKeyRequest(int replyCode, QString timeoutLog, std::function<QCoro::Task<void>()> write);
+    // Runs `write`; a failure fails the request instead of escaping.
+    template <typename T>
+    static QCoro::Task<void> runWriter(std::shared_ptr<PendingRequest<T>> request,
+                                       std::function<QCoro::Task<void>()> write);
 
     // Advanced by the command-line operations; kept for the life of the object.
     uint32_t _cliSequence = 0;

@@ -9,10 +9,10 @@ PendingRequestBase::PendingRequestBase(Connection &connection) : _connection(&co
 
 PendingRequestBase::~PendingRequestBase() = default;
 
-void PendingRequestBase::TimerDeleter::operator()(QTimer *timer) const {
-    // The timer may be the one whose callback is running right now.
-    timer->stop();
-    timer->deleteLater();
+void PendingRequestBase::TimeoutDeleter::operator()(ResettableTimeout *timeout) const {
+    // The time-out may be the one whose callback is running right now.
+    timeout->cancel();
+    timeout->deleteLater();
 }
 
 void PendingRequestBase::fail(std::exception_ptr error) {
@@ -42,25 +42,20 @@ void PendingRequestBase::once(const EventKey &key, std::function<void(const std:
 
 void PendingRequestBase::startTimeout(std::chrono::milliseconds duration, std::function<void()> onTimeout) {
     if (_decided) return;
-    _onTimeout = std::move(onTimeout);
-    if (!_timer) {
-        _timer.reset(new QTimer());
-        _timer->setSingleShot(true);
-        std::weak_ptr<PendingRequestBase> weak = weak_from_this();
-        QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [weak] {
-            auto self = weak.lock();
-            if (self && self->isPending() && self->_onTimeout) self->_onTimeout();
-        });
-    }
-    _timer->start(duration);
+    std::weak_ptr<PendingRequestBase> weak = weak_from_this();
+    _timeout.reset(new ResettableTimeout(duration, [weak, onTimeout = std::move(onTimeout)] {
+        auto self = weak.lock();
+        if (self && self->isPending()) onTimeout();
+    }));
+    _timeout->reset();
 }
 
 void PendingRequestBase::restartTimeout() {
-    if (_timer && !_decided) _timer->start();
+    if (_timeout && !_decided) _timeout->reset();
 }
 
 void PendingRequestBase::stopTimeout() {
-    if (_timer) _timer->stop();
+    if (_timeout) _timeout->cancel();
 }
 
 bool PendingRequestBase::decide() {
@@ -72,7 +67,7 @@ bool PendingRequestBase::decide() {
         _connection->forgetPendingRequest(this);
     }
     _listeners.clear();
-    _timer.reset();
+    _timeout.reset();
     _commandSlot.release();
     return true;
 }

@@ -3,10 +3,10 @@
 #include "event_emitter.h"
 #include "utils/async_mutex.h"
 #include "utils/completer.h"
+#include "utils/resettable_timeout.h"
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -40,11 +40,10 @@ public:
     void on(const EventKey &key, std::function<void(const std::any &)> handler);
     void once(const EventKey &key, std::function<void(const std::any &)> handler);
 
-    // Starts (or restarts) the one time-out of this request. When it fires
-    // while the request is pending, `onTimeout` runs.
+    // Starts the one time-out of this request. When it fires while the
+    // request is pending, `onTimeout` runs.
     void startTimeout(std::chrono::milliseconds duration, std::function<void()> onTimeout);
-    // Restarts the running time-out with its duration, as a reset of a
-    // ResettableTimeout does.
+    // Starts the time-out again with its full duration.
     void restartTimeout();
     void stopTimeout();
 
@@ -63,14 +62,13 @@ protected:
     static void later(std::function<void()> step);
 
 private:
-    struct TimerDeleter {
-        void operator()(QTimer *timer) const;
+    struct TimeoutDeleter {
+        void operator()(ResettableTimeout *timeout) const;
     };
 
     QPointer<Connection> _connection;
     std::vector<std::pair<EventKey, EventListenerHandle>> _listeners;
-    std::unique_ptr<QTimer, TimerDeleter> _timer;
-    std::function<void()> _onTimeout;
+    std::unique_ptr<ResettableTimeout, TimeoutDeleter> _timeout;
     AsyncMutex::Guard _commandSlot;
     bool _decided = false;
 };
