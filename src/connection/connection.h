@@ -173,8 +173,8 @@ public:
     QCoro::Task<void> sendCommandGetAdvertPath(QByteArray publicKey);
     QCoro::Task<void> sendCommandGetChannel(int channelIdx, bool writeWithoutResponse = false);
     QCoro::Task<void> sendCommandSetChannel(int channelIdx, QString name, QByteArray secret);
-    QCoro::Task<void> sendCommandSetRadioParams(double frequency, double bandwidth, int spreadingFactor,
-                                                int codingRate, bool isClientRepeatEnabled);
+    QCoro::Task<void> sendCommandSetRadioParams(double frequency, double bandwidth, int spreadingFactor, int codingRate,
+                                                bool isClientRepeatEnabled);
     QCoro::Task<void> sendCommandSetTxPower(int txPower);
     QCoro::Task<void> sendCommandSetAdvertName(QString name);
     QCoro::Task<void> sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude);

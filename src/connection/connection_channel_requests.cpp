@@ -46,19 +46,18 @@ QCoro::Task<QList<ChannelInfoResponse>> Connection::getChannelsFast(int maxChann
         pending->succeed(*channels);
     };
     auto responses = std::make_shared<int>(0);
-    request->on(Constants::responseCodes.channelInfo,
-                [pending, channels, responses, maxChannels, onProgressUpdated, finish](const std::any &argument) {
-                    const auto *channel = eventArg<ChannelInfoResponse>(argument);
-                    if (!channel) return;
-                    pending->restartTimeout();
-                    channels->append(*channel);
-                    ++*responses;
-                    AppLogger::logDebug(QStringLiteral("[Connection] getChannels: received %1/%2")
-                                            .arg(channels->size())
-                                            .arg(maxChannels));
-                    if (onProgressUpdated) onProgressUpdated(int(channels->size()));
-                    if (*responses == maxChannels) finish();
-                });
+    request->on(Constants::responseCodes.channelInfo, [pending, channels, responses, maxChannels, onProgressUpdated,
+                                                       finish](const std::any &argument) {
+        const auto *channel = eventArg<ChannelInfoResponse>(argument);
+        if (!channel) return;
+        pending->restartTimeout();
+        channels->append(*channel);
+        ++*responses;
+        AppLogger::logDebug(
+            QStringLiteral("[Connection] getChannels: received %1/%2").arg(channels->size()).arg(maxChannels));
+        if (onProgressUpdated) onProgressUpdated(int(channels->size()));
+        if (*responses == maxChannels) finish();
+    });
     // Silence ends the burst with what has arrived.
     request->startTimeout(_timeouts.getChannelsFast, [channels, finish] {
         AppLogger::logDebug(QStringLiteral("[Connection] getChannels: timeout length=%1").arg(channels->size()));
@@ -73,11 +72,12 @@ QCoro::Task<QList<ChannelInfoResponse>> Connection::getChannelsFast(int maxChann
 }
 
 QCoro::Task<void> Connection::setChannel(int channelIdx, QString name, QByteArray secret) {
-    return runRequest<void>({.replyCode = Constants::responseCodes.ok,
-                             .errorReply = ErrorReply::failWithText,
-                             .timeout = _timeouts.radioDefault,
-                             .timeoutLog = QStringLiteral("[Connection] setChannel timeout")},
-                            [this, channelIdx, name, secret] { return sendCommandSetChannel(channelIdx, name, secret); });
+    return runRequest<void>(
+        {.replyCode = Constants::responseCodes.ok,
+         .errorReply = ErrorReply::failWithText,
+         .timeout = _timeouts.radioDefault,
+         .timeoutLog = QStringLiteral("[Connection] setChannel timeout")},
+        [this, channelIdx, name, secret] { return sendCommandSetChannel(channelIdx, name, secret); });
 }
 
 QCoro::Task<void> Connection::deleteChannel(int channelIdx) {

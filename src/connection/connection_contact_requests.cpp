@@ -47,7 +47,8 @@ QCoro::Task<QList<ContactResponse>> Connection::getContacts(ContactsProgress onP
         pending->succeed(progress->contacts);
     });
     request->startTimeout(_timeouts.getContacts, [pending, progress] {
-        AppLogger::logDebug(QStringLiteral("[Connection] getContacts: timeout length=%1").arg(progress->contacts.size()));
+        AppLogger::logDebug(
+            QStringLiteral("[Connection] getContacts: timeout length=%1").arg(progress->contacts.size()));
         pending->failWith(RequestFailure::timeout());
     });
     co_await runWriter(request, [this] { return sendCommandGetContacts(); });
@@ -74,15 +75,14 @@ QCoro::Task<ContactResponse> Connection::getContact(QByteArray publicKey) {
 QCoro::Task<void> Connection::addOrUpdateContact(QByteArray publicKey, int type, int flags, int outPathLen,
                                                  QByteArray outPath, QString advName, int64_t lastAdvert,
                                                  int64_t advLat, int64_t advLon, std::optional<int64_t> lastMod) {
-    return runRequest<void>(
-        {.replyCode = Constants::responseCodes.ok,
-         .errorReply = ErrorReply::passException,
-         .timeout = _timeouts.radioDefault,
-         .timeoutLog = QStringLiteral("[Connection] addOrUpdateContact timeout")},
-        [=, this] {
-            return sendCommandAddUpdateContact(publicKey, type, flags, outPathLen, outPath, advName, lastAdvert, advLat,
-                                               advLon, lastMod);
-        });
+    return runRequest<void>({.replyCode = Constants::responseCodes.ok,
+                             .errorReply = ErrorReply::passException,
+                             .timeout = _timeouts.radioDefault,
+                             .timeoutLog = QStringLiteral("[Connection] addOrUpdateContact timeout")},
+                            [=, this] {
+                                return sendCommandAddUpdateContact(publicKey, type, flags, outPathLen, outPath, advName,
+                                                                   lastAdvert, advLat, advLon, lastMod);
+                            });
 }
 
 QCoro::Task<void> Connection::removeContact(QByteArray publicKey) {

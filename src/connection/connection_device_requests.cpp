@@ -129,8 +129,6 @@ QCoro::Task<void> Connection::sendCommandReboot() {
 }
 
 QCoro::Task<void> Connection::sendCommandFactoryReset() {
-    co_await sendToRadioFrame(BufferWriter()
-                                  .writeByte(Constants::commandCodes.factoryReset)
-                                  .writeString(QStringLiteral("reset"))
-                                  .toBytes());
+    co_await sendToRadioFrame(
+        BufferWriter().writeByte(Constants::commandCodes.factoryReset).writeString(QStringLiteral("reset")).toBytes());
 }

@@ -170,7 +170,8 @@ QCoro::Task<void> Connection::sendCommandSetRadioParams(double frequency, double
 }
 
 QCoro::Task<void> Connection::sendCommandSetTxPower(int txPower) {
-    co_await sendToRadioFrame(BufferWriter().writeByte(Constants::commandCodes.setTxPower).writeByte(txPower).toBytes());
+    co_await sendToRadioFrame(
+        BufferWriter().writeByte(Constants::commandCodes.setTxPower).writeByte(txPower).toBytes());
 }
 
 QCoro::Task<void> Connection::sendCommandSetAdvertName(QString name) {
@@ -192,7 +193,8 @@ QCoro::Task<void> Connection::sendCommandSetDevicePin(int64_t devicePin) {
 }
 
 QCoro::Task<void> Connection::sendCommandSendSelfAdvert(int kind) {
-    co_await sendToRadioFrame(BufferWriter().writeByte(Constants::commandCodes.sendSelfAdvert).writeByte(kind).toBytes());
+    co_await sendToRadioFrame(
+        BufferWriter().writeByte(Constants::commandCodes.sendSelfAdvert).writeByte(kind).toBytes());
 }
 
 QCoro::Task<void> Connection::sendCommandExportPrivateKey() {

@@ -54,7 +54,7 @@ QCoro::Task<std::optional<DefaultFloodScopeResponse>> Connection::getDefaultFloo
         return std::optional<DefaultFloodScopeResponse>();
     };
     return runRequest<std::optional<DefaultFloodScopeResponse>>(std::move(plan),
-                                                               [this] { return sendCommandGetDefaultFloodScope(); });
+                                                                [this] { return sendCommandGetDefaultFloodScope(); });
 }
 
 QCoro::Task<void> Connection::setDefaultFloodScope(QString name, QByteArray key) {
@@ -204,7 +204,8 @@ QCoro::Task<QString> Connection::runLocalCliCommand(QString command) {
         if (const auto at = text.indexOf(QStringLiteral("> ")); at >= 0) text.remove(at, 2);
         return text;
     };
-    return runRequest<QString>(std::move(plan), [this, text = prefix + command] { return sendCommandRunCliCommand(text); });
+    return runRequest<QString>(std::move(plan),
+                               [this, text = prefix + command] { return sendCommandRunCliCommand(text); });
 }
 
 QCoro::Task<void> Connection::sendCommandSetFloodScope(QByteArray floodScope) {
@@ -237,8 +238,11 @@ QCoro::Task<void> Connection::sendCommandGetAutoAddConfig() {
 }
 
 QCoro::Task<void> Connection::sendCommandSetAutoAddConfig(int flags, int maxHops) {
-    co_await sendToRadioFrame(
-        BufferWriter().writeByte(Constants::commandCodes.setAutoAddConfig).writeByte(flags).writeByte(maxHops).toBytes());
+    co_await sendToRadioFrame(BufferWriter()
+                                  .writeByte(Constants::commandCodes.setAutoAddConfig)
+                                  .writeByte(flags)
+                                  .writeByte(maxHops)
+                                  .toBytes());
 }
 
 QCoro::Task<void> Connection::sendCommandSetOtherParams(int manualAddContacts, int telemetryModes,
