@@ -24,11 +24,13 @@ QCoro::Task<void> nextTurn() {
 
 TCPConnection::TCPConnection(bool autoReconnect, QString host, quint16 port, QObject *parent)
     : Connection(parent), _autoReconnect(autoReconnect), _host(std::move(host)), _port(port),
-      _framing(false, QStringLiteral("[TCPConnection] ")) {
+      _framing(streamFraming()) {
     _reconnectTimer.setSingleShot(true);
     _reconnectTimer.setInterval(std::chrono::seconds(5));
     QObject::connect(&_reconnectTimer, &QTimer::timeout, this, [this] { _reconnectWait.complete(true); });
 }
+
+StreamFraming TCPConnection::streamFraming() { return StreamFraming(false, QStringLiteral("[TCPConnection] ")); }
 
 TCPConnection::~TCPConnection() {
     _autoReconnect = false;

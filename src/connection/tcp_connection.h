@@ -33,6 +33,10 @@ public:
     QCoro::Task<void> disconnect(bool allowAutoReconnect = false) override;
     QString getConnectionTypeDescription() const override { return QStringLiteral("TCP/IP"); }
 
+    // The unframing of received bytes as this transport runs it: stray bytes
+    // dropped silently, failures logged as "[TCPConnection] ...".
+    static StreamFraming streamFraming();
+
     bool autoReconnect() const { return _autoReconnect; }
     const QString &host() const { return _host; }
     quint16 port() const { return _port; }

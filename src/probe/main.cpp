@@ -7,6 +7,8 @@
 #include "probe/probe_command.h"
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
+#include "probe/tcp_command.h"
+#include "probe/unframe_command.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +20,8 @@ namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
     decodeCommand,
+    unframeCommand,
+    tcpCommand,
     storeCommand,
     lppCommand,
     packetCommand,

@@ -1,12 +1,26 @@
 #include "probe_runner.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 ProbeRun runProbe(const QStringList &args) {
     QProcess process;
     process.start(QStringLiteral(TRELLUNE_PROBE_PATH), args);
     ProbeRun run;
-    if (!process.waitForFinished(30000)) return run;
+    // The event loop keeps running meanwhile, so that servers of the test
+    // (a fake radio) answer the probe.
+    if (!process.waitForStarted()) return run;
+    QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForFinished(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
     run.exitCode = process.exitCode();
     run.standardError = QString::fromUtf8(process.readAllStandardError());
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {

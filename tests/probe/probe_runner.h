@@ -6,7 +6,8 @@
 
 #include <vector>
 
-// Runs the built trellune-probe with `args`: its exit code and its stdout lines as JSON.
+// Runs the built trellune-probe with `args`: its exit code and its stdout
+// lines as JSON. The event loop runs while the probe does.
 struct ProbeRun {
     int exitCode = -1;
     std::vector<nlohmann::json> lines;

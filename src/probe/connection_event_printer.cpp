@@ -1,0 +1,35 @@
+#include "probe/connection_event_printer.h"
+
+#include "connection/connection.h"
+#include "constants.h"
+#include "logging/memory_logger.h"
+#include "packets/record_json.h"
+#include "probe/probe_output.h"
+
+#include <QCoreApplication>
+
+namespace {
+void printEvent(int key, const std::any &argument) {
+    nlohmann::json line = {{"event", key}};
+    if (auto record = RecordJson::fromEventArgument(argument)) line["record"] = std::move(*record);
+    printJsonLine(line);
+}
+} // namespace
+
+ConnectionEventPrinter::ConnectionEventPrinter(Connection &connection) {
+    auto listen = [&connection](int code) {
+        connection.on(code, [code](const std::any &argument) { printEvent(code, argument); });
+    };
+    for (int code : Constants::responseCodesValues)
+        listen(code);
+    for (int code : Constants::pushCodesValues)
+        listen(code);
+    _logTap = QObject::connect(MemoryLogger::logStream(), &MemoryLogger::logsChanged, [](const QStringList &lines) {
+        // The newest line, without its time stamp "[hh:mm:ss] ".
+        if (!lines.isEmpty()) printJsonLine({{"log", lines.last().mid(11).toStdString()}});
+    });
+}
+
+ConnectionEventPrinter::~ConnectionEventPrinter() { QObject::disconnect(_logTap); }
+
+void ConnectionEventPrinter::deliverPending() { QCoreApplication::sendPostedEvents(); }

@@ -1,0 +1,97 @@
+#include "probe/tcp_command.h"
+
+#include "connection/tcp_connection.h"
+#include "preferences/preference_store.h"
+#include "probe/probe_output.h"
+#include "probe/tcp_operation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+int usage(const QString &problem = {}, const TcpOperation *operation = nullptr) {
+    if (!problem.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(problem));
+    if (operation) {
+        std::fprintf(stderr, "usage: trellune-probe tcp HOST:PORT [--data-dir DIR] %s\n",
+                     qPrintable(QStringList({operation->name, operation->usage}).join(QLatin1Char(' ')).trimmed()));
+        return 2;
+    }
+    probeUsage(tcpCommand);
+    std::fprintf(stderr, "operations:\n");
+    for (const auto &known : tcpOperations()) {
+        std::fprintf(stderr, "  %s\n",
+                     qPrintable(QStringList({known.name, known.usage}).join(QLatin1Char(' ')).trimmed()));
+    }
+    return 2;
+}
+
+const TcpOperation *findOperation(const QString &name) {
+    for (const auto &operation : tcpOperations()) {
+        if (operation.name == name) return &operation;
+    }
+    return nullptr;
+}
+
+QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+QCoro::Task<void> runOperation(QString host, quint16 port, TcpOperation::Call call) {
+    TCPConnection connection(false, host, port);
+    try {
+        co_await connection.connect();
+    } catch (const std::exception &error) {
+        printError(errorText(error));
+        co_return;
+    }
+    try {
+        nlohmann::json result = co_await call(connection);
+        printJsonLine({{"result", std::move(result)}});
+    } catch (const std::exception &error) {
+        printError(errorText(error));
+    }
+    co_await connection.disconnect();
+}
+
+} // namespace
+
+int runTcpCommand(const QStringList &args) {
+    QStringList rest = args;
+    if (rest.isEmpty()) return usage();
+    const QString address = rest.takeFirst();
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&portOk) : 0;
+    if (!portOk || port == 0 || port > 65535) return usage(QStringLiteral("bad address: ") + address);
+    const QString host = address.left(colon);
+
+    QString dataDirectory;
+    if (rest.size() >= 2 && rest.first() == QLatin1String("--data-dir")) {
+        rest.removeFirst();
+        dataDirectory = rest.takeFirst();
+    }
+    if (rest.isEmpty()) return usage();
+    const TcpOperation *operation = findOperation(rest.takeFirst());
+    if (!operation) return usage(QStringLiteral("unknown operation"));
+
+    TcpOperation::Call call;
+    try {
+        ProbeArguments arguments(rest, operation->namedArguments);
+        call = operation->bind(arguments);
+    } catch (const ProbeUsageError &error) {
+        return usage(QString::fromUtf8(error.what()), operation);
+    }
+
+    if (!dataDirectory.isEmpty()) PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
+
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await runOperation(host, quint16(port), call);
+        done = true;
+        QCoreApplication::quit();
+    };
+    auto task = run();
+    if (!done) QCoreApplication::exec();
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include "probe_runner.h"
+
+#include "packets/record_json.h"
+#include "support/fake_radio.h"
+#include "support/fake_radio_frames.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using nlohmann::json;
+
+namespace {
+
+class ProbeTcp : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(radio.start()); }
+
+    ProbeRun run(QStringList operationAndArgs) {
+        operationAndArgs.prepend(radio.address());
+        operationAndArgs.prepend(QStringLiteral("tcp"));
+        ProbeRun result = runProbe(operationAndArgs);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        return result;
+    }
+
+    QString lastFrameHex() const {
+        return radio.receivedFrames().isEmpty() ? QString()
+                                                : QString::fromLatin1(radio.receivedFrames().last().toHex());
+    }
+
+    FakeRadio radio;
+};
+
+TEST_F(ProbeTcp, PrintsTheRecordOfAQuery) {
+    const ProbeRun result = run({"getDeviceInfo"});
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_EQ(result.lines[0].at("result").at("maxContacts"), 350);
+    EXPECT_EQ(result.lines[0].at("result").at("manufacturerModel"), "Fake Radio");
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("1603"));
+}
+
+TEST_F(ProbeTcp, PassesPositionalAndNamedArguments) {
+    radio.setReplies(11, {FakeRadioFrames::ok()});
+    EXPECT_EQ(json(run({"setRadioParams", "869.525", "250", "11", "5", "isClientRepeatEnabled=true"}).lines),
+              json::array({{{"result", nullptr}}}));
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("0b95440d0090d003000b0501"));
+
+    EXPECT_EQ(json(run({"setDeviceTime", "1700000000"}).lines), json::array({{{"result", nullptr}}}));
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("0600f15365"));
+
+    radio.setReplies(1, {FakeRadioFrames::selfInfo(radio.state())});
+    radio.setReplies(38, {FakeRadioFrames::ok()});
+    run({"setOtherParams", "advertLocationPolicy=1"});
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("2600000100"));
+
+    radio.setReplies(17, {FakeRadioFrames::response(11, QByteArray("\xAA\xBB", 2))});
+    EXPECT_EQ(json(run({"exportContact"}).lines), json::array({{{"result", {{"advert", "aabb"}}}}}));
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("11"));
+}
+
+TEST_F(ProbeTcp, PrintsListsMapsAndTexts) {
+    radio.state().contacts = {FakeRadioFrames::numberedContact(1), FakeRadioFrames::numberedContact(2)};
+    const ProbeRun contacts = run({"getContacts"});
+    ASSERT_EQ(contacts.lines.size(), 1u);
+    ASSERT_EQ(contacts.lines[0].at("result").size(), 2u);
+    EXPECT_EQ(contacts.lines[0].at("result")[1].at("advName"), "Node 2");
+
+    radio.setReplies(40, {FakeRadioFrames::response(21, QByteArray("gps:1,foo:bar"))});
+    EXPECT_EQ(json(run({"getCustomVars"}).lines), json::array({{{"result", {{"gps", "1"}, {"foo", "bar"}}}}}));
+
+    radio.setHandler(
+        66, [this](const QByteArray &frame) { radio.send(FakeRadioFrames::response(29, frame.mid(1, 3) + "> v1.0")); });
+    EXPECT_EQ(json(run({"runLocalCliCommand", "ver"}).lines), json::array({{{"result", "v1.0"}}}));
+
+    radio.setReplies(64, {FakeRadioFrames::response(28)});
+    EXPECT_EQ(json(run({"getDefaultFloodScope"}).lines), json::array({{{"result", nullptr}}}));
+}
+
+TEST_F(ProbeTcp, PrintsTheFailureText) {
+    radio.setReplies(12, {FakeRadioFrames::error(6)});
+    EXPECT_EQ(json(run({"setTxPower", "40"}).lines), json::array({{{"error", "Illegal Arg"}}}));
+    radio.setReplies(22, {FakeRadioFrames::error(6)});
+    EXPECT_EQ(json(run({"getDeviceInfo"}).lines), json::array({{{"error", "error"}}}));
+    radio.setReplies(23, {FakeRadioFrames::disabled()});
+    EXPECT_EQ(json(run({"exportPrivateKey"}).lines), json::array({{{"error", "disabled"}}}));
+
+    radio.stop();
+    EXPECT_EQ(json(run({"getDeviceInfo"}).lines), json::array({{{"error", "Connection refused"}}}));
+}
+
+TEST_F(ProbeTcp, TakesADataDirectory) {
+    QTemporaryDir data;
+    const ProbeRun result = runProbe({"tcp", radio.address(), "--data-dir", data.path(), "getDeviceTime"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(json(result.lines), json::array({{{"result", {{"time", 1700000000}}}}}));
+}
+
+TEST_F(ProbeTcp, BadUsageExitsWithTwoBeforeConnecting) {
+    const std::vector<QStringList> cases{
+        {"tcp"},
+        {"tcp", radio.address()},
+        {"tcp", "localhost", "getDeviceInfo"},
+        {"tcp", radio.address(), "noSuchOperation"},
+        {"tcp", radio.address(), "setDeviceTime"},
+        {"tcp", radio.address(), "setDeviceTime", "soon"},
+        {"tcp", radio.address(), "getDeviceInfo", "extra"},
+        {"tcp", radio.address(), "getContact", "xyz"},
+        {"tcp", radio.address(), "setRadioParams", "869.525", "250", "11", "5", "isClientRepeatEnabled=maybe"},
+    };
+    for (const auto &args : cases) {
+        const ProbeRun result = runProbe(args);
+        EXPECT_EQ(result.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(result.lines.empty());
+        EXPECT_TRUE(result.standardError.contains(QStringLiteral("usage: trellune-probe tcp")))
+            << result.standardError.toStdString();
+    }
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
+
+} // namespace
