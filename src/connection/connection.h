@@ -34,6 +34,7 @@
 #include <vector>
 
 class BufferReader;
+struct Contact;
 
 // The link to one companion radio. Transports supply connecting, the link
 // state and frame writing; this class decodes every received frame and emits
@@ -91,6 +92,17 @@ public:
     QCoro::Task<ExportContactResponse> exportContact(std::optional<QByteArray> publicKey = std::nullopt);
     QCoro::Task<void> importContact(QByteArray advertBytes);
     QCoro::Task<AdvertPath> getAdvertPath(QByteArray publicKey);
+    // Rewrites of one stored contact on the radio: every field of the row as
+    // it is, with its last-modified time, except the one named.
+    QCoro::Task<void> setContactPath(const Contact &contact, QByteArray path, int hopCount, int hashSize);
+    // Degrees.
+    QCoro::Task<void> setContactPosition(const Contact &contact, double latitude, double longitude);
+    QCoro::Task<void> setContactName(const Contact &contact, QString name);
+    QCoro::Task<void> setContactFlags(const Contact &contact, int flags);
+    QCoro::Task<void> updateContactIsFavourite(const Contact &contact, bool isFavourite);
+    // The four permission bits (telemetry base 1, location 2, environment 4,
+    // remote command line 8).
+    QCoro::Task<void> updateContactPermissions(const Contact &contact, int permissions);
 
     // Channel slots. `onProgressUpdated` gets the number received so far.
     using ChannelsProgress = std::function<void(int received)>;
@@ -251,6 +263,8 @@ protected:
     // "error", whichever comes first.
     template <typename T>
     QCoro::Task<T> runKeyRequest(int replyCode, QString timeoutLog, std::function<QCoro::Task<void>()> write);
+    // addOrUpdateContact with every radio field of `contact`.
+    QCoro::Task<void> rewriteContact(const Contact &contact);
     // Runs `write`; a failure fails the request instead of escaping.
     template <typename T>
     static QCoro::Task<void> runWriter(std::shared_ptr<PendingRequest<T>> request,

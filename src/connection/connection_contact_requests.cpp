@@ -2,11 +2,17 @@
 // commands that change, share, export and import its entries.
 
 #include "connection/request_runner.h"
+#include "database/rows/contact.h"
 #include "io/buffer_writer.h"
 #include "packets/contacts_start_response.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int kAdvNameSize = 32;
+constexpr int kOutPathSize = 64;
+constexpr int kFavouriteFlag = 1;
 
 QByteArray keyFrame(int code, const QByteArray &publicKey) {
     return BufferWriter().writeByte(code).writeBytes(publicKey).toBytes();
@@ -131,6 +137,48 @@ QCoro::Task<AdvertPath> Connection::getAdvertPath(QByteArray publicKey) {
                                    .timeout = _timeouts.radioDefault,
                                    .timeoutLog = QStringLiteral("[Connection] getAdvertPath timeout")},
                                   [this, publicKey] { return sendCommandGetAdvertPath(publicKey); });
+}
+
+QCoro::Task<void> Connection::rewriteContact(const Contact &contact) {
+    return addOrUpdateContact(contact.publicKey, int(contact.type), int(contact.flags), int(contact.outPathLen),
+                              contact.outPath, contact.advName, contact.lastAdvert, contact.advLat, contact.advLon,
+                              contact.lastMod);
+}
+
+QCoro::Task<void> Connection::setContactPath(const Contact &contact, QByteArray path, int hopCount, int hashSize) {
+    Contact changed = contact;
+    changed.outPath = QByteArray(kOutPathSize, '\0');
+    std::copy_n(path.constData(), std::min<qsizetype>(path.size(), kOutPathSize), changed.outPath.data());
+    changed.outPathLen = ((hashSize - 1) << 6) | (hopCount & 0x3F);
+    return rewriteContact(changed);
+}
+
+QCoro::Task<void> Connection::setContactPosition(const Contact &contact, double latitude, double longitude) {
+    Contact changed = contact;
+    changed.advLat = int64_t(std::floor(latitude * 1000000));
+    changed.advLon = int64_t(std::floor(longitude * 1000000));
+    return rewriteContact(changed);
+}
+
+QCoro::Task<void> Connection::setContactName(const Contact &contact, QString name) {
+    Contact changed = contact;
+    changed.advName = std::move(name);
+    return rewriteContact(changed);
+}
+
+QCoro::Task<void> Connection::setContactFlags(const Contact &contact, int flags) {
+    Contact changed = contact;
+    changed.flags = flags;
+    return rewriteContact(changed);
+}
+
+QCoro::Task<void> Connection::updateContactIsFavourite(const Contact &contact, bool isFavourite) {
+    const int flags = isFavourite ? int(contact.flags) | kFavouriteFlag : int(contact.flags) & ~kFavouriteFlag;
+    return setContactFlags(contact, flags);
+}
+
+QCoro::Task<void> Connection::updateContactPermissions(const Contact &contact, int permissions) {
+    return setContactFlags(contact, (int(contact.flags) & kFavouriteFlag) | (permissions << 1));
 }
 
 QCoro::Task<void> Connection::sendCommandGetContacts() {

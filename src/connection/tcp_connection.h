@@ -44,6 +44,8 @@ public:
     // Tests shorten the connect time-out (5 s) and the reconnect delay (5 s).
     void setConnectTimeout(std::chrono::milliseconds timeout) { _connectTimeout = timeout; }
     void setReconnectDelay(std::chrono::milliseconds delay) { _reconnectTimer.setInterval(delay); }
+    std::chrono::milliseconds connectTimeout() const { return _connectTimeout; }
+    std::chrono::milliseconds reconnectDelay() const { return _reconnectTimer.intervalAsDuration(); }
 
 private:
     void onData();

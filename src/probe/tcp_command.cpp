@@ -1,6 +1,7 @@
 #include "probe/tcp_command.h"
 
 #include "connection/tcp_connection.h"
+#include "database/database.h"
 #include "preferences/preference_store.h"
 #include "probe/probe_output.h"
 #include "probe/tcp_operation.h"
@@ -83,7 +84,10 @@ int runTcpCommand(const QStringList &args) {
         return usage(QString::fromUtf8(error.what()), operation);
     }
 
-    if (!dataDirectory.isEmpty()) PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
+    if (!dataDirectory.isEmpty()) {
+        Database::setDocumentsDirectoryOverride(dataDirectory);
+        PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
+    }
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {

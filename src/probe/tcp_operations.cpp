@@ -1,3 +1,4 @@
+#include "probe/record_arguments.h"
 #include "probe/tcp_operation.h"
 
 // One line per request operation of Connection, named as Connection names
@@ -34,6 +35,16 @@ const std::vector<TcpOperation> &tcpOperations() {
         op("exportContact", [](C &c, std::optional<QByteArray> key) { return c.exportContact(key); }),
         op("importContact", [](C &c, QByteArray advert) { return c.importContact(advert); }),
         op("getAdvertPath", [](C &c, QByteArray key) { return c.getAdvertPath(key); }),
+        op("setContactPath", [](C &c, Contact contact, QByteArray path, int hopCount,
+                                int hashSize) { return c.setContactPath(contact, path, hopCount, hashSize); }),
+        op("setContactPosition", [](C &c, Contact contact, double latitude,
+                                    double longitude) { return c.setContactPosition(contact, latitude, longitude); }),
+        op("setContactName", [](C &c, Contact contact, QString name) { return c.setContactName(contact, name); }),
+        op("setContactFlags", [](C &c, Contact contact, int flags) { return c.setContactFlags(contact, flags); }),
+        op("updateContactIsFavourite",
+           [](C &c, Contact contact, bool favourite) { return c.updateContactIsFavourite(contact, favourite); }),
+        op("updateContactPermissions",
+           [](C &c, Contact contact, int permissions) { return c.updateContactPermissions(contact, permissions); }),
         // Channels
         op("getChannel", [](C &c, int index) { return c.getChannel(index); }),
         op("getChannels", [](C &c) { return c.getChannels(); }),

@@ -4,6 +4,7 @@
 
 #include "radio_link_fixture.h"
 
+#include "database/rows/contact.h"
 #include "support/fake_radio_frames.h"
 #include "utils/hex_util.h"
 
@@ -50,6 +51,39 @@ QByteArray addUpdateFrame(const QString &name, bool withLastMod) {
 }
 
 const QList<QByteArray> kOk{FakeRadioFrames::ok()};
+
+// A stored contact with every favourite and permission bit set and no known
+// path; the rewrites send all of it back with its last-modified time.
+Contact storedContact() {
+    Contact contact;
+    contact.id = 7;
+    contact.publicKey = kKey;
+    contact.type = 2;
+    contact.flags = 0x1F;
+    contact.outPathLen = -1;
+    contact.outPath = QByteArray(64, '\0');
+    contact.advName = QStringLiteral("Hill Top");
+    contact.lastAdvert = 1700000000;
+    contact.advLat = -36848461;
+    contact.advLon = 174763336;
+    contact.lastMod = 1700000001;
+    contact.customName = QStringLiteral("Not sent");
+    return contact;
+}
+
+// The 148-byte add or update frame of storedContact() with some fields changed.
+struct Rewritten {
+    QString flags = QStringLiteral("1f");
+    QString pathLength = QStringLiteral("ff");
+    QByteArray outPath = QByteArray(64, '\0');
+    QByteArray nameField = QByteArray("Hill Top") + QByteArray(24, '\0');
+    QString position = QStringLiteral("b3bccdfd 48ad6a0a");
+};
+
+QByteArray rewriteFrame(const Rewritten &r) {
+    return hex(QStringLiteral("09")) + kKey + hex(QStringLiteral("02") + r.flags + r.pathLength) + r.outPath +
+           r.nameField + hex(QStringLiteral("00f15365") + r.position + QStringLiteral("01f15365"));
+}
 
 std::vector<FrameCase> frameCases() {
     using namespace FakeRadioFrames;
@@ -131,6 +165,53 @@ std::vector<FrameCase> frameCases() {
          {{42, {response(22, hex(QStringLiteral("00000000 00")))}}},
          [](Connection &c) { return ignoreResult(c.getAdvertPath(kKey)); },
          {hex(QStringLiteral("2a 00")) + kKey}},
+        {"setContactPathOfFourTwoByteHops",
+         {{9, kOk}},
+         [](Connection &c) {
+             return c.setContactPath(storedContact(), hex(QStringLiteral("a1a2 b1b2 c1c2 d1d2")), 4, 2);
+         },
+         {rewriteFrame({.pathLength = QStringLiteral("44"),
+                        .outPath = hex(QStringLiteral("a1a2b1b2c1c2d1d2")) + QByteArray(56, '\0')})}},
+        {"setContactPathDirect",
+         {{9, kOk}},
+         [](Connection &c) { return c.setContactPath(storedContact(), QByteArray(), 0, 1); },
+         {rewriteFrame({.pathLength = QStringLiteral("00")})}},
+        {"setContactPathKeepsTheFirst64Bytes",
+         {{9, kOk}},
+         [](Connection &c) { return c.setContactPath(storedContact(), QByteArray(70, '\x5a'), 70, 1); },
+         {rewriteFrame({.pathLength = QStringLiteral("06"), .outPath = QByteArray(64, '\x5a')})}},
+        {"setContactPosition",
+         {{9, kOk}},
+         [](Connection &c) { return c.setContactPosition(storedContact(), -41.2865, 174.7762); },
+         {rewriteFrame({.position = QStringLiteral("9c048afd 88df6a0a")})}},
+        {"setContactName",
+         {{9, kOk}},
+         [longName](Connection &c) { return c.setContactName(storedContact(), longName); },
+         {rewriteFrame({.nameField = longName.toUtf8().left(31) + QByteArray(1, '\0')})}},
+        {"setContactFlags",
+         {{9, kOk}},
+         [](Connection &c) { return c.setContactFlags(storedContact(), 0x05); },
+         {rewriteFrame({.flags = QStringLiteral("05")})}},
+        {"updateContactIsFavouriteOff",
+         {{9, kOk}},
+         [](Connection &c) { return c.updateContactIsFavourite(storedContact(), false); },
+         {rewriteFrame({.flags = QStringLiteral("1e")})}},
+        {"updateContactIsFavouriteOn",
+         {{9, kOk}},
+         [](Connection &c) {
+             Contact contact = storedContact();
+             contact.flags = 0x04;
+             return c.updateContactIsFavourite(contact, true);
+         },
+         {rewriteFrame({.flags = QStringLiteral("05")})}},
+        {"updateContactPermissionsNone",
+         {{9, kOk}},
+         [](Connection &c) { return c.updateContactPermissions(storedContact(), 0); },
+         {rewriteFrame({.flags = QStringLiteral("01")})}},
+        {"updateContactPermissionsCommandLine",
+         {{9, kOk}},
+         [](Connection &c) { return c.updateContactPermissions(storedContact(), 8); },
+         {rewriteFrame({.flags = QStringLiteral("11")})}},
         {"getChannel", {}, [](Connection &c) { return ignoreResult(c.getChannel(3)); }, {hex(QStringLiteral("1f 03"))}},
         {"setChannel",
          {},

@@ -3,6 +3,7 @@
 
 #include "radio_link_fixture.h"
 
+#include "database/rows/contact.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/request_failure.h"
 #include "support/fake_radio_frames.h"
@@ -80,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"addOrUpdateContact", 9,
                   [](Connection &c) {
                       return c.addOrUpdateContact(kKey, 1, 0, 0xFF, QByteArray(64, '\0'), QStringLiteral("x"), 0, 0, 0);
+                  },
+                  kException},
+        ErrorCase{"setContactName", 9,
+                  [](Connection &c) {
+                      Contact contact;
+                      contact.publicKey = kKey;
+                      contact.outPath = QByteArray(64, '\0');
+                      return c.setContactName(contact, QStringLiteral("x"));
                   },
                   kException},
         ErrorCase{"removeContact", 15, [](Connection &c) { return c.removeContact(kKey); }, kText},

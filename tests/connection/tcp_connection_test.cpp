@@ -108,6 +108,12 @@ TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
     EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), 0);
 }
 
+TEST_F(TcpConnectionTest, ConnectAndReconnectWaitFiveSecondsUnlessShortened) {
+    TCPConnection connection(true, radio.host(), radio.port());
+    EXPECT_EQ(connection.connectTimeout(), 5s);
+    EXPECT_EQ(connection.reconnectDelay(), 5s);
+}
+
 TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
     auto connection = makeConnection(true);
     EventCapture events(*connection, kLinkEvents);

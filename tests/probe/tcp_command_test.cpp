@@ -60,6 +60,27 @@ TEST_F(ProbeTcp, PassesPositionalAndNamedArguments) {
     EXPECT_EQ(lastFrameHex(), QStringLiteral("11"));
 }
 
+// A contact as getContacts prints it goes back in as the record argument of a
+// rewrite, which sends every field of it with only the name changed.
+TEST_F(ProbeTcp, TakesAContactAsPrinted) {
+    radio.state().contacts = {FakeRadioFrames::numberedContact(1)};
+    const ProbeRun contacts = run({"getContacts"});
+    ASSERT_EQ(contacts.lines.size(), 1u);
+    const json printed = contacts.lines[0].at("result")[0];
+    const QString contact = QString::fromStdString(printed.dump());
+
+    radio.setReplies(9, {FakeRadioFrames::ok()});
+    EXPECT_EQ(json(run({"setContactName", contact, "Renamed"}).lines), json::array({{{"result", nullptr}}}));
+    const QByteArray frame = radio.receivedFrames().last();
+    ASSERT_EQ(frame.size(), 148);
+    EXPECT_EQ(frame.mid(1, 32).toHex().toStdString(), printed.at("publicKey"));
+    EXPECT_EQ(frame.mid(100, 32), QByteArray("Renamed") + QByteArray(25, '\0'));
+    EXPECT_EQ(frame.mid(36, 64).toHex().toStdString(), printed.at("outPath"));
+
+    run({"updateContactPermissions", contact, "8"});
+    EXPECT_EQ(int(uchar(radio.receivedFrames().last().at(34))), (printed.at("flags").get<int>() & 1) | 0x10);
+}
+
 TEST_F(ProbeTcp, PrintsListsMapsAndTexts) {
     radio.state().contacts = {FakeRadioFrames::numberedContact(1), FakeRadioFrames::numberedContact(2)};
     const ProbeRun contacts = run({"getContacts"});
@@ -107,6 +128,8 @@ TEST_F(ProbeTcp, BadUsageExitsWithTwoBeforeConnecting) {
         {"tcp", radio.address(), "setDeviceTime", "soon"},
         {"tcp", radio.address(), "getDeviceInfo", "extra"},
         {"tcp", radio.address(), "getContact", "xyz"},
+        {"tcp", radio.address(), "setContactName", "{\"publicKey\": \"00\"}", "x"},
+        {"tcp", radio.address(), "setContactFlags", "not json", "1"},
         {"tcp", radio.address(), "setRadioParams", "869.525", "250", "11", "5", "isClientRepeatEnabled=maybe"},
     };
     for (const auto &args : cases) {
