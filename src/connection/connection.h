@@ -4,6 +4,7 @@
 #include "connection/request_plan.h"
 #include "connection/request_timeouts.h"
 #include "event_emitter.h"
+#include "packets/access_list_response.h"
 #include "packets/advert_path.h"
 #include "packets/allowed_repeat_freq.h"
 #include "packets/auto_add_config.h"
@@ -14,14 +15,23 @@
 #include "packets/default_flood_scope_response.h"
 #include "packets/device_info_response.h"
 #include "packets/export_contact_response.h"
+#include "packets/login_success_push.h"
+#include "packets/owner_info_response.h"
 #include "packets/private_key_response.h"
+#include "packets/repeater_neighbours_response.h"
+#include "packets/repeater_stats.h"
+#include "packets/room_stats.h"
 #include "packets/self_info_response.h"
 #include "packets/stats_response.h"
+#include "packets/status_response_push.h"
+#include "packets/telemetry_response_push.h"
+#include "packets/trace_data_push.h"
 #include "utils/async_mutex.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +45,7 @@
 
 class BufferReader;
 struct Contact;
+template <typename T> struct RemotePlan;
 
 // The link to one companion radio. Transports supply connecting, the link
 // state and frame writing; this class decodes every received frame and emits
@@ -163,6 +174,33 @@ public:
     // The reply text of a command of the radio's own command line.
     QCoro::Task<QString> runLocalCliCommand(QString command);
 
+    // Remote nodes. The radio first reports the command sent, with a
+    // suggested time-out; the timer starts then. Answers are told apart by
+    // the node's key prefix or by a tag. Refusals fail with "error" (login,
+    // status, telemetry, trace) or the radio's CompanionErrorException.
+    QCoro::Task<LoginSuccessPush> login(QByteArray publicKey, QString password);
+    QCoro::Task<StatusResponsePush> getStatus(QByteArray publicKey);
+    // Status bytes too short for the record fail with RangeError.
+    QCoro::Task<RepeaterStats> getRepeaterStatus(QByteArray publicKey);
+    QCoro::Task<RoomStats> getRoomStatus(QByteArray publicKey);
+    QCoro::Task<TelemetryResponsePush> getTelemetry(QByteArray publicKey);
+    // The radio's own readings; `ownPublicKey` is the radio's key.
+    QCoro::Task<TelemetryResponsePush> getSelfTelemetry(QByteArray ownPublicKey);
+    // The node's answer bytes.
+    QCoro::Task<QByteArray> sendBinaryRequest(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<QByteArray> sendAnonRequest(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<AccessListResponse> getAccessList(QByteArray publicKey);
+    // `order`: 0 newest first, 1 oldest first, 2 strongest first, 3 weakest first.
+    QCoro::Task<RepeaterNeighboursResponse> getNeighbours(QByteArray publicKey, int offset, int order);
+    QCoro::Task<OwnerInfoResponse> getOwnerInfo(QByteArray publicKey);
+    QCoro::Task<OwnerInfoResponse> getOwnerInfoAnon(QByteArray publicKey);
+    QCoro::Task<QStringList> getRepeaterRegionNames(QByteArray publicKey);
+    // `pathBytes`: the hop hashes, `hashSize` bytes each (1, 2, 4 or 8).
+    QCoro::Task<TraceDataPush> tracePath(QByteArray pathBytes, int hashSize);
+    QCoro::Task<void> sendControlData(QByteArray controlBytes);
+    // Asks the nodes of the wanted advert types to make themselves known.
+    QCoro::Task<void> sendNodeDiscoverRequest(QList<int> types, uint32_t tag);
+
     // ---- Command writers: build one frame and hand it to sendToRadioFrame.
     QCoro::Task<void> sendCommandDeviceQuery();
     QCoro::Task<void> sendCommandAppStart();
@@ -212,6 +250,14 @@ public:
     QCoro::Task<void> sendCommandGetAllowedRepeatFreq();
     QCoro::Task<void> sendCommandPlayRtttl(QString tune);
     QCoro::Task<void> sendCommandRunCliCommand(QString text);
+    QCoro::Task<void> sendCommandSendLogin(QByteArray publicKey, QString password);
+    QCoro::Task<void> sendCommandSendStatusReq(QByteArray publicKey);
+    QCoro::Task<void> sendCommandSendTelemetryReq(QByteArray publicKey);
+    QCoro::Task<void> sendCommandSendTelemetryReqSelf();
+    QCoro::Task<void> sendCommandSendBinaryReq(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<void> sendCommandSendAnonReq(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<void> sendCommandSendTracePath(uint32_t tag, int flags, QByteArray pathBytes);
+    QCoro::Task<void> sendCommandSendControlData(QByteArray controlBytes);
 
     // The ASCII name the app-start command gives the radio.
     static const char *const clientName;
@@ -263,6 +309,13 @@ protected:
     // "error", whichever comes first.
     template <typename T>
     QCoro::Task<T> runKeyRequest(int replyCode, QString timeoutLog, std::function<QCoro::Task<void>()> write);
+    // A request answered by a remote node: holds the command slot until the
+    // radio reports the command sent or refuses it, then waits for the push
+    // the plan accepts. Defined in connection_remote_requests.cpp.
+    template <typename T> QCoro::Task<T> runRemoteRequest(RemotePlan<T> plan, std::function<QCoro::Task<void>()> write);
+    // sendBinaryRequest and sendAnonRequest: the answer carries the code of
+    // the sent response as its tag.
+    QCoro::Task<QByteArray> runTaggedRequest(QString unsentLog, std::function<QCoro::Task<void>()> write);
     // addOrUpdateContact with every radio field of `contact`.
     QCoro::Task<void> rewriteContact(const Contact &contact);
     // Runs `write`; a failure fails the request instead of escaping.

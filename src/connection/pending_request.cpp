@@ -40,6 +40,17 @@ void PendingRequestBase::once(const EventKey &key, std::function<void(const std:
     _listeners.emplace_back(key, std::move(handle));
 }
 
+void PendingRequestBase::removeListeners(const EventKey &key) {
+    for (auto it = _listeners.begin(); it != _listeners.end();) {
+        if (it->first == key) {
+            if (_connection) _connection->off(it->first, it->second);
+            it = _listeners.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void PendingRequestBase::startTimeout(std::chrono::milliseconds duration, std::function<void()> onTimeout) {
     if (_decided) return;
     std::weak_ptr<PendingRequestBase> weak = weak_from_this();

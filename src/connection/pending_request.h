@@ -39,6 +39,8 @@ public:
     // A once-listener is also removed by the emitter after its first call.
     void on(const EventKey &key, std::function<void(const std::any &)> handler);
     void once(const EventKey &key, std::function<void(const std::any &)> handler);
+    // Removes the listeners this request registered for `key`.
+    void removeListeners(const EventKey &key);
 
     // Starts the one time-out of this request. When it fires while the
     // request is pending, `onTimeout` runs.
@@ -49,6 +51,9 @@ public:
 
     // Keeps the connection's command slot until the request is decided.
     void holdCommandSlot(AsyncMutex::Guard guard) { _commandSlot = std::move(guard); }
+    // Frees the command slot before the request is decided, once the shared
+    // responses can no longer decide it.
+    void releaseCommandSlot() { _commandSlot.release(); }
 
 protected:
     explicit PendingRequestBase(Connection &connection);

@@ -21,4 +21,11 @@ struct RequestTimeouts {
     Duration rebootGrace{1000};
     // Every request answered by the radio itself that has no time-out of its own.
     Duration radioDefault{10000};
+    // Added to the time-out a remote node's request suggests in its sent
+    // response; the timer starts with that response.
+    Duration loginMargin{5000};
+    Duration statusMargin{3000};
+    Duration telemetryMargin{3000};
+    // Binary and anonymous requests.
+    Duration binaryMargin{5000};
 };

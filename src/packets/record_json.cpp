@@ -1,6 +1,7 @@
 #include "packets/record_json.h"
 
 #include "exceptions/companion_error_exception.h"
+#include "packets/access_list_response.h"
 #include "packets/advert_path.h"
 #include "packets/advert_push.h"
 #include "packets/allowed_repeat_freq.h"
@@ -25,9 +26,13 @@
 #include "packets/export_contact_response.h"
 #include "packets/log_rx_data_push.h"
 #include "packets/login_success_push.h"
+#include "packets/owner_info_response.h"
 #include "packets/path_discovery_response_push.h"
 #include "packets/path_updated_push.h"
 #include "packets/private_key_response.h"
+#include "packets/repeater_neighbours_response.h"
+#include "packets/repeater_stats.h"
+#include "packets/room_stats.h"
 #include "packets/self_info_response.h"
 #include "packets/send_confirmed_push.h"
 #include "packets/sent_response.h"
@@ -249,3 +254,56 @@ json RecordJson::toJson(const ControlDataPush &record) { return Fields().FIELD(s
 json RecordJson::toJson(const ContactDeletedPush &record) { return Fields().FIELD(publicKey); }
 
 json RecordJson::toJson(const ContactsFullPush &) { return json::object(); }
+
+namespace {
+// The fields RepeaterStats and RoomStats share.
+template <typename Stats> Fields commonStatsFields(const Stats &record) {
+    Fields fields;
+    fields.FIELD(batteryMilliVolts)
+        .FIELD(txQueueLength)
+        .FIELD(noiseFloor)
+        .FIELD(lastRssi)
+        .FIELD(packetsReceived)
+        .FIELD(packetsSent)
+        .FIELD(txAirTimeSeconds)
+        .FIELD(upTimeSeconds)
+        .FIELD(sentFlood)
+        .FIELD(sentDirect)
+        .FIELD(receivedFlood)
+        .FIELD(receivedDirect)
+        .FIELD(debugFlags)
+        .FIELD(lastSnr)
+        .FIELD(directDuplicates)
+        .FIELD(floodDuplicates);
+    return fields;
+}
+} // namespace
+
+json RecordJson::toJson(const RepeaterStats &record) {
+    return commonStatsFields(record).FIELD(rxAirTimeSeconds).FIELD(receiveErrors);
+}
+
+json RecordJson::toJson(const RoomStats &record) {
+    return commonStatsFields(record).FIELD(messagesPosted).FIELD(messagesPushed);
+}
+
+json RecordJson::toJson(const AccessListResponse &record) {
+    json items = json::array();
+    for (const auto &item : record.items)
+        items.push_back(Fields().put("pubKeyPrefix", item.pubKeyPrefix).put("permissions", item.permissions.value));
+    return {{"items", items}};
+}
+
+json RecordJson::toJson(const RepeaterNeighboursResponse &record) {
+    json items = json::array();
+    for (const auto &item : record.items)
+        items.push_back(Fields()
+                            .put("pubKeyPrefix", item.pubKeyPrefix)
+                            .put("heardSecondsAgo", item.heardSecondsAgo)
+                            .put("snr", item.snr));
+    return {{"totalCount", record.totalCount}, {"items", items}};
+}
+
+json RecordJson::toJson(const OwnerInfoResponse &record) {
+    return Fields().FIELD(firmwareVersion).FIELD(name).FIELD(ownerInfo);
+}

@@ -6,6 +6,7 @@
 #include <optional>
 
 class CompanionErrorException;
+struct AccessListResponse;
 struct AdvertPath;
 struct AdvertPush;
 struct AllowedRepeatFreq;
@@ -32,7 +33,11 @@ struct LogRxDataPush;
 struct LoginSuccessPush;
 struct PathDiscoveryResponsePush;
 struct PathUpdatedPush;
+struct OwnerInfoResponse;
 struct PrivateKeyResponse;
+struct RepeaterNeighboursResponse;
+struct RepeaterStats;
+struct RoomStats;
 struct SelfInfoResponse;
 struct SendConfirmedPush;
 struct SentResponse;
@@ -93,4 +98,11 @@ public:
     static nlohmann::json toJson(const ControlDataPush &record);
     static nlohmann::json toJson(const ContactDeletedPush &record);
     static nlohmann::json toJson(const ContactsFullPush &record);
+    // Answers of remote nodes.
+    static nlohmann::json toJson(const RepeaterStats &record);
+    static nlohmann::json toJson(const RoomStats &record);
+    // {"items": [{"pubKeyPrefix": ..., "permissions": N}, ...]}
+    static nlohmann::json toJson(const AccessListResponse &record);
+    static nlohmann::json toJson(const RepeaterNeighboursResponse &record);
+    static nlohmann::json toJson(const OwnerInfoResponse &record);
 };

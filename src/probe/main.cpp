@@ -19,16 +19,8 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,
-    unframeCommand,
-    tcpCommand,
-    storeCommand,
-    lppCommand,
-    packetCommand,
-    advertCommand,
-    pathCommand,
-    stringsCommand,
-    localeCommand,
+    decodeCommand, unframeCommand, tcpCommand,  storeCommand,   lppCommand,
+    packetCommand, advertCommand,  pathCommand, stringsCommand, localeCommand,
 };
 
 int printUsage() {

@@ -55,6 +55,14 @@ bool ArgumentReader<bool>::parse(const QString &text) {
     throw ProbeUsageError("not true or false: " + text.toStdString());
 }
 
+QList<int> ArgumentReader<QList<int>>::parse(const QString &text) {
+    QList<int> values;
+    if (text.isEmpty()) return values;
+    for (const QString &part : text.split(QLatin1Char(',')))
+        values << ArgumentReader<int>::parse(part);
+    return values;
+}
+
 QByteArray ArgumentReader<QByteArray>::parse(const QString &text) {
     try {
         return HexUtil::hexToUint8List(text);

@@ -71,6 +71,11 @@ template <> struct ArgumentReader<QString> {
     static constexpr const char *usage = "TEXT";
     static QString parse(const QString &text) { return text; }
 };
+// Numbers separated by commas; an empty text is the empty list.
+template <> struct ArgumentReader<QList<int>> {
+    static constexpr const char *usage = "INT,...";
+    static QList<int> parse(const QString &text);
+};
 template <> struct ArgumentReader<QByteArray> {
     static constexpr const char *usage = "HEX";
     static QByteArray parse(const QString &text);

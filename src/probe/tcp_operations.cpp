@@ -98,6 +98,27 @@ const std::vector<TcpOperation> &tcpOperations() {
         op("getAllowedRepeatFreq", [](C &c) { return c.getAllowedRepeatFreq(); }),
         op("playRtttl", [](C &c) { return c.playRtttl(); }),
         op("runLocalCliCommand", [](C &c, QString command) { return c.runLocalCliCommand(command); }),
+        // Remote nodes
+        op("login", [](C &c, QByteArray key,
+                       std::optional<QString> password) { return c.login(key, password.value_or(QString())); }),
+        op("getStatus", [](C &c, QByteArray key) { return c.getStatus(key); }),
+        op("getRepeaterStatus", [](C &c, QByteArray key) { return c.getRepeaterStatus(key); }),
+        op("getRoomStatus", [](C &c, QByteArray key) { return c.getRoomStatus(key); }),
+        op("getTelemetry", [](C &c, QByteArray key) { return c.getTelemetry(key); }),
+        op("getSelfTelemetry", [](C &c, QByteArray ownKey) { return c.getSelfTelemetry(ownKey); }),
+        op("sendBinaryRequest",
+           [](C &c, QByteArray key, QByteArray request) { return c.sendBinaryRequest(key, request); }),
+        op("sendAnonRequest", [](C &c, QByteArray key, QByteArray request) { return c.sendAnonRequest(key, request); }),
+        op("getAccessList", [](C &c, QByteArray key) { return c.getAccessList(key); }),
+        op("getNeighbours",
+           [](C &c, QByteArray key, int offset, int order) { return c.getNeighbours(key, offset, order); }),
+        op("getOwnerInfo", [](C &c, QByteArray key) { return c.getOwnerInfo(key); }),
+        op("getOwnerInfoAnon", [](C &c, QByteArray key) { return c.getOwnerInfoAnon(key); }),
+        op("getRepeaterRegionNames", [](C &c, QByteArray key) { return c.getRepeaterRegionNames(key); }),
+        op("tracePath", [](C &c, QByteArray path, int hashSize) { return c.tracePath(path, hashSize); }),
+        op("sendControlData", [](C &c, QByteArray data) { return c.sendControlData(data); }),
+        op("sendNodeDiscoverRequest",
+           [](C &c, QList<int> types, int64_t tag) { return c.sendNodeDiscoverRequest(types, uint32_t(tag)); }),
     };
     return operations;
 }

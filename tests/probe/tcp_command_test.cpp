@@ -4,6 +4,7 @@
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/test_support.h"
+#include "utils/hex_util.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,48 @@ TEST_F(ProbeTcp, TakesAContactAsPrinted) {
 
     run({"updateContactPermissions", contact, "8"});
     EXPECT_EQ(int(uchar(radio.receivedFrames().last().at(34))), (printed.at("flags").get<int>() & 1) | 0x10);
+}
+
+// Requests answered by a remote node after the radio reports them sent.
+TEST_F(ProbeTcp, RunsRequestsOfRemoteNodes) {
+    const QString node = QStringLiteral("a1a2a3a4a5a6") + QString(52, QLatin1Char('0'));
+    auto answerAsNode = [this](int command, std::function<QByteArray(const QByteArray &)> answer) {
+        radio.setHandler(command, [this, answer](const QByteArray &frame) {
+            radio.send({FakeRadioFrames::sent(0, 77, 500), answer(frame)});
+        });
+    };
+    answerAsNode(26, [](const QByteArray &f) { return FakeRadioFrames::loginSuccess(f.mid(1, 6), 1); });
+    EXPECT_EQ(json(run({"login", node, "pw"}).lines), json::array({{{"result",
+                                                                     {{"isAdmin", 1},
+                                                                      {"pubKeyPrefix", "a1a2a3a4a5a6"},
+                                                                      {"clockAtLogin", 1700000000},
+                                                                      {"aclPermissions", 3},
+                                                                      {"firmwareVerLevel", 1}}}}}));
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("1a") + node + QStringLiteral("7077"));
+
+    answerAsNode(
+        27, [](const QByteArray &f) { return FakeRadioFrames::statusResponse(f.mid(1, 6), QByteArray(52, '\x01')); });
+    const ProbeRun status = run({"getRoomStatus", node});
+    ASSERT_EQ(status.lines.size(), 1u);
+    EXPECT_EQ(status.lines[0].at("result").at("messagesPushed"), 0x0101);
+    EXPECT_EQ(status.lines[0].at("result").at("noiseFloor"), 0x0101);
+
+    answerAsNode(50, [](const QByteArray &) {
+        return FakeRadioFrames::binaryResponse(77, HexUtil::hexToUint8List(QStringLiteral("a1a2a3a4a5a6c3")));
+    });
+    EXPECT_EQ(json(run({"getAccessList", node}).lines),
+              json::array({{{"result", {{"items", {{{"pubKeyPrefix", "a1a2a3a4a5a6"}, {"permissions", 0xc3}}}}}}}}));
+
+    answerAsNode(
+        57, [](const QByteArray &) { return FakeRadioFrames::binaryResponse(77, QByteArray("\0\0\0\0*,#north", 12)); });
+    EXPECT_EQ(json(run({"getRepeaterRegionNames", node}).lines), json::array({{{"result", {"*", "#north"}}}}));
+
+    radio.setReplies(55, {FakeRadioFrames::ok()});
+    EXPECT_EQ(json(run({"sendNodeDiscoverRequest", "2,4", "16909060"}).lines), json::array({{{"result", nullptr}}}));
+    EXPECT_EQ(lastFrameHex(), QStringLiteral("37801404030201"));
+
+    answerAsNode(36, [](const QByteArray &) { return FakeRadioFrames::traceData(1, {}, {}, 0); });
+    EXPECT_EQ(json(run({"tracePath", "aabb", "1"}).lines), json::array({{{"error", "timeout"}}}));
 }
 
 TEST_F(ProbeTcp, PrintsListsMapsAndTexts) {

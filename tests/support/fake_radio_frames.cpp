@@ -123,4 +123,46 @@ FakeRadioContact numberedContact(int index) {
     return contact;
 }
 
+QByteArray loginSuccess(const QByteArray &pubKeyPrefix, int isAdmin) {
+    return BufferWriter()
+        .writeByte(133)
+        .writeByte(isAdmin)
+        .writeBytes(pubKeyPrefix.left(6))
+        .writeUInt32LE(1700000000)
+        .writeByte(3)
+        .writeByte(1)
+        .toBytes();
+}
+
+QByteArray statusResponse(const QByteArray &pubKeyPrefix, const QByteArray &data) {
+    return BufferWriter().writeByte(135).writeByte(0).writeBytes(pubKeyPrefix.left(6)).writeBytes(data).toBytes();
+}
+
+QByteArray telemetryResponse(const QByteArray &pubKeyPrefix, const QByteArray &lppSensorData) {
+    return BufferWriter()
+        .writeByte(139)
+        .writeByte(0)
+        .writeBytes(pubKeyPrefix.left(6))
+        .writeBytes(lppSensorData)
+        .toBytes();
+}
+
+QByteArray binaryResponse(uint32_t tag, const QByteArray &data) {
+    return BufferWriter().writeByte(140).writeByte(0).writeUInt32LE(tag).writeBytes(data).toBytes();
+}
+
+QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr) {
+    return BufferWriter()
+        .writeByte(137)
+        .writeByte(0)
+        .writeByte(pathHashes.size())
+        .writeByte(0)
+        .writeUInt32LE(tag)
+        .writeUInt32LE(0)
+        .writeBytes(pathHashes)
+        .writeBytes(pathSnrs)
+        .writeByte(lastSnr)
+        .toBytes();
+}
+
 } // namespace FakeRadioFrames

@@ -27,6 +27,14 @@ QByteArray endOfContacts(uint32_t count);
 QByteArray channelInfo(int index, const FakeRadioChannel &channel);
 QByteArray sent(int result, uint32_t expectedAckCrc, uint32_t suggestedTimeoutMs);
 
+// Answers of remote nodes, as the radio hands them on.
+QByteArray loginSuccess(const QByteArray &pubKeyPrefix, int isAdmin = 1);
+QByteArray statusResponse(const QByteArray &pubKeyPrefix, const QByteArray &data);
+QByteArray telemetryResponse(const QByteArray &pubKeyPrefix, const QByteArray &lppSensorData);
+QByteArray binaryResponse(uint32_t tag, const QByteArray &data);
+// A trace over 1-byte hop hashes, one SNR byte per hop.
+QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr);
+
 // A contact with a distinct key and name derived from `index`.
 FakeRadioContact numberedContact(int index);
 
