@@ -1,5 +1,6 @@
 #include "probe/advert_command.h"
 #include "probe/decode_command.h"
+#include "probe/grptxt_command.h"
 #include "probe/locale_command.h"
 #include "probe/lpp_command.h"
 #include "probe/packet_command.h"
@@ -19,8 +20,8 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand, unframeCommand, tcpCommand,  storeCommand,   lppCommand,
-    packetCommand, advertCommand,  pathCommand, stringsCommand, localeCommand,
+    decodeCommand, unframeCommand, tcpCommand,  storeCommand,   lppCommand,    packetCommand,
+    advertCommand, grpTxtCommand,  pathCommand, stringsCommand, localeCommand,
 };
 
 int printUsage() {

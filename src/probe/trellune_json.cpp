@@ -97,3 +97,10 @@ nlohmann::json pathJson(const TrellunePath &path) {
         hops.push_back(hex(hop));
     return {{"hashSize", path.hashSize()}, {"hopCount", path.hopCount()}, {"hops", hops}};
 }
+
+nlohmann::json groupTextJson(const DecryptedGroupTextPayload &groupText) {
+    return {{"channel", {{"secret", hex(groupText.channel.secret)}}},
+            {"senderTimestamp", groupText.senderTimestamp},
+            {"flags", groupText.flags},
+            {"text", groupText.text.toStdString()}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/cayenne_lpp_telemetry.h"
+#include "trellune/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 
@@ -12,3 +13,5 @@ nlohmann::json packetJson(const Packet &packet);
 // The advert's fields, plus its type and parsed application data when those parse.
 nlohmann::json advertJson(const Advert &advert);
 nlohmann::json pathJson(const TrellunePath &path);
+// The opened group text; its channel shows the secret that opened it.
+nlohmann::json groupTextJson(const DecryptedGroupTextPayload &groupText);

@@ -68,6 +68,19 @@ TEST(ProbeDecoders, PrintResultsAndFailures) {
             // python3 -c "import hashlib; print(hashlib.sha256(bytes([13])).hexdigest()[:16])"
             {"packetHash", "9d1e0e2d9459d065"}}}}},
         {{"packet", "0e8311111122222233"}, {{"error", "read of 9 bytes at position 2 of a 9-byte frame"}}},
+        // "Alice: hello" at 1700000000 with the public channel's secret: openssl enc -aes-128-ecb -nopad for
+        // the ciphertext, Python's hmac for the MAC.
+        {{"grptxt", "5aae2d2dbf2b51ed66672d290e4eec1e",
+          "110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82"},
+         {{"result",
+           {{"channel", {{"secret", "5aae2d2dbf2b51ed66672d290e4eec1e"}}},
+            {"senderTimestamp", 1700000000},
+            {"flags", 0},
+            {"text", "Alice: hello"}}}}},
+        {{"grptxt", "9cd8fcf22a47333b591d96a2b848b73f",
+          "110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82"},
+         {{"result", nullptr}}},
+        {{"grptxt", "5aae2d2dbf2b51ed66672d290e4eec1e", "11c3"}, {{"result", nullptr}}},
     };
     for (const auto &[args, expected] : cases)
         EXPECT_EQ(onlyLine(args), expected) << args.join(' ').toStdString();
@@ -78,9 +91,17 @@ TEST(ProbeDecoders, PrintResultsAndFailures) {
 }
 
 TEST(ProbeDecoders, BadUsageExitsWithTwo) {
-    const QStringList cases[] = {
-        {"lpp"},        {"lpp", "0g"},      {"packet", "abc"}, {"advert"}, {"path", "0x1ff", "00"},
-        {"path", "12"}, {"path", "x", "00"}};
+    const QStringList cases[] = {{"lpp"},
+                                 {"lpp", "0g"},
+                                 {"packet", "abc"},
+                                 {"advert"},
+                                 {"path", "0x1ff", "00"},
+                                 {"path", "12"},
+                                 {"path", "x", "00"},
+                                 {"grptxt"},
+                                 {"grptxt", "00"},
+                                 {"grptxt", "zz", "00"},
+                                 {"grptxt", "00", "0"}};
     for (const auto &args : cases) {
         const ProbeRun run = runProbe(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();

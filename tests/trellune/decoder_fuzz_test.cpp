@@ -3,11 +3,13 @@
 // build, this also catches reads outside the input).
 #include "io/buffer_reader.h"
 #include "telemetry/cayenne_lpp.h"
+#include "trellune/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 #include "utils/hex_util.h"
 
 #include <gtest/gtest.h>
+#include <openssl/hmac.h>
 
 #include <random>
 
@@ -133,6 +135,55 @@ TEST_F(DecoderFuzz, SensorDecoderFailsCleanly) {
         try {
             CayenneLpp::parse(bytes);
         } catch (const RangeError &) {
+        }
+    }
+}
+
+namespace {
+// The first two bytes of HMAC-SHA256, computed here with OpenSSL itself so that random
+// ciphertexts get past the MAC check and reach decryption and the plaintext reader.
+QByteArray mac(const QByteArray &key, const QByteArray &data) {
+    unsigned char digest[32];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char *>(data.constData()),
+         size_t(data.size()), digest, &length);
+    return QByteArray(reinterpret_cast<const char *>(digest), 2);
+}
+
+Channel channelWithSecret(int idx, const QByteArray &secret) {
+    Channel channel;
+    channel.id = idx + 1;
+    channel.channelIdx = idx;
+    channel.secret = secret;
+    return channel;
+}
+} // namespace
+
+TEST_F(DecoderFuzz, GroupTextDecoderFailsCleanly) {
+    // Secrets AES takes (16, 24 and 32 bytes) and secrets it does not (empty, 2 and 17 bytes).
+    QList<Channel> channels;
+    for (const int length : {0, 2, 16, 17, 24, 32})
+        channels.append(channelWithSecret(int(channels.size()), QByteArray(length, char(length + 1))));
+    for (const QByteArray &bytes : inputs()) {
+        // The input as it is, and with a MAC that one of the channels gives its ciphertext.
+        const Channel &keyed = channels[std::uniform_int_distribution<int>(0, int(channels.size()) - 1)(random)];
+        const QByteArray ciphertext = bytes.mid(3);
+        const QByteArray payloads[] = {bytes, bytes.left(1) + mac(keyed.secret, ciphertext) + ciphertext};
+        for (const QByteArray &payload : payloads) {
+            const Packet packet = Packet::fromBytes(QByteArray::fromHex("1500") + payload);
+            const auto result = DecryptedGroupTextPayload::fromPacket(channels, packet);
+            if (!result) continue;
+            ASSERT_TRUE(channels.contains(result->channel));
+            const int keyLength = int(result->channel.secret.size());
+            ASSERT_TRUE(keyLength == 16 || keyLength == 24 || keyLength == 32) << payload.toHex().constData();
+            ASSERT_EQ(ciphertext.size() % 16, 0);
+            ASSERT_GE(ciphertext.size(), 16);
+        }
+        try {
+            DecryptedGroupTextPayload::fromBytes(keyed, bytes);
+            ASSERT_GE(bytes.size(), 5);
+        } catch (const RangeError &) {
+            ASSERT_LT(bytes.size(), 5);
         }
     }
 }
