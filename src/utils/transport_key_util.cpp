@@ -1,5 +1,7 @@
 #include "utils/transport_key_util.h"
 
+#include "database/database.h"
+#include "manager/database_manager.h"
 #include "utils/crypto_util.h"
 
 #include <QtEndian>
@@ -24,12 +26,15 @@ QByteArray TransportKeyUtil::getHashtagRegionKey(const QString &regionName) {
     return CryptoUtil::sha256(name.toUtf8()).left(16);
 }
 
-QCoro::Task<QList<RegionTransportKey>> TransportKeyUtil::findRegionsByPacket(Packet packet, RegionKeysReader readKeys) {
+QCoro::Task<QList<RegionTransportKey>> TransportKeyUtil::findRegionsByPacket(Packet packet) {
     QList<RegionTransportKey> matches;
     if (!packet.hasTransportCodes() || !packet.transportCode1()) co_return matches;
+    // Held until the read is done, also when another database becomes current meanwhile.
+    const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+    if (!database) co_return matches;
     QList<RegionTransportKey> keys;
     try {
-        keys = co_await readKeys();
+        keys = co_await database->getRegionTransportKeys();
     } catch (const std::exception &) {
         co_return matches;
     }

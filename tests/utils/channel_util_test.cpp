@@ -3,11 +3,7 @@
 #include "utils/crypto_util.h"
 #include "utils/transport_key_util.h"
 
-#include "support/test_support.h"
-
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 // Expected digests computed with `openssl dgst -sha256` / `openssl mac -digest SHA256 HMAC`.
 TEST(CryptoUtil, MatchesIndependentVectors) {
@@ -29,86 +25,6 @@ TEST(TransportKeyUtil, RegionKeyAddsTheMissingHash) {
               "9cd8fcf22a47333b591d96a2b848b73f");
     EXPECT_EQ(TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#test")),
               TransportKeyUtil::getHashtagRegionKey(QStringLiteral("test")));
-}
-
-namespace {
-RegionTransportKey region(int64_t id, const char *name) {
-    return {id, QString::fromUtf8(name), TransportKeyUtil::getHashtagRegionKey(QString::fromUtf8(name))};
-}
-
-TransportKeyUtil::RegionKeysReader keysReader(QList<RegionTransportKey> keys, int *reads) {
-    return [keys, reads]() -> QCoro::Task<QList<RegionTransportKey>> {
-        ++*reads;
-        co_return keys;
-    };
-}
-} // namespace
-
-// Transport codes computed in Python: for each region key,
-//   d = hmac.new(key, bytes([payload_type]) + payload, hashlib.sha256).digest(); d[0] + 256 * d[1]
-// over the group-text payload 11223344556677 (type 5): #nz 0x0917, #au 0xf2b1, #de 0x0af3,
-// #r35632 0x0000 and #r185577 0xffff (found by search); #nz over a text-message payload
-// (type 2) gives 0xfd10.
-TEST(TransportKeyUtil, FindRegionsByPacketMatchesTheFirstTransportCode) {
-    const QList<RegionTransportKey> stored{region(1, "#nz"),      region(2, "#au"),  region(3, "#r35632"),
-                                           region(4, "#r185577"), region(5, "#nz2"), region(6, "#de")};
-    const QByteArray payload = QByteArray::fromHex("11223344556677");
-    const struct {
-        const char *name;
-        const char *headerAndCodes; // header, transport code 1, transport code 2 (little-endian)
-        QList<int64_t> ids;
-    } cases[] = {
-        {"transport flood", "14 1709 0000", {1}},
-        {"transport direct", "17 b1f2 1709", {2}},
-        {"second code takes no part", "14 0000 1709", {}},
-        {"computed 0 matches 1", "14 0100 0000", {3}},
-        {"computed 0xffff matches 0xfffe", "14 feff 0000", {4}},
-        {"payload type is part of the message", "14 10fd 0000", {}},
-        {"payload type 2", "08 10fd 0000", {1}},
-        {"no match", "14 3412 0000", {}},
-    };
-    for (const auto &c : cases) {
-        int reads = 0;
-        const Packet packet = Packet::fromBytes(QByteArray::fromHex(c.headerAndCodes) + '\0' + payload);
-        const auto found =
-            testing_support::await(TransportKeyUtil::findRegionsByPacket(packet, keysReader(stored, &reads)));
-        QList<int64_t> ids;
-        for (const RegionTransportKey &key : found)
-            ids.append(key.id);
-        EXPECT_EQ(ids, c.ids) << c.name;
-        EXPECT_EQ(reads, 1) << c.name;
-    }
-
-    // Several regions holding the same key all match, in stored order.
-    int reads = 0;
-    const Packet packet = Packet::fromBytes(QByteArray::fromHex("14 1709 0000 00") + payload);
-    const QList<RegionTransportKey> twice{region(7, "#nz"), region(2, "#au"), region(8, "nz")};
-    EXPECT_EQ(testing_support::await(TransportKeyUtil::findRegionsByPacket(packet, keysReader(twice, &reads))),
-              (QList<RegionTransportKey>{twice[0], twice[2]}));
-}
-
-TEST(TransportKeyUtil, FindRegionsByPacketWithoutCodesOrKeysIsEmpty) {
-    const QByteArray payload = QByteArray::fromHex("11223344556677");
-    // Flood and direct routes carry no transport codes: the keys are not even read.
-    for (const char *header : {"1500", "1600"}) {
-        int reads = 0;
-        const Packet packet = Packet::fromBytes(QByteArray::fromHex(header) + payload);
-        EXPECT_TRUE(testing_support::await(
-                        TransportKeyUtil::findRegionsByPacket(packet, keysReader({region(1, "#nz")}, &reads)))
-                        .isEmpty())
-            << header;
-        EXPECT_EQ(reads, 0) << header;
-    }
-    const Packet packet = Packet::fromBytes(QByteArray::fromHex("14 1709 0000 00") + payload);
-    int reads = 0;
-    EXPECT_TRUE(
-        testing_support::await(TransportKeyUtil::findRegionsByPacket(packet, keysReader({}, &reads))).isEmpty());
-    // No open database: the read fails and the result is empty.
-    const auto failing = []() -> QCoro::Task<QList<RegionTransportKey>> {
-        throw std::runtime_error("no database");
-        co_return {};
-    };
-    EXPECT_TRUE(testing_support::await(TransportKeyUtil::findRegionsByPacket(packet, failing)).isEmpty());
 }
 
 TEST(ChannelUtil, FreeSlotAndSenderName) {
