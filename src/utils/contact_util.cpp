@@ -1,6 +1,8 @@
 #include "utils/contact_util.h"
 
 #include "constants.h"
+#include "database/rows/contact.h"
+#include "database/rows/discovered_contact.h"
 #include "packets/self_info_response.h"
 #include "r.h"
 
@@ -144,6 +146,21 @@ bool ContactUtil::hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitu
     return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
 }
 
+bool ContactUtil::hasValidPosition(const Contact &contact) { return hasValidPosition(contact.advLat, contact.advLon); }
+
+bool ContactUtil::hasValidPosition(const DiscoveredContact &contact) {
+    return hasValidPosition(contact.advLat, contact.advLon);
+}
+
+std::optional<QGeoCoordinate> ContactUtil::getPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees) {
+    if (!hasValidPosition(latitudeMicroDegrees, longitudeMicroDegrees)) return std::nullopt;
+    return QGeoCoordinate(latitudeMicroDegrees / 1e6, longitudeMicroDegrees / 1e6);
+}
+
+std::optional<QGeoCoordinate> ContactUtil::getPosition(const Contact &contact) {
+    return getPosition(contact.advLat, contact.advLon);
+}
+
 std::optional<QGeoCoordinate> ContactUtil::getPositionFromSelfInfo(const SelfInfoResponse *selfInfo) {
     if (!selfInfo || selfInfo->advLat == 0 || selfInfo->advLon == 0) return std::nullopt;
     const QGeoCoordinate position(selfInfo->advLat / 1e6, selfInfo->advLon / 1e6);
@@ -168,3 +185,16 @@ QString ContactUtil::getDistanceBetween(const QGeoCoordinate &from, const QGeoCo
     return QString::number(metres, 'f', 0) + QStringLiteral("m / ") + QString::number(metres / 0.3048, 'f', 0) +
            QStringLiteral("ft");
 }
+
+std::optional<QString> ContactUtil::getDistanceAway(const std::optional<QGeoCoordinate> &position,
+                                                    const std::optional<QGeoCoordinate> &ownPosition) {
+    if (!ownPosition || !position) return std::nullopt;
+    return getDistanceBetween(*position, *ownPosition);
+}
+
+std::optional<QString> ContactUtil::getDistanceAway(const Contact &contact,
+                                                    const std::optional<QGeoCoordinate> &ownPosition) {
+    return getDistanceAway(getPosition(contact), ownPosition);
+}
+
+bool ContactUtil::hasFloodPath(const Contact &contact) { return (contact.outPathLen & 0xFF) == 0xFF; }

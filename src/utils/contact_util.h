@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+struct Contact;
+struct DiscoveredContact;
 struct SelfInfoResponse;
 
 // How a contact is presented and where it is. Colours are 32-bit ARGB values.
@@ -44,14 +46,29 @@ public:
     // HSL(fnv1aHash(name) mod 360, 0.6, lightness / 100), opaque.
     static uint32_t getColourForName(const QString &name, int lightness);
 
-    // Positions are whole micro-degrees; (0, 0) means unset.
+    // Positions are whole micro-degrees; (0, 0) means unset; degrees outside
+    // -90..90 and -180..180 are not a position.
     static bool hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees);
+    static bool hasValidPosition(const Contact &contact);
+    static bool hasValidPosition(const DiscoveredContact &contact);
+    // The position in degrees when valid.
+    static std::optional<QGeoCoordinate> getPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees);
+    static std::optional<QGeoCoordinate> getPosition(const Contact &contact);
     // The radio's own advert position; none without self information, when
     // either coordinate is 0, or when it lies outside the globe's range (such
     // a position can be neither shown nor measured).
     static std::optional<QGeoCoordinate> getPositionFromSelfInfo(const SelfInfoResponse *selfInfo);
     // "111.32km / 69.17mi" from 1000 m up, else "999m / 3278ft".
     static QString getDistanceBetween(const QGeoCoordinate &from, const QGeoCoordinate &to);
+    // The distance text from the radio's own position; none when either
+    // position is unknown.
+    static std::optional<QString> getDistanceAway(const std::optional<QGeoCoordinate> &position,
+                                                  const std::optional<QGeoCoordinate> &ownPosition);
+    static std::optional<QString> getDistanceAway(const Contact &contact,
+                                                  const std::optional<QGeoCoordinate> &ownPosition);
+
+    // No direct path is known: the out-path length byte is 255.
+    static bool hasFloodPath(const Contact &contact);
 
     static bool hasPermissionTelemetryModeBase(int flags) { return flags & 0x02; }
     static bool hasPermissionTelemetryModeLocation(int flags) { return flags & 0x04; }

@@ -1,7 +1,10 @@
 #include "utils/colour_util.h"
 #include "utils/contact_util.h"
+#include "utils/discovered_contact_util.h"
 #include "utils/path_util.h"
 
+#include "database/rows/contact.h"
+#include "database/rows/discovered_contact.h"
 #include "packets/self_info_response.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,90 @@ TEST(ColourUtil, HexToAndFrom) {
         EXPECT_EQ(ColourUtil::fromHex(QString::fromLatin1(c.text)), c.colour) << c.text;
     EXPECT_EQ(ColourUtil::toHex(0xFFFF9800u), QStringLiteral("#FF9800"));
     EXPECT_EQ(ColourUtil::toHex(0x00010203u), QStringLiteral("#010203"));
+}
+
+namespace {
+Contact contactAt(int64_t lat, int64_t lon) {
+    Contact contact;
+    contact.advLat = lat;
+    contact.advLon = lon;
+    return contact;
+}
+
+DiscoveredContact discoveredAt(int64_t lat, int64_t lon) {
+    DiscoveredContact contact;
+    contact.advLat = lat;
+    contact.advLon = lon;
+    return contact;
+}
+} // namespace
+
+TEST(ContactUtil, RowPositionsAndDistanceFromTheOwnRadio) {
+    EXPECT_FALSE(ContactUtil::getPosition(contactAt(0, 0)));
+    EXPECT_FALSE(ContactUtil::getPosition(contactAt(90'000'001, 0)));
+    EXPECT_EQ(ContactUtil::getPosition(contactAt(0, 10'000'000)), QGeoCoordinate(0, 10));
+    EXPECT_FALSE(DiscoveredContactUtil::getPosition(discoveredAt(0, 0)));
+    EXPECT_EQ(DiscoveredContactUtil::getPosition(discoveredAt(-90'000'000, -180'000'000)), QGeoCoordinate(-90, -180));
+
+    const QGeoCoordinate own(0, 0);
+    EXPECT_EQ(ContactUtil::getDistanceAway(contactAt(0, 1'000'000), own), QStringLiteral("111.32km / 69.17mi"));
+    EXPECT_FALSE(ContactUtil::getDistanceAway(contactAt(0, 1'000'000), std::nullopt));
+    EXPECT_FALSE(ContactUtil::getDistanceAway(contactAt(0, 0), own));
+    EXPECT_EQ(DiscoveredContactUtil::getDistanceAway(discoveredAt(0, 8'980), own), QStringLiteral("1000m / 3280ft"));
+    EXPECT_FALSE(DiscoveredContactUtil::getDistanceAway(discoveredAt(0, 8'980), std::nullopt));
+    EXPECT_FALSE(DiscoveredContactUtil::getDistanceAway(discoveredAt(0, 0), own));
+}
+
+TEST(PathUtil, ContactHopsAndOutPath) {
+    const QByteArray pathField = QByteArray::fromHex("aabbccddeeff") + QByteArray(58, '\0');
+    const struct {
+        int64_t outPathLen;
+        QByteArray outPath;
+        bool flood;
+        const char *hops;
+        const char *path;
+    } cases[] = {
+        {255, pathField, true, "Flood", ""},
+        {-1, pathField, true, "Flood", ""}, // the flood byte read signed
+        {0, pathField, false, "Direct", ""},
+        {1, pathField, false, "1 hop", "aa"},
+        {3, pathField, false, "3 hops", "aa,bb,cc"},
+        {0x42, pathField, false, "2 hops", "aabb,ccdd"}, // 2 bytes per hop, 2 hops
+        {0x83, pathField, false, "3 hops", "aabbcc,ddeeff,000000"},
+        {0x42, QByteArray::fromHex("aabbcc"), false, "2 hops", ""}, // fewer bytes than announced: no path
+    };
+    for (const auto &c : cases) {
+        Contact contact;
+        contact.outPathLen = c.outPathLen;
+        contact.outPath = c.outPath;
+        EXPECT_EQ(ContactUtil::hasFloodPath(contact), c.flood) << c.outPathLen;
+        EXPECT_EQ(PathUtil::getContactHopsAwayAsString(contact), QLatin1String(c.hops)) << c.outPathLen;
+        EXPECT_EQ(PathUtil::getContactOutPathAsString(contact), QLatin1String(c.path)) << c.outPathLen;
+    }
+}
+
+TEST(PathUtil, DiscoveredContactAdvertPath) {
+    const struct {
+        std::optional<QByteArray> path;
+        std::optional<int64_t> pathLen;
+        const char *hex;
+        const char *hops;
+    } cases[] = {
+        {std::nullopt, 3, "", "Unknown"},
+        {QByteArray::fromHex("aabbcc"), std::nullopt, "aa,bb,cc", "3 Hops"}, // length from the byte count
+        {QByteArray::fromHex("aabb"), 0x41, "aabb", "1 Hop"},
+        {QByteArray(), 0, "", "Direct"},
+        {QByteArray(), std::nullopt, "", "Direct"},
+        {QByteArray::fromHex("aabbcc"), 0x42, "", "Unknown"}, // too few bytes
+        {QByteArray::fromHex("aabbcc"), 255, "", "Unknown"},
+    };
+    for (const auto &c : cases) {
+        DiscoveredContact contact;
+        contact.advertPath = c.path;
+        contact.advertPathLen = c.pathLen;
+        EXPECT_EQ(PathUtil::getDiscoveredContactAdvertPathAsString(contact), QLatin1String(c.hex)) << c.hops;
+        EXPECT_EQ(PathUtil::getDiscoveredContactAdvertHopsAwayAsString(contact), QLatin1String(c.hops)) << c.hex;
+    }
 }
 
 TEST(PathUtil, FormatHops) {
