@@ -1,11 +1,6 @@
-#include "database/database.h"
+#include "database/database_fixture.h"
 #include "manager/database_manager.h"
-#include "support/test_support.h"
 #include "utils/transport_key_util.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using testing_support::await;
 
@@ -24,21 +19,17 @@ QList<int64_t> idsOf(const QList<RegionTransportKey> &regions) {
     return ids;
 }
 
-// The regions are read from the current database, opened in a temporary folder.
-class FindRegionsByPacketTest : public ::testing::Test {
+// The regions are read from the current database, opened in the fixture's temporary folder.
+class FindRegionsByPacketTest : public DatabaseFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(_folder.isValid());
-        Database::setDocumentsDirectoryOverride(_folder.path());
-    }
     void TearDown() override {
         await(DatabaseManager::resetForTesting());
-        Database::setDocumentsDirectoryOverride({});
+        DatabaseFixture::TearDown();
     }
 
     // Opens the database and stores the regions in this order; answers their ids.
     QList<int64_t> store(const QStringList &names) {
-        await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('a'))));
+        await(DatabaseManager::setCurrentDatabase(radioKey()));
         QList<int64_t> ids;
         for (const QString &name : names) {
             ids.append(await(DatabaseManager::currentDatabase()->upsertRegionTransportKey(
@@ -46,9 +37,6 @@ protected:
         }
         return ids;
     }
-
-private:
-    QTemporaryDir _folder;
 };
 } // namespace
 
