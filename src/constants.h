@@ -300,10 +300,11 @@ struct LoRaSettings {
 inline constexpr LoRaSettings loraSettings{};
 
 struct DeveloperMode {
-    // bcrypt ("$2a$", cost 12) of the password that unlocks the developer menu.
-    const char *passwordHash = "$2a$12$RTm1Nj19Pri3rNNW3nupFuJVDs41PsagegA.wmJSgRSQrhcr4O/Ka";
+    // bcrypt ("$2a$", cost 12) of the password that unlocks the developer menu; a build setting
+    // (TRELLUNE_DEVELOPER_PASSWORD_HASH), not a literal of the code.
+    const char *passwordHash;
 };
-inline constexpr DeveloperMode developerMode{};
+extern const DeveloperMode developerMode;
 
 // The 16-byte pre-shared key of the built-in public channel.
 const QByteArray &publicChannelSecret();
