@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -43,11 +44,31 @@ bool setWritable(const QString &path, bool writable) {
 
 class DatabaseFilesTest : public DatabaseFixture {
 protected:
+    // Export copies go to the temporary folder; each test gets its own, so that tests running side
+    // by side never see each other's copies.
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        ASSERT_TRUE(_temp.isValid());
+        _hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        _oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(_temp.path()));
+        ASSERT_EQ(QDir(QDir::tempPath()).canonicalPath(), QDir(_temp.path()).canonicalPath());
+    }
     void TearDown() override {
+        if (_hadTemp) {
+            qputenv("TMPDIR", _oldTemp);
+        } else {
+            qunsetenv("TMPDIR");
+        }
         Database::setExportHookForTesting({});
         Database::setBusyTimeout(std::chrono::seconds(5));
         DatabaseFixture::TearDown();
     }
+
+private:
+    QTemporaryDir _temp;
+    QByteArray _oldTemp;
+    bool _hadTemp = false;
 };
 
 TEST_F(DatabaseFilesTest, ExportIsACompleteCopyAndLeavesNoFileBehind) {
