@@ -9,7 +9,10 @@
 #include "packets/allowed_repeat_freq.h"
 #include "packets/auto_add_config.h"
 #include "packets/battery_and_storage_response.h"
+#include "packets/channel_data_recv_response.h"
 #include "packets/channel_info_response.h"
+#include "packets/channel_message_recv_response.h"
+#include "packets/contact_message_recv_response.h"
 #include "packets/contact_response.h"
 #include "packets/current_time_response.h"
 #include "packets/default_flood_scope_response.h"
@@ -22,6 +25,7 @@
 #include "packets/repeater_stats.h"
 #include "packets/room_stats.h"
 #include "packets/self_info_response.h"
+#include "packets/sent_response.h"
 #include "packets/stats_response.h"
 #include "packets/status_response_push.h"
 #include "packets/telemetry_response_push.h"
@@ -41,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class BufferReader;
@@ -200,6 +205,24 @@ public:
     QCoro::Task<void> sendControlData(QByteArray controlBytes);
     // Asks the nodes of the wanted advert types to make themselves known.
     QCoro::Task<void> sendNodeDiscoverRequest(QList<int> types, uint32_t tag);
+    // Text messages (connection_message_requests.cpp). Texts are limited in
+    // UTF-8 bytes: 150 direct, 160 on a channel; a longer one fails before
+    // anything is sent.
+    static constexpr int maxTextMessageBytes = 150;
+    static constexpr int maxChannelTextMessageBytes = 160;
+    // Only the first 6 bytes of the key are sent. The sent response carries
+    // the acknowledgement code the recipient will send back.
+    QCoro::Task<SentResponse> sendTextMessage(QByteArray publicKey, int64_t timestamp, QString text, int attempt = 0,
+                                              int txtType = 0);
+    QCoro::Task<void> sendChannelTextMessage(int channelIdx, int64_t timestamp, QString text);
+    // The next message waiting in the radio, or nothing when none is left.
+    using WaitingMessage =
+        std::variant<ContactMessageRecvResponse, ChannelMessageRecvResponse, ChannelDataRecvResponse>;
+    QCoro::Task<std::optional<WaitingMessage>> syncNextMessage();
+    // Runs one command on a remote node and yields its reply text. The reply
+    // is the node's direct message that carries this command's sequence
+    // prefix; it arrives through the message sync.
+    QCoro::Task<QString> runCliCommand(QByteArray publicKey, QString command, int extraTimeoutMillis = 5000);
 
     // ---- Command writers: build one frame and hand it to sendToRadioFrame.
     QCoro::Task<void> sendCommandDeviceQuery();
@@ -258,6 +281,10 @@ public:
     QCoro::Task<void> sendCommandSendAnonReq(QByteArray publicKey, QByteArray requestBytes);
     QCoro::Task<void> sendCommandSendTracePath(uint32_t tag, int flags, QByteArray pathBytes);
     QCoro::Task<void> sendCommandSendControlData(QByteArray controlBytes);
+    QCoro::Task<void> sendCommandSendTxtMsg(int txtType, int attempt, int64_t timestamp, QByteArray publicKey,
+                                            QString text);
+    QCoro::Task<void> sendCommandSendChannelTxtMsg(int channelIdx, int64_t timestamp, QString text);
+    QCoro::Task<void> sendCommandSyncNextMessage();
 
     // The ASCII name the app-start command gives the radio.
     static const char *const clientName;

@@ -17,6 +17,7 @@ struct RequestTimeouts {
     // Restarted by every channel of the burst; ends the burst with success.
     Duration getChannelsFast{10000};
     Duration setFloodScope{5000};
+    Duration syncNextMessage{15000};
     // reboot and factoryReset succeed when no error arrives within this time.
     Duration rebootGrace{1000};
     // Every request answered by the radio itself that has no time-out of its own.

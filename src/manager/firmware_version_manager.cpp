@@ -1,6 +1,6 @@
 #include "manager/firmware_version_manager.h"
 
-#include "exceptions/device_not_connected_exception.h"
+#include "manager/connection_manager.h"
 
 namespace {
 FirmwareVersionManager::VersionSource &versionSource() {
@@ -12,9 +12,9 @@ FirmwareVersionManager::VersionSource &versionSource() {
 void FirmwareVersionManager::setVersionSource(VersionSource source) { versionSource() = std::move(source); }
 
 QCoro::Task<int> FirmwareVersionManager::getFirmwareProtocolVersion() {
-    const auto source = versionSource();
-    if (!source) throw DeviceNotConnectedException();
-    co_return co_await source();
+    if (const auto source = versionSource()) co_return co_await source();
+    const DeviceInfoResponse deviceInfo = co_await ConnectionManager::connection().getDeviceInfo();
+    co_return deviceInfo.firmwareProtocolVersion;
 }
 
 QCoro::Task<bool> FirmwareVersionManager::isFirmwareProtocolVersionSupported(int version) {

@@ -8,13 +8,15 @@
 // check asks the radio again; nothing is cached.
 class FirmwareVersionManager {
 public:
-    // Asks the connected radio for its companion protocol version. Fails with
-    // DeviceNotConnectedException without a radio, and as the device query fails.
+    // Answers the connected radio's companion protocol version.
     using VersionSource = std::function<QCoro::Task<int>()>;
 
-    // Installed by the connection layer (and by tests); an empty source means
-    // no radio can be asked.
+    // Tests install their own source; without one (the default) the current
+    // connection of ConnectionManager is asked with getDeviceInfo.
     static void setVersionSource(VersionSource source);
+
+    // Fails with DeviceNotConnectedException without a connected radio, and
+    // as the device query fails.
 
     static QCoro::Task<int> getFirmwareProtocolVersion();
     static QCoro::Task<bool> isFirmwareProtocolVersionSupported(int version);

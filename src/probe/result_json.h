@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 
 // A request operation's result as the probe prints it: records as their
 // fields (RecordJson), lists as arrays, bytes as lowercase hexadecimal,
@@ -21,6 +22,10 @@ public:
     static nlohmann::json toJson(const QByteArray &bytes) { return bytes.toHex().toStdString(); }
     template <typename T> static nlohmann::json toJson(const std::optional<T> &value) {
         return value ? toJson(*value) : nlohmann::json(nullptr);
+    }
+    // One of several records, as the record it holds.
+    template <typename... T> static nlohmann::json toJson(const std::variant<T...> &value) {
+        return std::visit([](const auto &held) { return toJson(held); }, value);
     }
     template <typename T> static nlohmann::json toJson(const QList<T> &list) {
         nlohmann::json array = nlohmann::json::array();

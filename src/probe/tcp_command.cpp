@@ -3,6 +3,7 @@
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "preferences/preference_store.h"
+#include "probe/connect_command.h"
 #include "probe/probe_output.h"
 #include "probe/tcp_operation.h"
 
@@ -21,7 +22,7 @@ int usage(const QString &problem = {}, const TcpOperation *operation = nullptr) 
         return 2;
     }
     probeUsage(tcpCommand);
-    std::fprintf(stderr, "operations:\n");
+    std::fprintf(stderr, "operations:\n  connect (with --data-dir DIR)\n");
     for (const auto &known : tcpOperations()) {
         std::fprintf(stderr, "  %s\n",
                      qPrintable(QStringList({known.name, known.usage}).join(QLatin1Char(' ')).trimmed()));
@@ -73,6 +74,11 @@ int runTcpCommand(const QStringList &args) {
         dataDirectory = rest.takeFirst();
     }
     if (rest.isEmpty()) return usage();
+    if (rest.first() == QLatin1String("connect")) {
+        if (rest.size() != 1 || dataDirectory.isEmpty())
+            return usage(QStringLiteral("usage: connect needs --data-dir DIR"));
+        return runConnectCommand(host, quint16(port), dataDirectory);
+    }
     const TcpOperation *operation = findOperation(rest.takeFirst());
     if (!operation) return usage(QStringLiteral("unknown operation"));
 

@@ -119,6 +119,19 @@ const std::vector<TcpOperation> &tcpOperations() {
         op("sendControlData", [](C &c, QByteArray data) { return c.sendControlData(data); }),
         op("sendNodeDiscoverRequest",
            [](C &c, QList<int> types, int64_t tag) { return c.sendNodeDiscoverRequest(types, uint32_t(tag)); }),
+        // Text messages and the remote command line
+        op("sendTextMessage",
+           [](C &c, QByteArray key, Seconds timestamp, QString text, Named<std::optional<int>, "attempt"> attempt,
+              Named<std::optional<int>, "txtType"> txtType) {
+               return c.sendTextMessage(key, timestamp, text, attempt.value.value_or(0), txtType.value.value_or(0));
+           }),
+        op("sendChannelTextMessage", [](C &c, int index, Seconds timestamp,
+                                        QString text) { return c.sendChannelTextMessage(index, timestamp, text); }),
+        op("syncNextMessage", [](C &c) { return c.syncNextMessage(); }),
+        op("runCliCommand",
+           [](C &c, QByteArray key, QString command, Named<std::optional<int>, "extraTimeoutMillis"> extra) {
+               return c.runCliCommand(key, command, extra.value.value_or(5000));
+           }),
     };
     return operations;
 }

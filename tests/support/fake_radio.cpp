@@ -4,6 +4,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace {
 constexpr int kUnsupportedCommand = 1;
 constexpr int kNotFound = 2;
@@ -99,6 +101,21 @@ void FakeRadio::handleFrame(const QByteArray &frame) {
     if (*it) (*it)(frame);
 }
 
+void FakeRadio::answerCliCommand(const QByteArray &frame) {
+    const QByteArray keyPrefix = frame.mid(7, 6);
+    const QString text = QString::fromUtf8(frame.mid(13));
+    const auto bar = text.indexOf(QLatin1Char('|'));
+    const auto reply = _state.cliReplies.constFind(text.mid(bar + 1));
+    if (bar < 0 || reply == _state.cliReplies.constEnd()) return;
+    const bool known =
+        std::any_of(_state.contacts.cbegin(), _state.contacts.cend(),
+                    [&keyPrefix](const FakeRadioContact &entry) { return entry.publicKey.startsWith(keyPrefix); });
+    if (!known) return;
+    _state.waitingMessages.append(
+        FakeRadioFrames::contactMessage(keyPrefix, 1, _state.time, text.left(bar + 1) + *reply));
+    send(FakeRadioFrames::messageWaiting());
+}
+
 QList<QByteArray> FakeRadio::receivedFrames(int commandCode) const {
     QList<QByteArray> frames;
     for (const auto &frame : _received) {
@@ -143,7 +160,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 }
 
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 4, 5, 6, 20, 22, 30, 31, 32})
+    for (int code : {1, 2, 3, 4, 5, 6, 10, 15, 20, 22, 30, 31, 32, 54})
         resetHandler(code);
 }
 
@@ -152,6 +169,29 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
     switch (commandCode) {
     case 1: // app start
         return [this](const QByteArray &) { send(selfInfo(_state)); };
+    case 2: // send text message
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 13) return send(error(6));
+            const uint32_t ackCode = _state.nextAckCode++;
+            send(sent(0, ackCode, _state.suggestedTimeoutMs));
+            if (uint8_t(frame.at(1)) == 1) answerCliCommand(frame);
+            if (_state.confirmSends) send(sendConfirmed(ackCode));
+        };
+    case 3: // send channel text message
+        return [this](const QByteArray &frame) { send(frame.size() < 7 ? error(6) : ok()); };
+    case 10: // sync next message
+        return [this](const QByteArray &) {
+            send(_state.waitingMessages.isEmpty() ? noMoreMessages() : _state.waitingMessages.takeFirst());
+        };
+    case 15: // remove contact
+        return [this](const QByteArray &frame) {
+            const QByteArray key = frame.mid(1, 32);
+            const auto removed =
+                _state.contacts.removeIf([&key](const FakeRadioContact &entry) { return entry.publicKey == key; });
+            send(removed > 0 ? ok() : error(kNotFound));
+        };
+    case 54: // set flood scope
+        return [this](const QByteArray &) { send(ok()); };
     case 4: // get contacts
         return [this](const QByteArray &) {
             QList<QByteArray> frames;

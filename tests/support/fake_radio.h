@@ -20,9 +20,9 @@
 // through the handler registered for the command's code.
 //
 // Out of the box it behaves like a small radio: it answers the device and
-// self information, clock, battery, contact table and channel slot commands
-// from `state()`, and every other command with the "unsupported command"
-// error. Tests replace or add handlers per code, script fixed replies, make
+// self information, clock, battery, contact table, channel slot, flood scope,
+// text message and waiting-message commands from `state()`, and every other
+// command with the "unsupported command" error. Tests replace or add handlers per code, script fixed replies, make
 // the radio go silent, drop the link, switch it off and bring it back.
 class FakeRadio : public QObject {
     Q_OBJECT
@@ -89,6 +89,8 @@ private:
     void onReadyRead();
     void handleFrame(const QByteArray &frame);
     void installDefaultHandlers();
+    // Queues the reply of a remote command line sent to a contact.
+    void answerCliCommand(const QByteArray &frame);
     Handler defaultHandler(int commandCode);
 
     QTcpServer _server;

@@ -108,6 +108,54 @@ QByteArray sent(int result, uint32_t expectedAckCrc, uint32_t suggestedTimeoutMs
         .toBytes();
 }
 
+QByteArray contactMessage(const QByteArray &keyPrefix, int txtType, uint32_t senderTimestamp, const QString &text,
+                          const QByteArray &roomPostAuthorPrefix) {
+    BufferWriter writer;
+    writer.writeByte(16)
+        .writeByte(24) // SNR 6.0
+        .writeBytes(QByteArray(2, '\0'))
+        .writeBytes(keyPrefix.left(6).leftJustified(6, '\0'))
+        .writeByte(0xFF)
+        .writeByte(txtType)
+        .writeUInt32LE(senderTimestamp);
+    if (txtType == 2) writer.writeBytes(roomPostAuthorPrefix.left(4).leftJustified(4, '\0'));
+    return writer.writeString(text).toBytes();
+}
+
+QByteArray channelMessage(int channelIdx, uint32_t senderTimestamp, const QString &text) {
+    return BufferWriter()
+        .writeByte(17)
+        .writeByte(24)
+        .writeBytes(QByteArray(2, '\0'))
+        .writeByte(channelIdx)
+        .writeByte(2)
+        .writeByte(0)
+        .writeUInt32LE(senderTimestamp)
+        .writeString(text)
+        .toBytes();
+}
+
+QByteArray channelData(int channelIdx, int dataType, const QByteArray &data) {
+    return BufferWriter()
+        .writeByte(27)
+        .writeByte(24)
+        .writeBytes(QByteArray(2, '\0'))
+        .writeByte(channelIdx)
+        .writeByte(0)
+        .writeUInt16LE(dataType)
+        .writeByte(data.size())
+        .writeBytes(data)
+        .toBytes();
+}
+
+QByteArray noMoreMessages() { return response(10); }
+
+QByteArray messageWaiting() { return response(131); }
+
+QByteArray sendConfirmed(uint32_t ackCode, uint32_t roundTripMs) {
+    return BufferWriter().writeByte(130).writeUInt32LE(ackCode).writeUInt32LE(roundTripMs).toBytes();
+}
+
 FakeRadioContact numberedContact(int index) {
     FakeRadioContact contact;
     contact.publicKey = QByteArray(32, '\0');

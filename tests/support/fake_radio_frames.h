@@ -26,6 +26,17 @@ QByteArray contact(const FakeRadioContact &contact, int code = 3);
 QByteArray endOfContacts(uint32_t count);
 QByteArray channelInfo(int index, const FakeRadioChannel &channel);
 QByteArray sent(int result, uint32_t expectedAckCrc, uint32_t suggestedTimeoutMs);
+// A direct message (response 16, with the SNR) from the node with this key
+// prefix; text type 2 carries the room post author's prefix.
+QByteArray contactMessage(const QByteArray &keyPrefix, int txtType, uint32_t senderTimestamp, const QString &text,
+                          const QByteArray &roomPostAuthorPrefix = {});
+// A channel message (response 17, with the SNR) in that slot.
+QByteArray channelMessage(int channelIdx, uint32_t senderTimestamp, const QString &text);
+// Channel data (response 27).
+QByteArray channelData(int channelIdx, int dataType, const QByteArray &data);
+QByteArray noMoreMessages();
+QByteArray messageWaiting();
+QByteArray sendConfirmed(uint32_t ackCode, uint32_t roundTripMs = 1200);
 
 // Answers of remote nodes, as the radio hands them on.
 QByteArray loginSuccess(const QByteArray &pubKeyPrefix, int isAdmin = 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -66,4 +67,20 @@ struct FakeRadioState {
     // Tables. The number of channel slots is channels.size().
     QList<FakeRadioContact> contacts;
     QList<FakeRadioChannel> channels = QList<FakeRadioChannel>(8);
+
+    // Received messages waiting to be fetched, as the response frames the
+    // radio hands out for "sync next message" (FakeRadioFrames::contactMessage
+    // and channelMessage), oldest first.
+    QList<QByteArray> waitingMessages;
+
+    // Sending. Each direct send is answered with the next acknowledgement
+    // code; with `confirmSends` the send-confirmed push for it follows.
+    uint32_t nextAckCode = 0x10000001;
+    uint32_t suggestedTimeoutMs = 1000;
+    bool confirmSends = false;
+    // Replies of remote command lines, by command text: a command-line text
+    // to a contact in the table gets the reply as that contact's message
+    // (with the command's sequence prefix), queued and announced with the
+    // message-waiting push. A command without an entry gets no reply.
+    QHash<QString, QString> cliReplies;
 };

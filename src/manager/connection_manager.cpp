@@ -1,0 +1,137 @@
+#include "manager/connection_manager.h"
+
+#include "connection/ble_connection.h"
+#include "exceptions/device_not_connected_exception.h"
+#include "logging/app_logger.h"
+#include "manager/ble_manager.h"
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "utils/hex_util.h"
+
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+namespace {
+// The state-stream listeners put on one connection object.
+struct StateListeners {
+    QPointer<Connection> connection;
+    EventListenerHandle connected;
+    EventListenerHandle disconnected;
+
+    // `offAll` clears a listener it drops; such a pair is gone.
+    bool isAttached() const {
+        return connection && connected && connected->listener && disconnected && disconnected->listener;
+    }
+};
+
+struct ManagerState {
+    QPointer<Connection> connection;
+    std::optional<SelfInfoResponse> selfInfo;
+    std::optional<DeviceInfoResponse> deviceInfo;
+    std::vector<StateListeners> stateListeners;
+};
+
+ManagerState &state() {
+    static ManagerState instance;
+    return instance;
+}
+
+// Delivers on a later turn of the event loop, as the streams promise.
+template <typename F> void announce(F deliver) {
+    QMetaObject::invokeMethod(ConnectionManager::connectionChangedStream(), std::move(deliver), Qt::QueuedConnection);
+}
+} // namespace
+
+ConnectionManager *ConnectionManager::instance() {
+    static ConnectionManager manager;
+    return &manager;
+}
+
+Connection *ConnectionManager::currentConnection() { return state().connection.data(); }
+
+bool ConnectionManager::isConnected() {
+    Connection *connection = currentConnection();
+    return connection && connection->isConnected();
+}
+
+Connection &ConnectionManager::connection() {
+    if (!isConnected()) throw DeviceNotConnectedException();
+    return *currentConnection();
+}
+
+QCoro::Task<BleConnection *> ConnectionManager::initBleConnection(BleDevice device) {
+    auto *connection = new BleConnection(true);
+    QPointer<BleConnection> guarded(connection);
+    connection->on(std::string("connected"), [guarded](const std::any &) {
+        AppLogger::logDebug(QStringLiteral("[ConnectionManager] ble device connected!"));
+        if (guarded) setCurrentConnection(guarded);
+    });
+    connection->on(std::string("disconnected"), [guarded](const std::any &argument) {
+        AppLogger::logDebug(QStringLiteral("[ConnectionManager] ble device disconnected!"));
+        if (!guarded) return;
+        const auto *willReconnect = eventArg<bool>(argument);
+        if (willReconnect && *willReconnect) {
+            guarded->offAll({std::string("connected"), std::string("disconnected")});
+        } else {
+            guarded->offAll({});
+        }
+    });
+    co_await Preferences::bleAutoConnectDeviceName().set(BleManager::getDeviceName(device));
+    co_return connection;
+}
+
+void ConnectionManager::attachStateListeners(Connection &connection) {
+    auto &all = state().stateListeners;
+    std::erase_if(all, [](const StateListeners &entry) { return !entry.connection; });
+    for (const auto &entry : all) {
+        if (entry.connection == &connection && entry.isAttached()) return;
+    }
+    std::erase_if(all, [&connection](const StateListeners &entry) { return entry.connection == &connection; });
+    StateListeners entry{&connection, {}, {}};
+    entry.connected = connection.on(std::string("connected"), [](const std::any &) {
+        announce([] { Q_EMIT instance()->connectionStateChanged(true); });
+    });
+    entry.disconnected = connection.on(std::string("disconnected"), [](const std::any &) {
+        announce([] { Q_EMIT instance()->connectionStateChanged(false); });
+    });
+    all.push_back(std::move(entry));
+}
+
+void ConnectionManager::setCurrentConnection(Connection *connection) {
+    state().connection = connection;
+    // Once per connection object: a connection made current again after a
+    // reconnect keeps its one pair, so each state change is announced once.
+    if (connection) attachStateListeners(*connection);
+    QPointer<Connection> announced(connection);
+    announce([announced] { Q_EMIT instance()->connectionChanged(announced.data()); });
+}
+
+QCoro::Task<void> ConnectionManager::disconnect() {
+    if (QPointer<Connection> connection = state().connection) co_await connection->disconnect(false);
+    co_await BleManager::disconnect();
+}
+
+std::optional<SelfInfoResponse> ConnectionManager::currentSelfInfo() { return state().selfInfo; }
+
+std::optional<DeviceInfoResponse> ConnectionManager::currentDeviceInfo() { return state().deviceInfo; }
+
+QCoro::Task<void> ConnectionManager::setCurrentSelfInfo(SelfInfoResponse response, bool shouldInitDatabase) {
+    AppLogger::logDebug(QStringLiteral("[ConnectionManager] setCurrentSelfInfo: ") + response.name);
+    state().selfInfo = response;
+    co_await Preferences::currentSelfInfo().set(response);
+    if (shouldInitDatabase) co_await DatabaseManager::setCurrentDatabase(HexUtil::bytesToHex(response.publicKey));
+    announce([response] { Q_EMIT instance()->selfInfoChanged(response); });
+}
+
+QCoro::Task<void> ConnectionManager::setCurrentDeviceInfo(DeviceInfoResponse response) {
+    state().deviceInfo = std::move(response);
+    co_return;
+}
+
+void ConnectionManager::resetForTesting() {
+    state().connection = nullptr;
+    state().selfInfo.reset();
+    state().deviceInfo.reset();
+}

@@ -1,0 +1,67 @@
+#include "probe/connect_command.h"
+
+#include "connection/tcp_connection.h"
+#include "manager/connect_sequence.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "preferences/preference_store.h"
+#include "probe/probe_output.h"
+#include "probe/result_json.h"
+#include "utils/exception_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+nlohmann::json resultJson(const std::any &result) {
+    if (const auto *record = std::any_cast<DeviceInfoResponse>(&result)) return ResultJson::toJson(*record);
+    if (const auto *record = std::any_cast<SelfInfoResponse>(&result)) return ResultJson::toJson(*record);
+    if (const auto *record = std::any_cast<BatteryAndStorageResponse>(&result)) return ResultJson::toJson(*record);
+    if (const auto *text = std::any_cast<QString>(&result)) return ResultJson::toJson(*text);
+    if (const auto *number = std::any_cast<int>(&result)) return *number;
+    return nullptr;
+}
+
+void printStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
+    nlohmann::json line{{"step", step.toStdString()}};
+    if (outcome.failure) {
+        line["error"] = ExceptionUtil::describe(outcome.failure).toStdString();
+    } else {
+        line["result"] = resultJson(outcome.result);
+    }
+    printJsonLine(line);
+}
+
+QCoro::Task<void> connectAndRun(QString host, quint16 port) {
+    TCPConnection connection(false, host, port);
+    try {
+        co_await connection.connect();
+    } catch (const std::exception &error) {
+        printError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    ConnectionManager::setCurrentConnection(&connection);
+    ConnectSequence sequence;
+    sequence.onStep = printStep;
+    co_await sequence.run(connection);
+    co_await connection.disconnect();
+    ConnectionManager::setCurrentConnection(nullptr);
+    if (const auto database = DatabaseManager::currentDatabase()) co_await database->close();
+}
+
+} // namespace
+
+int runConnectCommand(const QString &host, quint16 port, const QString &dataDirectory) {
+    Database::setDocumentsDirectoryOverride(dataDirectory);
+    PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await connectAndRun(host, port);
+        done = true;
+        QCoreApplication::quit();
+    };
+    auto task = run();
+    if (!done) QCoreApplication::exec();
+    return 0;
+}

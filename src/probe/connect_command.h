@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// tcp HOST:PORT --data-dir DIR connect: runs the connect sequence against the
+// radio at HOST:PORT with DIR as the documents and preference folder,
+// printing {"step": NAME, "result": ...} or {"step": NAME, "error": TEXT} as
+// each step completes.
+int runConnectCommand(const QString &host, quint16 port, const QString &dataDirectory);

@@ -1,0 +1,11 @@
+#include "utils/exception_util.h"
+
+QString ExceptionUtil::describe(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}

@@ -1,0 +1,150 @@
+#include "manager/connect_sequence.h"
+
+#include "manager/ble_manager.h"
+#include "preferences.h"
+#include "radio_store_fixture.h"
+#include "support/fake_ble_central.h"
+
+#include <QFile>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+
+namespace {
+
+class ConnectSequenceTest : public RadioStoreTest {
+protected:
+    void SetUp() override {
+        RadioStoreTest::SetUp();
+        BleManager::setCentral(&central);
+        sequence.selfInfoTimeout = 500ms;
+        sequence.onStep = [this](const QString &step, const ConnectSequence::StepOutcome &outcome) {
+            steps << (outcome.failure ? step + QStringLiteral(" failed") : step);
+        };
+        alice = namedContact(1, "Alice");
+        bob = namedContact(2, "Bob");
+        radio.state().contacts = {alice, bob};
+        radio.state().channels = {{"Public", Constants::publicChannelSecret()}, {"#walks", QByteArray(16, '\x2B')}};
+        radio.state().waitingMessages = {
+            FakeRadioFrames::contactMessage(alice.publicKey.left(6), 0, 1700000100, QStringLiteral("hi")),
+            FakeRadioFrames::channelMessage(1, 1700000101, QStringLiteral("Bob: morning")),
+        };
+    }
+    void TearDown() override {
+        BleManager::setCentral(nullptr);
+        RadioStoreTest::TearDown();
+    }
+
+    // The command codes the radio received, in order, without repeats in a row.
+    QList<int> commandOrder() const {
+        QList<int> codes;
+        for (const auto &frame : radio.receivedFrames()) {
+            const int code = uint8_t(frame.at(0));
+            if (codes.isEmpty() || codes.last() != code) codes << code;
+        }
+        return codes;
+    }
+
+    int rowCount(const QString &table) {
+        const SqlResult result =
+            await(DatabaseManager::currentDatabase()->customSelect(QStringLiteral("SELECT COUNT(*) FROM ") + table));
+        return int(std::get<int64_t>(result.row(0).at(0)));
+    }
+
+    FakeBleCentral central;
+    ConnectSequence sequence;
+    QStringList steps;
+    FakeRadioContact alice, bob;
+};
+
+TEST_F(ConnectSequenceTest, IdentifiesTheRadioOpensItsDatabaseAndSyncsIntoIt) {
+    std::optional<int> messagesSynced;
+    bool subscribed = false;
+    sequence.hooks.subscribeToEvents = [&](Connection &link) {
+        EXPECT_EQ(&link, connection.get());
+        subscribed = true;
+    };
+    sequence.hooks.onMessagesSynced = [&](int count) { messagesSynced = count; };
+
+    EXPECT_TRUE(await(sequence.run(*connection)));
+
+    // Device query, app start, flood scope, battery, clock, contacts, the
+    // channel walk, then the message queue.
+    EXPECT_EQ(commandOrder(), QList<int>({22, 1, 54, 20, 6, 4, 31, 10}));
+    EXPECT_EQ(steps,
+              QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope",
+                           "getBatteryAndStorage", "setDeviceTime", "syncContacts", "syncChannels", "syncMessages"}));
+    EXPECT_TRUE(subscribed);
+    EXPECT_EQ(messagesSynced, 2);
+    EXPECT_TRUE(QFile::exists(folder.filePath(
+        QStringLiteral("trellune_%1.sqlite").arg(QString::fromLatin1(radio.state().publicKey.toHex())))));
+    EXPECT_EQ(ConnectionManager::currentDeviceInfo()->maxChannels, 2);
+    EXPECT_EQ(await(Preferences::currentSelfInfo().get())->publicKey, radio.state().publicKey);
+    EXPECT_EQ(rowCount("contacts"), 2);
+    EXPECT_EQ(rowCount("channels"), 2);
+    EXPECT_EQ(rowCount("contact_messages"), 1);
+    EXPECT_EQ(rowCount("channel_messages"), 1);
+}
+
+TEST_F(ConnectSequenceTest, ASecondConnectMirrorsTheRadiosChangesAndKeepsTheApplicationsColumns) {
+    ASSERT_TRUE(await(sequence.run(*connection)));
+    auto database = DatabaseManager::currentDatabase();
+    await(database->renameContact(QStringLiteral("Al"), alice.publicKey));
+    await(database->saveContactDraftMessageText(QStringLiteral("draft"), alice.publicKey));
+    await(database->setRepeaterAdminPassword(alice.publicKey, QStringLiteral("sesame")));
+    await(database->saveChannelDraftMessageText(QByteArray(16, '\x2B'), QStringLiteral("later")));
+    await(database->updateChannelNotifications(QByteArray(16, '\x2B'), false, false));
+
+    radio.state().contacts = {alice};
+    radio.state().channels[1].name = QStringLiteral("#walks-and-talks");
+    ASSERT_TRUE(await(sequence.run(*connection)));
+
+    EXPECT_EQ(DatabaseManager::currentDatabase(), database);
+    EXPECT_FALSE(await(database->getContact(bob.publicKey)).has_value());
+    const auto storedAlice = await(database->getContact(alice.publicKey));
+    ASSERT_TRUE(storedAlice.has_value());
+    EXPECT_EQ(storedAlice->customName, QStringLiteral("Al"));
+    EXPECT_EQ(storedAlice->draftMessageText, QStringLiteral("draft"));
+    EXPECT_TRUE(storedAlice->repeaterAdminPassword.has_value());
+    const auto walks = await(database->getChannel(1));
+    ASSERT_TRUE(walks.has_value());
+    EXPECT_EQ(walks->name, QStringLiteral("#walks-and-talks"));
+    EXPECT_EQ(walks->draftMessageText, QStringLiteral("later"));
+    EXPECT_FALSE(walks->isNewMessageNotificationEnabled);
+    EXPECT_FALSE(walks->isSelfMentionNotificationEnabled);
+}
+
+TEST_F(ConnectSequenceTest, OlderFirmwareKeepsItsFloodScope) {
+    radio.state().firmwareProtocolVersion = 7;
+    ASSERT_TRUE(await(sequence.run(*connection)));
+    EXPECT_TRUE(radio.receivedFrames(54).isEmpty());
+    EXPECT_FALSE(steps.contains(QStringLiteral("clearFloodScope")));
+}
+
+TEST_F(ConnectSequenceTest, FailuresAfterIdentifyingDoNotStopTheSequence) {
+    radio.setReplies(54, {FakeRadioFrames::error(1)});
+    radio.setReplies(20, {FakeRadioFrames::error(1)});
+    radio.setReplies(6, {FakeRadioFrames::error(1)});
+    EXPECT_TRUE(await(sequence.run(*connection)));
+    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope failed",
+                                  "getBatteryAndStorage failed", "setDeviceTime failed", "syncContacts", "syncChannels",
+                                  "syncMessages"}));
+}
+
+TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
+    QString failure;
+    bool synced = false;
+    sequence.hooks.onIdentifyFailed = [&](const QString &text) { failure = text; };
+    sequence.hooks.subscribeToEvents = [&](Connection &) { synced = true; };
+    radio.ignore(1);
+
+    EXPECT_FALSE(await(sequence.run(*connection)));
+
+    EXPECT_EQ(failure, QStringLiteral("timeout"));
+    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo failed"}));
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(connection->isConnected());
+    EXPECT_EQ(DatabaseManager::currentDatabase(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "manager/connection_manager.h"
+
+#include "connection/detached_connection.h"
+#include "exceptions/device_not_connected_exception.h"
+#include "manager/ble_manager.h"
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "support/fake_ble_central.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing_support::await;
+using testing_support::processEvents;
+
+namespace {
+
+// A link whose state the test switches, announcing it as a transport does.
+class SwitchableConnection : public DetachedConnection {
+public:
+    bool isConnected() const override { return _connected; }
+    QCoro::Task<void> disconnect(bool = false) override {
+        ++disconnects;
+        setConnected(false);
+        co_return;
+    }
+    void setConnected(bool connected) {
+        _connected = connected;
+        emit(std::string(connected ? "connected" : "disconnected"));
+    }
+    int disconnects = 0;
+
+private:
+    bool _connected = false;
+};
+
+SelfInfoResponse selfInfo(char keyByte, QString name) {
+    SelfInfoResponse info;
+    info.publicKey = QByteArray(32, keyByte);
+    info.name = std::move(name);
+    return info;
+}
+
+class ConnectionManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        Database::setDocumentsDirectoryOverride(folder.path());
+        BleManager::setCentral(&central);
+    }
+    void TearDown() override {
+        ConnectionManager::resetForTesting();
+        await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+        BleManager::setCentral(nullptr);
+    }
+
+    // The values of the state stream delivered so far.
+    QList<bool> states() const {
+        QList<bool> values;
+        for (const auto &arguments : stateSpy)
+            values.append(arguments.at(0).toBool());
+        return values;
+    }
+
+    QTemporaryDir folder;
+    FakeBleCentral central;
+    QSignalSpy stateSpy{ConnectionManager::connectionStateStream(), &ConnectionManager::connectionStateChanged};
+    QSignalSpy connectionSpy{ConnectionManager::connectionChangedStream(), &ConnectionManager::connectionChanged};
+};
+
+TEST_F(ConnectionManagerTest, ConnectionNeedsACurrentConnectedLink) {
+    EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+    SwitchableConnection link;
+    ConnectionManager::setCurrentConnection(&link);
+    EXPECT_FALSE(ConnectionManager::isConnected());
+    EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+    link.setConnected(true);
+    EXPECT_EQ(&ConnectionManager::connection(), &link);
+
+    // The stream announces the connection on a later turn, then the clearing.
+    EXPECT_EQ(connectionSpy.count(), 0);
+    ConnectionManager::setCurrentConnection(nullptr);
+    processEvents();
+    ASSERT_EQ(connectionSpy.count(), 2);
+    EXPECT_EQ(connectionSpy.at(0).at(0).value<Connection *>(), &link);
+    EXPECT_EQ(connectionSpy.at(1).at(0).value<Connection *>(), nullptr);
+    EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+}
+
+TEST_F(ConnectionManagerTest, EachStateChangeIsAnnouncedOnceHoweverOftenTheLinkIsMadeCurrent) {
+    SwitchableConnection link;
+    // Made current on every (re)connection, as the connect screens do.
+    for (int connection = 0; connection < 3; ++connection) {
+        ConnectionManager::setCurrentConnection(&link);
+        link.setConnected(true);
+        processEvents();
+        link.setConnected(false);
+        processEvents();
+    }
+    EXPECT_EQ(states(), QList<bool>({true, false, true, false, true, false}));
+}
+
+TEST_F(ConnectionManagerTest, StateListenersDroppedByTheLinkAreAddedAgain) {
+    SwitchableConnection link;
+    ConnectionManager::setCurrentConnection(&link);
+    link.offAll({});
+    ConnectionManager::setCurrentConnection(&link);
+    link.setConnected(true);
+    processEvents();
+    EXPECT_EQ(states(), QList<bool>({true}));
+}
+
+TEST_F(ConnectionManagerTest, ADestroyedConnectionIsForgotten) {
+    auto link = std::make_unique<SwitchableConnection>();
+    link->setConnected(true);
+    ConnectionManager::setCurrentConnection(link.get());
+    link.reset();
+    EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
+    EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+}
+
+TEST_F(ConnectionManagerTest, SelfInfoIsStoredAndOpensItsDatabaseOnlyWhenAsked) {
+    QSignalSpy selfInfoSpy(ConnectionManager::selfInfoChangedStream(), &ConnectionManager::selfInfoChanged);
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "First")));
+    EXPECT_EQ(DatabaseManager::currentDatabase(), nullptr);
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, QStringLiteral("First"));
+    EXPECT_EQ(await(Preferences::currentSelfInfo().get())->name, QStringLiteral("First"));
+
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "First"), true));
+    const auto opened = DatabaseManager::currentDatabase();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->name(), QString(64, QLatin1Char('1')));
+
+    // The same radio again keeps the open database; without the option a
+    // new radio's identity leaves it open too.
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "Renamed"), true));
+    EXPECT_EQ(DatabaseManager::currentDatabase(), opened);
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x22', "Other")));
+    EXPECT_EQ(DatabaseManager::currentDatabase(), opened);
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, QStringLiteral("Other"));
+
+    processEvents();
+    ASSERT_EQ(selfInfoSpy.count(), 4);
+    EXPECT_EQ(selfInfoSpy.at(3).at(0).value<SelfInfoResponse>().name, QStringLiteral("Other"));
+}
+
+TEST_F(ConnectionManagerTest, DisconnectKeepsTheLinkCurrentAndForgetsTheBluetoothDevice) {
+    await(Preferences::bleAutoConnectDeviceName().set(QStringLiteral("Radio")));
+    await(ConnectionManager::disconnect());
+    EXPECT_FALSE(await(Preferences::bleAutoConnectDeviceName().get()).has_value());
+
+    SwitchableConnection link;
+    link.setConnected(true);
+    ConnectionManager::setCurrentConnection(&link);
+    await(ConnectionManager::disconnect());
+    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(ConnectionManager::currentConnection(), &link);
+    EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+}
+
+} // namespace
