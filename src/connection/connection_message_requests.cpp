@@ -7,15 +7,23 @@
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
+#include <coroutine>
+
 namespace {
 constexpr int kKeyPrefixSize = 6;
 constexpr int kCliTxtType = 1;
 
-// Fails before anything is registered or written when `text` needs more
-// than `limit` UTF-8 bytes.
-void checkTextLength(const QString &text, int limit) {
+// The failure of a text that needs more than `limit` UTF-8 bytes; such a
+// text fails before anything is registered or written.
+std::optional<RequestFailure> textTooLong(const QString &text, int limit) {
     const auto bytes = text.toUtf8().size();
-    if (bytes > limit) throw RequestFailure(QStringLiteral("Message too long. %1/%2").arg(bytes).arg(limit));
+    if (bytes <= limit) return std::nullopt;
+    return RequestFailure(QStringLiteral("Message too long. %1/%2").arg(bytes).arg(limit));
+}
+
+template <typename T> QCoro::Task<T> failed(RequestFailure failure) {
+    throw failure;
+    co_await std::suspend_never();
 }
 
 // The reply text of a command-line reply: the first "NN|" and then the first
@@ -29,22 +37,21 @@ QString cliReplyText(QString text, const QString &prefix) {
 
 QCoro::Task<SentResponse> Connection::sendTextMessage(QByteArray publicKey, int64_t timestamp, QString text,
                                                       int attempt, int txtType) {
-    checkTextLength(text, maxTextMessageBytes);
+    if (auto tooLong = textTooLong(text, maxTextMessageBytes)) return failed<SentResponse>(std::move(*tooLong));
     // The radio answers a send at once; a send it never answers would keep
     // the command slot, so it fails after the radio default instead.
-    co_return co_await runRequest<SentResponse>({.replyCode = Constants::responseCodes.sent,
-                                                 .errorReply = ErrorReply::passException,
-                                                 .timeout = _timeouts.radioDefault,
-                                                 .timeoutLog = QStringLiteral("[Connection] sendTextMessage timeout")},
-                                                [this, publicKey, timestamp, text, attempt, txtType] {
-                                                    return sendCommandSendTxtMsg(txtType, attempt, timestamp, publicKey,
-                                                                                 text);
-                                                });
+    return runRequest<SentResponse>({.replyCode = Constants::responseCodes.sent,
+                                     .errorReply = ErrorReply::passException,
+                                     .timeout = _timeouts.radioDefault,
+                                     .timeoutLog = QStringLiteral("[Connection] sendTextMessage timeout")},
+                                    [this, publicKey, timestamp, text, attempt, txtType] {
+                                        return sendCommandSendTxtMsg(txtType, attempt, timestamp, publicKey, text);
+                                    });
 }
 
 QCoro::Task<void> Connection::sendChannelTextMessage(int channelIdx, int64_t timestamp, QString text) {
-    checkTextLength(text, maxChannelTextMessageBytes);
-    co_await runRequest<void>(
+    if (auto tooLong = textTooLong(text, maxChannelTextMessageBytes)) return failed<void>(std::move(*tooLong));
+    return runRequest<void>(
         {.replyCode = Constants::responseCodes.ok,
          .errorReply = ErrorReply::failWithText,
          .timeout = _timeouts.radioDefault,
@@ -69,7 +76,8 @@ QCoro::Task<std::optional<Connection::WaitingMessage>> Connection::syncNextMessa
     });
     request->once(codes.noMoreMessages, [pending](const std::any &) { pending->succeed(Result()); });
     startRadioTimeout(*request, _timeouts.syncNextMessage, QStringLiteral("[Connection] syncNextMessage timeout"));
-    co_await runWriter(request, [this] { return sendCommandSyncNextMessage(); });
+    std::function<QCoro::Task<void>()> write = [this] { return sendCommandSyncNextMessage(); };
+    co_await runWriter(request, std::move(write));
     Result result = co_await request->result();
     co_return result;
 }
@@ -99,7 +107,8 @@ QCoro::Task<QString> Connection::runCliCommand(QByteArray publicKey, QString com
             const CurrentTimeResponse deviceTime = co_await getDeviceTime();
             timestamp = deviceTime.time;
         }
-        const SentResponse sent = co_await sendTextMessage(publicKey, timestamp, prefix + command, 0, kCliTxtType);
+        QString text = prefix + command;
+        const SentResponse sent = co_await sendTextMessage(publicKey, timestamp, std::move(text), 0, kCliTxtType);
         startRadioTimeout(*request, std::chrono::milliseconds(int64_t(sent.suggestedTimeout) + extraTimeoutMillis),
                           QString());
     } catch (...) {

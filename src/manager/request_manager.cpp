@@ -47,10 +47,11 @@ QCoro::Task<void> runContactsSync(Connection::ContactsProgress onProgressUpdated
     if (database) {
         for (const auto &contact : contacts)
             AppLogger::logDebug(QStringLiteral("[syncContacts] upsertContact: ") + contact.advName);
-        co_await database->transaction([contacts](SqlSession &session) {
+        auto upsertAll = [contacts](SqlSession &session) {
             for (const auto &contact : contacts)
                 Database::upsertContact(session, contact);
-        });
+        };
+        co_await database->transaction(std::move(upsertAll));
     }
 
     QList<QByteArray> keys;
@@ -122,10 +123,11 @@ QCoro::Task<void> runChannelsSync(Connection::ChannelsProgress onProgressUpdated
         AppLogger::logDebug(
             QStringLiteral("[syncChannels] upsertChannel: idx=%1, name=%2").arg(channel.channelIdx).arg(channel.name));
     }
-    co_await database->transaction([channels](SqlSession &session) {
+    auto upsertAll = [channels](SqlSession &session) {
         for (const auto &channel : channels)
             Database::upsertChannel(session, channel);
-    });
+    };
+    co_await database->transaction(std::move(upsertAll));
 
     QList<int64_t> indices;
     for (const auto &channel : channels)

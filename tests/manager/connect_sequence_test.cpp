@@ -68,9 +68,10 @@ TEST_F(ConnectSequenceTest, IdentifiesTheRadioOpensItsDatabaseAndSyncsIntoIt) {
 
     EXPECT_TRUE(await(sequence.run(*connection)));
 
-    // Device query, app start, flood scope, battery, clock, contacts, the
-    // channel walk, then the message queue.
-    EXPECT_EQ(commandOrder(), QList<int>({22, 1, 54, 20, 6, 4, 31, 10}));
+    // Device query, app start, flood scope, battery, clock, contacts (with
+    // the firmware check before the removals), the channel walk, then the
+    // message queue.
+    EXPECT_EQ(commandOrder(), QList<int>({22, 1, 54, 20, 6, 4, 22, 31, 10}));
     EXPECT_EQ(steps,
               QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope",
                            "getBatteryAndStorage", "setDeviceTime", "syncContacts", "syncChannels", "syncMessages"}));

@@ -1,6 +1,7 @@
 #include "manager/message_sync.h"
 
 #include "manager/ack_code_manager.h"
+#include "packets/send_confirmed_push.h"
 #include "radio_store_fixture.h"
 #include "support/log_capture.h"
 
@@ -127,7 +128,7 @@ TEST_F(MessageSyncTest, ASilentRadioEndsTheSyncWithWhatWasFetched) {
 TEST_F(MessageSyncTest, ASentMessageIsDeliveredByItsAcknowledgement) {
     const QByteArray ownKey = radio.state().publicKey;
     QList<int64_t> ids;
-    for (const QString text : {QStringLiteral("one"), QStringLiteral("two")}) {
+    for (const QString &text : {QStringLiteral("one"), QStringLiteral("two")}) {
         const SentResponse sent = await(connection->sendTextMessage(alice.publicKey, 1700000200, text));
         const int64_t id =
             await(database->insertOutgoingContactMessage(1, alice.publicKey, ownKey, 1700000200, sent, text, 0, 3));
