@@ -9,6 +9,8 @@
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,18 +25,6 @@ namespace {
 constexpr int kContacts = 500;
 constexpr int kChannels = 40;
 constexpr int kMessages = 5000;
-
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> value;
-    auto runner = [&]() -> QCoro::Task<void> {
-        T result = co_await std::move(task);
-        value = std::move(result);
-    };
-    auto running = runner();
-    while (!value)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return std::move(*value);
-}
 
 QCoro::Task<bool> finished(QCoro::Task<void> task) {
     co_await std::move(task);

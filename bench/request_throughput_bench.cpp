@@ -7,6 +7,8 @@
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,17 +23,6 @@ QByteArray framed(const QByteArray &payload) {
     QByteArray bytes;
     bytes.append('>').append(char(payload.size() & 0xFF)).append(char(payload.size() >> 8));
     return bytes + payload;
-}
-
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> value;
-    auto runner = [&]() -> QCoro::Task<void> {
-        T result = co_await std::move(task);
-        value = std::move(result);
-    };
-    auto running = runner();
-    while (!value) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return std::move(*value);
 }
 
 // A fake radio on loopback and a connection to it.
@@ -54,7 +45,8 @@ void BM_GetContactsStream(benchmark::State &state) {
     constexpr int kContacts = 1000;
     Link link;
     QByteArray table = framed(FakeRadioFrames::contactsStart(kContacts));
-    for (int i = 0; i < kContacts; ++i) table += framed(FakeRadioFrames::contact(FakeRadioFrames::numberedContact(i)));
+    for (int i = 0; i < kContacts; ++i)
+        table += framed(FakeRadioFrames::contact(FakeRadioFrames::numberedContact(i)));
     table += framed(FakeRadioFrames::endOfContacts(kContacts));
     link.radio.setHandler(4, [&link, table](const QByteArray &) { link.radio.sendRaw(table); });
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <functional>
 
 namespace {
 constexpr int kNotFound = 2;
@@ -36,6 +37,23 @@ void logSyncException(const QString &component, std::exception_ptr failure) {
     const QString text = ExceptionUtil::describe(failure);
     AppLogger::logDebug(QStringLiteral("[%1] exception: %2").arg(component, text));
     qWarning().noquote() << text;
+}
+
+// A whole sync under `mutex`, with its start, enter, exception and end lines.
+QCoro::Task<void> runWholeSync(QString component, AsyncMutex &mutex, std::function<QCoro::Task<void>()> body) {
+    AppLogger::logDebug(QStringLiteral("[%1] start").arg(component));
+    {
+        auto guard = co_await mutex.lock();
+        AppLogger::logDebug(QStringLiteral("[%1] enter mutex").arg(component));
+        std::exception_ptr failure;
+        try {
+            co_await body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) logSyncException(component, failure);
+    }
+    AppLogger::logDebug(QStringLiteral("[%1] end").arg(component));
 }
 
 QCoro::Task<void> runContactsSync(Connection::ContactsProgress onProgressUpdated) {
@@ -172,35 +190,17 @@ AsyncMutex &RequestManager::messagesSyncMutex() {
 }
 
 QCoro::Task<void> RequestManager::syncContacts(Connection::ContactsProgress onProgressUpdated) {
-    AppLogger::logDebug(QStringLiteral("[syncContacts] start"));
-    {
-        auto guard = co_await contactsSyncMutex().lock();
-        AppLogger::logDebug(QStringLiteral("[syncContacts] enter mutex"));
-        std::exception_ptr failure;
-        try {
-            co_await runContactsSync(std::move(onProgressUpdated));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) logSyncException(QStringLiteral("syncContacts"), failure);
-    }
-    AppLogger::logDebug(QStringLiteral("[syncContacts] end"));
+    std::function<QCoro::Task<void>()> body = [&onProgressUpdated] {
+        return runContactsSync(std::move(onProgressUpdated));
+    };
+    co_await runWholeSync(QStringLiteral("syncContacts"), contactsSyncMutex(), std::move(body));
 }
 
 QCoro::Task<void> RequestManager::syncChannels(Connection::ChannelsProgress onProgressUpdated) {
-    AppLogger::logDebug(QStringLiteral("[syncChannels] start"));
-    {
-        auto guard = co_await contactsSyncMutex().lock();
-        AppLogger::logDebug(QStringLiteral("[syncChannels] enter mutex"));
-        std::exception_ptr failure;
-        try {
-            co_await runChannelsSync(std::move(onProgressUpdated));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) logSyncException(QStringLiteral("syncChannels"), failure);
-    }
-    AppLogger::logDebug(QStringLiteral("[syncChannels] end"));
+    std::function<QCoro::Task<void>()> body = [&onProgressUpdated] {
+        return runChannelsSync(std::move(onProgressUpdated));
+    };
+    co_await runWholeSync(QStringLiteral("syncChannels"), contactsSyncMutex(), std::move(body));
 }
 
 QCoro::Task<void> RequestManager::syncContact(QByteArray publicKey) {
