@@ -1,20 +1,14 @@
+#include "app/start_up.h"
+#include "ui/app_start_up_steps.h"
+
 #include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Trellune"));
-    QApplication::setOrganizationName(QStringLiteral("Trellune"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-
-    QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Trellune/Main.qml")));
+    AppStartUpSteps steps;
+    QCoro::Task<void> startUp = StartUp::run(steps);
     return QApplication::exec();
 }

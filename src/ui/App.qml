@@ -1,21 +1,65 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Trellune
 
+// The root view: the application frame around the screen stack.
 ApplicationWindow {
     id: root
+
+    // Fixed by start-up.
+    property string appTheme: "auto"
+    property var appLanguage: null
 
     width: 1024
     height: 720
     visible: true
-    title: "Trellune"
+    title: Strings.trellune
 
-    Material.theme: Material.System
-    Material.accent: "#1F2937"
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.appBar
+    Material.accent: Theme.primary
+    Material.background: Theme.background
+    Material.foreground: Theme.onBackground
 
-    Label {
-        anchors.centerIn: parent
-        text: "Trellune"
-        font.pixelSize: 28
+    AppState {
+        id: appState
+    }
+
+    NavigatorStack {
+        id: navigatorStack
+
+        onPushRequested: (id, view, args) => {
+            const page = stack.push(view, args);
+            if (!page) {
+                navigatorStack.screenClosed(id, null);
+                return;
+            }
+            page.StackView.removed.connect(() => {
+                navigatorStack.screenClosed(id, page.result === undefined ? null : page.result);
+            });
+        }
+        onPopRequested: stack.pop()
+    }
+
+    StackView {
+        id: stack
+
+        anchors.fill: parent
+        initialItem: HomePage {}
+    }
+
+    QmlDialogPresenter {
+        id: dialogPresenter
+    }
+
+    DialogHost {
+        presenter: dialogPresenter
+    }
+
+    Component.onCompleted: {
+        appState.open(appTheme, appLanguage);
+        navigatorStack.attach();
+        dialogPresenter.attach();
     }
 }

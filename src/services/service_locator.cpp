@@ -1,0 +1,16 @@
+#include "services/service_locator.h"
+
+#include "services/file_picker_service_impl.h"
+#include "services/gps_service_impl.h"
+#include "services/screen_wakelock_service_impl.h"
+
+std::unordered_map<std::type_index, std::any> &ServiceLocator::factories() {
+    static std::unordered_map<std::type_index, std::any> registry;
+    return registry;
+}
+
+void ServiceLocator::registerServices() {
+    registerFactory<FilePickerService>([] { return std::make_unique<FilePickerServiceImpl>(); });
+    registerFactory<GpsService>([] { return std::make_unique<GpsServiceImpl>(); });
+    registerFactory<ScreenWakelockService>([] { return std::make_unique<ScreenWakelockServiceImpl>(); });
+}

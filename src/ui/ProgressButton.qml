@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Trellune
+
+// A filled button that shows a spinner in place of its label while busy. A
+// press still runs while busy: the caller guards against repeats.
+Button {
+    id: button
+
+    property bool busy: false
+    property string label: ""
+    property color backgroundColor: Theme.appBar
+    property color textColor: "white"
+
+    signal longPressStarted
+
+    implicitHeight: 50
+    highlighted: true
+    Material.accent: backgroundColor
+
+    contentItem: Item {
+        implicitHeight: labelText.implicitHeight
+        implicitWidth: labelText.implicitWidth
+
+        Label {
+            id: labelText
+
+            anchors.centerIn: parent
+            visible: !button.busy
+            text: button.label
+            color: button.textColor
+            font.bold: true
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: button.busy
+            running: button.busy
+            implicitWidth: 24
+            implicitHeight: 24
+            Material.accent: button.textColor
+        }
+    }
+
+    onPressAndHold: longPressStarted()
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// An outlined button that shows a spinner in place of its label while busy;
+// a press still runs while busy.
+Button {
+    id: button
+
+    property bool busy: false
+    property string label: ""
+
+    implicitHeight: 50
+    flat: true
+
+    background: Rectangle {
+        radius: 4
+        color: "transparent"
+        border.width: 1
+        border.color: button.Material.foreground
+        opacity: button.enabled ? 0.5 : 0.2
+    }
+
+    contentItem: Item {
+        implicitHeight: labelText.implicitHeight
+        implicitWidth: labelText.implicitWidth
+
+        Label {
+            id: labelText
+
+            anchors.centerIn: parent
+            visible: !button.busy
+            text: button.label
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: button.busy
+            running: button.busy
+            implicitWidth: 24
+            implicitHeight: 24
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "ui/app_start_up_steps.h"
+
+#include "app/web_title_controller.h"
+#include "manager/ble_manager.h"
+#include "manager/bugsnag_manager.h"
+#include "notifications/notification_manager.h"
+#include "services/service_locator.h"
+#include "utils/platform_util.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+AppStartUpSteps::AppStartUpSteps() = default;
+AppStartUpSteps::~AppStartUpSteps() = default;
+
+void AppStartUpSteps::bindToolkit() {
+    QCoreApplication::setApplicationName(QStringLiteral("Trellune"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Trellune"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void AppStartUpSteps::createWebTitleController() { WebTitleController::instance(); }
+
+QCoro::Task<void> AppStartUpSteps::initBugReporting() { co_await BugsnagManager::init(); }
+
+void AppStartUpSteps::registerServices() { ServiceLocator::registerServices(); }
+
+QCoro::Task<void> AppStartUpSteps::initBluetooth() { co_await BleManager::init(); }
+
+QCoro::Task<void> AppStartUpSteps::setupLocalNotifications() { co_await ::setupLocalNotifications(); }
+
+QCoro::Task<void> AppStartUpSteps::showNotificationForAppLaunch() {
+    co_await NotificationManager::instance().showNotificationForAppLaunch();
+}
+
+QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::isIpad(); }
+
+// Only a tablet needs it, and a desktop is never one.
+void AppStartUpSteps::addOriginPressFilter() {}
+
+void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
+    _engine = std::make_unique<QQmlApplicationEngine>();
+    QObject::connect(
+        _engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    _engine->setInitialProperties({{QStringLiteral("appTheme"), appTheme},
+                                   {QStringLiteral("appLanguage"), appLanguage ? QVariant(*appLanguage) : QVariant()}});
+    _engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
+}

@@ -1,0 +1,170 @@
+#include "ui/qml_dialog_presenter.h"
+
+#include "utils/dialog_util.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+QString kindName(DialogPresenter::MessageBarKind kind) {
+    switch (kind) {
+    case DialogPresenter::MessageBarKind::Success: return QStringLiteral("success");
+    case DialogPresenter::MessageBarKind::Error: return QStringLiteral("error");
+    case DialogPresenter::MessageBarKind::Info: break;
+    }
+    return QStringLiteral("info");
+}
+
+QString keyboardName(DialogPresenter::KeyboardType keyboard) {
+    switch (keyboard) {
+    case DialogPresenter::KeyboardType::Number: return QStringLiteral("number");
+    case DialogPresenter::KeyboardType::Decimal: return QStringLiteral("decimal");
+    case DialogPresenter::KeyboardType::Text: break;
+    }
+    return QStringLiteral("text");
+}
+} // namespace
+
+QmlDialogPresenter::QmlDialogPresenter(QObject *parent) : QObject(parent) {}
+
+QmlDialogPresenter::~QmlDialogPresenter() {
+    if (DialogUtil::presenter() == this) DialogUtil::setPresenter(nullptr);
+    // Questions still open answer as closed.
+    for (Completer<QVariant> pending : std::as_const(_pending))
+        pending.complete(QVariant());
+    if (_barClosed) _barClosed->complete();
+}
+
+void QmlDialogPresenter::attach() { DialogUtil::setPresenter(this); }
+
+QCoro::Task<void> QmlDialogPresenter::closeMessageBar() {
+    if (!_barShown) co_return;
+    if (!_barClosed) _barClosed = Completer<void>();
+    const Completer<void> closed = *_barClosed;
+    Q_EMIT closeMessageBarRequested();
+    co_await closed.future();
+}
+
+void QmlDialogPresenter::messageBarClosed() {
+    _barShown = false;
+    if (_barClosed) std::exchange(_barClosed, std::nullopt)->complete();
+}
+
+QCoro::Task<void> QmlDialogPresenter::showMessageBar(MessageBar bar) {
+    _barShown = true;
+    Q_EMIT messageBarRequested(kindName(bar.kind), bar.title, bar.message, int(bar.duration.count()));
+    co_return;
+}
+
+void QmlDialogPresenter::answer(int request, const QVariant &value) {
+    const auto found = _pending.find(request);
+    if (found == _pending.end()) return;
+    Completer<QVariant> pending = found.value();
+    _pending.erase(found);
+    pending.complete(value);
+}
+
+QCoro::Task<bool> QmlDialogPresenter::showConfirmDialog(QString message, QString title, QString confirmButtonText,
+                                                        QString cancelButtonText) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    Q_EMIT confirmRequested(request, title, message, confirmButtonText, cancelButtonText);
+    const QVariant value = co_await answered.future();
+    co_return value.typeId() == QMetaType::Bool &&value.toBool();
+}
+
+QCoro::Task<void> QmlDialogPresenter::showInfoDialog(QString title, QString message) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    Q_EMIT infoRequested(request, title, message);
+    co_await answered.future();
+}
+
+QCoro::Task<std::optional<QString>> QmlDialogPresenter::showTextInputDialog(TextInput input) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    Q_EMIT textInputRequested(request, input.title, input.hintText.value_or(QString()), input.initialValue,
+                              keyboardName(input.keyboardType));
+    const QVariant value = co_await answered.future();
+    if (value.typeId() != QMetaType::QString) co_return std::nullopt;
+    co_return value.toString();
+}
+
+QCoro::Task<DialogPresenter::SingleChoiceAnswer>
+QmlDialogPresenter::showSingleChoiceDialog(QString title, QString message, QStringList labels, bool showOk) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    Q_EMIT singleChoiceRequested(request, title, message, labels, showOk);
+    // A row's index, or true for OK.
+    const QVariant value = co_await answered.future();
+    if (value.typeId() == QMetaType::Bool) co_return SingleChoiceAnswer{std::nullopt, value.toBool()};
+    bool isNumber = false;
+    const int index = value.toInt(&isNumber);
+    if (!value.isValid() || value.isNull() || !isNumber) co_return SingleChoiceAnswer{};
+    co_return SingleChoiceAnswer{index, false};
+}
+
+QCoro::Task<std::optional<int>> QmlDialogPresenter::showPingDialog(QString title, QList<PingRow> rows,
+                                                                   int selectedSize) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    QVariantList rowList;
+    for (const PingRow &row : rows) {
+        rowList.append(QVariantMap{{QStringLiteral("size"), row.size},
+                                   {QStringLiteral("title"), row.title},
+                                   {QStringLiteral("subtitle"), row.subtitle}});
+    }
+    Q_EMIT pingRequested(request, title, rowList, selectedSize);
+    const QVariant value = co_await answered.future();
+    bool isNumber = false;
+    const int size = value.toInt(&isNumber);
+    if (!value.isValid() || value.isNull() || !isNumber) co_return std::nullopt;
+    co_return size;
+}
+
+QCoro::Task<DialogPresenter::AddContactOutcome> QmlDialogPresenter::showAddContactDialog(AddContact contact,
+                                                                                         AddContactAction add) {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    _addActions.insert(request, std::move(add));
+    Q_EMIT addContactRequested(request, contact.name, contact.shortPublicKey, contact.type);
+    // "added", "edit", or null when dismissed.
+    const QVariant value = co_await answered.future();
+    _addActions.remove(request);
+    const QString outcome = value.toString();
+    if (outcome == QLatin1String("added")) co_return AddContactOutcome::Added;
+    if (outcome == QLatin1String("edit")) co_return AddContactOutcome::Edit;
+    co_return AddContactOutcome::Closed;
+}
+
+void QmlDialogPresenter::addContactPressed(int request) { runAddContact(request); }
+
+QCoro::Task<void> QmlDialogPresenter::runAddContact(int request) {
+    const auto found = _addActions.constFind(request);
+    // A second press while the first still runs adds nothing twice.
+    if (found == _addActions.constEnd() || _adding.contains(request)) co_return;
+    const AddContactAction add = found.value();
+    _adding.insert(request);
+    const QPointer<QmlDialogPresenter> self(this);
+    const bool added = co_await add();
+    if (!self) co_return;
+    _adding.remove(request);
+    Q_EMIT addContactFinished(request, added);
+}
+
+QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickImageFile() {
+    const int request = nextRequest();
+    const Completer<QVariant> answered;
+    _pending.insert(request, answered);
+    Q_EMIT imagePickRequested(request);
+    // The chosen file's URL.
+    const QUrl file = (co_await answered.future()).toUrl();
+    if (!file.isLocalFile()) co_return std::nullopt;
+    co_return file.toLocalFile();
+}

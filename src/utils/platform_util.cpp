@@ -1,0 +1,3 @@
+#include "utils/platform_util.h"
+
+QCoro::Task<bool> PlatformUtil::isIpad() { co_return false; }

@@ -1,0 +1,196 @@
+#include "services/file_picker_service_impl.h"
+#include "services/gps_service_impl.h"
+#include "services/screen_wakelock_service_impl.h"
+#include "services/service_locator.h"
+
+#include "exceptions/custom_exception.h"
+#include "support/recording_dialog_presenter.h"
+#include "support/recording_navigator_host.h"
+#include "support/test_support.h"
+
+#include <QDBusConnection>
+#include <QGeoPositionInfoSource>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using testing_support::await;
+
+namespace {
+// A position source that answers a request as scripted, on the next turn of the event loop.
+class ScriptedPositionSource : public QGeoPositionInfoSource {
+public:
+    explicit ScriptedPositionSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
+
+    PositioningMethods methods = AllPositioningMethods;
+    std::optional<QGeoPositionInfo> position;
+    std::optional<Error> failure;
+    int requests = 0;
+
+    void setUpdateInterval(int) override {}
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return methods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return failure.value_or(NoError); }
+    void startUpdates() override {}
+    void stopUpdates() override {}
+    void requestUpdate(int) override {
+        ++requests;
+        QTimer::singleShot(0, this, [this] {
+            if (position) Q_EMIT positionUpdated(*position);
+            if (failure) Q_EMIT errorOccurred(*failure);
+        });
+    }
+};
+
+// A screen saver on the session bus under a name of its own.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    FakeScreenSaver()
+        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-screensaver-") +
+                                                                                    QUuid::createUuid().toString())),
+          serviceName(QStringLiteral("org.trellune.test.ScreenSaver.s") +
+                      QUuid::createUuid().toString(QUuid::Id128).left(12)) {
+        registered = connection.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), this,
+                                               QDBusConnection::ExportAllSlots) &&
+                     connection.registerService(serviceName);
+    }
+    ~FakeScreenSaver() override {
+        const QString name = connection.name();
+        connection.unregisterService(serviceName);
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+    QDBusConnection connection;
+    QString serviceName;
+    bool registered = false;
+    QStringList calls;
+
+public Q_SLOTS:
+    uint Inhibit(const QString &application, const QString &) {
+        calls << QStringLiteral("Inhibit ") + application;
+        return 42;
+    }
+    void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
+};
+} // namespace
+
+TEST(ServiceLocator, EachLookupMakesANewInstance) {
+    ServiceLocator::registerServices();
+    const auto first = ServiceLocator::get<GpsService>();
+    const auto second = ServiceLocator::get<GpsService>();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(dynamic_cast<GpsServiceImpl *>(first.get()));
+    EXPECT_TRUE(dynamic_cast<ScreenWakelockServiceImpl *>(ServiceLocator::get<ScreenWakelockService>().get()));
+    EXPECT_TRUE(dynamic_cast<FilePickerServiceImpl *>(ServiceLocator::get<FilePickerService>().get()));
+    struct Unregistered {};
+    EXPECT_THROW(ServiceLocator::get<Unregistered>(), std::logic_error);
+}
+
+TEST(GpsService, AnswersThePositionOrFailsWithTheTextForTheUser) {
+    QGeoPositionInfo here(QGeoCoordinate(-41.29, 174.78), QDateTime::currentDateTimeUtc());
+    const struct {
+        const char *name;
+        bool noSource;
+        QGeoPositionInfoSource::PositioningMethods methods;
+        std::optional<QGeoPositionInfo> position;
+        std::optional<QGeoPositionInfoSource::Error> failure;
+        std::optional<QString> failureText;
+        bool hasPosition;
+    } cases[] = {
+        {"position", false, QGeoPositionInfoSource::AllPositioningMethods, here, std::nullopt, std::nullopt, true},
+        {"no source", true, QGeoPositionInfoSource::AllPositioningMethods, std::nullopt, std::nullopt,
+         QStringLiteral("Location services are disabled"), false},
+        {"no methods", false, QGeoPositionInfoSource::NoPositioningMethods, std::nullopt, std::nullopt,
+         QStringLiteral("Location services are disabled"), false},
+        {"refused", false, QGeoPositionInfoSource::AllPositioningMethods, std::nullopt,
+         QGeoPositionInfoSource::AccessError, QStringLiteral("Location permissions are denied"), false},
+        {"closed", false, QGeoPositionInfoSource::AllPositioningMethods, std::nullopt,
+         QGeoPositionInfoSource::ClosedError, QStringLiteral("Location services are disabled"), false},
+        {"timed out", false, QGeoPositionInfoSource::AllPositioningMethods, std::nullopt,
+         QGeoPositionInfoSource::UpdateTimeoutError, std::nullopt, false},
+    };
+    RecordingNavigatorHost window;
+    for (const auto &c : cases) {
+        ScriptedPositionSource *created = nullptr;
+        GpsServiceImpl service([&](QObject *parent) -> QGeoPositionInfoSource * {
+            if (c.noSource) return nullptr;
+            created = new ScriptedPositionSource(parent);
+            created->methods = c.methods;
+            created->position = c.position;
+            created->failure = c.failure;
+            return created;
+        });
+        try {
+            const auto position = await(service.getCurrentPosition());
+            EXPECT_FALSE(c.failureText) << c.name;
+            EXPECT_EQ(position.has_value(), c.hasPosition) << c.name;
+            if (position) {
+                EXPECT_EQ(position->coordinate(), here.coordinate()) << c.name;
+            }
+        } catch (const CustomException &failure) {
+            EXPECT_EQ(std::optional(failure.message), c.failureText) << c.name;
+        }
+    }
+}
+
+TEST(GpsService, WithoutAWindowAnswersNoneWithoutAsking) {
+    bool asked = false;
+    GpsServiceImpl service([&](QObject *) -> QGeoPositionInfoSource * {
+        asked = true;
+        return nullptr;
+    });
+    EXPECT_EQ(await(service.getCurrentPosition()), std::nullopt);
+    EXPECT_FALSE(asked);
+}
+
+TEST(ScreenWakelockService, InhibitsOnceAndReleasesItsOwnLock) {
+    FakeScreenSaver screenSaver;
+    ASSERT_TRUE(screenSaver.registered) << "needs a session bus (run under dbus-run-session)";
+    {
+        ScreenWakelockServiceImpl wakeLock(screenSaver.serviceName);
+        await(wakeLock.enableWakeLock());
+        await(wakeLock.enableWakeLock());
+        await(wakeLock.disableWakeLock());
+        await(wakeLock.disableWakeLock());
+        await(wakeLock.enableWakeLock());
+    }
+    // The lock still held goes with its owner.
+    ASSERT_TRUE(testing_support::runUntil([&] { return screenSaver.calls.size() == 4; }));
+    EXPECT_EQ(screenSaver.calls, QStringList({QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42"),
+                                              QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42")}));
+}
+
+TEST(ScreenWakelockService, WithoutAScreenSaverNothingFails) {
+    ScreenWakelockServiceImpl wakeLock(QStringLiteral("org.trellune.test.NoSuchScreenSaver"));
+    await(wakeLock.enableWakeLock());
+    await(wakeLock.disableWakeLock());
+}
+
+TEST(FilePickerService, AnswersThePickedPathNoneOnCancelAndShowsFailures) {
+    FilePickerServiceImpl picker;
+    EXPECT_EQ(await(picker.pickImage()), std::nullopt);
+
+    RecordingDialogPresenter presenter;
+    EXPECT_EQ(await(picker.pickImage()), std::nullopt);
+    presenter.imagePickScript = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("/tmp/qr.png");
+    };
+    EXPECT_EQ(await(picker.pickImage()), QStringLiteral("/tmp/qr.png"));
+    EXPECT_TRUE(presenter.messageBars.empty());
+    presenter.imagePickScript = []() -> QCoro::Task<std::optional<QString>> {
+        throw std::runtime_error("file dialog unavailable");
+        co_return std::nullopt;
+    };
+    EXPECT_EQ(await(picker.pickImage()), std::nullopt);
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("file dialog unavailable"));
+}
+
+#include "platform_services_test.moc"
