@@ -2,7 +2,6 @@
 
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
-#include "database/sql_result.h"
 #include "logging/app_logger.h"
 #include "manager/database_manager.h"
 #include "notifications/freedesktop_notification_service.h"
@@ -22,23 +21,6 @@
 
 namespace {
 QString displayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
-
-// The store row id of the channel in radio slot `channelIdx`, if there is one.
-QCoro::Task<std::optional<int64_t>> channelIdAt(std::shared_ptr<Database> database, int64_t channelIdx) {
-    const QString sql = QStringLiteral("SELECT id FROM channels WHERE channel_idx = ?");
-    const QList<SqlValue> arguments{SqlValue(channelIdx)};
-    SqlResult rows;
-    try {
-        rows = co_await database->customSelect(sql, arguments);
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-    if (rows.isEmpty()) co_return std::nullopt;
-    const QString idColumn = QStringLiteral("id");
-    const SqlValue &id = rows.value(0, idColumn);
-    if (const auto *value = std::get_if<int64_t>(&id)) co_return *value;
-    co_return std::nullopt;
-}
 
 QString payloadText(const QVariantMap &payload) {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact));
@@ -219,9 +201,14 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
         const int64_t channelIdx = payload.value(QStringLiteral("channel_idx")).toString().toLongLong(&parsed);
         const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
         if (!parsed || !database) co_return;
-        const std::optional<int64_t> channelId = co_await channelIdAt(database, channelIdx);
-        if (!channelId) co_return;
-        dismissNotificationsForChannel(*channelId);
+        std::optional<Channel> channel;
+        try {
+            channel = co_await database->getChannel(channelIdx);
+        } catch (const std::exception &) {
+            co_return;
+        }
+        if (!channel) co_return;
+        dismissNotificationsForChannel(channel->id);
         navigator.open(QStringLiteral("ChannelMessagesScreen"), {{QStringLiteral("channelIdx"), qint64(channelIdx)}},
                        Navigator::Push::UnlessOnTop);
     } else if (type == QLatin1String("discover")) {
