@@ -79,6 +79,16 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         modal: true
+        header: Label {
+            visible: text.length > 0
+            padding: 24
+            bottomPadding: 0
+            text: title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.bold: true
+            font.pixelSize: 20
+        }
         onClosed: host.presenter.answer(request, answer)
     }
 

@@ -37,6 +37,12 @@ QmlDialogPresenter::~QmlDialogPresenter() {
 
 void QmlDialogPresenter::attach() { DialogUtil::setPresenter(this); }
 
+QmlDialogPresenter::Request QmlDialogPresenter::newRequest() {
+    const Request asked{++_lastRequest, {}};
+    _pending.insert(asked.id, asked.answered);
+    return asked;
+}
+
 QCoro::Task<void> QmlDialogPresenter::closeMessageBar() {
     if (!_barShown) co_return;
     if (!_barClosed) _barClosed = Completer<void>();
@@ -66,41 +72,33 @@ void QmlDialogPresenter::answer(int request, const QVariant &value) {
 
 QCoro::Task<bool> QmlDialogPresenter::showConfirmDialog(QString message, QString title, QString confirmButtonText,
                                                         QString cancelButtonText) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    Q_EMIT confirmRequested(request, title, message, confirmButtonText, cancelButtonText);
-    const QVariant value = co_await answered.future();
+    const Request asked = newRequest();
+    Q_EMIT confirmRequested(asked.id, title, message, confirmButtonText, cancelButtonText);
+    const QVariant value = co_await asked.answered.future();
     co_return value.typeId() == QMetaType::Bool &&value.toBool();
 }
 
 QCoro::Task<void> QmlDialogPresenter::showInfoDialog(QString title, QString message) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    Q_EMIT infoRequested(request, title, message);
-    co_await answered.future();
+    const Request asked = newRequest();
+    Q_EMIT infoRequested(asked.id, title, message);
+    co_await asked.answered.future();
 }
 
 QCoro::Task<std::optional<QString>> QmlDialogPresenter::showTextInputDialog(TextInput input) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    Q_EMIT textInputRequested(request, input.title, input.hintText.value_or(QString()), input.initialValue,
+    const Request asked = newRequest();
+    Q_EMIT textInputRequested(asked.id, input.title, input.hintText.value_or(QString()), input.initialValue,
                               keyboardName(input.keyboardType));
-    const QVariant value = co_await answered.future();
+    const QVariant value = co_await asked.answered.future();
     if (value.typeId() != QMetaType::QString) co_return std::nullopt;
     co_return value.toString();
 }
 
 QCoro::Task<DialogPresenter::SingleChoiceAnswer>
 QmlDialogPresenter::showSingleChoiceDialog(QString title, QString message, QStringList labels, bool showOk) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    Q_EMIT singleChoiceRequested(request, title, message, labels, showOk);
+    const Request asked = newRequest();
+    Q_EMIT singleChoiceRequested(asked.id, title, message, labels, showOk);
     // A row's index, or true for OK.
-    const QVariant value = co_await answered.future();
+    const QVariant value = co_await asked.answered.future();
     if (value.typeId() == QMetaType::Bool) co_return SingleChoiceAnswer{std::nullopt, value.toBool()};
     bool isNumber = false;
     const int index = value.toInt(&isNumber);
@@ -110,17 +108,15 @@ QmlDialogPresenter::showSingleChoiceDialog(QString title, QString message, QStri
 
 QCoro::Task<std::optional<int>> QmlDialogPresenter::showPingDialog(QString title, QList<PingRow> rows,
                                                                    int selectedSize) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
+    const Request asked = newRequest();
     QVariantList rowList;
     for (const PingRow &row : rows) {
         rowList.append(QVariantMap{{QStringLiteral("size"), row.size},
                                    {QStringLiteral("title"), row.title},
                                    {QStringLiteral("subtitle"), row.subtitle}});
     }
-    Q_EMIT pingRequested(request, title, rowList, selectedSize);
-    const QVariant value = co_await answered.future();
+    Q_EMIT pingRequested(asked.id, title, rowList, selectedSize);
+    const QVariant value = co_await asked.answered.future();
     bool isNumber = false;
     const int size = value.toInt(&isNumber);
     if (!value.isValid() || value.isNull() || !isNumber) co_return std::nullopt;
@@ -129,14 +125,12 @@ QCoro::Task<std::optional<int>> QmlDialogPresenter::showPingDialog(QString title
 
 QCoro::Task<DialogPresenter::AddContactOutcome> QmlDialogPresenter::showAddContactDialog(AddContact contact,
                                                                                          AddContactAction add) {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    _addActions.insert(request, std::move(add));
-    Q_EMIT addContactRequested(request, contact.name, contact.shortPublicKey, contact.type);
+    const Request asked = newRequest();
+    _addActions.insert(asked.id, std::move(add));
+    Q_EMIT addContactRequested(asked.id, contact.name, contact.shortPublicKey, contact.type);
     // "added", "edit", or null when dismissed.
-    const QVariant value = co_await answered.future();
-    _addActions.remove(request);
+    const QVariant value = co_await asked.answered.future();
+    _addActions.remove(asked.id);
     const QString outcome = value.toString();
     if (outcome == QLatin1String("added")) co_return AddContactOutcome::Added;
     if (outcome == QLatin1String("edit")) co_return AddContactOutcome::Edit;
@@ -159,12 +153,10 @@ QCoro::Task<void> QmlDialogPresenter::runAddContact(int request) {
 }
 
 QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickImageFile() {
-    const int request = nextRequest();
-    const Completer<QVariant> answered;
-    _pending.insert(request, answered);
-    Q_EMIT imagePickRequested(request);
+    const Request asked = newRequest();
+    Q_EMIT imagePickRequested(asked.id);
     // The chosen file's URL.
-    const QUrl file = (co_await answered.future()).toUrl();
+    const QUrl file = (co_await asked.answered.future()).toUrl();
     if (!file.isLocalFile()) co_return std::nullopt;
     co_return file.toLocalFile();
 }

@@ -59,7 +59,12 @@ Q_SIGNALS:
     void imagePickRequested(int request);
 
 private:
-    int nextRequest() { return ++_lastRequest; }
+    // A request number for the view, and what its answer completes.
+    struct Request {
+        int id;
+        Completer<QVariant> answered;
+    };
+    Request newRequest();
     QCoro::Task<void> runAddContact(int request);
 
     int _lastRequest = 0;

@@ -45,6 +45,7 @@ Channel channel(bool newMessages, bool selfMentions) {
     row.id = 7;
     row.channelIdx = 3;
     row.name = QStringLiteral("#hiking");
+    row.secret = QByteArray::fromHex("8b3387e9c5cdea6ac9e5edbaa115cd72");
     row.isNewMessageNotificationEnabled = newMessages;
     row.isSelfMentionNotificationEnabled = selfMentions;
     return row;
@@ -212,6 +213,9 @@ TEST_F(NotificationManagerTest, EachKindArrivesWithItsTitleBodyAndPayload) {
         const auto active = await(manager().service().activeNotifications());
         ASSERT_EQ(active.size(), 1) << c.name;
         EXPECT_EQ(QJsonDocument::fromJson(active[0].payload.toUtf8()).object(), c.payload) << c.name;
+        // A channel's secret never leaves the program in a notification.
+        EXPECT_FALSE(active[0].payload.contains(QStringLiteral("8b3387e9"))) << c.name;
+        EXPECT_FALSE(arrived.body.contains(QStringLiteral("8b3387e9"))) << c.name;
         if (c.id) {
             EXPECT_EQ(active[0].id, *c.id) << c.name;
         } else {
