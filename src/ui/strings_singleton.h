@@ -2,7 +2,7 @@
 
 #include "generated/i18n/localized_strings.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 class QJSEngine;
 class QQmlEngine;
