@@ -153,7 +153,7 @@ QCoro::Task<void> NotificationManager::showNotificationForMultipleNewMessages(in
 QCoro::Task<void> NotificationManager::showNotificationForAppLaunch() {
     const QString title = QStringLiteral("Trellune");
     const QString body = QStringLiteral("App has been restarted.");
-    co_await showLocalNotification(title, body, {});
+    co_await showLocalNotification(title, body, QVariantMap());
 }
 
 QCoro::Task<void> NotificationManager::dismissNotificationById(int id) { co_await service().cancel(id); }

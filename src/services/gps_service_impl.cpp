@@ -16,27 +16,34 @@ QGeoPositionInfoSource *GpsServiceImpl::defaultSource(QObject *parent) {
 GpsServiceImpl::GpsServiceImpl(SourceFactory sourceFactory, std::chrono::milliseconds timeout)
     : _sourceFactory(std::move(sourceFactory)), _timeout(timeout) {}
 
+namespace {
+// The source may be the one whose signal resumed us: it goes once that signal has returned.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+} // namespace
+
 QCoro::Task<std::optional<QGeoPositionInfo>> GpsServiceImpl::getCurrentPosition() {
     if (!Navigator::instance().hasContext()) co_return std::nullopt;
-    QObject owner;
-    QGeoPositionInfoSource *source = _sourceFactory(&owner);
+    const std::unique_ptr<QGeoPositionInfoSource, DeleteLater> source(_sourceFactory(nullptr));
     if (!source || source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods)
         throw CustomException(R::strings().location_services_are_disabled());
 
     Completer<std::optional<QGeoPositionInfo>> answer;
-    std::optional<QGeoPositionInfoSource::Error> error;
-    QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, &owner,
+    const auto error = std::make_shared<std::optional<QGeoPositionInfoSource::Error>>();
+    QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, source.get(),
                      [answer](const QGeoPositionInfo &position) mutable { answer.complete(position); });
-    QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, &owner,
-                     [answer, &error](QGeoPositionInfoSource::Error failure) mutable {
-                         error = failure;
+    QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, source.get(),
+                     [answer, error](QGeoPositionInfoSource::Error failure) mutable {
+                         *error = failure;
                          answer.complete(std::nullopt);
                      });
     source->requestUpdate(int(_timeout.count()));
     const std::optional<QGeoPositionInfo> position = co_await answer.future();
-    if (error == QGeoPositionInfoSource::AccessError)
+    source->disconnect();
+    if (*error == QGeoPositionInfoSource::AccessError)
         throw CustomException(R::strings().location_permissions_are_denied());
-    if (error == QGeoPositionInfoSource::ClosedError)
+    if (*error == QGeoPositionInfoSource::ClosedError)
         throw CustomException(R::strings().location_services_are_disabled());
     co_return position;
 }

@@ -26,6 +26,7 @@ Item {
     MessageBar {
         id: messageBar
 
+        objectName: "messageBar"
         onClosedFully: host.presenter.messageBarClosed()
     }
 

@@ -30,7 +30,9 @@ QCoro::Task<void> DialogUtil::showMessageBar(DialogPresenter::MessageBarKind kin
     // The window may have gone while the earlier bar closed.
     DialogPresenter *shown = currentPresenter;
     if (!shown) co_return;
-    co_await shown->showMessageBar({kind, std::move(title), std::move(message), duration});
+    // Named first: a braced aggregate inside co_await is destroyed twice by g++ 12.
+    DialogPresenter::MessageBar bar{kind, std::move(title), std::move(message), duration};
+    co_await shown->showMessageBar(std::move(bar));
 }
 
 QCoro::Task<void> DialogUtil::showSuccessMessage(QString message, std::optional<QString> title,
@@ -90,8 +92,8 @@ QCoro::Task<std::optional<QString>> DialogUtil::showTextInputDialog(QString titl
                                                                     QString initialValue,
                                                                     DialogPresenter::KeyboardType keyboardType) {
     if (!currentPresenter) co_return std::nullopt;
-    co_return co_await currentPresenter->showTextInputDialog(
-        {std::move(title), std::move(hintText), std::move(initialValue), keyboardType});
+    DialogPresenter::TextInput input{std::move(title), std::move(hintText), std::move(initialValue), keyboardType};
+    co_return co_await currentPresenter->showTextInputDialog(std::move(input));
 }
 
 QCoro::Task<std::optional<int>> DialogUtil::showPingDialog(QByteArray publicKey) {
@@ -137,9 +139,11 @@ QCoro::Task<bool> addContactFromDialog(QString name, QByteArray publicKey, int t
 
 QCoro::Task<void> DialogUtil::showAddContactDialog(QString name, QByteArray publicKey, int type) {
     if (!currentPresenter) co_return;
-    const auto outcome = co_await currentPresenter->showAddContactDialog(
-        {name, ContactUtil::formatPublicKeyShort(publicKey), type},
-        [name, publicKey, type] { return addContactFromDialog(name, publicKey, type); });
+    DialogPresenter::AddContact contact{name, ContactUtil::formatPublicKeyShort(publicKey), type};
+    DialogPresenter::AddContactAction add = [name, publicKey, type] {
+        return addContactFromDialog(name, publicKey, type);
+    };
+    const auto outcome = co_await currentPresenter->showAddContactDialog(std::move(contact), std::move(add));
     if (outcome != DialogPresenter::AddContactOutcome::Edit) co_return;
     const QVariantMap arguments{{QStringLiteral("name"), name},
                                 {QStringLiteral("type"), type},

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
@@ -26,7 +28,9 @@ QStringList &warnings() {
 }
 
 void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) warnings().append(message);
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    warnings().append(message);
+    fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 // The root view in a window of its own, with every warning recorded.
@@ -99,43 +103,51 @@ TEST_F(RootViewTest, LoadsWithoutQmlWarningsAndShowsTheAppName) {
 
 TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    const QImage before = screenshot(QStringLiteral("home"));
     const QColor errorRed(0xF4, 0x43, 0x36);
-    EXPECT_LT(shareOfColour(before, errorRed, before.height() - 120, before.height()), 0.01);
+    const auto barShare = [&](const QImage &image) {
+        return shareOfColour(image, errorRed, image.height() - 120, image.height());
+    };
+    EXPECT_LT(barShare(screenshot(QStringLiteral("home"))), 0.01);
 
     auto bar = DialogUtil::showErrorMessage(QStringLiteral("Could not reach <b>the radio</b>"));
-    testing_support::processEvents(600ms);
+    QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
+    ASSERT_TRUE(messageBar);
+    // Once it has slid in, a red bar runs across the bottom of the window.
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, 10s));
+    testing_support::processEvents(100ms);
     const QImage withBar = screenshot(QStringLiteral("message_bar"));
-    // A red bar across the bottom of the window.
-    EXPECT_GT(shareOfColour(withBar, errorRed, withBar.height() - 120, withBar.height()), 0.2);
+    EXPECT_GT(barShare(withBar), 0.2);
 
-    bool answer = true;
-    bool answered = false;
-    auto question = [&]() -> QCoro::Task<void> {
-        answer =
+    // Shared with the question, which may answer after this test has returned.
+    struct Answer {
+        bool value = true;
+        bool given = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    auto question = [](std::shared_ptr<Answer> answer) -> QCoro::Task<void> {
+        answer->value =
             co_await DialogUtil::showConfirmDialog(QStringLiteral("Delete all messages?"), QStringLiteral("Delete"));
-        answered = true;
-    }();
-    testing_support::processEvents(600ms);
-    const QImage withDialog = screenshot(QStringLiteral("confirmation"));
-    auto *cancel = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
+        answer->given = true;
+    }(answer);
     QQuickItem *confirm = nullptr;
-    for (QQuickItem *item : window->findChildren<QQuickItem *>(QStringLiteral("confirmButton")))
-        confirm = item;
-    if (!cancel) {
-        for (QQuickItem *item : window->findChildren<QQuickItem *>(QStringLiteral("cancelButton")))
-            cancel = item;
-    }
-    ASSERT_TRUE(confirm && cancel);
-    EXPECT_TRUE(confirm->isVisible());
+    QQuickItem *cancel = nullptr;
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] {
+            confirm = window->findChild<QQuickItem *>(QStringLiteral("confirmButton"));
+            cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
+            return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
+        },
+        10s));
+    testing_support::processEvents(400ms);
+    const QImage withDialog = screenshot(QStringLiteral("confirmation"));
     EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Confirm"));
     EXPECT_EQ(cancel->property("text").toString(), QStringLiteral("Dismiss"));
     // The modal dialog dims the page around it.
     EXPECT_NE(withDialog.pixelColor(10, 200), withBar.pixelColor(10, 200));
-    EXPECT_FALSE(answered);
+    EXPECT_FALSE(answer->given);
 
     QMetaObject::invokeMethod(confirm, "clicked");
-    ASSERT_TRUE(testing_support::runUntil([&] { return answered; }));
-    EXPECT_TRUE(answer);
+    ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
+    EXPECT_TRUE(answer->value);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }

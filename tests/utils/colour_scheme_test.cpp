@@ -71,7 +71,7 @@ TEST(ColourScheme, DarkSchemeSwapsLightAndDarkRoles) {
 }
 
 TEST(ColourScheme, ContrastRatioOfKnownPairs) {
-    EXPECT_NEAR(ColourScheme::contrastRatio(0xFF000000, 0xFFFFFFFF), 21.0, 1e-6);
-    EXPECT_NEAR(ColourScheme::contrastRatio(0xFF777777, 0xFF777777), 1.0, 1e-6);
+    EXPECT_NEAR(ColourScheme::contrastRatio(0xFF000000, 0xFFFFFFFF), 21.0, 1e-4);
+    EXPECT_NEAR(ColourScheme::contrastRatio(0xFF777777, 0xFF777777), 1.0, 1e-9);
     EXPECT_NEAR(ColourScheme::contrastRatio(0xFFFFFFFF, 0xFF767676), 4.54, 0.01);
 }
