@@ -1,22 +1,43 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
-// Runs the event loop until `task` has finished and returns its value.
+// Runs the event loop until `task` has finished, waking at once on every event (no polling delay in
+// the figures), and returns its value or rethrows its failure. A task still running after a minute
+// stops the benchmark.
 template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> value;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    // Kept alive while its coroutine runs, which refers to its captures.
     auto runner = [&]() -> QCoro::Task<void> {
-        T result = co_await std::move(task);
-        value = std::move(result);
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                value = true;
+            } else {
+                value = co_await std::move(task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
     };
     auto running = runner();
-    while (!value)
+    QElapsedTimer clock;
+    clock.start();
+    while (!value && !error) {
+        if (clock.elapsed() > 60'000) throw std::runtime_error("timed out");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return std::move(*value);
+    }
+    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>) return std::move(*value);
 }

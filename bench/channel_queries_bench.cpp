@@ -1,6 +1,7 @@
 // The channel queries on a large database: 100 channels and 1,000,000 channel
 // messages (half of them on one busy channel), every channel read up to its
 // last message.
+#include "bench_support.h"
 #include "database/database.h"
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
@@ -40,35 +41,13 @@ void spinUntil(const std::function<bool()> &done) {
     }
 }
 
-template <typename T> T wait(QCoro::Task<T> task) {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    // Kept alive while its coroutine runs, which refers to its captures.
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-    };
-    auto running = runner();
-    spinUntil([&] { return value.has_value() || error; });
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*value);
-}
-
 // The filled database, made once per process.
 Database &database() {
     static QTemporaryDir folder;
     static std::unique_ptr<Database> db = [] {
         Database::setDocumentsDirectoryOverride(folder.path());
         auto created = std::make_unique<Database>(QString(64, QLatin1Char('b')));
-        wait(created->transaction([](SqlSession &session) {
+        runToEnd(created->transaction([](SqlSession &session) {
             for (int channel = 0; channel < channelCount; ++channel) {
                 insertRow(session,
                           ChannelsCompanion::insert(channel, QStringLiteral("c%1").arg(channel), secret(channel)));
@@ -83,7 +62,7 @@ Database &database() {
             }
         }));
         for (int channel = 0; channel < channelCount; ++channel)
-            wait(created->updateChannelMessagesReadState(secret(channel)));
+            runToEnd(created->updateChannelMessagesReadState(secret(channel)));
         return created;
     }();
     return *db;
@@ -132,7 +111,7 @@ void BM_StoreChannelMessage(benchmark::State &state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        wait(storeChannelMessage(db, incoming(i++)));
+        runToEnd(storeChannelMessage(db, incoming(i++)));
         median.add(timer);
     }
     median.report(state);
@@ -142,7 +121,7 @@ BENCHMARK(BM_StoreChannelMessage)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // From storing one message until the unread counts and the latest messages have both emitted again.
 void BM_UnreadAndLatestAfterOneMessage(benchmark::State &state) {
     Database &db = database();
-    const Channel channel = *wait(db.getChannel(0));
+    const Channel channel = *runToEnd(db.getChannel(0));
     QObject context;
     int unreadRuns = 0;
     int latestRuns = 0;
@@ -158,7 +137,7 @@ void BM_UnreadAndLatestAfterOneMessage(benchmark::State &state) {
         const int latestBefore = latestRuns;
         QElapsedTimer timer;
         timer.start();
-        wait(db.insertIncomingChannelMessage(channel, incoming(i++)));
+        runToEnd(db.insertIncomingChannelMessage(channel, incoming(i++)));
         spinUntil([&] { return unreadRuns > unreadBefore && latestRuns > latestBefore; });
         median.add(timer);
     }
@@ -172,8 +151,8 @@ void BM_ChannelMessageByParams(benchmark::State &state) {
     int i = 0;
     for (auto _ : state) {
         const int n = (i++ * 7919) % messageCount & ~1;
-        wait(db.getChannelMessageByParams(secret(0), ownKey, 1'700'000'000 + n / 4,
-                                          QStringLiteral("Sender: message %1").arg(n), 0));
+        runToEnd(db.getChannelMessageByParams(secret(0), ownKey, 1'700'000'000 + n / 4,
+                                              QStringLiteral("Sender: message %1").arg(n), 0));
     }
 }
 BENCHMARK(BM_ChannelMessageByParams)->UseRealTime()->Unit(benchmark::kMicrosecond);

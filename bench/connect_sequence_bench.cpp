@@ -26,11 +26,6 @@ constexpr int kContacts = 500;
 constexpr int kChannels = 40;
 constexpr int kMessages = 5000;
 
-QCoro::Task<bool> finished(QCoro::Task<void> task) {
-    co_await std::move(task);
-    co_return true;
-}
-
 void fillRadio(FakeRadioState &state) {
     state.contacts.clear();
     for (int i = 0; i < kContacts; ++i)
@@ -55,12 +50,12 @@ void BM_ConnectIntoFreshDatabase(benchmark::State &state) {
     FakeRadio radio;
     radio.start();
     TCPConnection connection(false, radio.host(), radio.port());
-    runToEnd(finished(connection.connect()));
+    runToEnd(connection.connect());
     ConnectionManager::setCurrentConnection(&connection);
     int storedMessages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        runToEnd(finished(DatabaseManager::resetForTesting()));
+        runToEnd(DatabaseManager::resetForTesting());
         QTemporaryDir folder;
         Database::setDocumentsDirectoryOverride(folder.path());
         fillRadio(radio.state());
@@ -73,7 +68,7 @@ void BM_ConnectIntoFreshDatabase(benchmark::State &state) {
         const SqlResult rows = runToEnd(DatabaseManager::currentDatabase()->customSelect(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
         storedMessages = int(std::get<int64_t>(rows.row(0).at(0)));
-        runToEnd(finished(DatabaseManager::resetForTesting()));
+        runToEnd(DatabaseManager::resetForTesting());
         state.ResumeTiming();
     }
     if (storedMessages != kMessages) state.SkipWithError("messages missing");
