@@ -9,6 +9,8 @@
 #include "database/sql_session.h"
 #include "utils/hex_util.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -38,32 +40,10 @@ QByteArray keyOf(int n, char kind) {
     return key;
 }
 
+// Runs the event loop until `done`, waking at once on every event.
 void processEventsUntil(const std::function<bool()> &done) {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <typename T> T await(QCoro::Task<T> task) {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value.emplace(true);
-            } else {
-                value.emplace(co_await std::move(task));
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    auto running = runner();
-    processEventsUntil([&] { return done; });
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*value);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Times of the iterations of one benchmark, reported as counters.
@@ -159,7 +139,7 @@ Database &openDatabase() {
     auto &database = sharedDatabase();
     if (!database) {
         database = std::make_unique<Database>(generated().name);
-        await(database->waitUntilReady());
+        runToEnd(database->waitUntilReady());
     }
     return *database;
 }
@@ -185,7 +165,7 @@ QCoro::Task<void> storeDirectMessage(Database &database, Contact contact, Contac
 std::vector<Contact> &contacts() {
     static std::vector<Contact> list;
     if (list.empty()) {
-        for (const Contact &contact : await(openDatabase().getContacts()))
+        for (const Contact &contact : runToEnd(openDatabase().getContacts()))
             list.push_back(contact);
     }
     return list;
@@ -198,11 +178,11 @@ void BM_OpenAtCurrentVersion(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         Database database(name);
-        await(database.waitUntilReady());
+        runToEnd(database.waitUntilReady());
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);
-        await(database.close());
+        runToEnd(database.close());
     }
     latencies.report(state);
 }
@@ -217,7 +197,7 @@ void BM_StoreDirectMessage(benchmark::State &state) {
         const auto message = directMessage(n++);
         QElapsedTimer timer;
         timer.start();
-        await(storeDirectMessage(database, contact, message));
+        runToEnd(storeDirectMessage(database, contact, message));
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);
@@ -243,7 +223,7 @@ void BM_WatchesAfterDirectMessage(benchmark::State &state) {
     for (auto _ : state) {
         const Contact contact = contacts()[size_t(n % kContacts)];
         const auto message = directMessage(n++);
-        await(database.insertIncomingContactMessage(generated().ownKey, contact, message));
+        runToEnd(database.insertIncomingContactMessage(generated().ownKey, contact, message));
         pending = 2;
         QElapsedTimer timer;
         timer.start();
@@ -265,7 +245,7 @@ int main(int argc, char **argv) {
     generated();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (auto &database = sharedDatabase()) await(database->close());
+    if (auto &database = sharedDatabase()) runToEnd(database->close());
     sharedDatabase().reset();
     return 0;
 }

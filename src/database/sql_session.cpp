@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 // Statements built from a variable number of values (NOT IN lists) are not
@@ -53,9 +54,10 @@ SqlSession::~SqlSession() {
     sqlite3_close_v2(_db);
 }
 
-void SqlSession::onRowChanged(void *self, int operation, const char *, const char *table, long long rowId) {
+void SqlSession::onRowChanged(void *self, int operation, const char *database, const char *table, long long rowId) {
     auto *session = static_cast<SqlSession *>(self);
-    if (!session->_recording) return;
+    // The connection's own temporary tables are no part of the store.
+    if (!session->_recording || std::strcmp(database, "temp") == 0) return;
     const ChangeKind kind = operation == SQLITE_INSERT   ? ChangeKind::Inserted
                             : operation == SQLITE_DELETE ? ChangeKind::Deleted
                                                          : ChangeKind::Updated;

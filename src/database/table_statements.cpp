@@ -70,12 +70,11 @@ QList<SqlValue> distinctValues(SqlSession &session, const QString &table, const 
     const QString first = select + TableInfo::quote(column) + QStringLiteral(" IS NOT NULL");
     const QString next = select + TableInfo::quote(column) + QStringLiteral(" > ?");
     QList<SqlValue> values;
-    SqlValue value = session.selectValue(first, args);
     QList<SqlValue> nextArgs = args;
-    nextArgs.append(SqlValue{});
-    while (!isSqlNull(value)) {
+    for (SqlValue value = session.selectValue(first, args); !isSqlNull(value);) {
         values.append(value);
-        nextArgs.last() = value;
+        nextArgs.resize(args.size());
+        nextArgs.append(value);
         value = session.selectValue(next, nextArgs);
     }
     return values;

@@ -4,7 +4,13 @@
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
+#include "database/sql_session.h"
+
+#include <chrono>
+#include <functional>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -136,26 +142,10 @@ TEST_F(ContactReadStateTest, ConversationListHasTheLatestPlainOrSignedMessagePer
     EXPECT_EQ(conversationList[0].latestMessage.from, ownHex);
 }
 
-// The counts and the conversation list are computed with index seeks; on
-// random data they must equal what the plain SQL statements give.
-TEST_F(ContactReadStateTest, IndexedQueriesMatchThePlainStatements) {
-    const QStringList keys{ownHex, aliceHex, bobHex, HexUtil::bytesToHex(publicKey('\xc3'))};
-    std::mt19937 random(7);
-    await(database->transaction([&](SqlSession &session) {
-        for (int i = 0; i < 400; ++i) {
-            const QString from = keys[random() % 4];
-            const QString to = random() % 5 ? (from == ownHex ? keys[1 + random() % 3] : ownHex) : keys[random() % 4];
-            session.write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
-                          "timestamp) VALUES ('received', ?, ?, ?, 1, ?, ?)",
-                          {to, from, int64_t(random() % 3), QString::number(i), int64_t(random() % 50)});
-        }
-        for (const QString &key : keys.mid(1, 2))
-            session.write("INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) "
-                          "VALUES (?, ?)",
-                          {key, int64_t(random() % 50)});
-    }));
-    settle();
-
+// What the plain statements give for the counts and the conversation list,
+// compared with what the watches emitted last.
+void expectPlainStatementResults(Database *database, const QString &ownHex, const QHash<QString, int64_t> &unreadCounts,
+                                 const QList<Conversation> &conversationList) {
     const SqlResult counts = await(database->customSelect(
         "SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
         "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
@@ -178,5 +168,123 @@ TEST_F(ContactReadStateTest, IndexedQueriesMatchThePlainStatements) {
     for (const Conversation &conversation : conversationList)
         actual.append(conversation.peerPublicKey + "#" + QString::number(conversation.latestMessage.id));
     EXPECT_EQ(actual, expected);
-    EXPECT_GE(expected.size(), 3);
+}
+
+// The counts and the conversation list are kept as running totals; after any
+// mix of inserts, updates and deletes of messages and read marks they must
+// equal what the plain statements give.
+TEST_F(ContactReadStateTest, RunningTotalsMatchThePlainStatementsAfterEveryKindOfWrite) {
+    const QStringList keys{ownHex, aliceHex, bobHex, HexUtil::bytesToHex(publicKey('\xc3'))};
+    std::mt19937 random(7);
+    const auto key = [&] { return keys[random() % 4]; };
+    const auto insertMessage = [&](SqlSession &session, int i) {
+        const QString from = key();
+        const QString to = random() % 5 ? (from == ownHex ? keys[1 + random() % 3] : ownHex) : key();
+        session.write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                      "timestamp) VALUES ('received', ?, ?, ?, 1, ?, ?)",
+                      {to, from, int64_t(random() % 3), QString::number(i), int64_t(random() % 50)});
+    };
+    // Each write picks a random message by its position among the rows.
+    const auto someId = "(SELECT id FROM contact_messages ORDER BY id LIMIT 1 OFFSET ?)";
+    using Write = std::function<void(SqlSession &)>;
+    const std::vector<Write> writes{
+        [&](SqlSession &session) { insertMessage(session, int(random() % 1000)); },
+        [&](SqlSession &session) {
+            session.write(QString("UPDATE contact_messages SET \"from\" = ? WHERE id = %1").arg(someId),
+                          {key(), int64_t(random() % 100)});
+        },
+        [&](SqlSession &session) {
+            session.write(QString("UPDATE contact_messages SET \"to\" = ?, txt_type = ? WHERE id = %1").arg(someId),
+                          {key(), int64_t(random() % 3), int64_t(random() % 100)});
+        },
+        [&](SqlSession &session) {
+            session.write(QString("UPDATE contact_messages SET timestamp = ? WHERE id = %1").arg(someId),
+                          {int64_t(random() % 50), int64_t(random() % 100)});
+        },
+        [&](SqlSession &session) {
+            session.write(QString("UPDATE contact_messages SET status = 'delivered' WHERE id = %1").arg(someId),
+                          {int64_t(random() % 100)});
+        },
+        [&](SqlSession &session) {
+            session.write(QString("DELETE FROM contact_messages WHERE id = %1").arg(someId), {int64_t(random() % 100)});
+        },
+        // The newest messages of a pair go first, so its newest one is found again.
+        [&](SqlSession &session) {
+            session.write("DELETE FROM contact_messages WHERE id IN (SELECT id FROM contact_messages WHERE \"from\" = "
+                          "? ORDER BY id DESC LIMIT 3)",
+                          {key()});
+        },
+        [&](SqlSession &session) {
+            session.write("INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) VALUES "
+                          "(?, ?) ON CONFLICT (contact_public_key) DO UPDATE SET last_read_timestamp = "
+                          "excluded.last_read_timestamp",
+                          {key(), int64_t(random() % 50)});
+        },
+        [&](SqlSession &session) {
+            session.write("DELETE FROM contact_messages_read_state WHERE contact_public_key = ?", {key()});
+        },
+        // A message replaced under its id by a different one.
+        [&](SqlSession &session) {
+            session.write(QString("INSERT OR REPLACE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
+                                  "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'r', ?)")
+                              .arg(someId),
+                          {int64_t(random() % 100), key(), key(), int64_t(random() % 50)});
+        },
+        // An ignored insert still fires nothing.
+        [&](SqlSession &session) {
+            session.write(QString("INSERT OR IGNORE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
+                                  "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'i', 99)")
+                              .arg(someId),
+                          {int64_t(random() % 100), ownHex, aliceHex});
+        },
+    };
+
+    await(database->transaction([&](SqlSession &session) {
+        for (int i = 0; i < 200; ++i)
+            insertMessage(session, i);
+    }));
+    settle();
+    expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);
+
+    for (int round = 0; round < 40; ++round) {
+        await(database->transaction([&](SqlSession &session) {
+            for (int i = 0; i < 8; ++i)
+                writes[random() % writes.size()](session);
+        }));
+        settle();
+        expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);
+        if (HasFailure()) FAIL() << "after round " << round;
+    }
+
+    // A rolled-back transaction leaves the totals as they were.
+    EXPECT_ANY_THROW(await(database->transaction([&](SqlSession &session) -> int {
+        for (int i = 0; i < 8; ++i)
+            writes[random() % writes.size()](session);
+        throw std::runtime_error("undone");
+    })));
+    sendTo(alice, "after the rollback");
+    settle();
+    expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);
+
+    // All messages at once.
+    await(database->run([](SqlSession &session) { session.write("DELETE FROM contact_messages"); }));
+    settle();
+    EXPECT_TRUE(unreadCounts.isEmpty());
+    EXPECT_TRUE(conversationList.isEmpty());
+}
+
+// Another connection to the file (another process, a tool) is seen at the next run.
+TEST_F(ContactReadStateTest, WritesOfAnotherConnectionAreCountedAtTheNextRun) {
+    receiveFrom(0, "mine");
+    settle();
+    {
+        auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
+        other->write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                     "timestamp) VALUES ('received', ?, ?, 0, 1, 'elsewhere', 5000)",
+                     {ownHex, bobHex});
+    }
+    receiveFrom(0, "mine again");
+    settle();
+    EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 2}, {bobHex, 1}}));
+    expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);
 }

@@ -1,0 +1,190 @@
+#include "database/contact_message_totals.h"
+
+#include "database/sql_session.h"
+#include "database/table_statements.h"
+
+#include <QStringList>
+
+#include <iterator>
+
+namespace {
+// Whether the message `row` (NEW or OLD inside a trigger) is unread: a plain
+// or signed message newer than its sender's read mark, 0 without one.
+QString isUnread(const QString &row) {
+    return QStringLiteral("%1.\"txt_type\" IN (0, 2) AND %1.\"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" "
+                          "FROM \"contact_messages_read_state\" WHERE \"contact_public_key\" = %1.\"from\"), 0)")
+        .arg(row);
+}
+
+// Trigger bodies use no conflict clauses: the statement that fires a trigger
+// may impose its own (an ignored insert, an upsert), so every statement
+// here is written so that it cannot conflict.
+
+// Stores the number of unread messages of `sender`, which must have no entry.
+QString countUnread(const QString &sender) {
+    return QStringLiteral("INSERT INTO \"contact_unread_totals\" (\"sender\", \"unread\") VALUES (%1, "
+                          "(SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = %1 AND \"txt_type\" IN (0, 2) "
+                          "AND \"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" FROM "
+                          "\"contact_messages_read_state\" WHERE \"contact_public_key\" = %1), 0)));")
+        .arg(sender);
+}
+
+QString recountUnread(const QString &sender) {
+    return QStringLiteral("DELETE FROM \"contact_unread_totals\" WHERE \"sender\" = %1; ").arg(sender) +
+           countUnread(sender);
+}
+
+// Stores the newest plain or signed message from `sender` to `recipient`,
+// found from the end of the ("from", "to") index; nothing when there is none.
+// The pair must have no entry.
+QString insertLatest(const QString &sender, const QString &recipient) {
+    return QStringLiteral("INSERT INTO \"contact_latest_totals\" (\"sender\", \"recipient\", \"id\") "
+                          "SELECT \"from\", \"to\", \"id\" FROM \"contact_messages\" WHERE \"from\" = %1 AND \"to\" = "
+                          "%2 AND \"txt_type\" IN (0, 2) ORDER BY \"id\" DESC LIMIT 1;")
+        .arg(sender, recipient);
+}
+
+QString refindLatest(const QString &sender, const QString &recipient) {
+    return QStringLiteral("DELETE FROM \"contact_latest_totals\" WHERE \"sender\" = %1 AND \"recipient\" = %2; ")
+               .arg(sender, recipient) +
+           insertLatest(sender, recipient);
+}
+
+QString addUnread(const QString &row) {
+    return QStringLiteral("INSERT INTO \"contact_unread_totals\" (\"sender\", \"unread\") SELECT %1.\"from\", 0 WHERE "
+                          "NOT EXISTS (SELECT 1 FROM \"contact_unread_totals\" WHERE \"sender\" = %1.\"from\"); "
+                          "UPDATE \"contact_unread_totals\" SET \"unread\" = \"unread\" + 1 WHERE \"sender\" = "
+                          "%1.\"from\" AND %2;")
+        .arg(row, isUnread(row));
+}
+
+QString removeUnread(const QString &row) {
+    return QStringLiteral("UPDATE \"contact_unread_totals\" SET \"unread\" = \"unread\" - 1 WHERE \"sender\" = "
+                          "%1.\"from\" AND %2;")
+        .arg(row, isUnread(row));
+}
+
+QString addLatest() {
+    return QStringLiteral(
+        "INSERT INTO \"contact_latest_totals\" (\"sender\", \"recipient\", \"id\") SELECT NEW.\"from\", NEW.\"to\", "
+        "NEW.\"id\" WHERE NEW.\"txt_type\" IN (0, 2) AND NOT EXISTS (SELECT 1 FROM \"contact_latest_totals\" WHERE "
+        "\"sender\" = NEW.\"from\" AND \"recipient\" = NEW.\"to\"); "
+        "UPDATE \"contact_latest_totals\" SET \"id\" = NEW.\"id\" WHERE \"sender\" = NEW.\"from\" AND \"recipient\" = "
+        "NEW.\"to\" AND \"id\" < NEW.\"id\" AND NEW.\"txt_type\" IN (0, 2);");
+}
+
+QString trigger(const char *name, const QString &event, const QString &body, const QString &when = {}) {
+    return QStringLiteral("CREATE TEMP TRIGGER \"%1\" AFTER %2 %3 BEGIN %4 END;")
+        .arg(QLatin1String(name), event, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, body);
+}
+
+const char *const kTriggerNames[] = {
+    "contact_totals_message_inserted",   "contact_totals_message_deleted",    "contact_totals_message_moved",
+    "contact_totals_latest_deleted",     "contact_totals_latest_moved",       "contact_totals_read_state_inserted",
+    "contact_totals_read_state_updated", "contact_totals_read_state_deleted",
+};
+
+QString setUpScript() {
+    const QString messages = QStringLiteral("ON \"main\".\"contact_messages\"");
+    const QString readState = QStringLiteral("ON \"main\".\"contact_messages_read_state\"");
+    const QString newRow = QStringLiteral("NEW");
+    const QString oldRow = QStringLiteral("OLD");
+    QStringList script;
+    for (const char *name : kTriggerNames)
+        script << QStringLiteral("DROP TRIGGER IF EXISTS \"temp\".\"%1\";").arg(QLatin1String(name));
+    script << QStringLiteral("DROP TABLE IF EXISTS \"temp\".\"contact_unread_totals\";")
+           << QStringLiteral("DROP TABLE IF EXISTS \"temp\".\"contact_latest_totals\";")
+           << QStringLiteral("CREATE TEMP TABLE \"contact_unread_totals\" (\"sender\" TEXT NOT NULL PRIMARY KEY, "
+                             "\"unread\" INTEGER NOT NULL);")
+           << QStringLiteral("CREATE TEMP TABLE \"contact_latest_totals\" (\"sender\" TEXT NOT NULL, \"recipient\" "
+                             "TEXT NOT NULL, \"id\" INTEGER NOT NULL, PRIMARY KEY (\"sender\", \"recipient\"));")
+           << QStringLiteral("CREATE INDEX \"temp\".\"contact_latest_totals_recipient\" ON \"contact_latest_totals\" "
+                             "(\"recipient\");");
+    script << trigger(kTriggerNames[0], QStringLiteral("INSERT ") + messages,
+                      addUnread(newRow) + QLatin1Char(' ') + addLatest());
+    script << trigger(kTriggerNames[1], QStringLiteral("DELETE ") + messages, removeUnread(oldRow));
+    script << trigger(kTriggerNames[2], QStringLiteral("UPDATE OF \"from\", \"timestamp\", \"txt_type\" ") + messages,
+                      removeUnread(oldRow) + QLatin1Char(' ') + addUnread(newRow));
+    // Only the deletion of a pair's newest message makes its newest one change.
+    script << trigger(kTriggerNames[3], QStringLiteral("DELETE ") + messages,
+                      refindLatest(QStringLiteral("OLD.\"from\""), QStringLiteral("OLD.\"to\"")),
+                      QStringLiteral("OLD.\"id\" = (SELECT \"id\" FROM \"contact_latest_totals\" WHERE \"sender\" = "
+                                     "OLD.\"from\" AND \"recipient\" = OLD.\"to\")"));
+    script << trigger(kTriggerNames[4], QStringLiteral("UPDATE OF \"id\", \"from\", \"to\", \"txt_type\" ") + messages,
+                      refindLatest(QStringLiteral("OLD.\"from\""), QStringLiteral("OLD.\"to\"")) + QLatin1Char(' ') +
+                          refindLatest(QStringLiteral("NEW.\"from\""), QStringLiteral("NEW.\"to\"")));
+    script << trigger(kTriggerNames[5], QStringLiteral("INSERT ") + readState,
+                      recountUnread(QStringLiteral("NEW.\"contact_public_key\"")));
+    script << trigger(kTriggerNames[6], QStringLiteral("UPDATE ") + readState,
+                      recountUnread(QStringLiteral("OLD.\"contact_public_key\"")) + QLatin1Char(' ') +
+                          recountUnread(QStringLiteral("NEW.\"contact_public_key\"")));
+    script << trigger(kTriggerNames[7], QStringLiteral("DELETE ") + readState,
+                      recountUnread(QStringLiteral("OLD.\"contact_public_key\"")));
+    // The version of the file these totals were filled from.
+    script << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"contact_totals_source\" (\"data_version\" INTEGER);");
+    return script.join(QLatin1Char('\n'));
+}
+
+// Whether this connection's totals are set up and no other connection wrote
+// to the file since they were filled.
+bool isCurrent(SqlSession &session, const SqlValue &dataVersion) {
+    const SqlValue triggers = session.selectValue(
+        QStringLiteral("SELECT COUNT(*) FROM \"temp\".\"sqlite_master\" WHERE \"type\" = 'trigger' AND \"name\" GLOB "
+                       "'contact_totals_*'"));
+    if (std::get<int64_t>(triggers) != int64_t(std::size(kTriggerNames))) return false;
+    const SqlValue filledAt =
+        session.selectValue(QStringLiteral("SELECT \"data_version\" FROM \"temp\".\"contact_totals_source\""));
+    return filledAt == dataVersion;
+}
+
+void fill(SqlSession &session) {
+    const QString messages = QStringLiteral("contact_messages");
+    const QString count = countUnread(QStringLiteral("?1"));
+    const QString latest = insertLatest(QStringLiteral("?1"), QStringLiteral("?2"));
+    for (const SqlValue &sender : distinctValues(session, messages, QStringLiteral("from"))) {
+        session.write(count, {sender});
+        for (const SqlValue &recipient :
+             distinctValues(session, messages, QStringLiteral("to"), QStringLiteral("\"from\" = ?"), {sender}))
+            session.write(latest, {sender, recipient});
+    }
+}
+} // namespace
+
+void ContactMessageTotals::ensure(SqlSession &session) {
+    const SqlValue dataVersion = session.selectValue(QStringLiteral("PRAGMA data_version"));
+    if (isCurrent(session, dataVersion)) return;
+    // A row that an insert replaces is taken out through the delete triggers.
+    session.execute(QStringLiteral("PRAGMA recursive_triggers = ON"));
+    session.transaction([&] {
+        session.execute(setUpScript());
+        fill(session);
+        session.execute(QStringLiteral("DELETE FROM \"temp\".\"contact_totals_source\""));
+        session.execute(QStringLiteral("INSERT INTO \"temp\".\"contact_totals_source\" VALUES (?)"), {dataVersion});
+    });
+}
+
+QHash<QString, int64_t> ContactMessageTotals::unreadCounts(SqlSession &session) {
+    ensure(session);
+    const SqlResult rows = session.select(
+        QStringLiteral("SELECT \"sender\", \"unread\" FROM \"temp\".\"contact_unread_totals\" WHERE \"unread\" > 0"));
+    QHash<QString, int64_t> counts;
+    counts.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        counts.insert(std::get<QString>(rows.row(row).at(0)), std::get<int64_t>(rows.row(row).at(1)));
+    return counts;
+}
+
+QList<std::pair<int64_t, QString>> ContactMessageTotals::latestMessageIds(SqlSession &session, const QString &ownKey) {
+    ensure(session);
+    const SqlResult rows = session.select(
+        QStringLiteral("SELECT \"peer\", MAX(\"id\") AS \"latest\" FROM (SELECT \"recipient\" AS \"peer\", \"id\" FROM "
+                       "\"temp\".\"contact_latest_totals\" WHERE \"sender\" = ?1 UNION ALL SELECT \"sender\", \"id\" "
+                       "FROM \"temp\".\"contact_latest_totals\" WHERE \"recipient\" = ?1) GROUP BY \"peer\" ORDER BY "
+                       "\"latest\" DESC"),
+        {ownKey});
+    QList<std::pair<int64_t, QString>> latest;
+    latest.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        latest.append({std::get<int64_t>(rows.row(row).at(1)), std::get<QString>(rows.row(row).at(0))});
+    return latest;
+}
