@@ -2,6 +2,8 @@
 
 #include "utils/hex_util.h"
 
+#include <QFile>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -57,6 +59,47 @@ std::optional<int64_t> JsonUtil::optionalInt(const nlohmann::json &object, const
     wrongType(key, "a number");
 }
 
+std::optional<bool> JsonUtil::optionalBool(const nlohmann::json &object, const char *key) {
+    const auto *member = optionalMember(object, key);
+    if (!member) return std::nullopt;
+    if (!member->is_boolean()) wrongType(key, "a boolean");
+    return member->get<bool>();
+}
+
+std::optional<double> JsonUtil::optionalDouble(const nlohmann::json &object, const char *key) {
+    const auto *member = optionalMember(object, key);
+    if (!member) return std::nullopt;
+    if (!member->is_number()) wrongType(key, "a number");
+    return member->get<double>();
+}
+
+std::optional<QStringList> JsonUtil::optionalStringList(const nlohmann::json &object, const char *key) {
+    const auto *array = optionalArray(object, key);
+    if (!array) return std::nullopt;
+    QStringList result;
+    for (const auto &element : *array) {
+        if (!element.is_string()) wrongType(key, "a list of strings");
+        result.append(QString::fromStdString(element.get<std::string>()));
+    }
+    return result;
+}
+
+std::optional<QList<double>> JsonUtil::optionalDoubleList(const nlohmann::json &object, const char *key) {
+    const auto *array = optionalArray(object, key);
+    if (!array) return std::nullopt;
+    return doubleList(*array, key);
+}
+
+QList<double> JsonUtil::doubleList(const nlohmann::json &array, const char *key) {
+    if (!array.is_array()) wrongType(key, "a list of numbers");
+    QList<double> result;
+    for (const auto &element : array) {
+        if (!element.is_number()) wrongType(key, "a list of numbers");
+        result.append(element.get<double>());
+    }
+    return result;
+}
+
 const nlohmann::json *JsonUtil::optionalArray(const nlohmann::json &object, const char *key) {
     const auto *member = optionalMember(object, key);
     if (member && !member->is_array()) wrongType(key, "an array");
@@ -69,4 +112,49 @@ nlohmann::json JsonUtil::toJson(const std::optional<QString> &value) {
 
 nlohmann::json JsonUtil::toJson(const std::optional<int64_t> &value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json JsonUtil::toJson(const std::optional<bool> &value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json JsonUtil::toJson(const std::optional<double> &value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json JsonUtil::toJson(const std::optional<QStringList> &value) {
+    if (!value) return nullptr;
+    auto array = nlohmann::json::array();
+    for (const QString &text : *value)
+        array.push_back(text.toStdString());
+    return array;
+}
+
+nlohmann::json JsonUtil::toJson(const std::optional<QList<double>> &value) {
+    if (!value) return nullptr;
+    auto array = nlohmann::json::array();
+    for (const double number : *value)
+        array.push_back(number);
+    return array;
+}
+
+nlohmann::json JsonUtil::parseDocument(const QByteArray &bytes) {
+    if (bytes.size() > kMaxDocumentBytes) throw FormatException("The file is too large.");
+    const auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json &) {
+        if (depth > kMaxDocumentDepth) throw FormatException("The file is nested too deeply.");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), limitDepth);
+    } catch (const nlohmann::json::parse_error &) {
+        throw FormatException("The file is not valid JSON.");
+    }
+}
+
+nlohmann::json JsonUtil::readDocumentFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw FormatException("The file cannot be read.");
+    if (file.size() > kMaxDocumentBytes) throw FormatException("The file is too large.");
+    // Read one byte past the limit so that a file that grew meanwhile is still refused.
+    return parseDocument(file.read(kMaxDocumentBytes + 1));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +22,24 @@ public:
     // As optionalString, but none throws FormatException.
     static QString requiredString(const nlohmann::json &object, const char *key);
     static std::optional<int64_t> optionalInt(const nlohmann::json &object, const char *key);
+    static std::optional<bool> optionalBool(const nlohmann::json &object, const char *key);
+    // Any JSON number, as a real number.
+    static std::optional<double> optionalDouble(const nlohmann::json &object, const char *key);
+    static std::optional<QStringList> optionalStringList(const nlohmann::json &object, const char *key);
+    // A list of JSON numbers as real numbers; anything else in it (a nested list included) throws.
+    static std::optional<QList<double>> optionalDoubleList(const nlohmann::json &object, const char *key);
+    static QList<double> doubleList(const nlohmann::json &array, const char *key);
     // The member when it is present and not null; otherwise nullptr.
     static const nlohmann::json *optionalMember(const nlohmann::json &object, const char *key);
     // The member as an array; none when missing or null.
     static const nlohmann::json *optionalArray(const nlohmann::json &object, const char *key);
+
+    // The member as a model read by `T::fromJson`; none when missing or null.
+    template <typename T> static std::optional<T> optionalObject(const nlohmann::json &object, const char *key) {
+        const auto *member = optionalMember(object, key);
+        if (!member) return std::nullopt;
+        return T::fromJson(*member);
+    }
 
     // The member as a list of models read by `T::fromJson`; none when missing or null.
     template <typename T> static std::optional<QList<T>> optionalList(const nlohmann::json &object, const char *key) {
@@ -38,6 +54,14 @@ public:
     // Writers: none becomes JSON null.
     static nlohmann::json toJson(const std::optional<QString> &value);
     static nlohmann::json toJson(const std::optional<int64_t> &value);
+    static nlohmann::json toJson(const std::optional<bool> &value);
+    static nlohmann::json toJson(const std::optional<double> &value);
+    static nlohmann::json toJson(const std::optional<QStringList> &value);
+    static nlohmann::json toJson(const std::optional<QList<double>> &value);
+    template <typename T> static nlohmann::json toJson(const std::optional<T> &model) {
+        if (!model) return nullptr;
+        return model->toJson();
+    }
     template <typename T> static nlohmann::json toJson(const std::optional<QList<T>> &models) {
         if (!models) return nullptr;
         auto array = nlohmann::json::array();
@@ -45,4 +69,25 @@ public:
             array.push_back(model.toJson());
         return array;
     }
+
+    // Writers for models whose key order is part of their format.
+    template <typename T> static nlohmann::ordered_json toOrderedJson(const std::optional<T> &model) {
+        if (!model) return nullptr;
+        return model->toJson();
+    }
+    template <typename T> static nlohmann::ordered_json toOrderedJson(const std::optional<QList<T>> &models) {
+        if (!models) return nullptr;
+        auto array = nlohmann::ordered_json::array();
+        for (const T &model : *models)
+            array.push_back(model.toJson());
+        return array;
+    }
+
+    // Documents the user hands in (imports): refused before parsing when larger
+    // than kMaxDocumentBytes, and while parsing as soon as they nest deeper than
+    // kMaxDocumentDepth. Throws FormatException with a text for the user.
+    static constexpr qsizetype kMaxDocumentBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxDocumentDepth = 64;
+    static nlohmann::json parseDocument(const QByteArray &bytes);
+    static nlohmann::json readDocumentFile(const QString &path);
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "api/firmware_version_interceptor.h"
+#include "api/http_client.h"
+#include "api/http_response.h"
+#include "api/response/v1/api_response.h"
+#include "api/response/v1/config_response.h"
+#include "api/response/v1/generate_coverage_layer_response.h"
+#include "api/response/v1/links_response.h"
+#include "api/response/v1/nodes_response.h"
+#include "utils/async_mutex.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class AppInfoService;
+class DeviceInfoService;
+
+// The client of the maker's web service. Every request carries the user agent
+// and, while a radio's device information is current, its firmware headers.
+// Every operation fails with the exception customResponseException makes of
+// the failure.
+class API {
+public:
+    struct Options {
+        QString baseUrl; // ends with "/api/"
+        // Authorities trusted besides the system's (tests, the probe).
+        QList<QSslCertificate> extraCaCertificates;
+        std::shared_ptr<AppInfoService> appInfoService;
+        std::shared_ptr<DeviceInfoService> deviceInfoService;
+        FirmwareVersionInterceptor::DeviceInfoSource currentDeviceInfo;
+        std::chrono::milliseconds connectTimeout = HttpClient::kDefaultConnectTimeout;
+    };
+
+    explicit API(Options options);
+    ~API();
+    API(const API &) = delete;
+    API &operator=(const API &) = delete;
+
+    // The application's client: on first use it reads the service address
+    // setting and sets up its HTTP client.
+    static API &instance();
+    // Where the application's client reads the current device information;
+    // set by whoever holds it. Without a source no firmware header is sent.
+    static void setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source);
+
+    QCoro::Task<ConfigResponse> config();
+    QCoro::Task<LinksResponse> links();
+    QCoro::Task<NodesResponse> mapNodes();
+    QCoro::Task<ApiResponse> mapAdd(QString data, QString publicKey, QString signature);
+    QCoro::Task<ApiResponse> mapRemove(QString data, QString publicKey, QString signature);
+    // The four values are sent as the decimal texts given.
+    QCoro::Task<GenerateCoverageLayerResponse> generateCoverageLayer(QString antennaHeightA, QString antennaHeightB,
+                                                                     QString latitude, QString longitude);
+    QCoro::Task<ApiResponse> deleteCoverageLayer(QString id);
+    // GET of a full address (or a path under the base address); the body as bytes.
+    QCoro::Task<HttpResponse> get(QString url);
+
+    // The base address the client uses (after it has been set up).
+    QCoro::Task<QString> baseUrl();
+
+    // Turns any failure of a request into the exception the operation throws.
+    static std::exception_ptr customResponseException(std::exception_ptr error);
+
+private:
+    using OptionsFactory = std::function<QCoro::Task<Options>()>;
+    explicit API(OptionsFactory factory);
+
+    QCoro::Task<HttpClient *> client();
+    QCoro::Task<HttpResponse> send(QByteArray method, QString path, QList<QueryParameter> query,
+                                   std::optional<QByteArray> jsonBody);
+    template <typename Model>
+    QCoro::Task<Model> request(QByteArray method, QString path, QList<QueryParameter> query = {},
+                               std::optional<QByteArray> jsonBody = std::nullopt);
+    QCoro::Task<ApiResponse> postSigned(QString path, QString data, QString publicKey, QString signature);
+
+    OptionsFactory _optionsFactory;
+    AsyncMutex _clientMutex;
+    std::unique_ptr<HttpClient> _client;
+};
