@@ -83,6 +83,19 @@ public:
         return array;
     }
 
+    // Sets json[key] when the value is not none; otherwise leaves the key out.
+    template <typename T>
+    static void putIfSet(nlohmann::ordered_json &json, const char *key, const std::optional<T> &value) {
+        if (!value) return;
+        if constexpr (requires { value->toJson(); }) {
+            json[key] = value->toJson();
+        } else if constexpr (requires { value->front().toJson(); }) {
+            json[key] = toOrderedJson(value);
+        } else {
+            json[key] = nlohmann::ordered_json(toJson(value));
+        }
+    }
+
     // Documents the user hands in (imports): refused before parsing when larger
     // than kMaxDocumentBytes, and while parsing as soon as they nest deeper than
     // kMaxDocumentDepth. Throws FormatException with a text for the user.
