@@ -1,4 +1,6 @@
 #include "probe/advert_command.h"
+#include "probe/api_command.h"
+#include "probe/config_file_command.h"
 #include "probe/decode_command.h"
 #include "probe/grptxt_command.h"
 #include "probe/locale_command.h"
@@ -20,8 +22,8 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand, unframeCommand, tcpCommand,  storeCommand,   lppCommand,    packetCommand,
-    advertCommand, grpTxtCommand,  pathCommand, stringsCommand, localeCommand,
+    decodeCommand, unframeCommand, tcpCommand,     storeCommand,  lppCommand, packetCommand,     advertCommand,
+    grpTxtCommand, pathCommand,    stringsCommand, localeCommand, apiCommand, configFileCommand,
 };
 
 int printUsage() {

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
-void printJsonLine(const nlohmann::json &object) {
-    const std::string line = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+template <typename Json> void printLine(const Json &object) {
+    const std::string line = object.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+} // namespace
+
+void printJsonLine(const nlohmann::json &object) { printLine(object); }
+
+void printOrderedJsonLine(const nlohmann::ordered_json &object) { printLine(object); }
 
 void printError(const QString &text) { printJsonLine({{"error", text.toStdString()}}); }

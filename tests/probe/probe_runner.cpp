@@ -24,7 +24,9 @@ ProbeRun runProbe(const QStringList &args) {
     run.exitCode = process.exitCode();
     run.standardError = QString::fromUtf8(process.readAllStandardError());
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty()) run.lines.push_back(nlohmann::json::parse(line.toStdString()));
+        if (line.isEmpty()) continue;
+        run.rawLines.append(line);
+        run.lines.push_back(nlohmann::json::parse(line.toStdString()));
     }
     return run;
 }

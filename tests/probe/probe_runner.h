@@ -11,6 +11,7 @@
 struct ProbeRun {
     int exitCode = -1;
     std::vector<nlohmann::json> lines;
+    QList<QByteArray> rawLines; // the same lines as printed (key order kept)
     QString standardError;
 };
 

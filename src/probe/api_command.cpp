@@ -1,0 +1,103 @@
+#include "probe/api_command.h"
+
+#include "api/api.h"
+#include "probe/probe_output.h"
+#include "services/app_info_service_impl.h"
+#include "services/device_info_service_impl.h"
+
+#include <QEventLoop>
+#include <QSslCertificate>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Operation = std::function<QCoro::Task<nlohmann::ordered_json>(API &, const QStringList &)>;
+
+struct OperationEntry {
+    int argumentCount;
+    Operation run;
+};
+
+template <typename Model> nlohmann::ordered_json resultOf(const Model &model) { return model.toJson(); }
+
+const std::map<QString, OperationEntry> &operations() {
+    static const std::map<QString, OperationEntry> table = {
+        {"config",
+         {0,
+          [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.config());
+          }}},
+        {"links",
+         {0,
+          [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.links());
+          }}},
+        {"mapNodes",
+         {0,
+          [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.mapNodes());
+          }}},
+        {"mapAdd",
+         {3,
+          [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.mapAdd(a[0], a[1], a[2]));
+          }}},
+        {"mapRemove",
+         {3,
+          [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.mapRemove(a[0], a[1], a[2]));
+          }}},
+        {"generateCoverageLayer",
+         {4,
+          [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.generateCoverageLayer(a[0], a[1], a[2], a[3]));
+          }}},
+        {"deleteCoverageLayer",
+         {1,
+          [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
+              co_return resultOf(co_await api.deleteCoverageLayer(a[0]));
+          }}},
+    };
+    return table;
+}
+
+} // namespace
+
+int runApiCommand(const QStringList &args) {
+    QStringList rest = args;
+    if (rest.isEmpty()) return probeUsage(apiCommand);
+    API::Options options{.baseUrl = rest.takeFirst(),
+                         .appInfoService = std::make_shared<AppInfoServiceImpl>(),
+                         .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>()};
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--ca")) {
+        rest.removeFirst();
+        if (rest.isEmpty()) return probeUsage(apiCommand);
+        options.extraCaCertificates = QSslCertificate::fromPath(rest.takeFirst(), QSsl::Pem);
+        if (options.extraCaCertificates.isEmpty()) return probeUsage(apiCommand);
+    }
+    if (rest.isEmpty()) return probeUsage(apiCommand);
+    const auto entry = operations().find(rest.takeFirst());
+    if (entry == operations().end()) return probeUsage(apiCommand);
+    if (rest.size() != entry->second.argumentCount) return probeUsage(apiCommand);
+
+    API api(std::move(options));
+    QEventLoop loop;
+    bool done = false;
+    auto call = [&]() -> QCoro::Task<void> {
+        try {
+            const nlohmann::ordered_json result = co_await entry->second.run(api, rest);
+            printOrderedJsonLine({{"result", result}});
+        } catch (const std::exception &error) {
+            printError(QString::fromUtf8(error.what()));
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = call();
+    if (!done) loop.exec();
+    return 0;
+}
