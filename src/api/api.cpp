@@ -6,6 +6,7 @@
 #include "api/network_exception.h"
 #include "api/user_agent_interceptor.h"
 #include "logging/app_logger.h"
+#include "preferences/string_preference.h"
 #include "services/app_info_service_impl.h"
 #include "services/device_info_service_impl.h"
 #include "utils/hex_util.h"
@@ -76,10 +77,16 @@ API::API(OptionsFactory factory) : _optionsFactory(std::move(factory)) {}
 
 API::~API() = default;
 
+StringPreference &API::baseUrlPreference() {
+    static StringPreference preference(QStringLiteral("api_base_url"), QStringLiteral(TRELLUNE_API_BASE_URL));
+    return preference;
+}
+
 API &API::instance() {
     static API api(OptionsFactory([]() -> QCoro::Task<Options> {
+        const std::optional<QString> baseUrl = co_await baseUrlPreference().get();
         co_return Options{
-            .baseUrl = QStringLiteral(TRELLUNE_API_BASE_URL),
+            .baseUrl = baseUrl.value_or(QStringLiteral(TRELLUNE_API_BASE_URL)),
             .appInfoService = std::make_shared<AppInfoServiceImpl>(),
             .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>(),
             .currentDeviceInfo =

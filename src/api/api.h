@@ -24,6 +24,7 @@
 
 class AppInfoService;
 class DeviceInfoService;
+class StringPreference;
 
 // The client of the maker's web service. Every request carries the user agent
 // and, while a radio's device information is current, its firmware headers.
@@ -49,6 +50,9 @@ public:
     // The application's client: on first use it reads the service address
     // setting and sets up its HTTP client.
     static API &instance();
+    // The service address setting ("api_base_url"); its default is the
+    // address the program was built with.
+    static StringPreference &baseUrlPreference();
     // Where the application's client reads the current device information;
     // set by whoever holds it. Without a source no firmware header is sent.
     static void setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <stdexcept>
 
 using api_test::Failure;
@@ -83,12 +86,15 @@ TEST(ApiFailure, NoConnectionWithinTheConnectTimeoutIsReportedAsATimeout) {
 }
 
 TEST(ApiFailure, TheConnectTimeoutDoesNotLimitAnAnswerThatIsSlow) {
+    // Long enough for a TLS handshake on a loaded machine.
+    const std::chrono::milliseconds connectTimeout(500);
     auto server = std::make_unique<HttpsTestServer>();
     server->enqueue(ScriptedResponse::silence());
-    API api(api_test::options(server->url(), {}, std::chrono::milliseconds(100)));
+    API api(api_test::options(server->url(), {}, connectTimeout));
+    QElapsedTimer started;
+    started.start();
     bool done = false;
     Failure failure;
-    // The request is sent and connected, then waits far longer than the connect time-out.
     auto request = [&]() -> QCoro::Task<void> {
         try {
             co_await api.config();
@@ -97,9 +103,11 @@ TEST(ApiFailure, TheConnectTimeoutDoesNotLimitAnAnswerThatIsSlow) {
         }
         done = true;
     }();
+    // Connected and sent; the service keeps it waiting past the connect time-out.
     ASSERT_TRUE(testing_support::runUntil([&] { return server->requests().size() == 1; }));
-    testing_support::processEvents(std::chrono::milliseconds(600));
-    EXPECT_FALSE(done);
+    const auto pastTimeout = connectTimeout + std::chrono::milliseconds(150 - started.elapsed());
+    testing_support::processEvents(std::max(pastTimeout, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(done) << failure.text;
     // The service drops the connection: only then does the request fail.
     server.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
