@@ -1,6 +1,7 @@
 #include "objects/companion_config.h"
 
 #include "utils/hex_util.h"
+#include "utils/json_util.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,23 @@ TEST(CompanionConfig, AMemberOfTheWrongTypeFailsTheWholeDocument) {
     };
     for (const char *document : documents) {
         EXPECT_THROW(CompanionConfig::fromJson(nlohmann::json::parse(document)), FormatException) << document;
+    }
+}
+
+TEST(CompanionConfig, ARefusedImportNeverRepeatsThePrivateKey) {
+    const std::string key(128, 'b');
+    const std::vector<QByteArray> documents = {
+        QByteArray::fromStdString(R"({"private_key": ")" + key + R"(", "name": })"),
+        QByteArray::fromStdString(R"({"private_key": ")" + key + R"(", "name": 5})"),
+        QByteArray::fromStdString(R"({"private_key": ")" + key + R"(x)"),
+    };
+    for (const QByteArray &document : documents) {
+        try {
+            CompanionConfig::fromJson(JsonUtil::parseDocument(document));
+            ADD_FAILURE() << "accepted " << document.toStdString();
+        } catch (const FormatException &error) {
+            EXPECT_EQ(std::string(error.what()).find("bbbbbbbb"), std::string::npos) << error.what();
+        }
     }
 }
 
