@@ -70,6 +70,7 @@ public:
     void setHandler(std::function<ScriptedResponse(const RecordedRequest &)> handler);
 
     const std::vector<RecordedRequest> &requests() const { return _requests; }
+    void clearRequests() { _requests.clear(); }
     // Number of TLS connections completed.
     int connectionCount() const { return _connectionCount; }
 
