@@ -6,9 +6,11 @@
 #include "api/network_exception.h"
 #include "api/user_agent_interceptor.h"
 #include "logging/app_logger.h"
+#include "manager/connection_manager.h"
 #include "preferences/string_preference.h"
-#include "services/app_info_service_impl.h"
-#include "services/device_info_service_impl.h"
+#include "services/app_info_service.h"
+#include "services/device_info_service.h"
+#include "services/service_locator.h"
 #include "utils/hex_util.h"
 
 #include <QUrl>
@@ -23,10 +25,7 @@
 
 namespace {
 
-FirmwareVersionInterceptor::DeviceInfoSource &currentDeviceInfoSource() {
-    static FirmwareVersionInterceptor::DeviceInfoSource source;
-    return source;
-}
+API *instanceForTesting = nullptr;
 
 nlohmann::json parseAnswer(const QByteArray &body) {
     try {
@@ -82,26 +81,23 @@ StringPreference &API::baseUrlPreference() {
     return preference;
 }
 
+QCoro::Task<API::Options> API::applicationOptions() {
+    const std::optional<QString> baseUrl = co_await baseUrlPreference().get();
+    co_return Options{
+        .baseUrl = baseUrl.value_or(QStringLiteral(TRELLUNE_API_BASE_URL)),
+        .appInfoService = ServiceLocator::get<AppInfoService>(),
+        .deviceInfoService = ServiceLocator::get<DeviceInfoService>(),
+        .currentDeviceInfo = [] { return ConnectionManager::currentDeviceInfo(); },
+    };
+}
+
 API &API::instance() {
-    static API api(OptionsFactory([]() -> QCoro::Task<Options> {
-        const std::optional<QString> baseUrl = co_await baseUrlPreference().get();
-        co_return Options{
-            .baseUrl = baseUrl.value_or(QStringLiteral(TRELLUNE_API_BASE_URL)),
-            .appInfoService = std::make_shared<AppInfoServiceImpl>(),
-            .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>(),
-            .currentDeviceInfo =
-                [] {
-                    const auto &source = currentDeviceInfoSource();
-                    return source ? source() : std::nullopt;
-                },
-        };
-    }));
+    if (instanceForTesting) return *instanceForTesting;
+    static API api(OptionsFactory([] { return applicationOptions(); }));
     return api;
 }
 
-void API::setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source) {
-    currentDeviceInfoSource() = std::move(source);
-}
+void API::setInstanceForTesting(API *api) { instanceForTesting = api; }
 
 QCoro::Task<HttpClient *> API::client() {
     auto guard = co_await _clientMutex.lock();

@@ -47,15 +47,18 @@ public:
     API(const API &) = delete;
     API &operator=(const API &) = delete;
 
-    // The application's client: on first use it reads the service address
-    // setting and sets up its HTTP client.
+    // The application's client: on first use it sets up its HTTP client with
+    // applicationOptions().
     static API &instance();
+    // What the application's client is set up with: the service address
+    // setting, the package and device information services of the service
+    // locator and the connection manager's current device information.
+    static QCoro::Task<Options> applicationOptions();
     // The service address setting ("api_base_url"); its default is the
     // address the program was built with.
     static StringPreference &baseUrlPreference();
-    // Where the application's client reads the current device information;
-    // set by whoever holds it. Without a source no firmware header is sent.
-    static void setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source);
+    // Makes instance() answer `api` (nullptr: the application's own again). Tests.
+    static void setInstanceForTesting(API *api);
 
     QCoro::Task<ConfigResponse> config();
     QCoro::Task<LinksResponse> links();

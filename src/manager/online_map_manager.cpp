@@ -5,6 +5,7 @@
 #include "database/rows/contact.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "utils/crypto_util.h"
 #include "utils/dialog_util.h"
@@ -14,21 +15,12 @@
 
 namespace {
 
-OnlineMapManager::Context &context() {
-    static OnlineMapManager::Context current;
-    return current;
-}
+API &api() { return API::instance(); }
 
-API &api() { return context().api ? context().api() : API::instance(); }
-
-Connection &connectedRadio() {
-    Connection *connection = context().connection ? context().connection() : nullptr;
-    if (!connection || !connection->isConnected()) throw DeviceNotConnectedException();
-    return *connection;
-}
+Connection &connectedRadio() { return ConnectionManager::connection(); }
 
 SelfInfoResponse currentSelfInfo() {
-    auto selfInfo = context().currentSelfInfo ? context().currentSelfInfo() : std::nullopt;
+    std::optional<SelfInfoResponse> selfInfo = ConnectionManager::currentSelfInfo();
     if (!selfInfo) throw DeviceNotConnectedException();
     return std::move(*selfInfo);
 }
@@ -68,8 +60,6 @@ QString sharePositionNeededText() {
 }
 
 } // namespace
-
-void OnlineMapManager::setContext(Context newContext) { context() = std::move(newContext); }
 
 QString OnlineMapManager::uploadData(const QStringList &links, const SelfInfoResponse &selfInfo) {
     auto linkArray = nlohmann::ordered_json::array();

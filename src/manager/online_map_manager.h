@@ -8,31 +8,18 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
-class API;
-class Connection;
 struct Contact;
 
 // Publishes nodes on the web service's internet map and removes them. Each
 // request carries a signature that the connected radio makes with its private
 // key, so that the service can check it comes from the radio whose public key
-// it names. No operation fails: every failure is shown to the user and the
+// it names. The radio is the connection manager's current one and the
+// service is the application's web client. No operation fails: every failure is shown to the user and the
 // operation answers false.
 class OnlineMapManager {
 public:
-    // What the publisher works with; installed by the connection layer (and by tests).
-    struct Context {
-        // The web service client; the application's when empty.
-        std::function<API &()> api;
-        // The connected radio, or null when none is connected.
-        std::function<Connection *()> connection;
-        // The self information the connection holds, or none.
-        std::function<std::optional<SelfInfoResponse>()> currentSelfInfo;
-    };
-    static void setContext(Context context);
-
     static QCoro::Task<bool> addContactMarker(Contact contact);
     static QCoro::Task<bool> addSelfMarker();
     // Publishes the node links ("trellune://" + raw advert hex) with the own radio's parameters.

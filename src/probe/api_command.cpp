@@ -2,8 +2,9 @@
 
 #include "api/api.h"
 #include "probe/probe_output.h"
-#include "services/app_info_service_impl.h"
-#include "services/device_info_service_impl.h"
+#include "services/app_info_service.h"
+#include "services/device_info_service.h"
+#include "services/service_locator.h"
 
 #include <QEventLoop>
 #include <QSslCertificate>
@@ -70,9 +71,11 @@ const std::map<QString, OperationEntry> &operations() {
 int runApiCommand(const QStringList &args) {
     QStringList rest = args;
     if (rest.isEmpty()) return probeUsage(apiCommand);
+    // The package and device information come from the same services as the application's.
+    ServiceLocator::registerServices();
     API::Options options{.baseUrl = rest.takeFirst(),
-                         .appInfoService = std::make_shared<AppInfoServiceImpl>(),
-                         .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>()};
+                         .appInfoService = ServiceLocator::get<AppInfoService>(),
+                         .deviceInfoService = ServiceLocator::get<DeviceInfoService>()};
     if (!rest.isEmpty() && rest.first() == QLatin1String("--ca")) {
         rest.removeFirst();
         if (rest.isEmpty()) return probeUsage(apiCommand);

@@ -3,11 +3,14 @@
 #include "../api/api_test_fixture.h"
 #include "../connection/radio_link_fixture.h"
 #include "database/rows/contact.h"
+#include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
+#include "preferences/preference_store.h"
 #include "support/fake_radio_frames.h"
+#include "support/recording_dialog_presenter.h"
 #include "utils/crypto_util.h"
-#include "utils/dialog_presenter.h"
-#include "utils/dialog_util.h"
+
+#include <QTemporaryDir>
 
 #include <deque>
 #include <vector>
@@ -19,30 +22,22 @@ using testing_support::ScriptedResponse;
 
 namespace {
 
-// Answers confirmations as scripted (false once the script is used up) and
-// records every question and message bar.
-class RecordingDialogPresenter : public DialogPresenter {
-public:
-    std::deque<bool> answers;
-    QStringList questions; // "title|message"
-    QStringList bars;      // "kind|title|message"
-
-    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString, QString) override {
-        questions << title + '|' + message;
-        bool answer = false;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        co_return answer;
-    }
-
-    QCoro::Task<void> showMessageBar(MessageBar bar) override {
-        static const char *const kinds[] = {"success", "error", "info"};
+// The presenter's message bars as "kind|title|message".
+QStringList barsOf(const RecordingDialogPresenter &presenter) {
+    static const char *const kinds[] = {"success", "error", "info"};
+    QStringList bars;
+    for (const auto &bar : presenter.messageBars)
         bars << QString::fromLatin1(kinds[int(bar.kind)]) + '|' + bar.title + '|' + bar.message;
-        co_return;
-    }
-};
+    return bars;
+}
+
+// The presenter's confirmations as "title|message".
+QStringList questionsOf(const RecordingDialogPresenter &presenter) {
+    QStringList questions;
+    for (const auto &confirmation : presenter.confirmations)
+        questions << confirmation.title + '|' + confirmation.message;
+    return questions;
+}
 
 const QByteArray kContactKey = QByteArray::fromHex("c0ffee00112233445566778899aabbccddeeff00112233445566778899aabbcc");
 // The fake radio's own public key.
@@ -72,22 +67,21 @@ protected:
             const QByteArray advert = frame.size() == 1 ? QByteArray::fromHex("0102") : QByteArray::fromHex("a1b2c3");
             radio.send(FakeRadioFrames::response(11, advert));
         });
-        selfInfo = await(connection->getSelfInfo());
+        ASSERT_TRUE(preferenceFolder.isValid());
+        PreferenceStore::open(preferenceFolder.filePath(QStringLiteral("settings.ini")));
+        // The radio is the current one, as the connect sequence leaves it.
+        ConnectionManager::setCurrentConnection(connection.get());
+        await(ConnectionManager::setCurrentSelfInfo(await(connection->getSelfInfo())));
         radio.clearReceivedFrames();
-        DialogUtil::setPresenter(&presenter);
         FirmwareVersionManager::setVersionSource([this]() -> QCoro::Task<int> { co_return protocolVersion; });
-        OnlineMapManager::setContext({
-            .api = [this]() -> API & { return api; },
-            .connection = [this]() -> Connection * { return connected ? connection.get() : nullptr; },
-            .currentSelfInfo = [this] { return connected ? std::optional(selfInfo) : std::nullopt; },
-        });
+        API::setInstanceForTesting(&api);
         server.setHandler([this](const RecordedRequest &) { return ScriptedResponse::json(200, answer); });
     }
 
     void TearDown() override {
-        OnlineMapManager::setContext({});
+        API::setInstanceForTesting(nullptr);
         FirmwareVersionManager::setVersionSource({});
-        DialogUtil::setPresenter(nullptr);
+        ConnectionManager::resetForTesting();
     }
 
     // The radio's side of signing: takes the data in chunks and signs it on the finish command.
@@ -113,14 +107,13 @@ protected:
         return contact;
     }
 
+    QTemporaryDir preferenceFolder;
     HttpsTestServer server;
     API api{api_test::options(server.url())};
     RecordingDialogPresenter presenter;
-    SelfInfoResponse selfInfo;
     QByteArray signedData;
     QByteArray answer = R"({"message":"Node added"})";
     int protocolVersion = 9;
-    bool connected = true;
 };
 
 TEST(OnlineMapManagerUpload, UploadDataIsCompactJsonWithRealMegahertzAndKilohertz) {
@@ -156,10 +149,10 @@ TEST(OnlineMapManagerUpload, UploadDataIsCompactJsonWithRealMegahertzAndKilohert
 }
 
 TEST_F(OnlineMapManagerTest, AddingAContactSendsExactlyTheBytesTheRadioSigned) {
-    presenter.answers = {true};
+    presenter.confirmAnswers = {true};
     EXPECT_TRUE(await(OnlineMapManager::addContactMarker(contact())));
 
-    EXPECT_EQ(presenter.questions, QStringList{kConfirmation});
+    EXPECT_EQ(questionsOf(presenter), QStringList{kConfirmation});
     ASSERT_EQ(exportRequests().size(), 1);
     EXPECT_EQ(exportRequests()[0], QByteArray(1, char(17)) + kContactKey);
 
@@ -172,16 +165,16 @@ TEST_F(OnlineMapManagerTest, AddingAContactSendsExactlyTheBytesTheRadioSigned) {
     EXPECT_EQ(request.target, "/api/v1/map/add");
     const QString escaped = QString::fromUtf8(data).replace('"', "\\\"");
     EXPECT_EQ(request.body, signedBody(kOwnKeyHex, signatureOf(CryptoUtil::sha256(data)), escaped));
-    EXPECT_EQ(presenter.bars, QStringList{"info|Info|Node added"});
+    EXPECT_EQ(barsOf(presenter), QStringList{"info|Info|Node added"});
 }
 
 TEST_F(OnlineMapManagerTest, DecliningTheConfirmationSendsNothing) {
-    presenter.answers = {false};
+    presenter.confirmAnswers = {false};
     EXPECT_FALSE(await(OnlineMapManager::addContactMarker(contact())));
-    EXPECT_EQ(presenter.questions.size(), 1);
+    EXPECT_EQ(presenter.confirmations.size(), 1);
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_TRUE(presenter.bars.isEmpty());
+    EXPECT_TRUE(presenter.messageBars.empty());
 }
 
 TEST_F(OnlineMapManagerTest, AContactTheRadioCannotExportIsReported) {
@@ -196,11 +189,11 @@ TEST_F(OnlineMapManagerTest, AContactTheRadioCannotExportIsReported) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.errorCode);
-        presenter.bars.clear();
-        presenter.answers = {true};
+        presenter.messageBars.clear();
+        presenter.confirmAnswers = {true};
         radio.setReplies(17, {FakeRadioFrames::error(c.errorCode)});
         EXPECT_FALSE(await(OnlineMapManager::addContactMarker(contact())));
-        EXPECT_EQ(presenter.bars, QStringList{c.bar});
+        EXPECT_EQ(barsOf(presenter), QStringList{c.bar});
     }
     EXPECT_TRUE(radio.receivedFrames(33).isEmpty());
     EXPECT_TRUE(server.requests().empty());
@@ -221,7 +214,7 @@ TEST_F(OnlineMapManagerTest, AddingItselfNeedsTheSharedPositionFromProtocolSixOn
         radio.state().advertLocationPolicy = c.advertLocationPolicy;
         server.clearRequests();
         radio.clearReceivedFrames();
-        presenter.bars.clear();
+        presenter.messageBars.clear();
 
         EXPECT_EQ(await(OnlineMapManager::addSelfMarker()), c.uploaded);
         if (c.uploaded) {
@@ -229,12 +222,13 @@ TEST_F(OnlineMapManagerTest, AddingItselfNeedsTheSharedPositionFromProtocolSixOn
             ASSERT_EQ(server.requests().size(), 1u);
             EXPECT_EQ(server.requests()[0].body, signedBody(kOwnKeyHex, signatureOf(CryptoUtil::sha256(data)),
                                                             QString::fromUtf8(data).replace('"', "\\\"")));
-            EXPECT_EQ(presenter.bars, QStringList{"info|Info|Node added"});
+            EXPECT_EQ(barsOf(presenter), QStringList{"info|Info|Node added"});
         } else {
             EXPECT_TRUE(exportRequests().isEmpty());
             EXPECT_TRUE(server.requests().empty());
-            EXPECT_EQ(presenter.bars, QStringList{"error|Error|'Share Position in Advert' must be enabled in the "
-                                                  "settings screen to be able to add yourself to the internet map."});
+            EXPECT_EQ(barsOf(presenter),
+                      QStringList{"error|Error|'Share Position in Advert' must be enabled in the "
+                                  "settings screen to be able to add yourself to the internet map."});
         }
     }
 }
@@ -258,7 +252,7 @@ TEST_F(OnlineMapManagerTest, RemovalSignsTheKeyTextItself) {
         EXPECT_EQ(server.requests()[0].body, signedBody(kOwnKeyHex, signatureOf(c.data.toUtf8()), c.data));
     }
     // An answer without a message shows nothing.
-    EXPECT_TRUE(presenter.bars.isEmpty());
+    EXPECT_TRUE(presenter.messageBars.empty());
 }
 
 TEST_F(OnlineMapManagerTest, EveryFailureIsShownAndAnswersFalse) {
@@ -275,7 +269,7 @@ TEST_F(OnlineMapManagerTest, EveryFailureIsShownAndAnswersFalse) {
         QString bar;
     };
     const std::vector<Failure> failures = {
-        {"no radio", [this] { connected = false; }, "error|Error|Device is not connected"},
+        {"no radio", [] { ConnectionManager::setCurrentConnection(nullptr); }, "error|Error|Device is not connected"},
         {"refused by the service",
          [this] {
              server.setHandler([](const RecordedRequest &) {
@@ -290,12 +284,12 @@ TEST_F(OnlineMapManagerTest, EveryFailureIsShownAndAnswersFalse) {
         failure.arrange();
         for (const auto &[name, operation] : operations) {
             SCOPED_TRACE(std::string(failure.name) + " / " + name);
-            presenter.bars.clear();
-            presenter.answers = {true};
+            presenter.messageBars.clear();
+            presenter.confirmAnswers = {true};
             EXPECT_FALSE(await(operation()));
-            EXPECT_EQ(presenter.bars, QStringList{failure.bar});
+            EXPECT_EQ(barsOf(presenter), QStringList{failure.bar});
         }
-        connected = true;
+        ConnectionManager::setCurrentConnection(connection.get());
         server.setHandler([this](const RecordedRequest &) { return ScriptedResponse::json(200, answer); });
         scriptSigner();
     }

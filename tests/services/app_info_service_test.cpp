@@ -1,5 +1,6 @@
 #include "services/app_info_service_impl.h"
 #include "services/device_info_service_impl.h"
+#include "services/service_locator.h"
 
 #include "support/test_support.h"
 
@@ -34,4 +35,16 @@ TEST(AppInfoService, EmptyPlatformTextsReadAsUnknown) {
 TEST(DeviceInfoService, TheManufacturerIsUnknownOnThisPlatform) {
     DeviceInfoServiceImpl service;
     EXPECT_EQ(await(service.getManufacturer()), "unknown");
+}
+
+TEST(ServiceLocator, RegistersThePackageAndDeviceInformationServicesEachLookupANewOne) {
+    ServiceLocator::registerServices();
+    const std::unique_ptr<AppInfoService> first = ServiceLocator::get<AppInfoService>();
+    const std::unique_ptr<AppInfoService> second = ServiceLocator::get<AppInfoService>();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(dynamic_cast<AppInfoServiceImpl *>(first.get()));
+    const std::unique_ptr<DeviceInfoService> device = ServiceLocator::get<DeviceInfoService>();
+    EXPECT_TRUE(dynamic_cast<DeviceInfoServiceImpl *>(device.get()));
+    EXPECT_EQ(await(device->getManufacturer()), "unknown");
 }
