@@ -3,6 +3,7 @@
 #include "probe/config_file_command.h"
 #include "probe/decode_command.h"
 #include "probe/grptxt_command.h"
+#include "probe/link_command.h"
 #include "probe/locale_command.h"
 #include "probe/lpp_command.h"
 #include "probe/packet_command.h"
@@ -23,7 +24,7 @@ namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
     decodeCommand, unframeCommand, tcpCommand,     storeCommand,  lppCommand, packetCommand,     advertCommand,
-    grpTxtCommand, pathCommand,    stringsCommand, localeCommand, apiCommand, configFileCommand,
+    grpTxtCommand, pathCommand,    stringsCommand, localeCommand, apiCommand, configFileCommand, linkCommand,
 };
 
 int printUsage() {

@@ -50,3 +50,8 @@ bool HexUtil::isHex(const QString &text) {
     }
     return true;
 }
+
+std::optional<QByteArray> HexUtil::hexToFixedLengthBytes(const QString &text, qsizetype byteCount) {
+    if (text.size() != byteCount * 2 || !isHex(text)) return std::nullopt;
+    return hexToUint8List(text);
+}

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -24,4 +25,6 @@ public:
     static QString uint16ToHex(int value);
     // True when the whole text is hexadecimal digits (empty text is not).
     static bool isHex(const QString &text);
+    // The bytes of `text` when it is exactly `byteCount` bytes of hexadecimal; otherwise none.
+    static std::optional<QByteArray> hexToFixedLengthBytes(const QString &text, qsizetype byteCount);
 };
