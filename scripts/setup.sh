@@ -16,6 +16,7 @@ packages=(
   qml6-module-qtcharts qml6-module-qtpositioning qml6-module-qtcore qml6-module-qttest
   libserialport-dev nlohmann-json3-dev libqrencode-dev libzbar-dev
   socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri
+  fonts-material-design-icons-iconfont
 )
 
 missing=()

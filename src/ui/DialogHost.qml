@@ -224,12 +224,11 @@ Item {
                             text: modelData
                             onClicked: finish(index)
 
-                            Label {
+                            Icon {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "\u203A"
-                                font.pixelSize: 22
+                                name: "chevron_right"
                             }
                         }
                     }
@@ -321,7 +320,9 @@ Item {
 
                     ToolButton {
                         Layout.alignment: Qt.AlignRight
-                        text: "\u270E"
+                        contentItem: Icon {
+                            name: "edit"
+                        }
                         onClicked: dialog.finish("edit")
                     }
                     ContactAvatar {

@@ -47,14 +47,15 @@ Popup {
     contentItem: Row {
         spacing: 12
 
-        Label {
+        Icon {
+            objectName: "messageBarIcon"
             anchors.verticalCenter: parent.verticalCenter
             color: "white"
-            font.pixelSize: 22
-            text: bar.kind === "success" ? "\u2713" : bar.kind === "error" ? "\u26A0" : "\u2139"
+            size: 24
+            name: bar.kind === "success" ? "check_circle" : bar.kind === "error" ? "warning" : "info"
         }
         Column {
-            width: bar.availableWidth - 46
+            width: bar.availableWidth - 36
 
             Label {
                 width: parent.width

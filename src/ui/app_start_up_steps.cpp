@@ -5,6 +5,7 @@
 #include "manager/bugsnag_manager.h"
 #include "notifications/notification_manager.h"
 #include "services/service_locator.h"
+#include "ui/icon_font.h"
 #include "utils/platform_util.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ void AppStartUpSteps::bindToolkit() {
     QCoreApplication::setApplicationName(QStringLiteral("Trellune"));
     QCoreApplication::setOrganizationName(QStringLiteral("Trellune"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The icons' font, before any view draws one.
+    IconFont::instance();
 }
 
 void AppStartUpSteps::createWebTitleController() { WebTitleController::instance(); }

@@ -7,6 +7,7 @@
 #include "preferences/string_preference.h"
 #include "r.h"
 #include "ui/back_mouse_button_filter.h"
+#include "ui/qt_translations.h"
 #include "ui/system_appearance.h"
 #include "ui/theme.h"
 
@@ -90,4 +91,5 @@ void AppState::applyLocale() {
     if (resolved == _locale && R::strings().localeName() == resolved.toString()) return;
     _locale = resolved;
     R::setStrings(lookupAppLocalizations(resolved));
+    QtTranslations::install(resolved);
 }

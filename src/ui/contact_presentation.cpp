@@ -2,6 +2,8 @@
 
 #include "utils/contact_util.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint32_t grey600 = 0xFF757575;
 }
@@ -16,11 +18,10 @@ QString ContactPresentation::initials(int type, const QString &name, bool showIn
     return ContactUtil::getContactIconOrInitials(type, name, std::nullopt, showInitials).initials.value_or(QString());
 }
 
-QString ContactPresentation::iconGlyph(int type) const {
-    const QString icon = ContactUtil::getIconForContactType(type);
-    if (icon == QLatin1String("person")) return QStringLiteral("\u263A");
-    if (icon == QLatin1String("cell_tower")) return QStringLiteral("\u2301");
-    if (icon == QLatin1String("groups")) return QStringLiteral("\u2637");
-    if (icon == QLatin1String("memory")) return QStringLiteral("\u25A6");
-    return QStringLiteral("?");
+QString ContactPresentation::icon(int type) const { return ContactUtil::getIconForContactType(type); }
+
+QColor ContactPresentation::shade(const QColor &colour, double delta) const {
+    float hue = 0, saturation = 0, lightness = 0, alpha = 0;
+    colour.getHslF(&hue, &saturation, &lightness, &alpha);
+    return QColor::fromHslF(hue, saturation, std::clamp(lightness + float(delta), 0.0f, 1.0f), alpha);
 }

@@ -8,8 +8,8 @@
 class QJSEngine;
 class QQmlEngine;
 
-// How views draw a contact: its avatar colour, and its initials or type icon
-// (ContactUtil), as the singleton `ContactPresentation`.
+// How views draw a contact: its avatar colour and shading, and its initials
+// or type icon (ContactUtil), as the singleton `ContactPresentation`.
 class ContactPresentation : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +21,8 @@ public:
     Q_INVOKABLE QColor avatarColour(int type, const QString &name) const;
     // The initials to draw, or an empty text when the type's icon is drawn.
     Q_INVOKABLE QString initials(int type, const QString &name, bool showInitials) const;
-    // A glyph standing for the type's icon.
-    Q_INVOKABLE QString iconGlyph(int type) const;
+    // The name of the type's icon in the icon font.
+    Q_INVOKABLE QString icon(int type) const;
+    // `colour` with its HSL lightness moved by `delta` (clamped to 0..1).
+    Q_INVOKABLE QColor shade(const QColor &colour, double delta) const;
 };

@@ -142,3 +142,20 @@ TEST_F(AppStateTest, OnlyTheBackMouseButtonAloneGoesBack) {
     EXPECT_TRUE(host.stack.empty());
     EXPECT_FALSE(await(std::move(opened)).isValid());
 }
+
+TEST_F(AppStateTest, QtsOwnTextsFollowTheLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    AppState state;
+    state.open(QStringLiteral("auto"), QStringLiteral("de"));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    await(Preferences::appLanguage().set(QStringLiteral("fr")));
+    EXPECT_EQ(cancel(), QStringLiteral("Annuler"));
+    await(Preferences::appLanguage().set(QStringLiteral("en")));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    // A language Qt does not translate shows Qt's English texts, not the last language's.
+    await(Preferences::appLanguage().set(QStringLiteral("de")));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    await(Preferences::appLanguage().set(QStringLiteral("ro")));
+    EXPECT_EQ(R::strings().localeName(), QStringLiteral("ro"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+}

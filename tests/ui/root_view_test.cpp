@@ -1,5 +1,6 @@
 #include "preferences/preference_store.h"
 #include "support/test_support.h"
+#include "support/warning_capture.h"
 #include "ui/app_state.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
@@ -15,24 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 
 namespace {
-QStringList &warnings() {
-    static QStringList list;
-    return list;
-}
-
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    warnings().append(message);
-    fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 // The root view in a window of its own, with every warning recorded.
 class RootViewTest : public ::testing::Test {
 protected:
@@ -41,8 +29,7 @@ protected:
         PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
         AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings().clear();
-        _previousHandler = qInstallMessageHandler(recordWarning);
+        _warnings = std::make_unique<WarningCapture>();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
@@ -55,7 +42,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        qInstallMessageHandler(_previousHandler);
+        _warnings.reset();
         AppState::setSystemLocaleForTesting(std::nullopt);
     }
 
@@ -86,12 +73,14 @@ protected:
 
 private:
     QTemporaryDir _folder;
-    QtMessageHandler _previousHandler = nullptr;
+
+protected:
+    std::unique_ptr<WarningCapture> _warnings;
 };
 } // namespace
 
 TEST_F(RootViewTest, LoadsWithoutQmlWarningsAndShowsTheAppName) {
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
     EXPECT_EQ(window->title(), QStringLiteral("Trellune"));
     EXPECT_TRUE(Navigator::instance().hasContext());
     EXPECT_NE(DialogUtil::presenter(), nullptr);
@@ -149,5 +138,5 @@ TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
     QMetaObject::invokeMethod(confirm, "clicked");
     ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
     EXPECT_TRUE(answer->value);
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Trellune
+
+// The title block of an app bar, centred or start-aligned: the title, the
+// extra view, then the subtitle in a smaller size, drawn without the
+// desktop's text scaling. A tap action covers the whole block.
+DisableSystemFontScale {
+    id: block
+
+    property string title: ""
+    property string subtitle: ""
+    property Item extra: null
+    property color colour: "white"
+    property bool centred: false
+    property real titleSize: 22
+    // A function run on a tap, or null.
+    property var tapAction: null
+
+    ColumnLayout {
+        spacing: 0
+
+        Label {
+            objectName: "titleLabel"
+            Layout.alignment: block.centred ? Qt.AlignHCenter : Qt.AlignLeft
+            Layout.maximumWidth: block.width
+            visible: block.title.length > 0
+            text: block.title
+            textFormat: Text.PlainText
+            color: block.colour
+            font.pixelSize: block.titleSize
+            elide: Text.ElideRight
+        }
+        Item {
+            Layout.alignment: block.centred ? Qt.AlignHCenter : Qt.AlignLeft
+            visible: block.extra !== null
+            implicitWidth: block.extra ? block.extra.implicitWidth : 0
+            implicitHeight: block.extra ? block.extra.implicitHeight : 0
+            children: block.extra ? [block.extra] : []
+        }
+        Label {
+            objectName: "subtitleLabel"
+            Layout.alignment: block.centred ? Qt.AlignHCenter : Qt.AlignLeft
+            Layout.maximumWidth: block.width
+            visible: block.subtitle.length > 0
+            text: block.subtitle
+            textFormat: Text.PlainText
+            color: block.colour
+            font.pixelSize: 13
+            elide: Text.ElideRight
+        }
+
+        TapHandler {
+            enabled: typeof block.tapAction === "function"
+            onTapped: block.tapAction()
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Trellune
+
+// Its content, where a tap that no inner control takes moves the keyboard
+// focus away from any text field.
+Item {
+    id: wrapper
+
+    default property alias content: holder.data
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    MouseArea {
+        objectName: "dismissArea"
+        anchors.fill: parent
+        onClicked: FocusUtil.dismissKeyboard(wrapper)
+    }
+    Item {
+        id: holder
+
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// A list row on a card: the leading icon, the title in its colour with the
+// subtitle below, and the trailing view (a right-pointing arrow when none is
+// given). While busy a spinner takes the trailing view's place; the row stays
+// tappable.
+Pane {
+    id: row
+
+    property string iconName: ""
+    property color iconColor: Material.foreground
+    property string title: ""
+    property color titleColor: Material.foreground
+    property string subtitle: ""
+    property color subtitleColor: Material.hintTextColor
+    property Item trailing: null
+    property bool busy: false
+    // A function run on a long press, or null.
+    property var longPressAction: null
+
+    signal tapped
+
+    padding: 0
+    Material.elevation: 1
+
+    contentItem: ItemDelegate {
+        objectName: "settingsRow"
+        padding: 16
+        onClicked: row.tapped()
+        onPressAndHold: {
+            if (typeof row.longPressAction === "function")
+                row.longPressAction();
+        }
+
+        contentItem: RowLayout {
+            spacing: 16
+
+            Icon {
+                visible: row.iconName.length > 0
+                name: row.iconName
+                color: row.iconColor
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Label {
+                    Layout.fillWidth: true
+                    text: row.title
+                    textFormat: Text.PlainText
+                    color: row.titleColor
+                    elide: Text.ElideRight
+                    font.pixelSize: 16
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: row.subtitle.length > 0
+                    text: row.subtitle
+                    textFormat: Text.PlainText
+                    color: row.subtitleColor
+                    wrapMode: Text.Wrap
+                }
+            }
+            Item {
+                objectName: "trailing"
+                implicitWidth: row.busy ? 24 : row.trailing ? row.trailing.implicitWidth : 24
+                implicitHeight: row.busy ? 24 : row.trailing ? row.trailing.implicitHeight : 24
+                visible: !row.busy
+                children: row.trailing ? [row.trailing] : [arrow]
+
+                Icon {
+                    id: arrow
+
+                    name: "chevron_right"
+                }
+            }
+            BusyIndicator {
+                objectName: "busyIndicator"
+                visible: row.busy
+                running: row.busy
+                implicitWidth: 24
+                implicitHeight: 24
+            }
+        }
+    }
+}

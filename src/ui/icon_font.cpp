@@ -1,0 +1,34 @@
+#include "ui/icon_font.h"
+
+#include "logging/app_logger.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QQmlEngine>
+
+IconFont::IconFont(QString family) : _family(std::move(family)) {}
+
+IconFont *IconFont::instance() {
+    static IconFont *const font = new IconFont(loadFamily(QString::fromLatin1(installedPath)));
+    return font;
+}
+
+IconFont *IconFont::create(QQmlEngine *, QJSEngine *) {
+    IconFont *font = instance();
+    QQmlEngine::setObjectOwnership(font, QQmlEngine::CppOwnership);
+    return font;
+}
+
+QString IconFont::loadFamily(const QString &path) {
+    if (!QFile::exists(path)) {
+        AppLogger::logDebug(QStringLiteral("icon font missing: ") + path);
+        return {};
+    }
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        AppLogger::logDebug(QStringLiteral("icon font unreadable: ") + path);
+        return {};
+    }
+    return families.constFirst();
+}

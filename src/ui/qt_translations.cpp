@@ -1,0 +1,40 @@
+#include "ui/qt_translations.h"
+
+#include "logging/app_logger.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// The catalogues of the Qt modules whose texts the interface shows.
+constexpr const char *catalogues[] = {"qtbase", "qtdeclarative"};
+
+std::vector<std::unique_ptr<QTranslator>> &installed() {
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
+}
+} // namespace
+
+QString QtTranslations::directory() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+QStringList QtTranslations::install(const AppLocale &locale) {
+    for (const auto &translator : installed())
+        QCoreApplication::removeTranslator(translator.get());
+    installed().clear();
+    const QLocale qtLocale(locale.toString());
+    QStringList loaded;
+    for (const char *catalogue : catalogues) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(qtLocale, QString::fromLatin1(catalogue), QStringLiteral("_"), directory())) continue;
+        QCoreApplication::installTranslator(translator.get());
+        installed().push_back(std::move(translator));
+        loaded.append(QString::fromLatin1(catalogue));
+    }
+    if (loaded.isEmpty()) AppLogger::logDebug(QStringLiteral("no Qt translations for ") + locale.toString());
+    return loaded;
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// Every small element in the states its tests look at.
+ApplicationWindow {
+    id: window
+
+    property int pressCount: 0
+    property int actionCount: 0
+    property int tapCount: 0
+    property int closeCount: 0
+
+    width: 1000
+    height: 900
+    visible: true
+
+    Flow {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        Icon { objectName: "lockIcon"; name: "lock"; size: 24 }
+        Icon { objectName: "longIcon"; name: "signal_cellular_alt_2_bar"; size: 24 }
+        ProgressButton {
+            objectName: "busyButton"
+            width: 160
+            busy: true
+            label: "Save"
+            onClicked: window.pressCount++
+        }
+        ProgressActionButtonWidget {
+            objectName: "disabledAction"
+            enabled: false
+            iconName: "refresh"
+            onActivated: window.actionCount++
+        }
+        ProgressActionButtonWidget {
+            objectName: "busyAction"
+            busy: true
+            iconName: "refresh"
+            onActivated: window.actionCount++
+        }
+        ProgressActionButtonWidget {
+            objectName: "readyAction"
+            iconName: "refresh"
+            onActivated: window.actionCount++
+        }
+        ProgressOutlinedTextButtonWidget { label: "Outlined"; busy: true; width: 120 }
+        SettingsListItem {
+            objectName: "settingsItem"
+            width: 300
+            iconName: "key"
+            title: "Copy Public Key"
+            subtitle: "<21212121...21212121>"
+            busy: true
+            onTapped: window.tapCount++
+        }
+        BottomSheetActionCard { width: 300; iconName: "map"; title: "Map"; subtitle: "On the map"; titleColor: "red" }
+        CustomOutlinedButton { label: "Outlined" }
+        CardButton { iconName: "qr_code"; iconColor: "green"; label: "Scan" }
+        BadgeLabel { text: "3" }
+        BadgeLabel { objectName: "wideBadge"; text: "123" }
+        InfoBannerWidget { objectName: "plainBanner"; width: 300; text: "Synchronising" }
+        InfoBannerWidget {
+            objectName: "loadingBanner"
+            width: 300
+            text: "Loading"
+            loading: true
+            closeAction: () => window.closeCount++
+        }
+        MiniInfoBannerWidget { width: 200; text: "Read only" }
+        InfoTextWidget { width: 300; text: "Some <b>plain</b> text" }
+        EmptyStateActionWidget {
+            objectName: "emptyState"
+            width: 300
+            height: 220
+            title: "No contacts"
+            subtitle: "Nothing here yet"
+            iconName: "person"
+            action: () => window.actionCount++
+        }
+        ListViewHeaderWidget { width: 300; title: "Contacts"; subtitle: "12 known"; subtitleColor: "grey" }
+        Rectangle {
+            width: 300
+            height: 60
+            color: Theme.appBar
+
+            AppBarTitle {
+                objectName: "appBarTitle"
+                anchors.fill: parent
+                subtitle: "Base camp"
+                extra: Label { objectName: "extraView"; text: "extra"; color: "white" }
+            }
+        }
+        AutoDismissKeyboard {
+            objectName: "dismisser"
+            width: 300
+            height: 80
+
+            TextField {
+                objectName: "field"
+                width: 200
+            }
+        }
+        DisableSystemFontScale {
+            Label { objectName: "unscaled"; text: "Unscaled" }
+        }
+        CustomQrImageView { objectName: "qr"; text: "trellune://contact"; size: 120 }
+        AutoUpdateWidget {
+            period: 30000
+            builder: Component { Label { text: "now" } }
+        }
+        GradientAvatar {
+            objectName: "unknownAvatar"
+            radius: 24
+        }
+        GradientAvatar {
+            objectName: "favouriteAvatar"
+            contactType: 1
+            name: "abc"
+            radius: 24
+            favourite: true
+            shadow: true
+            tapAction: () => window.tapCount++
+        }
+        GradientAvatar {
+            contactType: 2
+            name: "Hill"
+            content: Label { text: "R1"; color: "white" }
+        }
+        ContactAvatar {
+            objectName: "iconTextAvatar"
+            contactType: 2
+            name: "Hill"
+            iconText: "R1"
+            elevation: 2
+        }
+        ContactAvatar { contactType: 1; name: "ada lovelace" }
+        SnrSignalBar { objectName: "snrBar"; snr: 6.5 }
+        SnrSignalBar { snr: -9; showLabel: false; iconSize: 16 }
+        BleSignalBar { objectName: "bleBar"; rssi: -81 }
+    }
+}
