@@ -2,10 +2,10 @@
 
 #include "io/buffer_reader.h"
 #include "logging/app_logger.h"
+#include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 
 #include <array>
-#include <charconv>
 
 namespace {
 enum class Kind { Integer, Real, Gps };
@@ -53,23 +53,12 @@ int64_t readBigEndian(BufferReader &reader, int size, bool isSigned) {
     return static_cast<int64_t>(raw);
 }
 
-// Shortest text that reads back as the same number; whole numbers keep a ".0".
-QString realText(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))) {
-        text += QStringLiteral(".0");
-    }
-    return text;
-}
-
 QString valueText(const TelemetryValue &value) {
     if (const auto *integer = std::get_if<int64_t>(&value)) return QString::number(*integer);
-    if (const auto *real = std::get_if<double>(&value)) return realText(*real);
+    if (const auto *real = std::get_if<double>(&value)) return DecimalUtil::shortestText(*real);
     const auto &gps = std::get<LatLonAlt>(value);
-    return realText(gps.latitude) + QLatin1Char(',') + realText(gps.longitude) + QLatin1Char(',') +
-           realText(gps.altitude);
+    return DecimalUtil::shortestText(gps.latitude) + QLatin1Char(',') + DecimalUtil::shortestText(gps.longitude) +
+           QLatin1Char(',') + DecimalUtil::shortestText(gps.altitude);
 }
 
 TelemetryValue readValue(BufferReader &reader, const LppType &type) {

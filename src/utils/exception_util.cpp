@@ -9,3 +9,13 @@ QString ExceptionUtil::describe(const std::exception_ptr &failure) {
         return QStringLiteral("unknown error");
     }
 }
+
+QCoro::Task<ExceptionUtil::Captured> ExceptionUtil::capture(std::function<QCoro::Task<void>()> step) {
+    Captured captured;
+    try {
+        co_await step();
+    } catch (...) {
+        captured.failure = std::current_exception();
+    }
+    co_return captured;
+}

@@ -160,7 +160,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 }
 
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 10, 15, 20, 22, 30, 31, 32, 54})
+    for (int code : {1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 54})
         resetHandler(code);
 }
 
@@ -179,6 +179,49 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         };
     case 3: // send channel text message
         return [this](const QByteArray &frame) { send(frame.size() < 7 ? error(6) : ok()); };
+    case 9: // add or update contact
+        return [this](const QByteArray &frame) {
+            // Key, type, flags, path length, 64-byte path, 32-byte name, last
+            // advert, latitude, longitude, and maybe the last-modified time.
+            if (frame.size() != 144 && frame.size() != 148) return send(error(6));
+            FakeRadioContact entry;
+            entry.publicKey = frame.mid(1, 32);
+            entry.type = uint8_t(frame.at(33));
+            entry.flags = uint8_t(frame.at(34));
+            entry.outPathLen = uint8_t(frame.at(35));
+            entry.outPath = frame.mid(36, 64);
+            entry.name = QString::fromUtf8(frame.mid(100, 32).constData());
+            entry.lastAdvert = readUInt32(frame, 132);
+            entry.latitude = int32_t(readUInt32(frame, 136));
+            entry.longitude = int32_t(readUInt32(frame, 140));
+            entry.lastModified = frame.size() == 148 ? readUInt32(frame, 144) : _state.time;
+            auto existing =
+                std::find_if(_state.contacts.begin(), _state.contacts.end(),
+                             [&entry](const FakeRadioContact &c) { return c.publicKey == entry.publicKey; });
+            if (existing != _state.contacts.end()) {
+                *existing = entry;
+            } else {
+                _state.contacts.append(entry);
+            }
+            send(ok());
+        };
+    case 13: // reset path
+        return [this](const QByteArray &frame) {
+            const QByteArray key = frame.mid(1, 32);
+            for (auto &entry : _state.contacts) {
+                if (entry.publicKey != key) continue;
+                entry.outPathLen = 0xFF;
+                return send(ok());
+            }
+            send(error(kNotFound));
+        };
+    case 14: // set advert position
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 9) return send(error(6));
+            _state.advertLatitude = int32_t(readUInt32(frame, 1));
+            _state.advertLongitude = int32_t(readUInt32(frame, 5));
+            send(ok());
+        };
     case 10: // sync next message
         return [this](const QByteArray &) {
             send(_state.waitingMessages.isEmpty() ? noMoreMessages() : _state.waitingMessages.takeFirst());

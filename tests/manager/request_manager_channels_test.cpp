@@ -1,0 +1,165 @@
+// The user-level channel operations and the advert position against the fake
+// radio, a real database and the recording presenter.
+#include "exceptions/custom_exception.h"
+#include "user_operations_fixture.h"
+
+using testing_support::await;
+using Kind = DialogPresenter::MessageBarKind;
+
+namespace {
+const QByteArray kSecret = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+
+QByteArray uint32Le(uint32_t value) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+QByteArray setChannelFrame(int index, const char *name, const QByteArray &secret) {
+    QByteArray nameField(name);
+    nameField.append(QByteArray(32 - nameField.size(), '\0'));
+    return QByteArray::fromHex("20") + QByteArray(1, char(index)) + nameField + secret;
+}
+
+class ChannelOperationsTest : public UserOperationsTest {
+protected:
+    // Every slot in use, with a secret of its own.
+    void fillSlots() {
+        auto &radioSlots = radio.state().channels;
+        for (int i = 0; i < radioSlots.size(); ++i) {
+            radioSlots[i].name = QStringLiteral("Channel %1").arg(i);
+            radioSlots[i].secret = QByteArray(16, char(0x40 + i));
+        }
+    }
+
+    std::optional<Channel> storedSlot(int index) { return await(database->getChannel(index)); }
+};
+} // namespace
+
+TEST_F(ChannelOperationsTest, AddingWritesTheFirstUnusedSlotAndGivesItsStoredRow) {
+    fillSlots();
+    radio.state().channels[3] = FakeRadioChannel{};
+    radio.state().channels[5] = FakeRadioChannel{};
+    // A slot without a name but with a secret is in use.
+    radio.state().channels[2].name.clear();
+
+    const std::optional<Channel> added = await(RequestManager::addChannel(QStringLiteral("#hiking"), kSecret));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->channelIdx, 3);
+    EXPECT_EQ(added->name, QStringLiteral("#hiking"));
+    EXPECT_EQ(added->secret, kSecret);
+    ASSERT_EQ(sent(32).size(), 1);
+    EXPECT_EQ(sent(32).first(), setChannelFrame(3, "#hiking", kSecret));
+    EXPECT_EQ(radio.state().channels[5].name, QString());
+}
+
+TEST_F(ChannelOperationsTest, AddingWhenEverySlotIsUsedFailsWithTheChannelLimit) {
+    fillSlots();
+    try {
+        await(RequestManager::addChannel(QStringLiteral("#full"), kSecret));
+        FAIL() << "added a channel";
+    } catch (const CustomException &error) {
+        EXPECT_EQ(error.message, QStringLiteral("You have reached the channel limit. Please remove an existing "
+                                                "channel to add a new one."));
+    }
+    EXPECT_TRUE(sent(32).isEmpty());
+}
+
+TEST_F(ChannelOperationsTest, AddingWithoutAViewDoesNothing) {
+    view.reset();
+    EXPECT_EQ(await(RequestManager::addChannel(QStringLiteral("#x"), kSecret)), std::nullopt);
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
+
+TEST_F(ChannelOperationsTest, RenamingFindsTheSlotBySecretAndNeedsNoView) {
+    view.reset();
+    fillSlots();
+    radio.state().channels[4].secret = kSecret;
+    await(RequestManager::syncChannels());
+    radio.clearReceivedFrames();
+
+    await(RequestManager::renameChannel(QStringLiteral("Renamed"), kSecret));
+    ASSERT_EQ(sent(32).size(), 1);
+    EXPECT_EQ(sent(32).first(), setChannelFrame(4, "Renamed", kSecret));
+    EXPECT_EQ(storedSlot(4)->name, QStringLiteral("Renamed"));
+
+    try {
+        await(RequestManager::renameChannel(QStringLiteral("Nope"), QByteArray(16, '\x7f')));
+        FAIL() << "renamed an unknown channel";
+    } catch (const CustomException &error) {
+        EXPECT_EQ(error.message, QStringLiteral("Could not find channel to rename!"));
+    }
+    EXPECT_EQ(sent(32).size(), 1);
+}
+
+TEST_F(ChannelOperationsTest, RemovingAsksThenClearsTheSlotAndMarksItUnused) {
+    fillSlots();
+    await(RequestManager::syncChannels());
+    radio.clearReceivedFrames();
+
+    presenter.confirmAnswers = {false};
+    await(RequestManager::removeChannel(2));
+    ASSERT_EQ(presenter.confirmations.size(), 1u);
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Remove Channel"));
+    EXPECT_EQ(presenter.confirmations[0].message,
+              QStringLiteral("Are you sure you want to remove this channel? Please make sure to save a copy of the "
+                             "Secret Key if you still need it!"));
+    EXPECT_EQ(presenter.confirmations[0].confirmButtonText, QStringLiteral("Remove"));
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+
+    presenter.confirmAnswers = {true};
+    await(RequestManager::removeChannel(2));
+    ASSERT_EQ(sent(32).size(), 1);
+    EXPECT_EQ(sent(32).first(), setChannelFrame(2, "", QByteArray(16, '\0')));
+    EXPECT_EQ(sent(31).size(), 1);
+    EXPECT_EQ(storedSlot(2)->name, QString());
+    EXPECT_EQ(storedSlot(2)->secret, QByteArray(16, '\0'));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].kind, Kind::Success);
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Channel has been removed"));
+}
+
+TEST_F(ChannelOperationsTest, ARefusedRemovalKeepsTheSlotAndStillReReadsIt) {
+    fillSlots();
+    await(RequestManager::syncChannels());
+    radio.clearReceivedFrames();
+    radio.setReplies(32, {FakeRadioFrames::error(6)});
+
+    presenter.confirmAnswers = {true};
+    await(RequestManager::removeChannel(1));
+    EXPECT_EQ(storedSlot(1)->name, QStringLiteral("Channel 1"));
+    EXPECT_EQ(sent(31).size(), 1);
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to remove channel!"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Illegal Arg"));
+}
+
+TEST_F(ChannelOperationsTest, SavingTheAdvertPositionSendsMicroDegreesAndTakesOverTheRadiosReport) {
+    await(RequestManager::setAdvertLatLong(-41.2865, 174.7762));
+    ASSERT_EQ(sent(14).size(), 1);
+    EXPECT_EQ(sent(14).first(),
+              QByteArray::fromHex("0e") + uint32Le(uint32_t(-41286500)) + uint32Le(uint32_t(174776200)));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Position has been saved"));
+    EXPECT_EQ(sent(1).size(), 1);
+    ASSERT_TRUE(ConnectionManager::currentSelfInfo());
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->advLat, -41286500);
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->advLon, 174776200);
+}
+
+TEST_F(ChannelOperationsTest, ARefusedPositionIsShownAndTheSelfInformationIsStillReRead) {
+    radio.setReplies(14, {FakeRadioFrames::error(6)});
+    radio.setReplies(1, {FakeRadioFrames::error(1)});
+    await(RequestManager::setAdvertLatLong(1.5, 2.5));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to save position!"));
+    EXPECT_EQ(sent(1).size(), 1);
+
+    view.reset();
+    radio.clearReceivedFrames();
+    await(RequestManager::setAdvertLatLong(1.5, 2.5));
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
