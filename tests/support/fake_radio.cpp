@@ -159,6 +159,8 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
     if (_client) _client->write(bytes);
 }
 
+// Besides the commands the class comment names, the radio keeps contacts added
+// or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
     for (int code : {1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 54})
         resetHandler(code);

@@ -20,9 +20,8 @@
 // through the handler registered for the command's code.
 //
 // Out of the box it behaves like a small radio: it answers the device and
-// self information, clock, battery, contact table (read, add or update,
-// remove, path reset), channel slot, advert position, flood scope, text
-// message and waiting-message commands from `state()`, and every other
+// self information, clock, battery, contact table, channel slot, flood scope,
+// text message and waiting-message commands from `state()`, and every other
 // command with the "unsupported command" error. Tests replace or add handlers per code, script fixed replies, make
 // the radio go silent, drop the link, switch it off and bring it back.
 class FakeRadio : public QObject {
