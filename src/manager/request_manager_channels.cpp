@@ -12,6 +12,8 @@
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 
+#include <functional>
+
 QCoro::Task<std::optional<Channel>> RequestManager::addChannel(QString name, QByteArray secret) {
     if (!hasView()) co_return std::nullopt;
     Connection &connection = ConnectionManager::connection();
@@ -54,16 +56,18 @@ QCoro::Task<void> RequestManager::renameChannel(QString name, QByteArray secret)
 QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
     if (!hasView()) co_return;
     const AppLocalizations &strings = R::strings();
-    const bool confirmed = co_await DialogUtil::showConfirmDialog(
-        strings.are_you_sure_you_want_to_remove_this_channel() + QLatin1Char(' ') +
-            strings.please_make_sure_to_save_a_copy_of_the_secret_key_if_you_still_need_it(),
-        strings.remove_channel(), strings.remove());
+    // Named before it is awaited, as every text and callable here: g++ 12
+    // destroys temporaries of a co_await expression twice.
+    const QString question = strings.are_you_sure_you_want_to_remove_this_channel() + QLatin1Char(' ') +
+                             strings.please_make_sure_to_save_a_copy_of_the_secret_key_if_you_still_need_it();
+    const bool confirmed = co_await DialogUtil::showConfirmDialog(question, strings.remove_channel(), strings.remove());
     if (!confirmed) co_return;
-    const std::exception_ptr failure = co_await ExceptionUtil::capture([channelIdx]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> clear = [channelIdx]() -> QCoro::Task<void> {
         co_await ConnectionManager::connection().deleteChannel(channelIdx);
         if (const auto database = DatabaseManager::currentDatabase())
             co_await database->setChannelUnusedByIdx(channelIdx);
-    });
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(clear));
     if (failure) {
         co_await DialogUtil::showErrorException(failure, strings.failed_to_remove_channel());
     } else {
@@ -75,17 +79,19 @@ QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
 QCoro::Task<void> RequestManager::setAdvertLatLong(double latitude, double longitude) {
     if (!hasView()) co_return;
     const AppLocalizations &strings = R::strings();
-    const std::exception_ptr failure = co_await ExceptionUtil::capture([latitude, longitude]() -> QCoro::Task<void> {
-        co_await ConnectionManager::connection().setAdvertLatLon(toMicroDegrees(latitude), toMicroDegrees(longitude));
-    });
+    std::function<QCoro::Task<void>()> save = [latitude, longitude] {
+        return ConnectionManager::connection().setAdvertLatLon(toMicroDegrees(latitude), toMicroDegrees(longitude));
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(save));
     if (failure) {
         co_await DialogUtil::showErrorException(failure, strings.failed_to_save_position());
     } else {
         co_await DialogUtil::showSuccessMessage(strings.position_has_been_saved());
     }
     // The radio reports the position it keeps; without a link there is none to read.
-    co_await ExceptionUtil::capture([]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> reread = []() -> QCoro::Task<void> {
         const SelfInfoResponse self = co_await ConnectionManager::connection().getSelfInfo();
         co_await ConnectionManager::setCurrentSelfInfo(self, false);
-    });
+    };
+    co_await ExceptionUtil::capture(std::move(reread));
 }

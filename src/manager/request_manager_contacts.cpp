@@ -16,6 +16,7 @@
 #include "utils/navigator.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -27,9 +28,10 @@ constexpr int kShareNoAdvert = 3;
 constexpr int kExportNoAdvert = 2;
 
 // The path field the radio expects: exactly 64 bytes.
-QByteArray pathField(QByteArray path) {
-    path.resize(kOutPathSize, '\0');
-    return path;
+QByteArray pathField(const QByteArray &path) {
+    QByteArray field = path;
+    field.resize(kOutPathSize, '\0');
+    return field;
 }
 
 bool isCompanionError(const std::exception_ptr &failure, int errorCode) {
@@ -79,8 +81,9 @@ QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QSt
         }
     }
 
+    const QByteArray path = pathField(options.outPath);
     co_await ConnectionManager::connection().addOrUpdateContact(
-        publicKey, type, options.flags, options.outPathLen, pathField(options.outPath), name, options.lastAdvert,
+        publicKey, type, options.flags, options.outPathLen, path, name, options.lastAdvert,
         toMicroDegrees(options.latitude), toMicroDegrees(options.longitude), options.lastModified);
     if (options.shouldSyncContactsAfterAdd) co_await syncContact(publicKey);
     co_return true;
@@ -98,11 +101,12 @@ QCoro::Task<bool> RequestManager::removeContact(QByteArray publicKey, bool showC
             strings.are_you_sure_you_want_to_remove_this_contact(), strings.remove_contact(), strings.remove());
         if (!confirmed) co_return false;
     }
-    const std::exception_ptr failure = co_await ExceptionUtil::capture([publicKey]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> remove = [publicKey]() -> QCoro::Task<void> {
         co_await ConnectionManager::connection().removeContact(publicKey);
         if (const auto database = DatabaseManager::currentDatabase())
             co_await database->deleteContactByPublicKey(publicKey);
-    });
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(remove));
     if (failure) {
         co_await DialogUtil::showErrorException(failure, strings.failed_to_remove_contact());
         co_return false;
@@ -117,51 +121,56 @@ QCoro::Task<void> RequestManager::renameContact(QByteArray publicKey, std::optio
 }
 
 namespace {
+using Rewrite = std::function<QCoro::Task<void>(Connection &)>;
+
 // Runs a rewrite of the contact on the radio, shows its failure titled
 // `failureTitle`, then re-reads the contact whatever happened.
-QCoro::Task<void> rewriteAndResync(QByteArray publicKey, QString failureTitle,
-                                   std::function<QCoro::Task<void>(Connection &)> rewrite) {
-    const std::exception_ptr failure = co_await ExceptionUtil::capture(
-        [rewrite]() -> QCoro::Task<void> { co_await rewrite(ConnectionManager::connection()); });
+QCoro::Task<void> rewriteAndResync(QByteArray publicKey, QString failureTitle, Rewrite rewrite) {
+    std::function<QCoro::Task<void>()> step = [rewrite]() { return rewrite(ConnectionManager::connection()); };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(step));
     if (failure) co_await DialogUtil::showErrorException(failure, failureTitle);
     co_await RequestManager::syncContact(publicKey);
 }
 } // namespace
 
+// Callables and texts are named before they are awaited: g++ 12 destroys
+// temporaries of a co_await expression twice.
+
 QCoro::Task<void> RequestManager::updateContactName(Contact contact, QString name) {
     if (!hasView()) co_return;
-    co_await rewriteAndResync(
-        contact.publicKey, R::strings().failed_to_update_contact(),
-        [contact, name](Connection &connection) { return connection.setContactName(contact, name); });
+    Rewrite rewrite = [contact, name](Connection &connection) { return connection.setContactName(contact, name); };
+    co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::updateContactIsFavourite(Contact contact, bool isFavourite) {
     if (!hasView()) co_return;
-    co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(),
-                              [contact, isFavourite](Connection &connection) {
-                                  return connection.updateContactIsFavourite(contact, isFavourite);
-                              });
+    Rewrite rewrite = [contact, isFavourite](Connection &connection) {
+        return connection.updateContactIsFavourite(contact, isFavourite);
+    };
+    co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::setDirectContactPath(Contact contact) {
     if (!hasView()) co_return;
     // No hops of 1-byte hashes: the path length byte 0, a direct neighbour.
-    co_await rewriteAndResync(
-        contact.publicKey, R::strings().failed_to_update_path(),
-        [contact](Connection &connection) { return connection.setContactPath(contact, QByteArray(), 0, 1); });
+    Rewrite rewrite = [contact](Connection &connection) {
+        return connection.setContactPath(contact, QByteArray(), 0, 1);
+    };
+    co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_path(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::forgetContactPosition(Contact contact) {
     if (!hasView()) co_return;
-    co_await rewriteAndResync(
-        contact.publicKey, R::strings().failed_to_update_contact(),
-        [contact](Connection &connection) { return connection.setContactPosition(contact, 0.0, 0.0); });
+    Rewrite rewrite = [contact](Connection &connection) { return connection.setContactPosition(contact, 0.0, 0.0); };
+    co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::resetContactPath(QByteArray publicKey, bool shouldShowResultDialog) {
     if (!hasView()) co_return;
-    const std::exception_ptr failure = co_await ExceptionUtil::capture(
-        [publicKey]() -> QCoro::Task<void> { co_await ConnectionManager::connection().resetPath(publicKey); });
+    std::function<QCoro::Task<void>()> reset = [publicKey] {
+        return ConnectionManager::connection().resetPath(publicKey);
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(reset));
     if (shouldShowResultDialog) {
         const AppLocalizations &strings = R::strings();
         if (failure) {
@@ -175,17 +184,20 @@ QCoro::Task<void> RequestManager::resetContactPath(QByteArray publicKey, bool sh
 
 QCoro::Task<bool> RequestManager::resetContactLastMod(Contact contact) {
     if (!hasView()) co_return false;
-    co_await ConnectionManager::connection().addOrUpdateContact(
-        contact.publicKey, int(contact.type), int(contact.flags), int(contact.outPathLen), pathField(contact.outPath),
-        contact.advName, 0, contact.advLat, contact.advLon, std::nullopt);
+    const QByteArray path = pathField(contact.outPath);
+    co_await ConnectionManager::connection().addOrUpdateContact(contact.publicKey, int(contact.type),
+                                                                int(contact.flags), int(contact.outPathLen), path,
+                                                                contact.advName, 0, contact.advLat, contact.advLon);
     co_await syncContact(contact.publicKey);
     co_return true;
 }
 
 QCoro::Task<void> RequestManager::shareContact(QByteArray publicKey) {
     if (!hasView()) co_return;
-    const std::exception_ptr failure = co_await ExceptionUtil::capture(
-        [publicKey]() -> QCoro::Task<void> { co_await ConnectionManager::connection().shareContact(publicKey); });
+    std::function<QCoro::Task<void>()> share = [publicKey] {
+        return ConnectionManager::connection().shareContact(publicKey);
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(share));
     if (failure) {
         co_await showShareFailure(failure, kShareNoAdvert);
     } else {
@@ -195,10 +207,12 @@ QCoro::Task<void> RequestManager::shareContact(QByteArray publicKey) {
 
 QCoro::Task<void> RequestManager::exportContact(std::optional<QByteArray> publicKey) {
     if (!hasView()) co_return;
-    const std::exception_ptr failure = co_await ExceptionUtil::capture([publicKey]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> copyLink = [publicKey]() -> QCoro::Task<void> {
         const ExportContactResponse exported = co_await ConnectionManager::connection().exportContact(publicKey);
-        co_await ClipboardUtil::copy(QStringLiteral("trellune://") + HexUtil::bytesToHex(exported.advert));
-    });
+        const QString link = QStringLiteral("trellune://") + HexUtil::bytesToHex(exported.advert);
+        co_await ClipboardUtil::copy(link);
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(copyLink));
     if (failure) co_await showShareFailure(failure, kExportNoAdvert);
 }
 

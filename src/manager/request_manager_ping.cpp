@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -81,7 +82,9 @@ QCoro::Task<void> RequestManager::pingContact(Contact contact) {
 
     QStringList result;
     bool cancelled = false;
-    const std::exception_ptr failure = co_await ExceptionUtil::capture([&]() -> QCoro::Task<void> {
+    // Named before it is awaited, as every text and callable here: g++ 12
+    // destroys temporaries of a co_await expression twice.
+    std::function<QCoro::Task<void>()> ping = [&]() -> QCoro::Task<void> {
         if (!co_await confirmPing(contact, prefix, prefixHex)) {
             cancelled = true;
             co_return;
@@ -94,13 +97,15 @@ QCoro::Task<void> RequestManager::pingContact(Contact contact) {
         result = QStringList{toLine, QStringLiteral("%1: %2ms").arg(strings.duration()).arg(elapsed),
                              QStringLiteral("SNR there: ") + snrText(trace.pathSnrs.front()),
                              QStringLiteral("SNR back: ") + snrText(trace.lastSnr)};
-    });
+    };
+    const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(ping));
     if (failure) {
-        const QString errorLine = strings.error() + QStringLiteral(": ") + DialogUtil::textForException(failure);
-        co_await DialogUtil::showErrorMessage(toLine + QLatin1Char('\n') + errorLine, strings.ping_failed());
+        const QString message =
+            toLine + QLatin1Char('\n') + strings.error() + QStringLiteral(": ") + DialogUtil::textForException(failure);
+        co_await DialogUtil::showErrorMessage(message, strings.ping_failed());
     } else if (!cancelled) {
-        co_await DialogUtil::showSuccessMessage(result.join(QLatin1Char('\n')), strings.ping_success(),
-                                                kPingResultDuration);
+        const QString message = result.join(QLatin1Char('\n'));
+        co_await DialogUtil::showSuccessMessage(message, strings.ping_success(), kPingResultDuration);
     }
 }
 
@@ -108,7 +113,8 @@ QCoro::Task<void> RequestManager::traceContact(Contact contact) {
     if (!hasView()) co_return;
     const AppLocalizations &strings = R::strings();
     if (contact.type != kRepeater) {
-        co_await DialogUtil::showErrorMessage(strings.unsupported_contact_type_x(contact.type));
+        const QString message = strings.unsupported_contact_type_x(contact.type);
+        co_await DialogUtil::showErrorMessage(message);
         co_return;
     }
     const std::optional<TrellunePath> path = TrellunePath::fromPathAndLength(contact.outPath, int(contact.outPathLen));
@@ -136,12 +142,13 @@ QCoro::Task<CayenneLppTelemetry> RequestManager::fetchContactTelemetry(QByteArra
     const std::optional<LatLonAlt> gps = telemetry.getGps(Constants::telemetry.selfChannel);
     // 0 in either coordinate is a receiver without a fix, not a position.
     if (gps && gps->latitude != 0 && gps->longitude != 0 && database) {
-        co_await ExceptionUtil::capture([database, publicKey, gps]() -> QCoro::Task<void> {
+        std::function<QCoro::Task<void>()> takeOver = [database, publicKey, gps]() -> QCoro::Task<void> {
             const std::optional<Contact> contact = co_await database->getContact(publicKey);
             if (!contact) co_return;
             co_await ConnectionManager::connection().setContactPosition(*contact, gps->latitude, gps->longitude);
             co_await syncContact(publicKey);
-        });
+        };
+        co_await ExceptionUtil::capture(std::move(takeOver));
     }
     co_return telemetry;
 }

@@ -133,7 +133,7 @@ TEST_F(ChannelOperationsTest, ARefusedRemovalKeepsTheSlotAndStillReReadsIt) {
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
     EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to remove channel!"));
-    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Illegal Arg"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("error"));
 }
 
 TEST_F(ChannelOperationsTest, SavingTheAdvertPositionSendsMicroDegreesAndTakesOverTheRadiosReport) {

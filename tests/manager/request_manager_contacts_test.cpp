@@ -4,6 +4,7 @@
 #include "exceptions/custom_exception.h"
 #include "user_operations_fixture.h"
 #include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -90,7 +91,7 @@ TEST_F(ContactOperationsTest, AddingWithOnlyTypeKeyAndNameSendsAFloodRouteWithou
     const auto row = stored(kKey);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->advName, QStringLiteral("Alice"));
-    EXPECT_EQ(row->outPathLen, 0xFF);
+    EXPECT_TRUE(ContactUtil::hasFloodPath(*row));
 }
 
 TEST_F(ContactOperationsTest, AddingWithEveryFieldSendsMicroDegreesRoundedDownAndThePathField) {
@@ -241,7 +242,7 @@ TEST_F(ContactOperationsTest, ResettingAPathReReadsTheContactWithOrWithoutWords)
     EXPECT_TRUE(presenter.messageBars.empty());
     EXPECT_EQ(sent(13).size(), 1);
     EXPECT_EQ(sent(30).size(), 1);
-    EXPECT_EQ(knownRow().outPathLen, 0xFF);
+    EXPECT_TRUE(ContactUtil::hasFloodPath(knownRow()));
 
     radio.setReplies(13, {FakeRadioFrames::error(2)});
     await(RequestManager::resetContactPath(known.publicKey, false));

@@ -42,13 +42,17 @@ protected:
         UserOperationsTest::TearDown();
     }
 
-    // The radio relays each trace and the node answers with these SNR bytes.
-    void answerTraces(QByteArray pathSnrs, int lastSnr) {
-        radio.setHandler(kTrace, [this, pathSnrs, lastSnr](const QByteArray &frame) {
+    // The radio relays each trace and the node answers with these SNR bytes,
+    // over the traced path (or, with `echoPath` false, over none).
+    void answerTraces(QByteArray pathSnrs, int lastSnr, bool echoPath = true) {
+        radio.setHandler(kTrace, [this, pathSnrs, lastSnr, echoPath](const QByteArray &frame) {
             BufferReader reader(frame.mid(1, 4));
             const uint32_t tag = reader.readUInt32LE();
+            QByteArray reply =
+                FakeRadioFrames::traceData(tag, echoPath ? frame.mid(10) : QByteArray(), pathSnrs, lastSnr);
+            reply[3] = frame.at(9); // the hash size of the request
             radio.send(FakeRadioFrames::sent(0, 0, 1000));
-            radio.send(FakeRadioFrames::traceData(tag, frame.mid(10), pathSnrs, lastSnr));
+            radio.send(reply);
         });
     }
 
@@ -138,7 +142,7 @@ TEST_F(PingTest, FailuresAreShownWithTheContactAndTheReason) {
     const std::vector<Case> cases{
         {"radio error", [this] { radio.setReplies(kTrace, {FakeRadioFrames::error(3)}); }, QStringLiteral("error")},
         // A reply that carries no SNR measured nothing.
-        {"no SNR", [this] { answerTraces(QByteArray(), 4); }, QStringLiteral("The trace reply holds no SNR")},
+        {"no SNR", [this] { answerTraces(QByteArray(), 4, false); }, QStringLiteral("The trace reply holds no SNR")},
         {"no radio", [] { ConnectionManager::resetForTesting(); }, QStringLiteral("Device is not connected")},
     };
     for (const auto &testCase : cases) {
