@@ -3,6 +3,8 @@
 #include "connection/connection.h"
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "database/rows/discovered_contact.h"
+#include "objects/companion_config.h"
 #include "telemetry/cayenne_lpp_telemetry.h"
 #include "utils/async_mutex.h"
 
@@ -112,6 +114,19 @@ public:
     // Fetches the node's readings, stores them, and takes over the GPS
     // position it reports. Request failures go to the caller.
     static QCoro::Task<CayenneLppTelemetry> fetchContactTelemetry(QByteArray publicKey);
+
+    // ---- Configuration documents (request_manager_export.cpp). A document
+    // may hold the radio's private key: never log one.
+
+    // The radio's configuration with what only the store keeps. The private
+    // key is in it only when the radio hands it out, the auto-add settings
+    // only when they can be read; every other failure goes to the caller.
+    static QCoro::Task<CompanionConfig> getCompanionConfiguration();
+    // Need a view. Save a document of only these contacts (custom names from
+    // the store) or discovered contacts where the user chooses; show the
+    // outcome and never fail.
+    static QCoro::Task<void> exportContacts(QList<Contact> contacts);
+    static QCoro::Task<void> exportDiscoveredContacts(QList<DiscoveredContact> contacts);
 
 private:
     // A view is shown: the operations may talk to the user.

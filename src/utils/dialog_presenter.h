@@ -112,4 +112,11 @@ public:
 
     // The window's file dialog filtered to images: the chosen path, or none when cancelled.
     virtual QCoro::Task<std::optional<QString>> pickImageFile() { co_return std::nullopt; }
+
+    // The window's save dialog offering `suggestedName`: the chosen path, or
+    // none when cancelled. Writing the file is the caller's.
+    virtual QCoro::Task<std::optional<QString>> pickSaveFile(QString suggestedName) {
+        Q_UNUSED(suggestedName);
+        co_return std::nullopt;
+    }
 };

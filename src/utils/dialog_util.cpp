@@ -10,7 +10,10 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 
+#include <QFile>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace {
 DialogPresenter *currentPresenter = nullptr;
@@ -111,6 +114,27 @@ QCoro::Task<std::optional<int>> DialogUtil::showPingDialog(QByteArray publicKey)
     if (!chosen || (*chosen != 1 && *chosen != 2 && *chosen != 4)) co_return std::nullopt;
     co_await Preferences::lastSelectedPingPathSegmentSize().set(*chosen);
     co_return chosen;
+}
+
+namespace {
+// Exported files may hold keys: only the user may read them.
+void writeUserOnlyFile(const QString &path, const QByteArray &bytes) {
+    constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    // A new file is created with these permissions; one already there keeps
+    // its own through open(), so it is narrowed before anything is written.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate, userOnly) &&
+                         file.setPermissions(userOnly) && file.write(bytes) == bytes.size() && file.flush();
+    if (!written) throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> DialogUtil::saveFile(QString suggestedName, QByteArray bytes) {
+    if (!currentPresenter) co_return std::nullopt;
+    const std::optional<QString> path = co_await currentPresenter->pickSaveFile(std::move(suggestedName));
+    if (!path) co_return std::nullopt;
+    writeUserOnlyFile(*path, bytes);
+    co_return path;
 }
 
 void DialogUtil::setContactAdder(ContactAdder adder) { contactAdder = std::move(adder); }

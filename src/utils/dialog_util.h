@@ -101,6 +101,12 @@ public:
     // prefilled. Completes when the dialog closes.
     static QCoro::Task<void> showAddContactDialog(QString name, QByteArray publicKey, int type);
 
+    // Asks where to save `bytes`, offering `suggestedName`, and writes them
+    // there, readable and writable by the user only (a file already there is
+    // narrowed to that too). The path written; none when cancelled or no
+    // window is shown. Throws std::runtime_error when the file cannot be written.
+    static QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QByteArray bytes);
+
     // The presenter of the current window, or nullptr when none is shown. Not owned.
     static DialogPresenter *presenter();
     static void setPresenter(DialogPresenter *presenter);

@@ -9,13 +9,6 @@ using Kind = DialogPresenter::MessageBarKind;
 namespace {
 const QByteArray kSecret = QByteArray::fromHex("00112233445566778899aabbccddeeff");
 
-QByteArray uint32Le(uint32_t value) {
-    QByteArray bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-    return bytes;
-}
-
 QByteArray setChannelFrame(int index, const char *name, const QByteArray &secret) {
     QByteArray nameField(name);
     nameField.append(QByteArray(32 - nameField.size(), '\0'));

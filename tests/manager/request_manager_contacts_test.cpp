@@ -19,13 +19,6 @@ using Kind = DialogPresenter::MessageBarKind;
 namespace {
 const QByteArray kKey = QByteArray::fromHex("c0ffee00112233445566778899aabbccddeeff00112233445566778899aabbcc");
 
-QByteArray uint32Le(uint32_t value) {
-    QByteArray bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-    return bytes;
-}
-
 QByteArray nameField(const char *name) {
     QByteArray field(name);
     field.append(QByteArray(32 - field.size(), '\0'));

@@ -39,6 +39,14 @@ protected:
         return testing_support::await(database->getContact(publicKey));
     }
 
+    // A little-endian 32-bit field of a frame.
+    static QByteArray uint32Le(uint32_t value) {
+        QByteArray bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+        return bytes;
+    }
+
     // The frames with this command code that the radio received.
     QList<QByteArray> sent(int commandCode) const { return radio.receivedFrames(commandCode); }
 

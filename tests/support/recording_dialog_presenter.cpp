@@ -67,3 +67,8 @@ QCoro::Task<std::optional<QString>> RecordingDialogPresenter::pickImageFile() {
     if (!imagePickScript) co_return std::nullopt;
     co_return co_await imagePickScript();
 }
+
+QCoro::Task<std::optional<QString>> RecordingDialogPresenter::pickSaveFile(QString suggestedName) {
+    saveFileNames.append(suggestedName);
+    co_return takeFirst<std::optional<QString>>(saveFileAnswers, std::nullopt);
+}

@@ -51,6 +51,9 @@ public:
     std::function<QCoro::Task<AddContactOutcome>(AddContactAction)> addContactScript;
     // Plays the image file dialog; unset answers none (cancelled).
     std::function<QCoro::Task<std::optional<QString>>()> imagePickScript;
+    // The names the save dialog offered, and its scripted answers (none: cancelled).
+    QStringList saveFileNames;
+    std::deque<std::optional<QString>> saveFileAnswers;
     // Awaited by closeMessageBar, to stand for the bar's slide-out; unset closes at once.
     std::function<QCoro::Task<void>()> closeMessageBarDelay;
 
@@ -65,4 +68,5 @@ public:
     QCoro::Task<std::optional<int>> showPingDialog(QString title, QList<PingRow> rows, int selectedSize) override;
     QCoro::Task<AddContactOutcome> showAddContactDialog(AddContact contact, AddContactAction add) override;
     QCoro::Task<std::optional<QString>> pickImageFile() override;
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString suggestedName) override;
 };
