@@ -2,6 +2,7 @@
 
 #include "database/database_exception.h"
 #include "database/database_worker.h"
+#include "database/received_message.h"
 #include "database/rows/blocked_channel_message_sender.h"
 #include "database/rows/channel.h"
 #include "database/rows/channel_message.h"
@@ -128,6 +129,8 @@ public:
     // The lowest-id contact whose key starts with `prefix` (and of `contactType` when given).
     QCoro::Task<std::optional<Contact>> getContactByPubKeyPrefix(QByteArray prefix,
                                                                  std::optional<int64_t> contactType = std::nullopt);
+    static std::optional<Contact> getContactByPubKeyPrefix(SqlSession &session, const QByteArray &prefix,
+                                                           std::optional<int64_t> contactType = std::nullopt);
     // Inserts the contact, or rewrites only the ten columns the radio reports.
     QCoro::Task<int64_t> upsertContact(ContactResponse contact);
     // The same, inside a transaction of the caller (the contact sync).
@@ -136,6 +139,8 @@ public:
     QCoro::Task<int64_t> renameContact(std::optional<QString> customName, QByteArray publicKey);
     QCoro::Task<int64_t> saveContactDraftMessageText(std::optional<QString> draftMessageText, QByteArray publicKey);
     QCoro::Task<int64_t> updateContactLastMessageSentOrReceivedAt(QByteArray publicKey);
+    static int64_t updateContactLastMessageSentOrReceivedAt(SqlSession &session, const QByteArray &publicKey,
+                                                            int64_t now);
     // Remembered passwords are kept protected (SecretProtector); none forgets them.
     QCoro::Task<int64_t> setRepeaterAdminPassword(QByteArray publicKey, std::optional<QString> password);
     QCoro::Task<int64_t> setRoomPassword(QByteArray publicKey, std::optional<QString> password);
@@ -165,6 +170,12 @@ public:
     // Whether a received message with the same sender, sender time, text and text type is stored.
     QCoro::Task<bool> hasAlreadyReceivedIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
                                                                ContactMessageRecvResponse message);
+    // The whole store step of a direct or room message taken off the radio,
+    // in one job: its sender found by key prefix, the duplicate test, the
+    // insert, and the sender's last-message time. The insert is committed on
+    // its own, before the time is set.
+    QCoro::Task<ReceivedMessage<Contact>> storeReceivedContactMessage(QByteArray ownPublicKey,
+                                                                      ContactMessageRecvResponse message);
     QCoro::Task<void> updateContactMessage(int64_t attempt, int64_t expectedAckCrc, int64_t id);
     QCoro::Task<void> setMessageDeliveredByAckCode(uint32_t ackCode);
     QCoro::Task<void> setMessageFailedById(int64_t id);
@@ -224,6 +235,8 @@ public:
     QCoro::Task<int64_t> saveChannelDraftMessageText(QByteArray secret, std::optional<QString> text);
     QCoro::Task<int64_t> clearAllChannelDraftMessages();
     QCoro::Task<int64_t> updateChannelLastMessageSentOrReceivedAt(QByteArray secret);
+    static int64_t updateChannelLastMessageSentOrReceivedAt(SqlSession &session, const QByteArray &secret, int64_t now);
+    static std::optional<Channel> getChannel(SqlSession &session, int64_t channelIdx);
 
     // Region transport keys and blocked channel senders (database_region_keys.cpp).
     // A name stored more than once answers with its oldest row.
@@ -243,11 +256,20 @@ public:
     std::unique_ptr<WatchedQuery<QList<BlockedChannelMessageSender>>>
     watchBlockedChannelMessageSenders(QByteArray channelSecret);
     QCoro::Task<int64_t> incrementBlockedChannelMessagesCount(QByteArray channelSecret, QString senderName);
+    static std::optional<BlockedChannelMessageSender>
+    getBlockedChannelMessageSender(SqlSession &session, const QByteArray &channelSecret, const QString &senderName);
+    static int64_t incrementBlockedChannelMessagesCount(SqlSession &session, const QByteArray &channelSecret,
+                                                        const QString &senderName);
 
     // Channel messages (database_channel_messages.cpp).
     QCoro::Task<int64_t> insertOutgoingChannelMessage(QByteArray channelSecret, QByteArray ownPublicKey,
                                                       int64_t senderTimestamp, QString text);
     QCoro::Task<int64_t> insertIncomingChannelMessage(Channel channel, ChannelMessageRecvResponse message);
+    // The whole store step of a channel message taken off the radio, in one
+    // job: its channel by slot, the blocked-sender test (a blocked sender's
+    // message is only counted), the insert, and the channel's last-message
+    // time. The insert is committed on its own, before the time is set.
+    QCoro::Task<ReceivedMessage<Channel>> storeReceivedChannelMessage(ChannelMessageRecvResponse message);
     // The own message with these values; when it was stored twice, the first one.
     QCoro::Task<std::optional<ChannelMessage>> getChannelMessageByParams(QByteArray channelSecret,
                                                                          QByteArray ownPublicKey,

@@ -5,6 +5,7 @@
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
 #include "packets/channel_message_recv_response.h"
+#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
@@ -25,14 +26,42 @@ QCoro::Task<int64_t> Database::insertOutgoingChannelMessage(QByteArray channelSe
     return run([message](SqlSession &session) { return insertRow(session, message); });
 }
 
-QCoro::Task<int64_t> Database::insertIncomingChannelMessage(Channel channel, ChannelMessageRecvResponse received) {
-    auto message = ChannelMessagesCompanion::insert(received.txtType, received.senderTimestamp, received.text,
-                                                    TimeUtil::getCurrentTimestampMilliseconds());
+namespace {
+ChannelMessagesCompanion incomingMessage(const Channel &channel, const ChannelMessageRecvResponse &received,
+                                         int64_t now) {
+    auto message = ChannelMessagesCompanion::insert(received.txtType, received.senderTimestamp, received.text, now);
     message.channelSecret = std::optional(channel.secret);
     message.from = std::optional<QString>();
     message.pathLen = std::optional<int64_t>(received.pathLen);
     message.snr = received.snr;
+    return message;
+}
+} // namespace
+
+QCoro::Task<int64_t> Database::insertIncomingChannelMessage(Channel channel, ChannelMessageRecvResponse received) {
+    const auto message = incomingMessage(channel, received, TimeUtil::getCurrentTimestampMilliseconds());
     return run([message](SqlSession &session) { return insertRow(session, message); });
+}
+
+QCoro::Task<ReceivedMessage<Channel>> Database::storeReceivedChannelMessage(ChannelMessageRecvResponse received) {
+    const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
+    const QString senderName = ChannelUtil::getChannelMessageSenderName(received.text);
+    return run([received, now, senderName](SqlSession &session) {
+        using Outcome = ReceivedMessage<Channel>::Outcome;
+        ReceivedMessage<Channel> stored;
+        stored.conversation = getChannel(session, received.channelIdx);
+        if (!stored.conversation) return stored;
+        const QByteArray &secret = stored.conversation->secret;
+        if (getBlockedChannelMessageSender(session, secret, senderName)) {
+            stored.outcome = Outcome::blocked;
+            incrementBlockedChannelMessagesCount(session, secret, senderName);
+            return stored;
+        }
+        insertRow(session, incomingMessage(*stored.conversation, received, now));
+        stored.outcome = Outcome::stored;
+        updateChannelLastMessageSentOrReceivedAt(session, secret, now);
+        return stored;
+    });
 }
 
 QCoro::Task<std::optional<ChannelMessage>> Database::getChannelMessageByParams(QByteArray channelSecret,

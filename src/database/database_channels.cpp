@@ -28,9 +28,11 @@ std::unique_ptr<WatchedQuery<QList<Channel>>> Database::watchChannels() {
 }
 
 QCoro::Task<std::optional<Channel>> Database::getChannel(int64_t channelIdx) {
-    return run([channelIdx](SqlSession &session) {
-        return channelWhere(session, QStringLiteral("\"channel_idx\" = ?"), {channelIdx});
-    });
+    return run([channelIdx](SqlSession &session) { return getChannel(session, channelIdx); });
+}
+
+std::optional<Channel> Database::getChannel(SqlSession &session, int64_t channelIdx) {
+    return channelWhere(session, QStringLiteral("\"channel_idx\" = ?"), {channelIdx});
 }
 
 std::unique_ptr<WatchedQuery<std::optional<Channel>>> Database::watchChannel(int64_t channelIdx) {
@@ -141,8 +143,11 @@ QCoro::Task<int64_t> Database::clearAllChannelDraftMessages() {
 
 QCoro::Task<int64_t> Database::updateChannelLastMessageSentOrReceivedAt(QByteArray secret) {
     const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
-    return run([secret, now](SqlSession &session) {
-        return updateRows(session, ChannelsCompanion{.lastMessageSentOrReceivedAt = std::optional(now)}, bySecret,
-                          {secret});
-    });
+    return run(
+        [secret, now](SqlSession &session) { return updateChannelLastMessageSentOrReceivedAt(session, secret, now); });
+}
+
+int64_t Database::updateChannelLastMessageSentOrReceivedAt(SqlSession &session, const QByteArray &secret, int64_t now) {
+    return updateRows(session, ChannelsCompanion{.lastMessageSentOrReceivedAt = std::optional(now)}, bySecret,
+                      {secret});
 }

@@ -42,31 +42,65 @@ QCoro::Task<int64_t> Database::insertOutgoingContactMessage(int64_t attempt, QBy
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<int64_t> Database::insertIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
-                                                            ContactMessageRecvResponse message) {
-    auto companion = ContactMessagesCompanion::insert(
-        QStringLiteral("received"), HexUtil::bytesToHex(ownPublicKey), HexUtil::bytesToHex(contact.publicKey),
-        message.txtType, message.senderTimestamp, message.text, TimeUtil::getCurrentTimestampMilliseconds());
+namespace {
+int64_t insertIncoming(SqlSession &session, const QByteArray &ownPublicKey, const Contact &contact,
+                       const ContactMessageRecvResponse &message, int64_t now) {
+    auto companion = ContactMessagesCompanion::insert(QStringLiteral("received"), HexUtil::bytesToHex(ownPublicKey),
+                                                      HexUtil::bytesToHex(contact.publicKey), message.txtType,
+                                                      message.senderTimestamp, message.text, now);
     companion.pathLen = std::optional<int64_t>(storedPathLength(message.pathLen));
     companion.roomPostAuthorPubKeyPrefix = message.roomPostAuthorPubKeyPrefix
                                                ? std::optional(HexUtil::bytesToHex(*message.roomPostAuthorPubKeyPrefix))
                                                : std::nullopt;
     companion.snr = message.snr;
-    auto job = [companion](SqlSession &session) { return insertRow(session, companion); };
+    return insertRow(session, companion);
+}
+
+bool isAlreadyReceived(SqlSession &session, const QByteArray &ownPublicKey, const Contact &contact,
+                       const ContactMessageRecvResponse &message) {
+    const SqlResult found =
+        session.select(QStringLiteral("SELECT 1 FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? AND "
+                                      "\"sender_timestamp\" = ? AND \"text\" = ? AND \"txt_type\" = ? AND \"status\" = "
+                                      "'received' LIMIT 1"),
+                       {HexUtil::bytesToHex(contact.publicKey), HexUtil::bytesToHex(ownPublicKey),
+                        int64_t(message.senderTimestamp), message.text, int64_t(message.txtType)});
+    return !found.isEmpty();
+}
+} // namespace
+
+QCoro::Task<int64_t> Database::insertIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
+                                                            ContactMessageRecvResponse message) {
+    const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
+    auto job = [ownPublicKey, contact, message, now](SqlSession &session) {
+        return insertIncoming(session, ownPublicKey, contact, message, now);
+    };
     co_return co_await run(std::move(job));
 }
 
 QCoro::Task<bool> Database::hasAlreadyReceivedIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
                                                                      ContactMessageRecvResponse message) {
-    const QList<SqlValue> args{HexUtil::bytesToHex(contact.publicKey), HexUtil::bytesToHex(ownPublicKey),
-                               int64_t(message.senderTimestamp), message.text, int64_t(message.txtType)};
-    auto job = [args](SqlSession &session) {
-        const SqlResult found = session.select(
-            QStringLiteral("SELECT 1 FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? AND "
-                           "\"sender_timestamp\" = ? AND \"text\" = ? AND \"txt_type\" = ? AND \"status\" = "
-                           "'received' LIMIT 1"),
-            args);
-        return !found.isEmpty();
+    auto job = [ownPublicKey, contact, message](SqlSession &session) {
+        return isAlreadyReceived(session, ownPublicKey, contact, message);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<ReceivedMessage<Contact>> Database::storeReceivedContactMessage(QByteArray ownPublicKey,
+                                                                            ContactMessageRecvResponse message) {
+    const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
+    auto job = [ownPublicKey, message, now](SqlSession &session) {
+        using Outcome = ReceivedMessage<Contact>::Outcome;
+        ReceivedMessage<Contact> received;
+        received.conversation = getContactByPubKeyPrefix(session, message.pubKeyPrefix);
+        if (!received.conversation) return received;
+        if (isAlreadyReceived(session, ownPublicKey, *received.conversation, message)) {
+            received.outcome = Outcome::duplicate;
+            return received;
+        }
+        insertIncoming(session, ownPublicKey, *received.conversation, message, now);
+        received.outcome = Outcome::stored;
+        updateContactLastMessageSentOrReceivedAt(session, received.conversation->publicKey, now);
+        return received;
     };
     co_return co_await run(std::move(job));
 }

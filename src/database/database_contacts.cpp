@@ -49,9 +49,14 @@ QCoro::Task<QList<Contact>> Database::getContactsNotInList(QList<QByteArray> pub
 QCoro::Task<std::optional<Contact>> Database::getContactByPubKeyPrefix(QByteArray prefix,
                                                                        std::optional<int64_t> contactType) {
     auto job = [prefix, contactType](SqlSession &session) {
-        return firstWithKeyPrefix(allContacts(session), prefix, contactType);
+        return getContactByPubKeyPrefix(session, prefix, contactType);
     };
     co_return co_await run(std::move(job));
+}
+
+std::optional<Contact> Database::getContactByPubKeyPrefix(SqlSession &session, const QByteArray &prefix,
+                                                          std::optional<int64_t> contactType) {
+    return firstWithKeyPrefix<Contact>(session, prefix, contactType);
 }
 
 int64_t Database::upsertContact(SqlSession &session, const ContactResponse &contact) {
@@ -97,9 +102,18 @@ QCoro::Task<int64_t> Database::saveContactDraftMessageText(std::optional<QString
 }
 
 QCoro::Task<int64_t> Database::updateContactLastMessageSentOrReceivedAt(QByteArray publicKey) {
+    const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
+    auto job = [publicKey, now](SqlSession &session) {
+        return updateContactLastMessageSentOrReceivedAt(session, publicKey, now);
+    };
+    co_return co_await run(std::move(job));
+}
+
+int64_t Database::updateContactLastMessageSentOrReceivedAt(SqlSession &session, const QByteArray &publicKey,
+                                                           int64_t now) {
     ContactsCompanion companion;
-    companion.lastMessageSentOrReceivedAt = std::optional<int64_t>(TimeUtil::getCurrentTimestampMilliseconds());
-    co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+    companion.lastMessageSentOrReceivedAt = std::optional<int64_t>(now);
+    return updateRows(session, companion, kByKey, {publicKey});
 }
 
 QCoro::Task<int64_t> Database::setRepeaterAdminPassword(QByteArray publicKey, std::optional<QString> password) {

@@ -38,7 +38,7 @@ std::unique_ptr<WatchedQuery<std::optional<DiscoveredContact>>> Database::watchD
 QCoro::Task<std::optional<DiscoveredContact>>
 Database::getDiscoveredContactByPubKeyPrefix(QByteArray prefix, std::optional<int64_t> contactType) {
     auto job = [prefix, contactType](SqlSession &session) {
-        return firstWithKeyPrefix(allDiscoveredContacts(session), prefix, contactType);
+        return firstWithKeyPrefix<DiscoveredContact>(session, prefix, contactType);
     };
     co_return co_await run(std::move(job));
 }

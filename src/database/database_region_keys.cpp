@@ -77,9 +77,15 @@ QCoro::Task<void> Database::unblockChannelMessageSender(QByteArray channelSecret
 QCoro::Task<std::optional<BlockedChannelMessageSender>>
 Database::getBlockedChannelMessageSender(QByteArray channelSecret, QString senderName) {
     return run([channelSecret, senderName](SqlSession &session) {
-        return selectFirstRow<BlockedChannelMessageSender>(session, QStringLiteral("WHERE ") + byPair,
-                                                           {channelSecret, senderName});
+        return getBlockedChannelMessageSender(session, channelSecret, senderName);
     });
+}
+
+std::optional<BlockedChannelMessageSender> Database::getBlockedChannelMessageSender(SqlSession &session,
+                                                                                    const QByteArray &channelSecret,
+                                                                                    const QString &senderName) {
+    return selectFirstRow<BlockedChannelMessageSender>(session, QStringLiteral("WHERE ") + byPair,
+                                                       {channelSecret, senderName});
 }
 
 std::unique_ptr<WatchedQuery<QList<BlockedChannelMessageSender>>>
@@ -93,9 +99,13 @@ Database::watchBlockedChannelMessageSenders(QByteArray channelSecret) {
 
 QCoro::Task<int64_t> Database::incrementBlockedChannelMessagesCount(QByteArray channelSecret, QString senderName) {
     return run([channelSecret, senderName](SqlSession &session) {
-        BlockedChannelMessageSendersCompanion increment;
-        increment.blockedMessagesCount =
-            Value<int64_t>::sqlExpression(QStringLiteral("\"blocked_messages_count\" + 1"));
-        return updateRows(session, increment, byPair, {channelSecret, senderName});
+        return incrementBlockedChannelMessagesCount(session, channelSecret, senderName);
     });
+}
+
+int64_t Database::incrementBlockedChannelMessagesCount(SqlSession &session, const QByteArray &channelSecret,
+                                                       const QString &senderName) {
+    BlockedChannelMessageSendersCompanion increment;
+    increment.blockedMessagesCount = Value<int64_t>::sqlExpression(QStringLiteral("\"blocked_messages_count\" + 1"));
+    return updateRows(session, increment, byPair, {channelSecret, senderName});
 }

@@ -4,7 +4,6 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
-#include "utils/channel_util.h"
 
 #include <variant>
 
@@ -42,37 +41,39 @@ QCoro::Task<void> MessageSync::onContactMessageReceived(ContactMessageRecvRespon
     const auto selfInfo = ConnectionManager::currentSelfInfo();
     const auto database = DatabaseManager::currentDatabase();
     if (!selfInfo || !database) co_return;
-    const std::optional<Contact> contact = co_await database->getContactByPubKeyPrefix(message.pubKeyPrefix);
-    if (!contact) {
+    using Outcome = ReceivedMessage<Contact>::Outcome;
+    const ReceivedMessage<Contact> received =
+        co_await database->storeReceivedContactMessage(selfInfo->publicKey, message);
+    switch (received.outcome) {
+    case Outcome::noConversation:
         AppLogger::logDebug(QStringLiteral("[MainScreen] couldn't find contact, received message has been dropped"));
         co_return;
-    }
-    if (co_await database->hasAlreadyReceivedIncomingContactMessage(selfInfo->publicKey, *contact, message)) {
+    case Outcome::duplicate:
         AppLogger::logDebug(QStringLiteral(
             "[MainScreen] duplicate message already exists in database, received message has been dropped"));
         co_return;
+    case Outcome::stored:
+    case Outcome::blocked: break;
     }
-    co_await database->insertIncomingContactMessage(selfInfo->publicKey, *contact, message);
-    co_await database->updateContactLastMessageSentOrReceivedAt(contact->publicKey);
-    if (notify && notifyContactMessage) notifyContactMessage(*contact, message);
-    if (refreshContact) co_await RequestManager::syncContact(contact->publicKey);
+    const Contact &contact = *received.conversation;
+    if (notify && notifyContactMessage) notifyContactMessage(contact, message);
+    if (refreshContact) co_await RequestManager::syncContact(contact.publicKey);
 }
 
 QCoro::Task<void> MessageSync::onChannelMessageReceived(ChannelMessageRecvResponse message, bool notify) {
     const auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;
-    const std::optional<Channel> channel = co_await database->getChannel(message.channelIdx);
-    if (!channel) {
+    using Outcome = ReceivedMessage<Channel>::Outcome;
+    const ReceivedMessage<Channel> received = co_await database->storeReceivedChannelMessage(message);
+    switch (received.outcome) {
+    case Outcome::noConversation:
         AppLogger::logDebug(QStringLiteral("[MainScreen] couldn't find channel, received message has been dropped"));
         co_return;
-    }
-    const QString senderName = ChannelUtil::getChannelMessageSenderName(message.text);
-    if (co_await database->getBlockedChannelMessageSender(channel->secret, senderName)) {
+    case Outcome::blocked:
         AppLogger::logDebug(QStringLiteral("[MainScreen] channel message blocked: ") + message.text);
-        co_await database->incrementBlockedChannelMessagesCount(channel->secret, senderName);
         co_return;
+    case Outcome::stored:
+    case Outcome::duplicate: break;
     }
-    co_await database->insertIncomingChannelMessage(*channel, message);
-    co_await database->updateChannelLastMessageSentOrReceivedAt(channel->secret);
-    if (notify && notifyChannelMessage) notifyChannelMessage(*channel, message);
+    if (notify && notifyChannelMessage) notifyChannelMessage(*received.conversation, message);
 }

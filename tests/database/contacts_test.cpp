@@ -146,6 +146,7 @@ TEST_F(ContactsTest, ContactByKeyPrefixTakesTheLowestIdOfTheTypeAsked) {
     await(database->upsertContact(contactRecord(chatUser, "chat", 1)));
     await(database->upsertContact(contactRecord(repeater, "repeater", 2)));
     await(database->upsertContact(contactRecord(otherRepeater, "other", 2)));
+    await(database->upsertContact(contactRecord(QByteArray(32, '\xff'), "maxed", 1)));
     const struct {
         QByteArray prefix;
         std::optional<int64_t> type;
@@ -158,6 +159,12 @@ TEST_F(ContactsTest, ContactByKeyPrefixTakesTheLowestIdOfTheTypeAsked) {
         {QByteArray(), 2, QStringLiteral("repeater")},
         {QByteArray::fromHex("aabbccddeeff"), 3, std::nullopt},
         {chatUser + "x", std::nullopt, std::nullopt},
+        {QByteArray::fromHex("aabbccddeeff01"), std::nullopt, QStringLiteral("chat")},
+        {QByteArray::fromHex("aabbccddeefe"), std::nullopt, std::nullopt},
+        {QByteArray::fromHex("aabbccddef"), std::nullopt, std::nullopt},
+        // No key lies above an all-0xFF prefix.
+        {QByteArray::fromHex("ffff"), std::nullopt, QStringLiteral("maxed")},
+        {QByteArray(33, '\xff'), std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
         const auto found = await(database->getContactByPubKeyPrefix(c.prefix, c.type));

@@ -122,6 +122,26 @@ TEST_F(MessageSyncTest, ASilentRadioEndsTheSyncWithWhatWasFetched) {
     EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two"}));
 }
 
+// Every message the radio handed over is in the store when the link drops
+// while the next one is asked for.
+TEST_F(MessageSyncTest, MessagesHandedOverBeforeTheLinkDropsAreKept) {
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("one")),
+                                     FakeRadioFrames::channelMessage(2, 1700000101, QStringLiteral("Bob: two")),
+                                     fromAlice(QStringLiteral("three"))};
+    int asked = 0;
+    radio.setHandler(10, [&](const QByteArray &) {
+        if (++asked == 3) {
+            radio.closeLink();
+            return;
+        }
+        radio.send(radio.state().waitingMessages.takeFirst());
+    });
+    EXPECT_EQ(await(sync.syncMessages(true)), 2);
+    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
+    EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: two"}));
+    EXPECT_EQ(radio.state().waitingMessages.size(), 1);
+}
+
 // How the conversation screen sends: each attempt is stored with its number
 // and its code remembered; the send-confirmed push then marks exactly that
 // message delivered.
