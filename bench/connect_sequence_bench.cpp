@@ -1,7 +1,9 @@
 // The connect sequence against a radio that answers at once, over loopback
 // TCP, into a fresh database: 500 contacts, 40 channels and 5,000 waiting
 // messages (half direct, half channel). Reported as the program's own time
-// per item (contact, channel slot or message).
+// per contact, per channel slot, per message and per item: wall time less the
+// fake radio's CPU time (the radio runs on a thread of its own), and CPU time
+// of the program's threads (the event loop and the database worker).
 #include "connection/tcp_connection.h"
 #include "manager/connect_sequence.h"
 #include "manager/connection_manager.h"
@@ -17,8 +19,15 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -46,25 +55,110 @@ void fillRadio(FakeRadioState &state) {
     }
 }
 
+// The fake radio on a thread of its own, so that its time is told apart from the program's.
+class RadioThread {
+public:
+    RadioThread() {
+        _thread.start();
+        _context.moveToThread(&_thread);
+        call([this] {
+            _handle = pthread_self();
+            _radio = std::make_unique<FakeRadio>();
+            _radio->start();
+        });
+    }
+    ~RadioThread() {
+        call([this] { _radio.reset(); });
+        _thread.quit();
+        _thread.wait();
+    }
+    // Runs `work` on the radio's thread and waits for it.
+    template <typename F> void call(F work) {
+        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
+    }
+    FakeRadio &radio() { return *_radio; }
+    std::chrono::nanoseconds cpuTime() const {
+        clockid_t clock;
+        pthread_getcpuclockid(_handle, &clock);
+        return cpuTimeOf(clock);
+    }
+    static std::chrono::nanoseconds cpuTimeOf(clockid_t clock) {
+        timespec time{};
+        clock_gettime(clock, &time);
+        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    }
+
+private:
+    QThread _thread;
+    QObject _context;
+    pthread_t _handle{};
+    std::unique_ptr<FakeRadio> _radio;
+};
+
+// Wall time, CPU time of the whole process, and CPU time of the radio's thread, at one moment.
+struct Moment {
+    std::chrono::nanoseconds wall, process, radio;
+    static Moment now(const RadioThread &radio) {
+        return {std::chrono::steady_clock::now().time_since_epoch(), RadioThread::cpuTimeOf(CLOCK_PROCESS_CPUTIME_ID),
+                radio.cpuTime()};
+    }
+    Moment operator-(const Moment &other) const {
+        return {wall - other.wall, process - other.process, radio - other.radio};
+    }
+    Moment &operator+=(const Moment &other) {
+        wall += other.wall;
+        process += other.process;
+        radio += other.radio;
+        return *this;
+    }
+};
+
+// Per item of a phase: wall time less the radio's CPU time, and CPU time of
+// the program's own threads (every thread but the radio's), in microseconds.
+void reportPhase(benchmark::State &state, const char *name, const Moment &total, double items) {
+    const double perItem = double(state.iterations()) * items * 1000.0;
+    state.counters[std::string(name) + "_wall_us"] = double((total.wall - total.radio).count()) / perItem;
+    state.counters[std::string(name) + "_cpu_us"] = double((total.process - total.radio).count()) / perItem;
+}
+
+// The connect with the radio's time taken out. Phases: up to the end of the
+// contact sync (identification, battery and clock included) per contact, the
+// channel sync per channel, the drain per message, and the whole per item.
 void BM_ConnectIntoFreshDatabase(benchmark::State &state) {
-    FakeRadio radio;
-    radio.start();
+    RadioThread radioThread;
+    FakeRadio &radio = radioThread.radio();
     TCPConnection connection(false, radio.host(), radio.port());
     runToEnd(connection.connect());
     ConnectionManager::setCurrentConnection(&connection);
     int storedMessages = 0;
+    Moment contacts{}, channels{}, messages{}, whole{};
     for (auto _ : state) {
         state.PauseTiming();
         runToEnd(DatabaseManager::resetForTesting());
         QTemporaryDir folder;
         Database::setDocumentsDirectoryOverride(folder.path());
-        fillRadio(radio.state());
+        radioThread.call([&radio] { fillRadio(radio.state()); });
         ConnectSequence sequence;
+        std::optional<Moment> contactsDone, channelsDone;
+        sequence.onStep = [&](const QString &step, const ConnectSequence::StepOutcome &) {
+            if (step == QLatin1String(ConnectSequence::syncContactsStep)) contactsDone = Moment::now(radioThread);
+            if (step == QLatin1String(ConnectSequence::syncChannelsStep)) channelsDone = Moment::now(radioThread);
+        };
         state.ResumeTiming();
 
+        const Moment start = Moment::now(radioThread);
         runToEnd(sequence.run(connection));
+        const Moment end = Moment::now(radioThread);
 
         state.PauseTiming();
+        if (!contactsDone || !channelsDone) {
+            state.SkipWithError("a sync step was not reported");
+            break;
+        }
+        contacts += *contactsDone - start;
+        channels += *channelsDone - *contactsDone;
+        messages += end - *channelsDone;
+        whole += end - start;
         const SqlResult rows = runToEnd(DatabaseManager::currentDatabase()->customSelect(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
         storedMessages = int(std::get<int64_t>(rows.row(0).at(0)));
@@ -74,8 +168,10 @@ void BM_ConnectIntoFreshDatabase(benchmark::State &state) {
     if (storedMessages != kMessages) state.SkipWithError("messages missing");
     const double items = double(kContacts + kChannels + kMessages);
     state.SetItemsProcessed(int64_t(state.iterations() * items));
-    state.counters["time_per_item"] = benchmark::Counter(double(state.iterations()) * items,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPhase(state, "contact", contacts, kContacts);
+    reportPhase(state, "channel", channels, kChannels);
+    reportPhase(state, "message", messages, kMessages);
+    reportPhase(state, "item", whole, items);
     ConnectionManager::resetForTesting();
 }
 BENCHMARK(BM_ConnectIntoFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -48,18 +48,23 @@ QCoro::Task<ReceivedMessage<Channel>> Database::storeReceivedChannelMessage(Chan
     const QString senderName = ChannelUtil::getChannelMessageSenderName(received.text);
     return run([received, now, senderName](SqlSession &session) {
         using Outcome = ReceivedMessage<Channel>::Outcome;
-        ReceivedMessage<Channel> stored;
-        stored.conversation = getChannel(session, received.channelIdx);
-        if (!stored.conversation) return stored;
-        const QByteArray &secret = stored.conversation->secret;
-        if (getBlockedChannelMessageSender(session, secret, senderName)) {
-            stored.outcome = Outcome::blocked;
-            incrementBlockedChannelMessagesCount(session, secret, senderName);
-            return stored;
-        }
-        insertRow(session, incomingMessage(*stored.conversation, received, now));
-        stored.outcome = Outcome::stored;
-        updateChannelLastMessageSentOrReceivedAt(session, secret, now);
+        // The lookups and the insert (or the count) share one transaction; the time follows in its own.
+        const ReceivedMessage<Channel> stored = session.transaction([&] {
+            ReceivedMessage<Channel> result;
+            result.conversation = getChannel(session, received.channelIdx);
+            if (!result.conversation) return result;
+            const QByteArray &secret = result.conversation->secret;
+            if (getBlockedChannelMessageSender(session, secret, senderName)) {
+                result.outcome = Outcome::blocked;
+                incrementBlockedChannelMessagesCount(session, secret, senderName);
+                return result;
+            }
+            insertRow(session, incomingMessage(*result.conversation, received, now));
+            result.outcome = Outcome::stored;
+            return result;
+        });
+        if (stored.outcome == Outcome::stored)
+            updateChannelLastMessageSentOrReceivedAt(session, stored.conversation->secret, now);
         return stored;
     });
 }

@@ -90,16 +90,21 @@ QCoro::Task<ReceivedMessage<Contact>> Database::storeReceivedContactMessage(QByt
     const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
     auto job = [ownPublicKey, message, now](SqlSession &session) {
         using Outcome = ReceivedMessage<Contact>::Outcome;
-        ReceivedMessage<Contact> received;
-        received.conversation = getContactByPubKeyPrefix(session, message.pubKeyPrefix);
-        if (!received.conversation) return received;
-        if (isAlreadyReceived(session, ownPublicKey, *received.conversation, message)) {
-            received.outcome = Outcome::duplicate;
-            return received;
-        }
-        insertIncoming(session, ownPublicKey, *received.conversation, message, now);
-        received.outcome = Outcome::stored;
-        updateContactLastMessageSentOrReceivedAt(session, received.conversation->publicKey, now);
+        // The lookups and the insert share one transaction; the time follows in its own.
+        const ReceivedMessage<Contact> received = session.transaction([&] {
+            ReceivedMessage<Contact> result;
+            result.conversation = getContactByPubKeyPrefix(session, message.pubKeyPrefix);
+            if (!result.conversation) return result;
+            if (isAlreadyReceived(session, ownPublicKey, *result.conversation, message)) {
+                result.outcome = Outcome::duplicate;
+                return result;
+            }
+            insertIncoming(session, ownPublicKey, *result.conversation, message, now);
+            result.outcome = Outcome::stored;
+            return result;
+        });
+        if (received.outcome == Outcome::stored)
+            updateContactLastMessageSentOrReceivedAt(session, received.conversation->publicKey, now);
         return received;
     };
     co_return co_await run(std::move(job));

@@ -73,6 +73,7 @@ TEST_F(MessageSyncTest, DrainsTheQueueIntoTheStore) {
         await(database->getBlockedChannelMessageSender(kWalksSecret, QStringLiteral("Mallory")))->blockedMessagesCount,
         1);
     EXPECT_TRUE(await(database->getContact(alice.publicKey))->lastMessageSentOrReceivedAt.has_value());
+    EXPECT_TRUE(await(database->getChannel(2))->lastMessageSentOrReceivedAt.has_value());
     for (const char *line : {"[MainScreen] duplicate message already exists in database, received message has been "
                              "dropped",
                              "[MainScreen] channel message blocked: Mallory: buy now",
