@@ -5,8 +5,12 @@
 
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/request_failure.h"
+#include "preferences.h"
 #include "support/fake_radio_frames.h"
 #include "support/log_capture.h"
+#include "utils/time_util.h"
+
+#include <QtEndian>
 
 #include <QElapsedTimer>
 
@@ -234,6 +238,39 @@ TEST_F(MessageRequestsTest, ACommandTimesOutAfterTheSuggestedAndTheExtraTime) {
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
     EXPECT_EQ(connection->listenerCount(Constants::responseCodes.contactMsgRecv), 0u);
+}
+
+// A remote command is stamped with the computer's clock, or with the radio's
+// clock (read first) when the preference asks for it.
+TEST_F(MessageRequestsTest, ACommandCarriesTheClockThePreferenceChooses) {
+    TimeUtil::setClockForTesting([] { return int64_t(1800000000) * 1000 + 999; });
+    radio.state().time = 1650000000;
+    const struct {
+        bool radioClock;
+        uint32_t stamp;
+    } cases[] = {{false, 1800000000}, {true, 1650000000}};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.radioClock);
+        await(Preferences::shouldUseCompanionTimestampForCliCommands().set(testCase.radioClock));
+        radio.clearReceivedFrames();
+        radio.setReplies(2, {FakeRadioFrames::error(3)});
+        EXPECT_THROW(await(connection->runCliCommand(kKey, QStringLiteral("clock"))), CompanionErrorException);
+        ASSERT_EQ(radio.receivedFrames(2).size(), 1);
+        const QByteArray frame = radio.receivedFrames(2).first();
+        EXPECT_EQ(qFromLittleEndian<uint32_t>(frame.constData() + 3), testCase.stamp);
+        EXPECT_EQ(radio.receivedFrames(5).size(), testCase.radioClock ? 1 : 0);
+    }
+
+    // A radio that cannot tell its time fails the command before it is sent.
+    radio.clearReceivedFrames();
+    radio.setReplies(5, {FakeRadioFrames::error(1)});
+    EXPECT_ANY_THROW(await(connection->runCliCommand(kKey, QStringLiteral("clock"))));
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+    EXPECT_EQ(connection->pendingRequestCount(), 0u);
+    EXPECT_EQ(connection->listenerCount(Constants::responseCodes.contactMsgRecv), 0u);
+
+    await(Preferences::shouldUseCompanionTimestampForCliCommands().set(false));
+    TimeUtil::setClockForTesting({});
 }
 
 TEST_F(MessageRequestsTest, ACommandTooLongFailsBeforeAnythingIsSent) {

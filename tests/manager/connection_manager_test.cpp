@@ -1,5 +1,6 @@
 #include "manager/connection_manager.h"
 
+#include "connection/ble_connection.h"
 #include "connection/detached_connection.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/ble_manager.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 using testing_support::await;
@@ -162,6 +165,41 @@ TEST_F(ConnectionManagerTest, DisconnectKeepsTheLinkCurrentAndForgetsTheBluetoot
     EXPECT_EQ(link.disconnects, 1);
     EXPECT_EQ(ConnectionManager::currentConnection(), &link);
     EXPECT_THROW(ConnectionManager::connection(), DeviceNotConnectedException);
+}
+
+// A Bluetooth link made by the connection manager becomes current when it
+// connects, and again when the stack brings it back after a loss; a loss
+// drops the listeners of the old link (requests, screens) but not those that
+// make it current; a disconnect for good drops every listener.
+TEST_F(ConnectionManagerTest, BluetoothLinkBecomesCurrentOnEachConnectAndShedsListenersOnALoss) {
+    const BleDevice radio{QStringLiteral("C0:FF:EE:00:00:02"), QString(), QStringLiteral("Radio 2")};
+    std::unique_ptr<BleConnection> ble(await(ConnectionManager::initBleConnection(radio)));
+    ASSERT_TRUE(ble);
+    EXPECT_FALSE(ble->isConnected());
+    EXPECT_TRUE(ble->autoConnect());
+    EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::optional<QString>("Radio 2"));
+    EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
+
+    const std::string screenKey("screen");
+    ble->on(screenKey, [](const std::any &) {});
+    await(ble->connect(radio));
+    ASSERT_TRUE(testing_support::runUntil([&] { return ConnectionManager::currentConnection() == ble.get(); }));
+    EXPECT_TRUE(ConnectionManager::isConnected());
+
+    // Lost with the stack reconnecting: the link stops being current only for the screens that clear it.
+    central.dropLink(radio.id);
+    ASSERT_TRUE(testing_support::runUntil([&] { return ble->listenerCount(screenKey) == 0; }));
+    EXPECT_GE(ble->listenerCount(std::string("connected")), 1u);
+    ConnectionManager::setCurrentConnection(nullptr);
+    central.comeBack(radio.id);
+    ASSERT_TRUE(testing_support::runUntil([&] { return ConnectionManager::currentConnection() == ble.get(); }));
+    EXPECT_TRUE(ble->isConnected());
+
+    await(ble->disconnect());
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        return ble->listenerCount(std::string("connected")) == 0 &&
+               ble->listenerCount(std::string("disconnected")) == 0;
+    }));
 }
 
 } // namespace
