@@ -332,10 +332,6 @@ protected:
     // reboot and factoryReset: decided by an error response, else successful
     // once the grace time has passed.
     QCoro::Task<void> runGraceRequest(ErrorReply errorReply, std::function<QCoro::Task<void>()> write);
-    // Identity key export and import: the reply, "disabled" (response 15) or
-    // "error", whichever comes first.
-    template <typename T>
-    QCoro::Task<T> runKeyRequest(int replyCode, QString timeoutLog, std::function<QCoro::Task<void>()> write);
     // A request answered by a remote node: holds the command slot until the
     // radio reports the command sent or refuses it, then waits for the push
     // the plan accepts. Defined in connection_remote_requests.cpp.

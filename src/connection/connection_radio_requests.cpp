@@ -72,42 +72,23 @@ QCoro::Task<void> Connection::sendFloodAdvert() { return sendAdvert(Constants::s
 
 QCoro::Task<void> Connection::sendZeroHopAdvert() { return sendAdvert(Constants::selfAdvertTypes.zeroHop); }
 
+// The radio refuses to move its identity key unless allowed to.
 QCoro::Task<PrivateKeyResponse> Connection::exportPrivateKey() {
-    return runKeyRequest<PrivateKeyResponse>(Constants::responseCodes.privateKey,
-                                             QStringLiteral("[Connection] exportPrivateKey timeout"),
-                                             [this] { return sendCommandExportPrivateKey(); });
+    return runRequest<PrivateKeyResponse>({.replyCode = Constants::responseCodes.privateKey,
+                                           .errorReply = ErrorReply::failWithText,
+                                           .timeout = _timeouts.radioDefault,
+                                           .timeoutLog = QStringLiteral("[Connection] exportPrivateKey timeout"),
+                                           .failWhenDisabled = true},
+                                          [this] { return sendCommandExportPrivateKey(); });
 }
 
 QCoro::Task<void> Connection::importPrivateKey(QByteArray privateKey) {
-    return runKeyRequest<void>(Constants::responseCodes.ok, QStringLiteral("[Connection] importPrivateKey timeout"),
-                               [this, privateKey] { return sendCommandImportPrivateKey(privateKey); });
-}
-
-template <typename T>
-QCoro::Task<T> Connection::runKeyRequest(int replyCode, QString timeoutLog, std::function<QCoro::Task<void>()> write) {
-    auto guard = co_await acquireCommandSlot();
-    auto request = newRequest<T>();
-    request->holdCommandSlot(std::move(guard));
-    auto *pending = request.get();
-    request->once(replyCode, [pending](const std::any &argument) {
-        if constexpr (std::is_void_v<T>) {
-            pending->succeed();
-        } else if (const T *record = eventArg<T>(argument)) {
-            pending->succeed(*record);
-        }
-    });
-    // The radio refuses to move its identity key unless allowed to.
-    request->once(Constants::responseCodes.disabled,
-                  [pending](const std::any &) { pending->failWith(RequestFailure::disabled()); });
-    listenForErrors(*request, ErrorReply::failWithText);
-    startRadioTimeout(*request, _timeouts.radioDefault, std::move(timeoutLog));
-    co_await runWriter(request, std::move(write));
-    if constexpr (std::is_void_v<T>) {
-        co_await request->result();
-    } else {
-        T result = co_await request->result();
-        co_return result;
-    }
+    return runRequest<void>({.replyCode = Constants::responseCodes.ok,
+                             .errorReply = ErrorReply::failWithText,
+                             .timeout = _timeouts.radioDefault,
+                             .timeoutLog = QStringLiteral("[Connection] importPrivateKey timeout"),
+                             .failWhenDisabled = true},
+                            [this, privateKey] { return sendCommandImportPrivateKey(privateKey); });
 }
 
 QCoro::Task<QByteArray> Connection::sign(QByteArray data) {

@@ -34,4 +34,7 @@ template <typename T> struct RequestPlan {
     QString timeoutLog;
     Accept accept;
     bool writeWithoutResponse = false;
+    // The reply the radio gives when it is not allowed to do what was asked
+    // (moving its identity key): fails the request with "disabled".
+    bool failWhenDisabled = false;
 };

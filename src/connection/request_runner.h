@@ -57,6 +57,9 @@ QCoro::Task<T> Connection::runRequest(RequestPlan<T> plan, std::function<QCoro::
             pending->succeed(*record);
         }
     });
+    if (plan.failWhenDisabled)
+        request->once(Constants::responseCodes.disabled,
+                      [pending](const std::any &) { pending->failWith(RequestFailure::disabled()); });
     listenForErrors(*request, plan.errorReply);
     startRadioTimeout(*request, plan.timeout, plan.timeoutLog);
     co_await runWriter(request, std::move(write));
