@@ -6,9 +6,11 @@
 #include "notifications/notification_manager.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
+#include "utils/navigation_util.h"
 #include "utils/platform_util.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
@@ -21,6 +23,8 @@ void AppStartUpSteps::bindToolkit() {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The icons' font, before any view draws one.
     IconFont::instance();
+    // External addresses go to the desktop's own handler for their scheme.
+    NavigationUtil::setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
 void AppStartUpSteps::createWebTitleController() { WebTitleController::instance(); }
