@@ -19,9 +19,15 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef TRELLUNE_TEST_GUI
+#ifdef TRELLUNE_TEST_OWN_CLIPBOARD
+    // Test cases run as parallel processes on one X server, whose clipboard
+    // they would take from each other: these keep a clipboard of their own.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#else
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+#endif
 #endif
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
