@@ -6,6 +6,8 @@
 #include "notifications/notification_manager.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
+#include "ui/navigator_stack.h"
+#include "utils/contact_util.h"
 #include "utils/navigation_util.h"
 #include "utils/platform_util.h"
 
@@ -47,6 +49,8 @@ QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::i
 void AppStartUpSteps::addOriginPressFilter() {}
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
+    NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
     _engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(
         _engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp, [] { QCoreApplication::exit(1); },

@@ -8,6 +8,7 @@
 
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
+#include "utils/navigator.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -198,3 +199,21 @@ std::optional<QString> ContactUtil::getDistanceAway(const Contact &contact,
 }
 
 bool ContactUtil::hasFloodPath(const Contact &contact) { return (contact.outPathLen & 0xFF) == 0xFF; }
+
+namespace {
+void openShareSheet(const char *argument, QVariant row) {
+    // Started, not awaited: the sheet's closing is of no interest here.
+    QCoro::Task<QVariant> closed = Navigator::instance().open(QString::fromLatin1(ContactUtil::shareSheetScreenName),
+                                                              {{QString::fromLatin1(argument), std::move(row)}});
+}
+} // namespace
+
+QCoro::Task<void> ContactUtil::shareContact(Contact contact) {
+    openShareSheet("contact", QVariant::fromValue(std::move(contact)));
+    co_return;
+}
+
+QCoro::Task<void> ContactUtil::shareDiscoveredContact(DiscoveredContact contact) {
+    openShareSheet("discoveredContact", QVariant::fromValue(std::move(contact)));
+    co_return;
+}

@@ -1,7 +1,10 @@
+#include "database/rows/contact.h"
 #include "preferences/preference_store.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/app_state.h"
+#include "ui/navigator_stack.h"
+#include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
@@ -30,6 +33,8 @@ protected:
         AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         _warnings = std::make_unique<WarningCapture>();
+        NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
+                                       QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
@@ -138,5 +143,24 @@ TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
     QMetaObject::invokeMethod(confirm, "clicked");
     ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
     EXPECT_TRUE(answer->value);
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
+    Contact contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    contact.type = 1;
+    contact.advName = QStringLiteral("Hiker <i>one</i>");
+    testing_support::await(ContactUtil::shareContact(contact));
+    QQuickItem *rows = nullptr;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));
+        return rows && rows->property("count").toInt() == 5;
+    }));
+    QQuickItem *close = window->findChild<QQuickItem *>(QStringLiteral("closeButton"));
+    ASSERT_TRUE(close);
+    QMetaObject::invokeMethod(close, "clicked");
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return window->findChild<QQuickItem *>(QStringLiteral("shareRows")) == nullptr; }));
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }

@@ -1,0 +1,85 @@
+#include "ui/contact_share_sheet_state.h"
+
+#include "manager/online_map_manager.h"
+#include "manager/request_manager.h"
+#include "r.h"
+#include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
+#include "utils/navigator.h"
+#include "utils/trellune_url_util.h"
+
+namespace {
+QVariantMap row(const char *action, const char *icon, const QString &title, const QString &subtitle = {}) {
+    return {{QStringLiteral("action"), QString::fromLatin1(action)},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"), subtitle}};
+}
+} // namespace
+
+ContactShareSheetState::ContactShareSheetState(QObject *parent) : QObject(parent) {}
+
+void ContactShareSheetState::open(const QVariant &row) {
+    const auto &strings = R::strings();
+    _rows.clear();
+    if (row.canConvert<Contact>()) {
+        const Contact contact = row.value<Contact>();
+        _shared = {contact.publicKey, int(contact.type), contact.customName.value_or(contact.advName), contact};
+        _title = strings.share_contact();
+    } else if (row.canConvert<DiscoveredContact>()) {
+        const DiscoveredContact contact = row.value<DiscoveredContact>();
+        _shared = {contact.publicKey, int(contact.type), contact.advName, std::nullopt};
+        _title = strings.share_discovered_contact();
+    } else {
+        _shared = {};
+        _title.clear();
+        _subtitle.clear();
+        Q_EMIT changed();
+        return;
+    }
+    _subtitle = _shared.name;
+    _rows.append(::row("copy_public_key", "key", strings.copy_public_key(),
+                       ContactUtil::formatPublicKeyShort(_shared.publicKey)));
+    _rows.append(::row("copy_link_to_clipboard", "link", strings.copy_link_to_clipboard()));
+    _rows.append(::row("show_qr_code", "qr_code", strings.show_qr_code()));
+    if (_shared.contact) {
+        _rows.append(::row("upload_to_internet_map", "map", strings.upload_to_internet_map()));
+        _rows.append(::row("zero_hop_advert", "sensors", strings.zero_hop_advert()));
+    }
+    Q_EMIT changed();
+}
+
+void ContactShareSheetState::choose(const QString &action) {
+    Shared shared = _shared;
+    // Closing the sheet ends this state: only the copy goes on.
+    Navigator::instance().goBack();
+    QCoro::Task<void> running = act(action, std::move(shared));
+}
+
+void ContactShareSheetState::close() { Navigator::instance().goBack(); }
+
+QCoro::Task<void> ContactShareSheetState::act(QString action, Shared shared) {
+    if (shared.publicKey.isEmpty()) co_return;
+    const QString keyHex = QString::fromLatin1(shared.publicKey.toHex());
+    if (action == QLatin1String("copy_public_key")) {
+        co_await ClipboardUtil::copy(keyHex);
+    } else if (action == QLatin1String("copy_link_to_clipboard")) {
+        if (!shared.contact) {
+            // The contact link at once; the radio's own advert link replaces
+            // it when the radio holds one. The radio is asked without waiting
+            // for the copy's message.
+            QCoro::Task<void> copied =
+                ClipboardUtil::copy(TrelluneUrlUtil::addContact(shared.name, keyHex, shared.type));
+        }
+        co_await RequestManager::exportContact(shared.publicKey);
+    } else if (action == QLatin1String("show_qr_code")) {
+        QCoro::Task<QVariant> closed = Navigator::instance().open(QString::fromLatin1(shareContactScreenName),
+                                                                  {{QStringLiteral("type"), shared.type},
+                                                                   {QStringLiteral("name"), shared.name},
+                                                                   {QStringLiteral("publicKey"), shared.publicKey}});
+    } else if (action == QLatin1String("upload_to_internet_map") && shared.contact) {
+        co_await OnlineMapManager::addContactMarker(*shared.contact);
+    } else if (action == QLatin1String("zero_hop_advert") && shared.contact) {
+        co_await RequestManager::shareContact(shared.publicKey);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "database/rows/contact.h"
+#include "database/rows/discovered_contact.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// The share sheet of a contact or of a discovered contact: its title, the
+// name below it, and its rows. Choosing a row closes the sheet, then acts:
+// copy the public key, copy a link, show the QR code screen, upload to the
+// internet map, or have the radio advertise the contact to its neighbours
+// (the last two for a contact only).
+class ContactShareSheetState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    // One map per row: "action" (its catalogue key), "icon", "title", "subtitle".
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+public:
+    static constexpr const char *shareContactScreenName = "ShareContactScreen";
+
+    explicit ContactShareSheetState(QObject *parent = nullptr);
+
+    // Takes the sheet's argument: a Contact or a DiscoveredContact.
+    Q_INVOKABLE void open(const QVariant &row);
+
+    QString title() const { return _title; }
+    QString subtitle() const { return _subtitle; }
+    QVariantList rows() const { return _rows; }
+
+    // Closes the sheet, then runs the row's action; an action the sheet does
+    // not offer only closes it.
+    Q_INVOKABLE void choose(const QString &action);
+    // The close button: closes the sheet.
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // What an action needs of the row, copied so that it can run on after
+    // the sheet (and this state) are gone.
+    struct Shared {
+        QByteArray publicKey;
+        int type = 0;
+        QString name;
+        std::optional<Contact> contact;
+    };
+    static QCoro::Task<void> act(QString action, Shared shared);
+
+    Shared _shared;
+    QString _title;
+    QString _subtitle;
+    QVariantList _rows;
+};

@@ -1,0 +1,200 @@
+// The share sheets against the fake radio, the recording screen stack and the
+// recording dialog presenter.
+#include "ui/contact_share_sheet_state.h"
+
+#include "constants.h"
+#include "manager/radio_store_fixture.h"
+#include "preferences/preference_store.h"
+#include "support/recording_dialog_presenter.h"
+#include "support/recording_navigator_host.h"
+#include "utils/contact_util.h"
+#include "utils/navigator.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using testing_support::await;
+using Kind = DialogPresenter::MessageBarKind;
+
+namespace {
+const QByteArray kKey = QByteArray::fromHex("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+
+Contact contactRow() {
+    Contact contact;
+    contact.publicKey = kKey;
+    contact.type = 2;
+    contact.advName = QStringLiteral("Hilltop");
+    contact.customName = QStringLiteral("Our <b>repeater</b>");
+    return contact;
+}
+
+DiscoveredContact discoveredRow() {
+    DiscoveredContact contact;
+    contact.publicKey = kKey;
+    contact.type = 1;
+    contact.advName = QStringLiteral("Wanderer");
+    return contact;
+}
+
+class ContactShareSheetTest : public RadioStoreTest {
+protected:
+    void SetUp() override {
+        RadioStoreTest::SetUp();
+        ASSERT_TRUE(settings.isValid());
+        PreferenceStore::open(settings.filePath(QStringLiteral("settings.ini")));
+        Navigator::instance().registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName));
+        Navigator::instance().registerScreen(QString::fromLatin1(ContactShareSheetState::shareContactScreenName));
+        view = std::make_unique<RecordingNavigatorHost>();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        radio.clearReceivedFrames();
+    }
+    void TearDown() override {
+        view.reset();
+        RadioStoreTest::TearDown();
+    }
+
+    // Opens the sheet as the navigator would, with the argument it was given.
+    std::unique_ptr<ContactShareSheetState> openSheet() {
+        EXPECT_FALSE(view->stack.empty());
+        auto state = std::make_unique<ContactShareSheetState>();
+        const QVariantMap &arguments = view->stack.back().arguments;
+        state->open(arguments.contains(QStringLiteral("contact"))
+                        ? arguments.value(QStringLiteral("contact"))
+                        : arguments.value(QStringLiteral("discoveredContact")));
+        return state;
+    }
+
+    // Chooses a row; the sheet closes at once and the action runs on.
+    void choose(std::unique_ptr<ContactShareSheetState> state, const char *action) {
+        state->choose(QString::fromLatin1(action));
+        for (const auto &screen : view->stack)
+            EXPECT_NE(screen.name, QLatin1String(ContactUtil::shareSheetScreenName)) << action;
+        // The sheet's state goes with the sheet.
+        state.reset();
+    }
+
+    static QStringList column(const ContactShareSheetState &state, const char *field) {
+        QStringList values;
+        for (const QVariant &row : state.rows())
+            values.append(row.toMap().value(QString::fromLatin1(field)).toString());
+        return values;
+    }
+
+    QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+    QList<QByteArray> sent(int commandCode) const { return radio.receivedFrames(commandCode); }
+
+    QTemporaryDir settings;
+    RecordingDialogPresenter presenter;
+    std::unique_ptr<RecordingNavigatorHost> view;
+};
+} // namespace
+
+TEST_F(ContactShareSheetTest, OpensTheSheetOfAContactWithItsFiveRows) {
+    await(ContactUtil::shareContact(contactRow()));
+    ASSERT_EQ(view->stack.size(), 1u);
+    EXPECT_EQ(view->stack.back().name, QStringLiteral("ContactShareSheet"));
+    auto state = openSheet();
+    EXPECT_EQ(state->title(), QStringLiteral("Share Contact"));
+    // The custom name before the advertised one, as given.
+    EXPECT_EQ(state->subtitle(), QStringLiteral("Our <b>repeater</b>"));
+    EXPECT_EQ(column(*state, "action"), QStringList({"copy_public_key", "copy_link_to_clipboard", "show_qr_code",
+                                                     "upload_to_internet_map", "zero_hop_advert"}));
+    EXPECT_EQ(column(*state, "icon"), QStringList({"key", "link", "qr_code", "map", "sensors"}));
+    EXPECT_EQ(column(*state, "title"), QStringList({"Copy Public Key", "Copy Link to Clipboard", "Show QR Code",
+                                                    "Upload to Internet Map", "Zero Hop Advert"}));
+    EXPECT_EQ(column(*state, "subtitle"), QStringList({"<a1b2c3d4...6d7e8f90>", "", "", "", ""}));
+}
+
+TEST_F(ContactShareSheetTest, OpensTheSheetOfADiscoveredContactWithItsThreeRows) {
+    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    auto state = openSheet();
+    EXPECT_EQ(state->title(), QStringLiteral("Share Discovered Contact"));
+    EXPECT_EQ(state->subtitle(), QStringLiteral("Wanderer"));
+    EXPECT_EQ(column(*state, "action"), QStringList({"copy_public_key", "copy_link_to_clipboard", "show_qr_code"}));
+}
+
+TEST_F(ContactShareSheetTest, NothingOpensWithoutAWindow) {
+    view.reset();
+    await(ContactUtil::shareContact(contactRow()));
+    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    view = std::make_unique<RecordingNavigatorHost>();
+    EXPECT_TRUE(view->pushed.empty());
+}
+
+TEST_F(ContactShareSheetTest, CopyingThePublicKeyClosesTheSheetThenCopiesItsHex) {
+    await(ContactUtil::shareContact(contactRow()));
+    choose(openSheet(), "copy_public_key");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !presenter.messageBars.empty(); }));
+    EXPECT_EQ(clipboard(), QString::fromLatin1(kKey.toHex()));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Copied to Clipboard"));
+}
+
+TEST_F(ContactShareSheetTest, TheQrCodeRowOpensTheShareScreenWithTheContact) {
+    const struct {
+        bool discovered;
+        QString name;
+        int type;
+    } cases[] = {{false, QStringLiteral("Our <b>repeater</b>"), 2}, {true, QStringLiteral("Wanderer"), 1}};
+    for (const auto &c : cases) {
+        view->pushed.clear();
+        await(c.discovered ? ContactUtil::shareDiscoveredContact(discoveredRow())
+                           : ContactUtil::shareContact(contactRow()));
+        choose(openSheet(), "show_qr_code");
+        ASSERT_EQ(view->pushed.size(), 2u);
+        const auto &screen = view->pushed.back();
+        EXPECT_EQ(screen.name, QStringLiteral("ShareContactScreen"));
+        EXPECT_EQ(screen.arguments.value(QStringLiteral("type")).toInt(), c.type);
+        EXPECT_EQ(screen.arguments.value(QStringLiteral("name")).toString(), c.name);
+        EXPECT_EQ(screen.arguments.value(QStringLiteral("publicKey")).toByteArray(), kKey);
+        view->closeTop();
+    }
+}
+
+TEST_F(ContactShareSheetTest, TheRadioRowsAskTheRadioForTheContactsKey) {
+    const struct {
+        const char *action;
+        int commandCode;
+    } cases[] = {{"zero_hop_advert", Constants::commandCodes.shareContact},
+                 {"copy_link_to_clipboard", Constants::commandCodes.exportContact}};
+    for (const auto &c : cases) {
+        radio.clearReceivedFrames();
+        await(ContactUtil::shareContact(contactRow()));
+        choose(openSheet(), c.action);
+        ASSERT_TRUE(testing_support::runUntil([&] { return !sent(c.commandCode).isEmpty(); })) << c.action;
+        EXPECT_EQ(sent(c.commandCode).first().mid(1, 32), kKey) << c.action;
+    }
+}
+
+TEST_F(ContactShareSheetTest, ADiscoveredContactsLinkIsTheContactLinkUntilTheRadioHasItsAdvert) {
+    // The radio has no advert of it.
+    radio.setReplies(Constants::commandCodes.exportContact, {FakeRadioFrames::error(2)});
+    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    choose(openSheet(), "copy_link_to_clipboard");
+    ASSERT_TRUE(testing_support::runUntil([&] { return presenter.messageBars.size() == 2; }));
+    EXPECT_EQ(sent(Constants::commandCodes.exportContact).size(), 1);
+    EXPECT_TRUE(clipboard().startsWith(QStringLiteral("trellune://contact/add?")));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Copied to Clipboard"));
+    EXPECT_EQ(presenter.messageBars[1].title, QStringLiteral("Failed to share contact!"));
+    EXPECT_EQ(presenter.messageBars[1].message,
+              QStringLiteral("You haven't received a recent advert from this contact."));
+}
+
+TEST_F(ContactShareSheetTest, UploadingToTheInternetMapAsksFirst) {
+    await(ContactUtil::shareContact(contactRow()));
+    choose(openSheet(), "upload_to_internet_map");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !presenter.confirmations.empty(); }));
+    // Declined: nothing reaches the radio.
+    testing_support::processEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(sent(Constants::commandCodes.exportContact).isEmpty());
+}
+
+TEST_F(ContactShareSheetTest, TheCloseButtonOnlyClosesTheSheet) {
+    await(ContactUtil::shareContact(contactRow()));
+    auto state = openSheet();
+    state->close();
+    EXPECT_TRUE(view->stack.empty());
+    testing_support::processEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(presenter.messageBars.empty());
+    EXPECT_EQ(clipboard(), QStringLiteral("before"));
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
