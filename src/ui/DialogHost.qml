@@ -367,6 +367,7 @@ Item {
         FileDialog {
             property int request: 0
 
+            objectName: "imageFileDialog"
             fileMode: FileDialog.OpenFile
             nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
             onAccepted: {

@@ -2,8 +2,14 @@
 
 #include "utils/dialog_util.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 QString kindName(DialogPresenter::MessageBarKind kind) {
@@ -159,4 +165,26 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickImageFile() {
     const QUrl file = (co_await asked.answered.future()).toUrl();
     if (!file.isLocalFile()) co_return std::nullopt;
     co_return file.toLocalFile();
+}
+
+QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickSaveFile(QString suggestedName) {
+    // Only a name is offered: any folder part of it is dropped.
+    const QString name = QFileInfo(suggestedName).fileName();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    const std::unique_ptr<QFileDialog, QScopedPointerDeleteLater> dialog(
+        new QFileDialog(nullptr, QString(), QDir(documents).filePath(name)));
+    dialog->setObjectName(QStringLiteral("saveFileDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    Completer<int> finished;
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(), [finished](int result) mutable {
+        finished.complete(result);
+    });
+    dialog->open();
+    const int result = co_await finished.future();
+    const QStringList chosen = dialog->selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
+    co_return chosen.constFirst();
 }

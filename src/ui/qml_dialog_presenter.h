@@ -32,6 +32,10 @@ public:
     QCoro::Task<std::optional<int>> showPingDialog(QString title, QList<PingRow> rows, int selectedSize) override;
     QCoro::Task<AddContactOutcome> showAddContactDialog(AddContact contact, AddContactAction add) override;
     QCoro::Task<std::optional<QString>> pickImageFile() override;
+    // The desktop's own save dialog where it has one, else Qt's: unlike the
+    // Qt Quick one here it offers a name that does not exist yet and asks
+    // before it replaces a file.
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString suggestedName) override;
 
     // Answers from the view. A null value means cancelled or closed.
     Q_INVOKABLE void messageBarClosed();

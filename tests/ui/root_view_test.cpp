@@ -9,11 +9,15 @@
 #include "utils/navigator.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -162,5 +166,85 @@ TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
     QMetaObject::invokeMethod(close, "clicked");
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return window->findChild<QQuickItem *>(QStringLiteral("shareRows")) == nullptr; }));
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+TEST_F(RootViewTest, TheImagePickerOpensItsDialogAndAnswersNothingWhenCancelled) {
+    std::optional<std::optional<QString>> picked;
+    auto picking = [](std::optional<std::optional<QString>> &picked) -> QCoro::Task<void> {
+        picked = co_await DialogUtil::presenter()->pickImageFile();
+    }(picked);
+    QObject *dialog = nullptr;
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return (dialog = window->findChild<QObject *>(QStringLiteral("imageFileDialog"))) != nullptr; }));
+    testing_support::processEvents(200ms);
+    // Its window loads: Qt's own dialog needs the folder-list module.
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(testing_support::runUntil([&] { return picked.has_value(); }));
+    EXPECT_EQ(*picked, std::nullopt);
+}
+
+TEST_F(RootViewTest, TheSaveDialogOffersTheNameInTheDocumentsFolderAndWritesTheChosenFile) {
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const auto shownDialog = [] {
+        QFileDialog *shown = nullptr;
+        EXPECT_TRUE(testing_support::runUntil([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(widget);
+                if (dialog && dialog->objectName() == QLatin1String("saveFileDialog") && dialog->isVisible())
+                    shown = dialog;
+            }
+            return shown != nullptr;
+        }));
+        return shown;
+    };
+
+    struct Case {
+        const char *suggested;
+        const char *offered; // the name the dialog offers
+        bool accept;
+    };
+    for (const Case &c : {Case{"trellune_config.json", "trellune_config.json", true},
+                          Case{"../../elsewhere/contact.json", "contact.json", true},
+                          Case{"cancelled.json", "cancelled.json", false}}) {
+        SCOPED_TRACE(c.suggested);
+        const QString chosen = target.filePath(QString::fromLatin1(c.offered));
+        struct Outcome {
+            std::optional<QString> path;
+            bool done = false;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        auto saving = [](std::shared_ptr<Outcome> outcome, QString name) -> QCoro::Task<void> {
+            outcome->path = co_await DialogUtil::saveFile(std::move(name), QByteArrayLiteral("{\"k\":1}"));
+            outcome->done = true;
+        }(outcome, QString::fromLatin1(c.suggested));
+
+        QFileDialog *dialog = shownDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{documents.filePath(QString::fromLatin1(c.offered))});
+        EXPECT_FALSE(outcome->done);
+        if (c.accept) {
+            dialog->setDirectory(target.path());
+            dialog->selectFile(QString::fromLatin1(c.offered));
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(testing_support::runUntil([&] { return outcome->done; }));
+        QFile written(chosen);
+        if (c.accept) {
+            EXPECT_EQ(outcome->path, chosen);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArrayLiteral("{\"k\":1}"));
+            EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        } else {
+            EXPECT_EQ(outcome->path, std::nullopt);
+            EXPECT_FALSE(written.exists());
+        }
+    }
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
