@@ -3,11 +3,13 @@
 #include "app/web_title_controller.h"
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
+#include "manager/request_manager.h"
 #include "notifications/notification_manager.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
 #include "utils/contact_util.h"
+#include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
 #include "utils/platform_util.h"
 
@@ -27,6 +29,13 @@ void AppStartUpSteps::bindToolkit() {
     IconFont::instance();
     // External addresses go to the desktop's own handler for their scheme.
     NavigationUtil::setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    // The add-contact dialog's add button writes the contact to the radio,
+    // asking first before it overwrites a stored one.
+    DialogUtil::setContactAdder([](QString name, QByteArray publicKey, int type) {
+        RequestManager::AddContactOptions options;
+        options.shouldCheckForExistingContact = true;
+        return RequestManager::addContact(type, std::move(publicKey), std::move(name), options);
+    });
 }
 
 void AppStartUpSteps::createWebTitleController() { WebTitleController::instance(); }

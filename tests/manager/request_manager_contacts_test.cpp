@@ -2,9 +2,12 @@
 // and the recording presenter.
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
+#include "ui/app_start_up_steps.h"
 #include "user_operations_fixture.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigation_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,6 +148,33 @@ TEST_F(ContactOperationsTest, AddingAStoredContactAsksBeforeOverwriting) {
     presenter.confirmations.clear();
     EXPECT_TRUE(await(RequestManager::addContact(1, kKey, QStringLiteral("New"), check)));
     EXPECT_TRUE(presenter.confirmations.empty());
+}
+
+TEST_F(ContactOperationsTest, TheAppsAddContactDialogAddsThroughTheRadioAndAsksBeforeOverwriting) {
+    AppStartUpSteps().bindToolkit();
+    using Outcome = DialogPresenter::AddContactOutcome;
+    presenter.addContactScript = [](DialogPresenter::AddContactAction add) -> QCoro::Task<Outcome> {
+        co_return co_await add() ? Outcome::Added : Outcome::Closed;
+    };
+
+    // A stored contact: declining the overwrite leaves the dialog open and sends nothing.
+    radio.clearReceivedFrames();
+    presenter.confirmAnswers = {false};
+    await(DialogUtil::showAddContactDialog(QStringLiteral("Hill Top"), known.publicKey, 2));
+    ASSERT_EQ(presenter.confirmations.size(), 1u);
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Contact Already Exists"));
+    EXPECT_TRUE(sent(9).isEmpty());
+    EXPECT_TRUE(presenter.messageBars.empty());
+
+    // A new contact is written to the radio and stored by the re-sync.
+    presenter.confirmations.clear();
+    await(DialogUtil::showAddContactDialog(QStringLiteral("New"), kKey, 1));
+    EXPECT_TRUE(presenter.confirmations.empty());
+    ASSERT_EQ(sent(9).size(), 1);
+    ASSERT_TRUE(stored(kKey));
+    expectBar(0, Kind::Success, QStringLiteral("Success"), QStringLiteral("Contact has been added!"));
+    DialogUtil::setContactAdder({});
+    NavigationUtil::setUrlOpener({});
 }
 
 TEST_F(ContactOperationsTest, RemovingAContactAsksThenRemovesItFromRadioAndStore) {
