@@ -104,5 +104,10 @@ QCoro::Task<void> FakeBleCentral::writeCharacteristic(const QString &deviceId, c
     if (!_writeError.isEmpty()) throw TransportException(_writeError);
     if (!isDeviceConnected(deviceId)) throw TransportException(QStringLiteral("Device is not connected"));
     _writes.append({deviceId, characteristicUuid, value, withoutResponse});
+    if (_writeHandler) {
+        QTimer::singleShot(0, this, [this, write = _writes.constLast()] {
+            if (_writeHandler) _writeHandler(write);
+        });
+    }
     co_return;
 }

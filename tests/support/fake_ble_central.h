@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A scripted central stack. Devices are in range and connect on the next
 // turn of the event loop unless told otherwise; the test drops links, lets
 // the stack reconnect by itself, sends notifications and breaks writes.
@@ -23,6 +25,11 @@ public:
     // without one of them or without write-without-response.
     static QList<BleServiceInfo> radioServices(bool withRx = true, bool withTx = true,
                                                bool rxWritesWithoutResponse = true);
+
+    // Gets each write after it is recorded, on the next turn of the event
+    // loop, as a device answers: a test plays the radio through notify().
+    using WriteHandler = std::function<void(const Write &write)>;
+    void onWrite(WriteHandler handler) { _writeHandler = std::move(handler); }
 
     // What the device offers; a device without an entry offers the radio's
     // services.
@@ -77,6 +84,7 @@ private:
     QString _notifyError;
     QString _writeError;
     QList<Write> _writes;
+    WriteHandler _writeHandler;
     QStringList _notificationsEnabled;
     QStringList _disconnectRequests;
     int _connectRequests = 0;
