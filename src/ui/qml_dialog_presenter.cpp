@@ -179,9 +179,8 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickSaveFile(QString sug
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowModality(Qt::ApplicationModal);
     Completer<int> finished;
-    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(), [finished](int result) mutable {
-        finished.complete(result);
-    });
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [finished](int result) mutable { finished.complete(result); });
     dialog->open();
     const int result = co_await finished.future();
     const QStringList chosen = dialog->selectedFiles();

@@ -3,23 +3,19 @@
 #include "connection/ble_connection.h"
 #include "constants.h"
 #include "manager/ble_manager.h"
-#include "manager/request_manager.h"
 #include "preferences.h"
-#include "preferences/preference_store.h"
-#include "radio_store_fixture.h"
 #include "support/fake_ble_central.h"
+#include "user_operations_fixture.h"
 
 using testing_support::await;
 
 namespace {
 const BleDevice kBleRadio{QStringLiteral("C0:FF:EE:00:00:07"), QString(), QStringLiteral("Radio 7")};
 
-class ChannelSyncReadTest : public RadioStoreTest {
+class ChannelSyncReadTest : public UserOperationsTest {
 protected:
     void SetUp() override {
-        RadioStoreTest::SetUp();
-        ASSERT_TRUE(settings.isValid());
-        PreferenceStore::open(settings.filePath(QStringLiteral("settings.ini")));
+        UserOperationsTest::SetUp();
         BleManager::setCentral(&central);
         // The same radio over Bluetooth: its answers come from the fake radio's tables.
         central.onWrite([this](const FakeBleCentral::Write &write) {
@@ -31,15 +27,14 @@ protected:
             } else if (code == Constants::commandCodes.getChannel) {
                 const int index = quint8(write.value.at(1));
                 reply = index < radioSlots.size() ? FakeRadioFrames::channelInfo(index, radioSlots.at(index))
-                                             : FakeRadioFrames::error(2);
+                                                  : FakeRadioFrames::error(2);
             }
             central.notify(write.deviceId, QString::fromLatin1(Constants::ble.txCharacteristicUuid), reply);
         });
-        database = openRadioDatabase();
     }
     void TearDown() override {
         ble.reset();
-        RadioStoreTest::TearDown();
+        UserOperationsTest::TearDown();
         BleManager::setCentral(nullptr);
     }
 
@@ -76,10 +71,8 @@ protected:
         return {quint8(frame.at(0)), frame.size() > 1 ? quint8(frame.at(1)) : -1, withoutResponse};
     }
 
-    QTemporaryDir settings;
     FakeBleCentral central;
     std::unique_ptr<BleConnection> ble;
-    std::shared_ptr<Database> database;
 };
 } // namespace
 

@@ -3,10 +3,7 @@
 #include "ui/contact_share_sheet_state.h"
 
 #include "constants.h"
-#include "manager/radio_store_fixture.h"
-#include "preferences/preference_store.h"
-#include "support/recording_dialog_presenter.h"
-#include "support/recording_navigator_host.h"
+#include "manager/user_operations_fixture.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
 
@@ -36,21 +33,13 @@ DiscoveredContact discoveredRow() {
     return contact;
 }
 
-class ContactShareSheetTest : public RadioStoreTest {
+class ContactShareSheetTest : public UserOperationsTest {
 protected:
     void SetUp() override {
-        RadioStoreTest::SetUp();
-        ASSERT_TRUE(settings.isValid());
-        PreferenceStore::open(settings.filePath(QStringLiteral("settings.ini")));
+        UserOperationsTest::SetUp();
         Navigator::instance().registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName));
         Navigator::instance().registerScreen(QString::fromLatin1(ContactShareSheetState::shareContactScreenName));
-        view = std::make_unique<RecordingNavigatorHost>();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        radio.clearReceivedFrames();
-    }
-    void TearDown() override {
-        view.reset();
-        RadioStoreTest::TearDown();
     }
 
     // Opens the sheet as the navigator would, with the argument it was given.
@@ -81,11 +70,6 @@ protected:
     }
 
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
-    QList<QByteArray> sent(int commandCode) const { return radio.receivedFrames(commandCode); }
-
-    QTemporaryDir settings;
-    RecordingDialogPresenter presenter;
-    std::unique_ptr<RecordingNavigatorHost> view;
 };
 } // namespace
 

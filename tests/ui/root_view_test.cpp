@@ -8,8 +8,8 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
