@@ -11,7 +11,6 @@
 #include "utils/navigator.h"
 
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -35,14 +34,9 @@ const QLatin1String kCompanionSetupLink("trellune://companion-setup/v1");
 constexpr int kChannelSecretSize = 16;
 constexpr int kPublicKeySize = 32;
 
-// Opens an address with the desktop's own opener. The address goes as one
-// argument, fully encoded, so it always starts with its scheme.
-bool openWithDesktop(const QUrl &url) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
-}
-
+// Set by the application at start-up; without one nothing can be opened.
 NavigationUtil::UrlOpener &urlOpener() {
-    static NavigationUtil::UrlOpener opener = openWithDesktop;
+    static NavigationUtil::UrlOpener opener;
     return opener;
 }
 
@@ -352,4 +346,4 @@ StringPreference &NavigationUtil::webMapUrlPreference() {
     return preference;
 }
 
-void NavigationUtil::setUrlOpener(UrlOpener opener) { urlOpener() = opener ? std::move(opener) : openWithDesktop; }
+void NavigationUtil::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }

@@ -70,7 +70,8 @@ public:
     static StringPreference &webMapUrlPreference();
 
     // Hands an address to the desktop; false when it could not be opened. The
-    // default starts the desktop's opener; tests install their own.
+    // application installs the desktop's handler at start-up, tests their own;
+    // without one every address fails to open.
     using UrlOpener = std::function<bool(const QUrl &url)>;
     static void setUrlOpener(UrlOpener opener);
 };
