@@ -16,3 +16,13 @@ QString CompanionErrorException::toString() const {
     default: return QStringLiteral("Unknown Error: ") + QString::number(*errorCode);
     }
 }
+
+bool CompanionErrorException::hasCode(const std::exception_ptr &failure, int errorCode) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CompanionErrorException &error) {
+        return error.errorCode == errorCode;
+    } catch (...) {
+        return false;
+    }
+}

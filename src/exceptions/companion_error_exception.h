@@ -14,6 +14,8 @@ public:
     std::optional<int> errorCode;
 
     QString toString() const;
+    // Whether `failure` is a radio error with this code.
+    static bool hasCode(const std::exception_ptr &failure, int errorCode);
     const char *what() const noexcept override { return _what.c_str(); }
 
 private:

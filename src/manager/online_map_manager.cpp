@@ -10,6 +10,7 @@
 #include "utils/crypto_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
+#include "utils/trellune_url_util.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +25,6 @@ SelfInfoResponse currentSelfInfo() {
     if (!selfInfo) throw DeviceNotConnectedException();
     return std::move(*selfInfo);
 }
-
-QString advertLink(const QByteArray &advert) { return QStringLiteral("trellune://") + HexUtil::bytesToHex(advert); }
 
 QCoro::Task<void> showAnswer(const ApiResponse &response) {
     if (response.message) co_await DialogUtil::showInfoMessage(*response.message);
@@ -85,19 +84,12 @@ QCoro::Task<bool> OnlineMapManager::addContactMarker(Contact contact) {
             co_return false;
         }
         const ExportContactResponse exported = co_await connectedRadio().exportContact(contact.publicKey);
-        const QStringList links{advertLink(exported.advert)};
+        const QStringList links{TrelluneUrlUtil::advert(exported.advert)};
         co_return co_await addMarkers(links);
     } catch (...) {
         failure = std::current_exception();
     }
-    bool notFound = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CompanionErrorException &error) {
-        notFound = error.errorCode == 2;
-    } catch (...) {
-    }
-    if (notFound) {
+    if (CompanionErrorException::hasCode(failure, 2)) {
         co_await DialogUtil::showErrorMessage(contactNotFoundText(), contactNotFoundTitle());
     } else {
         co_await DialogUtil::showErrorException(failure);
@@ -115,7 +107,7 @@ QCoro::Task<bool> OnlineMapManager::addSelfMarker() {
             co_return false;
         }
         const ExportContactResponse exported = co_await connectedRadio().exportContact();
-        const QStringList links{advertLink(exported.advert)};
+        const QStringList links{TrelluneUrlUtil::advert(exported.advert)};
         co_return co_await addMarkers(links);
     } catch (...) {
         failure = std::current_exception();

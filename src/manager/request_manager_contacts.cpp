@@ -14,6 +14,7 @@
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/trellune_url_util.h"
 
 #include <cmath>
 #include <functional>
@@ -34,21 +35,11 @@ QByteArray pathField(const QByteArray &path) {
     return field;
 }
 
-bool isCompanionError(const std::exception_ptr &failure, int errorCode) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CompanionErrorException &error) {
-        return error.errorCode == errorCode;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Shows a failure of sharing or exporting an advert: the radio's "no recent
 // advert" answer in words, anything else as it is.
 QCoro::Task<void> showShareFailure(std::exception_ptr failure, int noAdvertCode) {
     const AppLocalizations &strings = R::strings();
-    if (isCompanionError(failure, noAdvertCode)) {
+    if (CompanionErrorException::hasCode(failure, noAdvertCode)) {
         co_await DialogUtil::showErrorMessage(strings.you_havent_received_a_recent_advert_from_this_contact(),
                                               strings.failed_to_share_contact());
     } else {
@@ -209,7 +200,7 @@ QCoro::Task<void> RequestManager::exportContact(std::optional<QByteArray> public
     if (!hasView()) co_return;
     std::function<QCoro::Task<void>()> copyLink = [publicKey]() -> QCoro::Task<void> {
         const ExportContactResponse exported = co_await ConnectionManager::connection().exportContact(publicKey);
-        const QString link = QStringLiteral("trellune://") + HexUtil::bytesToHex(exported.advert);
+        const QString link = TrelluneUrlUtil::advert(exported.advert);
         co_await ClipboardUtil::copy(link);
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(copyLink));

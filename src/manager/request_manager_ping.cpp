@@ -12,6 +12,7 @@
 #include "r.h"
 #include "telemetry/cayenne_lpp.h"
 #include "trellune/trellune_path.h"
+#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr int kRepeater = 2;
 constexpr int kRoomServer = 3;
 constexpr std::chrono::milliseconds kPingResultDuration{10000};
-
-QString displayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
 
 // An SNR byte counts quarters of a dB.
 QString snrText(int quarterDb) { return DecimalUtil::shortestText(quarterDb / 4.0) + QStringLiteral("dB"); }
@@ -78,7 +77,8 @@ QCoro::Task<void> RequestManager::pingContact(Contact contact) {
     const int segmentSize = int(co_await Preferences::lastSelectedPingPathSegmentSize().get());
     const QByteArray prefix = contact.publicKey.left(segmentSize);
     const QString prefixHex = HexUtil::bytesToHex(prefix);
-    const QString toLine = QStringLiteral("%1: <%2> %3").arg(strings.to(), prefixHex, displayName(contact));
+    const QString toLine =
+        QStringLiteral("%1: <%2> %3").arg(strings.to(), prefixHex, ContactUtil::getDisplayName(contact));
 
     QStringList result;
     bool cancelled = false;
@@ -127,7 +127,7 @@ QCoro::Task<void> RequestManager::traceContact(Contact contact) {
     for (auto hop = path->hops().crbegin(); hop != path->hops().crend(); ++hop)
         entries.append(*hop);
     const TrellunePath roundTrip(path->hashSize(), entries);
-    const QVariantMap arguments{{QStringLiteral("subtitle"), displayName(contact)},
+    const QVariantMap arguments{{QStringLiteral("subtitle"), ContactUtil::getDisplayName(contact)},
                                 {QStringLiteral("path"), roundTrip.toHexPathString()}};
     // The screen runs on its own; its result is of no interest here.
     Navigator::instance().open(QStringLiteral("TracePathScreen"), arguments);

@@ -11,6 +11,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "r.h"
+#include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 
 namespace {
-QString displayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
 
 QString payloadText(const QVariantMap &payload) {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact));
@@ -84,7 +84,7 @@ QCoro::Task<void> NotificationManager::showNotificationForContactMessage(Contact
     const QVariantMap payload{{QStringLiteral("type"), QStringLiteral("contact.message")},
                               {QStringLiteral("group_key"), getGroupKeyForContact(contact.publicKey)},
                               {QStringLiteral("contact_public_key"), HexUtil::bytesToHex(contact.publicKey)}};
-    co_await showLocalNotification(displayName(contact), std::move(text), payload);
+    co_await showLocalNotification(ContactUtil::getDisplayName(contact), std::move(text), payload);
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForRoomMessage(Contact roomContact,
@@ -96,13 +96,13 @@ QCoro::Task<void> NotificationManager::showNotificationForRoomMessage(Contact ro
     if (message.roomPostAuthorPubKeyPrefix && !message.roomPostAuthorPubKeyPrefix->isEmpty() && database) {
         const std::optional<Contact> found =
             co_await database->getContactByPubKeyPrefix(*message.roomPostAuthorPubKeyPrefix);
-        if (found) author = displayName(*found);
+        if (found) author = ContactUtil::getDisplayName(*found);
     }
     const QString body = author + QStringLiteral(": ") + message.text;
     const QVariantMap payload{{QStringLiteral("type"), QStringLiteral("room.message")},
                               {QStringLiteral("group_key"), getGroupKeyForRoom(roomContact.publicKey)},
                               {QStringLiteral("contact_public_key"), HexUtil::bytesToHex(roomContact.publicKey)}};
-    co_await showLocalNotification(displayName(roomContact), body, payload);
+    co_await showLocalNotification(ContactUtil::getDisplayName(roomContact), body, payload);
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForChannelMessage(Channel channel, QString text) {

@@ -24,7 +24,7 @@ void ContactShareSheetState::open(const QVariant &row) {
     _rows.clear();
     if (row.canConvert<Contact>()) {
         const Contact contact = row.value<Contact>();
-        _shared = {contact.publicKey, int(contact.type), contact.customName.value_or(contact.advName), contact};
+        _shared = {contact.publicKey, int(contact.type), ContactUtil::getDisplayName(contact), contact};
         _title = strings.share_contact();
     } else if (row.canConvert<DiscoveredContact>()) {
         const DiscoveredContact contact = row.value<DiscoveredContact>();

@@ -198,6 +198,8 @@ std::optional<QString> ContactUtil::getDistanceAway(const Contact &contact,
     return getDistanceAway(getPosition(contact), ownPosition);
 }
 
+QString ContactUtil::getDisplayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
+
 bool ContactUtil::hasFloodPath(const Contact &contact) { return (contact.outPathLen & 0xFF) == 0xFF; }
 
 namespace {

@@ -18,6 +18,9 @@ class ContactUtil {
 public:
     static constexpr uint32_t neutralAvatarColour = 0xFF607E8C;
 
+    // The name the user gave the contact, else the one it advertises.
+    static QString getDisplayName(const Contact &contact);
+
     // "<" + hex of the first n bytes + "..." + hex of the last n bytes + ">".
     static QString formatPublicKeyShort(const QByteArray &publicKey, int bytesPerSide = 4);
 

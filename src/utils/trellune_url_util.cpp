@@ -1,5 +1,7 @@
 #include "utils/trellune_url_util.h"
 
+#include "utils/hex_util.h"
+
 #include <QStringList>
 
 #include <utility>
@@ -53,4 +55,8 @@ QString TrelluneUrlUtil::addContact(const QString &name, const QString &publicKe
     return buildLink(QStringLiteral("contact/add"), {{QStringLiteral("name"), name},
                                                      {QStringLiteral("public_key"), publicKeyHex},
                                                      {QStringLiteral("type"), QString::number(type)}});
+}
+
+QString TrelluneUrlUtil::advert(const QByteArray &advert) {
+    return QStringLiteral("trellune://") + HexUtil::bytesToHex(advert);
 }

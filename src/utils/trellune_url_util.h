@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -14,4 +15,6 @@ public:
                               const std::optional<QString> &regionScope = std::nullopt);
     // trellune://contact/add?name=..&public_key=..&type=..
     static QString addContact(const QString &name, const QString &publicKeyHex, int type);
+    // trellune://<advert bytes in lowercase hexadecimal>: a node's raw advert.
+    static QString advert(const QByteArray &advert);
 };
