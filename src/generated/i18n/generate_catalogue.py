@@ -12,7 +12,9 @@ Data files (data/):
                 (patterns by CLDR category: zero, one, two, few, many, other;
                 other is required; the count is the first parameter).
                 A translation holds only the keys it translates: a string for a
-                getter or a plain method, {"plural": {...}} for a counting one.
+                getter or a plain method, {"plural": {...}} for a counting one,
+                without zero or two forms (those would be read as the exact forms
+                for 0 and 2, which a translation does not mean). No text is empty.
                 A pattern names its arguments in braces: "Delete {x}".
 
 A class without a text of its own for a key answers with its parent's text, and
@@ -123,7 +125,7 @@ class Key:
     def is_method(self):
         return bool(self.parameters)
 
-    def message(self, value, where):
+    def message(self, value, where, translation=False):
         """The patterns of one locale's text for this method, by category."""
         if self.plural:
             forms = value.get("plural") if isinstance(value, dict) else None
@@ -131,6 +133,12 @@ class Key:
                 raise DataError(f"{where}: a counting method needs plural forms")
             if "other" not in forms or any(c not in CATEGORIES for c in forms):
                 raise DataError(f"{where}: plural forms are {', '.join(CATEGORIES)}, other required")
+            exact = [c for c in ("zero", "two") if c in forms]
+            if translation and exact:
+                raise DataError(f"{where}: a translation has no {' or '.join(exact)} form")
+            for c, form in forms.items():
+                if form == "":
+                    raise DataError(f"{where}.{c}: empty text")
             return tuple(
                 parse_pattern(forms[c], self.parameters, f"{where}.{c}") if c in forms else None
                 for c in CATEGORIES
@@ -139,6 +147,8 @@ class Key:
             value = value.get("text")
         if not isinstance(value, str):
             raise DataError(f"{where}: a text is expected")
+        if value == "":
+            raise DataError(f"{where}: empty text")
         return tuple(parse_pattern(value, self.parameters, where) if c == "other" else None for c in CATEGORIES)
 
 
@@ -203,7 +213,7 @@ def resolve_tables(source, locales, by_locale, keys, texts):
             if key.name in own:
                 value = own[key.name]
                 if key.is_method:
-                    table[key.name] = key.message(value, where)
+                    table[key.name] = key.message(value, where, translation=l.locale != source)
                 elif isinstance(value, str):
                     table[key.name] = value
                 else:
@@ -212,7 +222,7 @@ def resolve_tables(source, locales, by_locale, keys, texts):
                 table[key.name] = inherited[key.name]
             else:
                 raise DataError(f"{where}: missing")
-            if l.locale == source and not key.is_method and table[key.name] == "":
+            if not key.is_method and table[key.name] == "":
                 raise DataError(f"{where}: empty text")
         resolved[l.locale] = table
         return table
@@ -339,6 +349,10 @@ def write_base_header(keys):
         "    // arguments do not fit its parameters.",
         "    std::optional<QString> text(QStringView key, const QVariantList &arguments = {}) const;",
         "",
+        "    // The constant forms of the method named `key`, as this language holds them; null for a",
+        "    // getter or an unknown key. (The getter `message()` is the text of the key \"message\".)",
+        "    const CatalogueMessage *message(QStringView key) const;",
+        "",
     ]
     getter_index = 0
     method_index = 0
@@ -456,6 +470,11 @@ def write_base_source(keys, locales):
     lines += [
         "    });",
         "    return keys;",
+        "}",
+        "",
+        "const CatalogueMessage *AppLocalizations::message(QStringView key) const {",
+        "    const Member *member = findMember(key);",
+        "    return member != nullptr && member->method >= 0 ? _methods[member->method] : nullptr;",
         "}",
         "",
         "std::optional<QString> AppLocalizations::text(QStringView key, const QVariantList &arguments) const {",

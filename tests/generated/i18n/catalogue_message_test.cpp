@@ -85,12 +85,14 @@ TEST(CatalogueMessage, PluralCategoriesOfTheCatalogueLocales) {
 }
 
 TEST(CatalogueMessage, UntranslatedCountingTextsFollowTheInstancesLocale) {
-    // Portuguese puts 0 in the one category, Portugal's Portuguese does not.
+    // Portuguese puts 0 in the one category, Portugal's Portuguese does not; both keep this
+    // counting text in English.
     const auto pt = lookupAppLocalizations(AppLocale(QStringLiteral("pt"), QStringLiteral("BR")));
     const auto ptPt = lookupAppLocalizations(AppLocale(QStringLiteral("pt"), QStringLiteral("PT")));
-    EXPECT_EQ(pt->x_hops(0), u"0 hop");
-    EXPECT_EQ(ptPt->x_hops(0), u"0 hops");
-    EXPECT_EQ(pt->x_hops(1), ptPt->x_hops(1));
+    EXPECT_EQ(pt->search_x_chats(0), u"Search 0 Chat");
+    EXPECT_EQ(ptPt->search_x_chats(0), u"Search 0 Chats");
+    EXPECT_EQ(pt->search_x_chats(1), u"Search 1 Chat");
+    EXPECT_EQ(ptPt->search_x_chats(1), u"Search 1 Chat");
 }
 
 TEST(CatalogueMessage, PiecesGoTogetherInPatternOrder) {

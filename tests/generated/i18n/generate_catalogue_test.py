@@ -94,9 +94,20 @@ class Checks(unittest.TestCase):
         self.assertRejected({}, "not a usable key name", source_with(**{"Hello": "Hello"}))
         self.assertRejected({}, "not a usable key name", source_with(text="Text"))
 
-    def test_an_empty_translation_is_kept(self):
-        by_locale, _ = DataSet(self, {"zh": {"bye": ""}}).resolve()
-        self.assertEqual(by_locale["zh"].table["bye"], "")
+    def test_empty_texts_and_exact_forms_in_a_translation_are_rejected(self):
+        # An empty text would show nothing where the English text shows something.
+        self.assertRejected({"zh": {"bye": ""}}, "zh.json:bye: empty text")
+        self.assertRejected({"zh": {"x_of_y": ""}}, "zh.json:x_of_y: empty text")
+        self.assertRejected({"zh": {"x_items": {"plural": {"one": "", "other": "{x} 项"}}}}, r"x_items\.one: empty text")
+        # zero and two are taken as the forms for exactly 0 and 2, not as categories.
+        self.assertRejected({"zh": {"x_items": {"plural": {"zero": "无", "other": "{x} 项"}}}}, "no zero form")
+        self.assertRejected({"zh_TW": {"x_items": {"plural": {"two": "{x} 項", "other": "{x} 項"}}}}, "no two form")
+
+    def test_the_source_may_give_exact_forms(self):
+        source = {**SOURCE, "x_files": {"parameters": {"x": "integer"}, "plural": {"zero": "No files", "other": "{x} files"}}}
+        by_locale, _ = DataSet(self, {"zh": {"x_files": {"plural": {"other": "{x} 个文件"}}}}, source).resolve()
+        self.assertEqual(by_locale["en"].table["x_files"][0], ("No files",))
+        self.assertIsNone(by_locale["zh"].table["x_files"][0])
 
 
 class Output(unittest.TestCase):
@@ -114,6 +125,7 @@ class Output(unittest.TestCase):
             header = (pathlib.Path(out) / "app_localizations.h").read_text(encoding="utf-8")
             self.assertIn("const QString &delete_() const", header)
             self.assertIn("QString x_of_y(qint64 x, QStringView y) const;", header)
+            self.assertIn("const CatalogueMessage *message(QStringView key) const;", header)
             tables = (pathlib.Path(out) / "app_localizations_tables.cpp").read_text(encoding="utf-8")
             self.assertIn(r'QStringLiteral("\u4f60\u597d \U0001f600 \"q\"\n\\\011"),', tables)
             zh_cn = (pathlib.Path(out) / "app_localizations_zh_cn.cpp").read_text(encoding="utf-8")

@@ -1,0 +1,162 @@
+#include "database/rows/contact.h"
+#include "generated/i18n/app_localizations.h"
+#include "generated/i18n/locale_rule.h"
+#include "preferences/preference_store.h"
+#include "r.h"
+#include "support/test_support.h"
+#include "support/warning_capture.h"
+#include "ui/app_state.h"
+#include "ui/navigator_stack.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+// The language settings whose screens are drawn, one language tag a row as the settings
+// screen stores it.
+const char *const kLanguageTags[] = {
+    "ca", "es", "es-ES", "fr", "it", "pt", "pt-PT",
+};
+
+// The visible texts of the window that do not fit: elided, or wider than their item on one line.
+QStringList clippedTexts(QQuickItem *item) {
+    QStringList clipped;
+    if (!item->isVisible() || item->opacity() == 0) return clipped;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        const bool oneLine = item->property("wrapMode").toInt() == 0 && !text.contains(u'\n');
+        const bool elided = item->property("truncated").toBool();
+        const bool overflows = oneLine && item->property("elide").toInt() == 0 && item->width() > 0 &&
+                               item->property("contentWidth").toReal() > item->width() + 1;
+        if (elided || overflows) clipped.append(text);
+    }
+    for (QQuickItem *child : item->childItems())
+        clipped += clippedTexts(child);
+    return clipped;
+}
+
+// The root view started with the language setting set to the tag.
+class TranslationScreens : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_folder.isValid());
+        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
+        AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        warnings = std::make_unique<WarningCapture>();
+        NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
+                                       QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")},
+                                      {QStringLiteral("appLanguage"), QString::fromLatin1(GetParam())}});
+        engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
+        testing_support::processEvents(300ms);
+    }
+    void TearDown() override {
+        engine.reset();
+        warnings.reset();
+        AppState::setSystemLocaleForTesting(std::nullopt);
+    }
+
+    // Saves the window under the build's screenshots/translations/<locale>/ and checks that
+    // no text is cut off.
+    void screenshot(const QString &name) {
+        testing_support::processEvents(300ms);
+        const QDir folder(QStringLiteral(TRELLUNE_SCREENSHOT_DIR "/") + R::strings().localeName());
+        QDir().mkpath(folder.path());
+        EXPECT_TRUE(window->grabWindow().save(folder.filePath(name + QStringLiteral(".png"))));
+        EXPECT_EQ(clippedTexts(window->contentItem()), QStringList()) << qPrintable(name);
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    std::unique_ptr<WarningCapture> warnings;
+
+private:
+    QTemporaryDir _folder;
+};
+} // namespace
+
+TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const auto locale = LocaleRule::supportedLocaleWithTag(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(locale) << "not a supported language tag";
+    ASSERT_EQ(R::strings().localeName(), locale->toString());
+    const AppLocalizations &strings = R::strings();
+    EXPECT_EQ(window->title(), strings.trellune());
+    screenshot(QStringLiteral("home"));
+
+    // A confirmation with its default buttons.
+    struct Answer {
+        bool value = true;
+        bool given = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    auto question = [](std::shared_ptr<Answer> answer) -> QCoro::Task<void> {
+        answer->value = co_await DialogUtil::showConfirmDialog(R::strings().delete_x_contacts_info(),
+                                                               R::strings().delete_x_contacts(3));
+        answer->given = true;
+    }(answer);
+    QQuickItem *confirm = nullptr;
+    QQuickItem *cancel = nullptr;
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] {
+            confirm = window->findChild<QQuickItem *>(QStringLiteral("confirmButton"));
+            cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
+            return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
+        },
+        10s));
+    EXPECT_EQ(confirm->property("text").toString(), strings.confirm());
+    EXPECT_EQ(cancel->property("text").toString(), strings.dismiss());
+    screenshot(QStringLiteral("confirmation"));
+    QMetaObject::invokeMethod(cancel, "clicked");
+    ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
+    EXPECT_FALSE(answer->value);
+
+    // An error bar.
+    auto bar = DialogUtil::showErrorMessage(strings.failed_to_export_config());
+    QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
+    ASSERT_TRUE(messageBar);
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, 10s));
+    EXPECT_EQ(messageBar->property("message").toString(), strings.failed_to_export_config());
+    EXPECT_EQ(messageBar->property("title").toString(), strings.error());
+    screenshot(QStringLiteral("error_bar"));
+    QMetaObject::invokeMethod(messageBar, "close");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !messageBar->property("visible").toBool(); }, 10s));
+
+    // A contact's share sheet.
+    Contact contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    contact.type = 1;
+    contact.advName = QStringLiteral("Hiker one");
+    testing_support::await(ContactUtil::shareContact(contact));
+    QQuickItem *rows = nullptr;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));
+        return rows && rows->property("count").toInt() == 5;
+    }));
+    screenshot(QStringLiteral("share_sheet"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslationScreens, ::testing::ValuesIn(kLanguageTags), [](const auto &info) {
+    return QString::fromLatin1(info.param).replace(u'-', u'_').toStdString();
+});
