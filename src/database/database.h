@@ -110,6 +110,11 @@ public:
     // As run(), inside one transaction: committed when `body` returns, rolled
     // back when it throws. Its changes are announced once, after the commit.
     template <typename F> auto transaction(F body) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
+    // Runs `job(SqlSession &)` on the worker and hands its result to
+    // `onResult` on the event loop, or the failure's text to `onFailure`;
+    // neither is called once `context` is gone. The job itself always runs.
+    template <typename F, typename OnResult, typename OnFailure>
+    void runFor(QObject *context, F job, OnResult onResult, OnFailure onFailure);
     // A query that reads `tables`, watched (see WatchedQuery).
     template <typename T>
     std::unique_ptr<WatchedQuery<T>> watch(const QStringList &tables, std::function<T(SqlSession &)> query) {
@@ -394,6 +399,36 @@ template <typename F> auto Database::run(F job) -> QCoro::Task<std::invoke_resul
     enqueue(this, wrap(std::move(job), completer),
             [completer](std::exception_ptr error) mutable { completer.fail(error); });
     co_return co_await completer.future();
+}
+
+template <typename F, typename OnResult, typename OnFailure>
+void Database::runFor(QObject *context, F job, OnResult onResult, OnFailure onFailure) {
+    using T = std::invoke_result_t<F &, SqlSession &>;
+    const QPointer<QObject> guard(context);
+    auto fail = [guard, onFailure](std::exception_ptr error) {
+        if (!guard) return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &failure) {
+            onFailure(QString::fromUtf8(failure.what()));
+        } catch (...) {
+            onFailure(QStringLiteral("unknown failure"));
+        }
+    };
+    auto work = [job = std::move(job), onResult, fail](SqlSession &session) mutable -> Delivery {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                job(session);
+                return [onResult]() mutable { onResult(); };
+            } else {
+                auto value = std::make_shared<T>(job(session));
+                return [onResult, value]() mutable { onResult(std::move(*value)); };
+            }
+        } catch (...) {
+            return [fail, error = std::current_exception()]() { fail(error); };
+        }
+    };
+    enqueue(context, std::move(work), fail);
 }
 
 template <typename F> auto Database::runNow(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>> {

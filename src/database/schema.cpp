@@ -136,3 +136,14 @@ const QList<Schema::Index> &Schema::indexes() {
     };
     return indexes;
 }
+
+QStringList Schema::conversationColumns(const QString &table) {
+    if (table == QLatin1String("channel_messages")) return {QStringLiteral("channel_secret")};
+    if (table == QLatin1String("contact_messages")) return {QStringLiteral("from"), QStringLiteral("to")};
+    return {};
+}
+
+const QStringList &Schema::conversationTables() {
+    static const QStringList tables{QStringLiteral("channel_messages"), QStringLiteral("contact_messages")};
+    return tables;
+}

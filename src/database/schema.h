@@ -23,4 +23,10 @@ public:
         QString createStatement;
     };
     static const QList<Index> &indexes();
+
+    // The columns that tie a row of `table` to its conversation (a channel's
+    // secret, the two keys of a direct message); empty for other tables.
+    static QStringList conversationColumns(const QString &table);
+    // The tables that have such columns.
+    static const QStringList &conversationTables();
 };

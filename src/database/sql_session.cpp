@@ -1,7 +1,10 @@
 #include "database/sql_session.h"
 
 #include "database/database_exception.h"
+#include "database/schema.h"
 
+// Declares the pre-update hook, which the system's SQLite is built with.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <cctype>
@@ -46,7 +49,10 @@ std::unique_ptr<SqlSession> SqlSession::open(const QString &path, std::chrono::m
     return session;
 }
 
-SqlSession::SqlSession(sqlite3 *db) : _db(db) { sqlite3_update_hook(_db, &SqlSession::onRowChanged, this); }
+SqlSession::SqlSession(sqlite3 *db) : _db(db) {
+    sqlite3_update_hook(_db, &SqlSession::onRowChanged, this);
+    sqlite3_preupdate_hook(_db, &SqlSession::onRowChanging, this);
+}
 
 SqlSession::~SqlSession() {
     for (auto *statement : std::as_const(_statements))
@@ -61,7 +67,69 @@ void SqlSession::onRowChanged(void *self, int operation, const char *database, c
     const ChangeKind kind = operation == SQLITE_INSERT   ? ChangeKind::Inserted
                             : operation == SQLITE_DELETE ? ChangeKind::Deleted
                                                          : ChangeKind::Updated;
-    session->_pending.push_back({kind, session->tableIndex(table), int64_t(rowId)});
+    Change change{kind, session->tableIndex(table), int64_t(rowId)};
+    auto &keys = session->_keys;
+    change.keysBegin = uint32_t(session->_keysStashed);
+    change.keysEnd = uint32_t(keys.size());
+    // The rows of one statement mostly share their conversation: they share its keys too.
+    if (change.keysEnd > change.keysBegin && !session->_pending.empty()) {
+        const Change &previous = session->_pending.back();
+        if (previous.table == change.table &&
+            previous.keysEnd - previous.keysBegin == change.keysEnd - change.keysBegin &&
+            std::equal(keys.begin() + previous.keysBegin, keys.begin() + previous.keysEnd,
+                       keys.begin() + change.keysBegin)) {
+            keys.resize(change.keysBegin);
+            change.keysBegin = previous.keysBegin;
+            change.keysEnd = previous.keysEnd;
+        }
+    }
+    session->_keysStashed = keys.size();
+    session->_pending.push_back(change);
+}
+
+namespace {
+SqlValue valueOf(sqlite3_value *value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return int64_t(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+    default: return std::monostate{};
+    }
+}
+} // namespace
+
+void SqlSession::onRowChanging(void *self, sqlite3 *db, int operation, const char *database, const char *table,
+                               long long, long long) {
+    auto *session = static_cast<SqlSession *>(self);
+    if (!session->_recording || std::strcmp(database, "temp") == 0) return;
+    const auto index = size_t(session->tableIndex(table));
+    if (index >= session->_conversationColumns.size()) return;
+    for (const int column : session->_conversationColumns[index]) {
+        sqlite3_value *value = nullptr;
+        // An update may move the row to another conversation: both are concerned.
+        if (operation != SQLITE_INSERT && sqlite3_preupdate_old(db, column, &value) == SQLITE_OK)
+            session->_keys.push_back(valueOf(value));
+        if (operation != SQLITE_DELETE && sqlite3_preupdate_new(db, column, &value) == SQLITE_OK)
+            session->_keys.push_back(valueOf(value));
+    }
+}
+
+void SqlSession::findConversationColumns() {
+    _conversationColumnsFound = true;
+    for (const QString &table : Schema::conversationTables()) {
+        const QStringList names = columnNames(table);
+        const auto index = size_t(tableIndex(table.toUtf8().constData()));
+        if (_conversationColumns.size() <= index) _conversationColumns.resize(index + 1);
+        std::vector<int> &positions = _conversationColumns[index];
+        positions.clear();
+        for (const QString &column : Schema::conversationColumns(table)) {
+            const auto position = names.indexOf(column);
+            if (position >= 0) positions.push_back(int(position));
+        }
+    }
 }
 
 int SqlSession::tableIndex(const char *table) {
@@ -89,6 +157,9 @@ std::vector<TableUpdate> SqlSession::takeCommittedUpdates() {
             updates.push_back(TableUpdate{_tableNames[change.table], {}, {}, {}});
         }
         TableUpdate &update = updates[size_t(index)];
+        for (uint32_t key = change.keysBegin; key < change.keysEnd; ++key) {
+            if (!update.conversationKeys.contains(_keys[key])) update.conversationKeys.append(_keys[key]);
+        }
         switch (change.kind) {
         case ChangeKind::Inserted: update.inserted.append(change.rowId); break;
         case ChangeKind::Updated: update.updated.append(change.rowId); break;
@@ -97,12 +168,18 @@ std::vector<TableUpdate> SqlSession::takeCommittedUpdates() {
         }
     }
     _committed.clear();
+    if (_pending.empty()) {
+        _keys.clear();
+        _keysStashed = 0;
+    }
     return updates;
 }
 
 void SqlSession::statementFinished(size_t mark, bool ok) {
     // A failed statement is undone by SQLite; so are its recorded rows here.
     if (!ok) _pending.resize(std::min(mark, _pending.size()));
+    // Keys read before a change that did not happen belong to no change.
+    _keysStashed = _keys.size();
     if (!inTransaction()) {
         _committed.insert(_committed.end(), _pending.begin(), _pending.end());
         _pending.clear();
@@ -241,6 +318,7 @@ SqlValue SqlSession::selectValue(const QString &sql, const QList<SqlValue> &args
 }
 
 int64_t SqlSession::write(const QString &sql, const QList<SqlValue> &args) {
+    if (!_conversationColumnsFound) findConversationColumns();
     bool cached = false;
     sqlite3_stmt *statement = prepare(sql, cached);
     const size_t mark = _pending.size();
@@ -261,6 +339,8 @@ int64_t SqlSession::write(const QString &sql, const QList<SqlValue> &args) {
 }
 
 void SqlSession::execute(const QString &sql, const QList<SqlValue> &args) {
+    // Plain SQL may change the tables' columns.
+    _conversationColumnsFound = false;
     const bool recording = _recording;
     _recording = false;
     try {

@@ -24,7 +24,8 @@ struct sqlite3_stmt;
 // Every row that a statement inserts, updates or deletes is recorded; the
 // records of committed work are handed out by takeCommittedUpdates(), those
 // of rolled-back work are dropped. Plain SQL text run through execute()
-// records nothing.
+// records nothing. For the tables with conversation columns the values those
+// columns held are recorded too (TableUpdate::conversationKeys).
 class SqlSession {
 public:
     // Opens the file at `path`, creating it when missing, with write-ahead
@@ -78,6 +79,9 @@ private:
         ChangeKind kind;
         int table;
         int64_t rowId;
+        // The change's conversation keys: _keys[keysBegin, keysEnd).
+        uint32_t keysBegin = 0;
+        uint32_t keysEnd = 0;
     };
 
     class Transaction {
@@ -95,7 +99,10 @@ private:
 
     explicit SqlSession(sqlite3 *db);
     static void onRowChanged(void *self, int operation, const char *database, const char *table, long long rowId);
-
+    static void onRowChanging(void *self, sqlite3 *db, int operation, const char *database, const char *table,
+                              long long oldRowId, long long newRowId);
+    // Finds where the conversation columns sit in the tables as they are in the file.
+    void findConversationColumns();
     sqlite3_stmt *prepare(const QString &sql, bool &cached);
     void release(sqlite3_stmt *statement, bool cached);
     void bind(sqlite3_stmt *statement, const QList<SqlValue> &args);
@@ -112,4 +119,11 @@ private:
     int _lastTable = -1;
     std::vector<Change> _pending;
     std::vector<Change> _committed;
+    // Conversation keys of recorded changes; those from _keysStashed on were
+    // read before a change and go to the change recorded next.
+    std::vector<SqlValue> _keys;
+    size_t _keysStashed = 0;
+    // Per table index: the positions of its conversation columns.
+    std::vector<std::vector<int>> _conversationColumns;
+    bool _conversationColumnsFound = false;
 };

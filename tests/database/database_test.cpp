@@ -1,6 +1,8 @@
 #include "database_fixture.h"
 #include "sqlite_file.h"
 
+#include "database/rows/channel_messages_companion.h"
+#include "database/rows/contact_messages_companion.h"
 #include "database/rows/quick_message.h"
 #include "database/rows/quick_messages_companion.h"
 #include "database/rows/region_transport_keys_companion.h"
@@ -72,6 +74,82 @@ TEST_F(DatabaseTest, CommittedWritesAnnounceTheirRows) {
     EXPECT_EQ(announced[1], (QList<TableUpdate>{{"quick_messages", {second}, {}, {}}}));
     EXPECT_EQ(announced[2], (QList<TableUpdate>{{"quick_messages", {}, {second}, {}}}));
     EXPECT_EQ(announced[3], (QList<TableUpdate>{{"quick_messages", {}, {}, {first, second}}}));
+}
+
+TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouched) {
+    Database *database = openDatabase();
+    const QByteArray a(16, '\x0a');
+    const QByteArray b(16, '\x0b');
+    const auto channelMessage = [](const QByteArray &secret, const QString &text) {
+        auto message = ChannelMessagesCompanion::insert(0, 1, text, 1);
+        message.channelSecret = std::optional(secret);
+        return message;
+    };
+    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, "old")); }));
+
+    struct Case {
+        const char *name;
+        std::function<void(SqlSession &)> write;
+        QString table;
+        QList<SqlValue> keys;
+    };
+    const std::vector<Case> cases = {
+        {"insert", [&](SqlSession &s) { insertRow(s, channelMessage(a, "x")); }, "channel_messages", {a}},
+        {"rows of one channel share its key",
+         [&](SqlSession &s) {
+             s.transaction([&] {
+                 for (int i = 0; i < 3; ++i)
+                     insertRow(s, channelMessage(a, "y"));
+             });
+         },
+         "channel_messages",
+         {a}},
+        {"update names the conversation before and after",
+         [&](SqlSession &s) {
+             updateRows(s, ChannelMessagesCompanion{.channelSecret = std::optional(b)}, "\"text\" = 'x'");
+         },
+         "channel_messages",
+         {a, b}},
+        {"delete names the conversation it left",
+         [&](SqlSession &s) { deleteRows(s, "channel_messages", "\"text\" = 'y'"); },
+         "channel_messages",
+         {a}},
+        {"direct message names both keys",
+         [&](SqlSession &s) {
+             insertRow(s, ContactMessagesCompanion::insert("received", "to-key", "from-key", 0, 1, "hi", 1));
+         },
+         "contact_messages",
+         {QStringLiteral("to-key"), QStringLiteral("from-key")}},
+        {"table without conversations", [&](SqlSession &s) { addQuickMessage(s, "q"); }, "quick_messages", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TableUpdate> announced;
+        auto connection = QObject::connect(database, &Database::tablesUpdated,
+                                           [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+        await(database->run(c.write));
+        QObject::disconnect(connection);
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_EQ(announced[0].table, c.table);
+        QList<SqlValue> keys = announced[0].conversationKeys;
+        QList<SqlValue> expected = c.keys;
+        std::sort(keys.begin(), keys.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected);
+    }
+
+    // A rolled-back write leaves no key behind for the next one.
+    QList<TableUpdate> announced;
+    QObject::connect(database, &Database::tablesUpdated,
+                     [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+    EXPECT_THROW(await(database->transaction([&](SqlSession &s) {
+                     insertRow(s, channelMessage(a, "gone"));
+                     throw DatabaseException("stop");
+                 })),
+                 DatabaseException);
+    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, "kept")); }));
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced[0].conversationKeys, QList<SqlValue>{b});
 }
 
 TEST_F(DatabaseTest, TransactionAnnouncesOnceAfterCommitAndNothingWhenRolledBack) {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "database/record_support.h"
+#include "database/store_list_query.h"
+#include "database/table_info.h"
+#include "database/table_statements.h"
+
+#include <functional>
+#include <utility>
+
+// A list over the row records of one table: the rows a condition picks,
+// newest first by id or by an integer column. A list of the store is one
+// Definition:
+//
+//   RecordListQuery<ChannelMessage>({.roles = {"text"},
+//                                    .values = [](const ChannelMessage &m) { return QVariantList{m.text_}; },
+//                                    .filter = "\"channel_secret\" = ?",
+//                                    .filterArgs = {secret},
+//                                    .conversationKey = secret});
+template <StoreRow R> class RecordListQuery : public StoreListQuery {
+public:
+    struct Definition {
+        // Names of the roles, from Qt::UserRole + 1.
+        QList<QByteArray> roles;
+        // The value of each role for one row.
+        std::function<QVariantList(const R &)> values;
+        // The condition that picks the list's rows, written by the store, with its bound values.
+        QString filter;
+        QList<SqlValue> filterArgs;
+        // The value the rows hold in the table's conversation columns
+        // (Schema::conversationColumns): a change announced without it is
+        // skipped without a query.
+        std::optional<SqlValue> conversationKey;
+        // The list's order, newest first: by this NOT NULL integer column, then
+        // by id (by id alone when empty). Needs an index that starts with the
+        // filter's equality columns followed by it to stay fast on long lists.
+        QString sortColumn;
+        std::function<int64_t(const R &)> sortKey;
+    };
+
+    explicit RecordListQuery(Definition definition) : _definition(std::move(definition)) {}
+
+    QString table() const override { return QString::fromLatin1(R::tableName); }
+    QList<QByteArray> roleNames() const override { return _definition.roles; }
+
+    bool concerns(const TableUpdate &update) const override {
+        if (!_definition.conversationKey) return true;
+        // Without keys the change cannot be told apart: it is looked at.
+        return update.conversationKeys.isEmpty() || update.conversationKeys.contains(*_definition.conversationKey);
+    }
+
+    QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
+        const QString id = QStringLiteral("\"id\"");
+        const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
+        QString clauses = QStringLiteral("WHERE (%1)").arg(_definition.filter);
+        QList<SqlValue> args = _definition.filterArgs;
+        if (after) {
+            if (sort.isEmpty()) {
+                clauses += QStringLiteral(" AND %1 < ?").arg(id);
+                args.append(after->id);
+            } else {
+                clauses += QStringLiteral(" AND (%1, %2) < (?, ?)").arg(sort, id);
+                args.append(after->sortKey);
+                args.append(after->id);
+            }
+        }
+        clauses += sort.isEmpty() ? QStringLiteral(" ORDER BY %1 DESC").arg(id)
+                                  : QStringLiteral(" ORDER BY %1 DESC, %2 DESC").arg(sort, id);
+        clauses += QStringLiteral(" LIMIT ?");
+        args.append(int64_t(limit));
+        return toRows(selectRows<R>(session, clauses, args));
+    }
+
+    QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
+        // A few hundred ids per statement keep it far below SQLite's limit of bound values.
+        constexpr qsizetype chunk = 500;
+        QList<Row> found;
+        for (qsizetype start = 0; start < ids.size(); start += chunk) {
+            const QList<int64_t> part = ids.mid(start, chunk);
+            QList<SqlValue> args(part.begin(), part.end());
+            args.append(_definition.filterArgs);
+            found.append(toRows(selectRows<R>(
+                session,
+                QStringLiteral("WHERE \"id\" IN (%1) AND (%2)").arg(placeholders(part.size()), _definition.filter),
+                args)));
+        }
+        return found;
+    }
+
+private:
+    QList<Row> toRows(const QList<R> &records) const {
+        QList<Row> rows;
+        rows.reserve(records.size());
+        for (const R &record : records) {
+            const int64_t sortKey = _definition.sortKey ? _definition.sortKey(record) : record.id;
+            rows.append(Row{{sortKey, record.id}, _definition.values(record)});
+        }
+        return rows;
+    }
+
+    Definition _definition;
+};

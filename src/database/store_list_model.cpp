@@ -1,0 +1,206 @@
+#include "database/store_list_model.h"
+
+#include "database/database.h"
+#include "logging/app_logger.h"
+
+#include <algorithm>
+
+StoreListModel::StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize,
+                               QObject *parent)
+    : QAbstractListModel(parent), _database(database), _query(std::move(query)), _pageSize(std::max(1, pageSize)) {
+    const QList<QByteArray> names = _query->roleNames();
+    for (int i = 0; i < names.size(); ++i)
+        _roleNames.insert(Qt::UserRole + 1 + i, names[i]);
+    if (!_database) {
+        _exhausted = true;
+        return;
+    }
+    connect(_database, &Database::tablesUpdated, this, &StoreListModel::tablesUpdated);
+    readPage();
+}
+
+StoreListModel::~StoreListModel() = default;
+
+int StoreListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
+
+QVariant StoreListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const int column = role - Qt::UserRole - 1;
+    const QVariantList &values = _rows[size_t(index.row())].values;
+    if (column < 0 || column >= values.size()) return {};
+    return values[column];
+}
+
+QHash<int, QByteArray> StoreListModel::roleNames() const { return _roleNames; }
+
+bool StoreListModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && _firstPageRead && !_exhausted;
+}
+
+void StoreListModel::fetchMore(const QModelIndex &parent) {
+    if (!parent.isValid()) loadOlder();
+}
+
+void StoreListModel::loadOlder() {
+    if (!_firstPageRead || _pageLoading || _exhausted || !_database) return;
+    readPage();
+}
+
+int64_t StoreListModel::idAt(int row) const {
+    return row >= 0 && size_t(row) < _rows.size() ? _rows[size_t(row)].id() : 0;
+}
+
+void StoreListModel::readPage() {
+    setPageLoading(true);
+    _database->runFor(
+        this,
+        [query = _query, after = _loadedDownTo, limit = _pageSize](SqlSession &session) {
+            return query->page(session, after, limit);
+        },
+        [this](const QList<Row> &page) { pageRead(page); }, [this](const QString &message) { readFailed(message); });
+}
+
+void StoreListModel::pageRead(const QList<Row> &page) {
+    _firstPageRead = true;
+    if (!page.isEmpty()) _loadedDownTo = page.last().position;
+    const bool exhausted = page.size() < _pageSize;
+    // A row already shown was moved past the loaded pages by a change whose
+    // read-back is still on its way; it is placed again, not shown twice.
+    QList<Row> added;
+    QList<Row> known;
+    for (const Row &row : page)
+        (indexOf(row.id()) < 0 ? added : known).append(row);
+    if (!added.isEmpty()) {
+        const int first = int(_rows.size());
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        _rows.insert(_rows.end(), added.begin(), added.end());
+        endInsertRows();
+    }
+    for (const Row &row : known)
+        place(row);
+    if (exhausted != _exhausted) {
+        _exhausted = exhausted;
+        Q_EMIT hasOlderChanged();
+    }
+    setPageLoading(false);
+}
+
+void StoreListModel::readFailed(const QString &message) {
+    AppLogger::logDebug(QStringLiteral("[StoreListModel] reading %1 failed: %2").arg(_query->table(), message));
+    setPageLoading(false);
+    Q_EMIT failed(message);
+}
+
+void StoreListModel::tablesUpdated(const QList<TableUpdate> &updates) {
+    // Until the first page arrives there is nothing to change: it is read
+    // after every write announced before it, so it holds their rows.
+    if (!_firstPageRead) return;
+    for (const TableUpdate &update : updates) {
+        if (update.table != _query->table() || !_query->concerns(update)) continue;
+        removeIds(update.deleted);
+        // An updated row may enter, leave or move in the list: all are read back.
+        QList<int64_t> changed = update.inserted;
+        changed.append(update.updated);
+        if (changed.isEmpty()) continue;
+        _database->runFor(
+            this, [query = _query, changed](SqlSession &session) { return query->rows(session, changed); },
+            [this, changed](const QList<Row> &rows) { applyRows(changed, rows); },
+            [this](const QString &message) { readFailed(message); });
+    }
+}
+
+void StoreListModel::applyRows(const QList<int64_t> &ids, const QList<Row> &rows) {
+    QList<int64_t> gone;
+    for (const int64_t id : ids) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [id](const Row &r) { return r.id() == id; });
+        if (row == rows.end()) {
+            gone.append(id);
+        } else {
+            place(*row);
+        }
+    }
+    removeIds(gone);
+}
+
+void StoreListModel::removeIds(const QList<int64_t> &ids) {
+    if (ids.isEmpty() || _rows.empty()) return;
+    QList<int> indexes;
+    for (const int64_t id : ids) {
+        const int index = indexOf(id);
+        if (index >= 0) indexes.append(index);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    // Contiguous runs go in one removal each, from the end so the indexes stay true.
+    qsizetype end = indexes.size();
+    while (end > 0) {
+        qsizetype start = end - 1;
+        while (start > 0 && indexes[start - 1] == indexes[start] - 1)
+            --start;
+        const int first = indexes[start];
+        const int last = indexes[end - 1];
+        beginRemoveRows({}, first, last);
+        _rows.erase(_rows.begin() + first, _rows.begin() + last + 1);
+        endRemoveRows();
+        end = start;
+    }
+}
+
+void StoreListModel::place(const Row &row) {
+    const int current = indexOf(row.id());
+    if (!isLoadedPosition(row.position)) {
+        // It will come with its page.
+        if (current >= 0) removeIds({row.id()});
+        return;
+    }
+    const int target = insertionIndex(row.position, current);
+    if (current < 0) {
+        beginInsertRows({}, target, target);
+        _rows.insert(_rows.begin() + target, row);
+        endInsertRows();
+        return;
+    }
+    if (target != current) {
+        beginMoveRows({}, current, current, {}, target > current ? target + 1 : target);
+        Row moving = std::move(_rows[size_t(current)]);
+        _rows.erase(_rows.begin() + current);
+        _rows.insert(_rows.begin() + target, std::move(moving));
+        endMoveRows();
+    }
+    Row &shown = _rows[size_t(target)];
+    shown.position = row.position;
+    QList<int> roles;
+    for (int i = 0; i < row.values.size(); ++i) {
+        if (i >= shown.values.size() || shown.values[i] != row.values[i]) roles.append(Qt::UserRole + 1 + i);
+    }
+    if (roles.isEmpty() && shown.values.size() == row.values.size()) return;
+    shown.values = row.values;
+    const QModelIndex changed = index(target);
+    Q_EMIT dataChanged(changed, changed, roles);
+}
+
+bool StoreListModel::isLoadedPosition(const Position &position) const {
+    return _exhausted || !_loadedDownTo || position >= *_loadedDownTo;
+}
+
+int StoreListModel::indexOf(int64_t id) const {
+    const auto found = std::find_if(_rows.begin(), _rows.end(), [id](const Row &row) { return row.id() == id; });
+    return found == _rows.end() ? -1 : int(found - _rows.begin());
+}
+
+int StoreListModel::insertionIndex(const Position &position, int skip) const {
+    // Newest first: the first row that is older than `position`.
+    int index = 0;
+    for (int i = 0; i < int(_rows.size()); ++i) {
+        if (i == skip) continue;
+        if (_rows[size_t(i)].position < position) break;
+        ++index;
+    }
+    return index;
+}
+
+void StoreListModel::setPageLoading(bool loading) {
+    if (_pageLoading == loading) return;
+    _pageLoading = loading;
+    Q_EMIT loadingChanged();
+}

@@ -1,0 +1,370 @@
+#include "store_query_fixture.h"
+
+#include "database/channel_message_list_query.h"
+#include "database/rows/channel_messages_companion.h"
+#include "database/store_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QIdentityProxyModel>
+
+#include <atomic>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+// Counts the store reads of the query it wraps.
+class CountingQuery : public StoreListQuery {
+public:
+    explicit CountingQuery(std::shared_ptr<const StoreListQuery> query) : _query(std::move(query)) {}
+
+    QString table() const override { return _query->table(); }
+    QList<QByteArray> roleNames() const override { return _query->roleNames(); }
+    bool concerns(const TableUpdate &update) const override { return _query->concerns(update); }
+    QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
+        ++pages;
+        return _query->page(session, after, limit);
+    }
+    QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
+        ++rowReads;
+        return _query->rows(session, ids);
+    }
+
+    mutable std::atomic<int> pages = 0;
+    mutable std::atomic<int> rowReads = 0;
+
+private:
+    std::shared_ptr<const StoreListQuery> _query;
+};
+
+// The model as the tester sees it. The tester asks for more rows after every
+// change, as a view scrolled to the end would; these tests page by hand.
+class WithoutFetching : public QIdentityProxyModel {
+public:
+    explicit WithoutFetching(QAbstractItemModel *model) { setSourceModel(model); }
+    bool canFetchMore(const QModelIndex &) const override { return false; }
+    void fetchMore(const QModelIndex &) override {}
+};
+
+// A model under QAbstractItemModelTester, with the signals it sent.
+struct CheckedModel {
+    CheckedModel(Database *db, std::shared_ptr<const StoreListQuery> query, int pageSize)
+        : model(db, std::move(query), pageSize), tested(&model),
+          tester(&tested, QAbstractItemModelTester::FailureReportingMode::Fatal) {
+        QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [this] { ++resets; });
+        QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, [this] { ++layoutChanges; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
+            inserted.append({first, last});
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int first, int last) {
+            removed.append({first, last});
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
+                             moved.append({first, to});
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex &from, const QModelIndex &, const QList<int> &roles) {
+                             changed.append({from.row(), roles});
+                         });
+        EXPECT_TRUE(runUntil([this] { return !model.isLoading(); }));
+        clear();
+    }
+
+    void clear() {
+        inserted.clear();
+        removed.clear();
+        moved.clear();
+        changed.clear();
+    }
+    void loadOlder() {
+        model.loadOlder();
+        EXPECT_TRUE(runUntil([this] { return !model.isLoading(); }));
+    }
+    QList<int64_t> ids() const {
+        QList<int64_t> list;
+        for (int row = 0; row < model.rowCount(); ++row)
+            list.append(model.idAt(row));
+        return list;
+    }
+    QStringList texts() const {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row)
+            list.append(model.data(model.index(row), role("text")).toString());
+        return list;
+    }
+    int role(const QByteArray &name) const { return model.roleNames().key(name, -1); }
+
+    StoreListModel model;
+    WithoutFetching tested;
+    QAbstractItemModelTester tester;
+    int resets = 0;
+    int layoutChanges = 0;
+    QList<std::pair<int, int>> inserted, removed, moved;
+    QList<std::pair<int, QList<int>>> changed;
+};
+
+const QByteArray channelA = secretOf('\x0a');
+const QByteArray channelB = secretOf('\x0b');
+} // namespace
+
+class StoreListModelTest : public StoreQueryTest {
+protected:
+    int64_t add(const QByteArray &secret, const QString &text, std::optional<int64_t> timestamp = {}) {
+        auto message = ChannelMessagesCompanion::insert(0, 1000, text, timestamp.value_or(++now));
+        message.channelSecret = std::optional(secret);
+        return await(db->run([message](SqlSession &s) { return insertRow(s, message); }));
+    }
+    void update(int64_t id, const ChannelMessagesCompanion &values) {
+        await(db->run([id, values](SqlSession &s) { updateRows(s, values, "\"id\" = ?", {id}); }));
+    }
+    void remove(const QList<int64_t> &ids) {
+        await(db->run([ids](SqlSession &s) {
+            for (const int64_t id : ids)
+                deleteRows(s, "channel_messages", "\"id\" = ?", {id});
+        }));
+    }
+    // Every read the store was asked for so far has been answered and applied.
+    void settle() {
+        await(db->run([](SqlSession &) {}));
+    }
+    std::shared_ptr<CountingQuery> channelQuery(const QByteArray &secret) {
+        return std::make_shared<CountingQuery>(std::make_shared<ChannelMessageListQuery>(secret));
+    }
+};
+
+TEST_F(StoreListModelTest, LoadsTheNewestPageThenOlderPagesByKey) {
+    QList<int64_t> a;
+    for (int i = 0; i < 8; ++i) {
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+        add(channelB, QStringLiteral("b%1").arg(i));
+    }
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, 3);
+
+    EXPECT_EQ(list.ids(), (QList<int64_t>{a[7], a[6], a[5]}));
+    EXPECT_EQ(list.texts(), (QStringList{"a7", "a6", "a5"}));
+    EXPECT_TRUE(list.model.hasOlder());
+    EXPECT_TRUE(list.model.canFetchMore({}));
+
+    list.loadOlder();
+    EXPECT_EQ(list.ids(), (QList<int64_t>{a[7], a[6], a[5], a[4], a[3], a[2]}));
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{3, 5}}));
+    list.model.fetchMore({});
+    EXPECT_TRUE(runUntil([&] { return !list.model.isLoading(); }));
+    EXPECT_EQ(list.texts(), (QStringList{"a7", "a6", "a5", "a4", "a3", "a2", "a1", "a0"}));
+    EXPECT_FALSE(list.model.hasOlder());
+    EXPECT_FALSE(list.model.canFetchMore({}));
+
+    // Nothing is left to read.
+    list.loadOlder();
+    EXPECT_EQ(query->pages, 3);
+    EXPECT_EQ(list.resets, 0);
+}
+
+TEST_F(StoreListModelTest, RolesAreNamedFromUserRolePlusOne) {
+    const int64_t id = add(channelA, QStringLiteral("Alice: hi"), 1234);
+    CheckedModel list(db, channelQuery(channelA), 10);
+    const QHash<int, QByteArray> roles = list.model.roleNames();
+    EXPECT_EQ(roles.value(Qt::UserRole + 1), "messageId");
+    EXPECT_EQ(roles.value(Qt::UserRole + 2), "text");
+    const QModelIndex row = list.model.index(0);
+    EXPECT_EQ(list.model.data(row, list.role("messageId")).toLongLong(), id);
+    EXPECT_EQ(list.model.data(row, list.role("text")).toString(), "Alice: hi");
+    EXPECT_EQ(list.model.data(row, list.role("timestamp")).toLongLong(), 1234);
+    EXPECT_EQ(list.model.data(row, list.role("isOutgoing")).toBool(), false);
+    EXPECT_EQ(list.model.data(row, list.role("pathLen")).toLongLong(), -1);
+    EXPECT_FALSE(list.model.data(row, Qt::DisplayRole).isValid());
+}
+
+TEST_F(StoreListModelTest, ChangesOfTheListAreRowOperations) {
+    QList<int64_t> a;
+    for (int i = 0; i < 5; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    CheckedModel list(db, channelQuery(channelA), 10);
+    ASSERT_EQ(list.texts(), (QStringList{"a4", "a3", "a2", "a1", "a0"}));
+
+    const int64_t newest = add(channelA, QStringLiteral("new"));
+    settle();
+    EXPECT_EQ(list.ids().first(), newest);
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{0, 0}}));
+
+    list.clear();
+    update(a[2], ChannelMessagesCompanion{.repeatsHeardCount = 3});
+    settle();
+    ASSERT_EQ(list.changed.size(), 1);
+    EXPECT_EQ(list.changed[0].first, 3);
+    EXPECT_EQ(list.changed[0].second, QList<int>{list.role("repeatsHeardCount")});
+    EXPECT_EQ(list.model.data(list.model.index(3), list.role("repeatsHeardCount")).toLongLong(), 3);
+
+    // Adjacent rows leave in one removal.
+    list.clear();
+    remove({a[0], a[3], a[2]});
+    EXPECT_EQ(list.texts(), (QStringList{"new", "a4", "a1"}));
+    EXPECT_EQ(list.removed, (QList<std::pair<int, int>>{{5, 5}, {2, 3}}));
+
+    // The whole history at once.
+    list.clear();
+    await(db->deleteChannelMessageHistory(channelA));
+    EXPECT_EQ(list.model.rowCount(), 0);
+    EXPECT_EQ(list.removed, (QList<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(list.resets, 0);
+    EXPECT_EQ(list.layoutChanges, 0);
+}
+
+TEST_F(StoreListModelTest, ChangesOfAnotherChannelReadNothing) {
+    add(channelA, QStringLiteral("a"));
+    const int64_t b = add(channelB, QStringLiteral("b"));
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, 10);
+
+    add(channelB, QStringLiteral("b2"));
+    update(b, ChannelMessagesCompanion{.text_ = QStringLiteral("b edited")});
+    remove({b});
+    await(db->deleteChannelMessageHistory(channelB));
+    settle();
+    EXPECT_EQ(query->rowReads, 0);
+    EXPECT_EQ(query->pages, 1);
+    EXPECT_EQ(list.texts(), QStringList{"a"});
+    EXPECT_TRUE(list.inserted.isEmpty());
+    EXPECT_TRUE(list.removed.isEmpty());
+    EXPECT_TRUE(list.changed.isEmpty());
+}
+
+TEST_F(StoreListModelTest, RowsMovingBetweenChannelsEnterAndLeave) {
+    const int64_t a0 = add(channelA, QStringLiteral("a0"));
+    const int64_t b0 = add(channelB, QStringLiteral("b0"));
+    const int64_t a1 = add(channelA, QStringLiteral("a1"));
+    CheckedModel list(db, channelQuery(channelA), 10);
+
+    update(b0, ChannelMessagesCompanion{.channelSecret = std::optional(channelA)});
+    settle();
+    EXPECT_EQ(list.ids(), (QList<int64_t>{a1, b0, a0}));
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{1, 1}}));
+
+    update(a1, ChannelMessagesCompanion{.channelSecret = std::optional(channelB)});
+    settle();
+    EXPECT_EQ(list.ids(), (QList<int64_t>{b0, a0}));
+    EXPECT_EQ(list.removed, (QList<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(list.resets, 0);
+}
+
+// Rows that arrive or change past the loaded pages wait for their page.
+TEST_F(StoreListModelTest, RowsPastTheLoadedPagesComeWithTheirPage) {
+    // Older than every message of channel A.
+    const int64_t b1 = add(channelB, QStringLiteral("b1"));
+    const int64_t b2 = add(channelB, QStringLiteral("b2"));
+    QList<int64_t> a;
+    for (int i = 0; i < 6; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    CheckedModel list(db, channelQuery(channelA), 3);
+    ASSERT_EQ(list.ids(), (QList<int64_t>{a[5], a[4], a[3]}));
+
+    update(a[1], ChannelMessagesCompanion{.text_ = QStringLiteral("a1 edited")});
+    update(b1, ChannelMessagesCompanion{.channelSecret = std::optional(channelA)});
+    settle();
+    EXPECT_EQ(list.ids(), (QList<int64_t>{a[5], a[4], a[3]}));
+    EXPECT_TRUE(list.changed.isEmpty());
+    EXPECT_TRUE(list.inserted.isEmpty());
+
+    list.loadOlder();
+    list.loadOlder();
+    EXPECT_EQ(list.texts(), (QStringList{"a5", "a4", "a3", "a2", "a1 edited", "a0", "b1"}));
+    EXPECT_FALSE(list.model.hasOlder());
+
+    // Everything is loaded now: an old row joining goes to its place.
+    list.clear();
+    update(b2, ChannelMessagesCompanion{.channelSecret = std::optional(channelA)});
+    settle();
+    EXPECT_EQ(list.model.idAt(6), b2);
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{6, 6}}));
+    EXPECT_EQ(list.resets, 0);
+}
+
+// A list ordered by a column other than the id: a changed key moves the row.
+TEST_F(StoreListModelTest, ChangedOrderMovesRows) {
+    const auto byTime = std::make_shared<RecordListQuery<ChannelMessage>>(RecordListQuery<ChannelMessage>::Definition{
+        .roles = {"text"},
+        .values = [](const ChannelMessage &m) { return QVariantList{m.text_}; },
+        .filter = "\"channel_secret\" = ?",
+        .filterArgs = {channelA},
+        .conversationKey = SqlValue(channelA),
+        .sortColumn = "timestamp",
+        .sortKey = [](const ChannelMessage &m) { return m.timestamp; },
+    });
+    QList<int64_t> a;
+    for (int i = 0; i < 6; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i), 100 + i * 10));
+    CheckedModel list(db, byTime, 4);
+    ASSERT_EQ(list.texts(), (QStringList{"a5", "a4", "a3", "a2"}));
+
+    struct Case {
+        const char *name;
+        int64_t id;
+        int64_t timestamp;
+        QStringList texts;
+        QList<std::pair<int, int>> moved, removed, inserted;
+    };
+    const std::vector<Case> cases = {
+        {"to the top", a[3], 200, {"a3", "a5", "a4", "a2"}, {{2, 0}}, {}, {}},
+        {"down within the loaded rows", a[3], 125, {"a5", "a4", "a3", "a2"}, {{0, 3}}, {}, {}},
+        {"past the loaded pages", a[4], 105, {"a5", "a3", "a2"}, {}, {{1, 1}}, {}},
+        {"back from past the loaded pages", a[0], 300, {"a0", "a5", "a3", "a2"}, {}, {}, {{0, 0}}},
+        {"same place, new time", a[5], 151, {"a0", "a5", "a3", "a2"}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        update(c.id, ChannelMessagesCompanion{.timestamp = c.timestamp});
+        settle();
+        EXPECT_EQ(list.texts(), c.texts);
+        EXPECT_EQ(list.moved, c.moved);
+        EXPECT_EQ(list.removed, c.removed);
+        EXPECT_EQ(list.inserted, c.inserted);
+    }
+
+    list.loadOlder();
+    EXPECT_EQ(list.texts(), (QStringList{"a0", "a5", "a3", "a2", "a1", "a4"}));
+    EXPECT_EQ(list.resets, 0);
+    EXPECT_EQ(list.layoutChanges, 0);
+}
+
+// A write committed just before the first page is read shows once.
+TEST_F(StoreListModelTest, WriteAroundTheFirstPageShowsOnce) {
+    add(channelA, QStringLiteral("a0"));
+    for (const bool writeFirst : {true, false}) {
+        SCOPED_TRACE(writeFirst);
+        std::optional<QCoro::Task<int64_t>> write;
+        auto message = ChannelMessagesCompanion::insert(0, 1, QStringLiteral("new"), ++now);
+        message.channelSecret = std::optional(channelA);
+        const auto insert = [&] { write = db->run([message](SqlSession &s) { return insertRow(s, message); }); };
+        if (writeFirst) insert();
+        StoreListModel model(db, channelQuery(channelA), 10);
+        if (!writeFirst) insert();
+        const int64_t id = await(std::move(*write));
+        settle();
+        const QList<int64_t> ids = [&] {
+            QList<int64_t> list;
+            for (int row = 0; row < model.rowCount(); ++row)
+                list.append(model.idAt(row));
+            return list;
+        }();
+        EXPECT_EQ(ids.count(id), 1);
+        EXPECT_EQ(ids.first(), id);
+    }
+}
+
+TEST_F(StoreListModelTest, ModelClosedWhileReadingIsLeftAlone) {
+    for (int i = 0; i < 3; ++i)
+        add(channelA, QStringLiteral("a%1").arg(i));
+    auto query = channelQuery(channelA);
+    {
+        StoreListModel model(db, query, 2);
+        EXPECT_TRUE(runUntil([&] { return !model.isLoading(); }));
+        model.loadOlder();
+        add(channelA, QStringLiteral("new"));
+    }
+    settle();
+    EXPECT_EQ(query->pages, 2);
+    EXPECT_EQ(query->rowReads, 1);
+}
