@@ -111,7 +111,9 @@ public:
     // Rewrites of one stored contact on the radio: every field of the row as
     // it is, with its last-modified time, except the one named.
     QCoro::Task<void> setContactPath(const Contact &contact, QByteArray path, int hopCount, int hashSize);
-    // Degrees.
+    // Degrees, sent as the nearest whole micro-degree. A latitude beyond
+    // +-90, a longitude beyond +-180 or a value that is not finite throws
+    // std::invalid_argument before anything is sent.
     QCoro::Task<void> setContactPosition(const Contact &contact, double latitude, double longitude);
     QCoro::Task<void> setContactName(const Contact &contact, QString name);
     QCoro::Task<void> setContactFlags(const Contact &contact, int flags);
@@ -130,10 +132,16 @@ public:
     QCoro::Task<void> setChannel(int channelIdx, QString name, QByteArray secret);
     QCoro::Task<void> deleteChannel(int channelIdx);
 
-    // Radio and identity. Frequency in MHz, bandwidth in kHz; positions in
-    // micro-degrees.
+    // Radio and identity. Frequency in MHz and bandwidth in kHz, sent as the
+    // nearest whole kHz and Hz; a value that is not finite, negative or
+    // beyond 32 bits throws std::invalid_argument before anything is sent.
+    // Positions in micro-degrees.
     QCoro::Task<void> setRadioParams(double frequency, double bandwidth, int spreadingFactor, int codingRate,
                                      bool isClientRepeatEnabled = false);
+    // The same with the values as the radio keeps them, as files and setup
+    // links carry them.
+    QCoro::Task<void> setRadioParamsInKhzAndHz(uint32_t frequencyKhz, uint32_t bandwidthHz, int spreadingFactor,
+                                               int codingRate, bool isClientRepeatEnabled = false);
     QCoro::Task<void> setTxPower(int txPower);
     QCoro::Task<void> setAdvertName(QString name);
     QCoro::Task<void> setAdvertLatLon(int64_t latitude, int64_t longitude);
@@ -246,8 +254,8 @@ public:
     QCoro::Task<void> sendCommandGetAdvertPath(QByteArray publicKey);
     QCoro::Task<void> sendCommandGetChannel(int channelIdx, bool writeWithoutResponse = false);
     QCoro::Task<void> sendCommandSetChannel(int channelIdx, QString name, QByteArray secret);
-    QCoro::Task<void> sendCommandSetRadioParams(double frequency, double bandwidth, int spreadingFactor, int codingRate,
-                                                bool isClientRepeatEnabled);
+    QCoro::Task<void> sendCommandSetRadioParams(uint32_t frequencyKhz, uint32_t bandwidthHz, int spreadingFactor,
+                                                int codingRate, bool isClientRepeatEnabled);
     QCoro::Task<void> sendCommandSetTxPower(int txPower);
     QCoro::Task<void> sendCommandSetAdvertName(QString name);
     QCoro::Task<void> sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude);

@@ -5,6 +5,7 @@
 #include "database/rows/contact.h"
 #include "io/buffer_writer.h"
 #include "packets/contacts_start_response.h"
+#include "utils/contact_util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,8 +156,8 @@ QCoro::Task<void> Connection::setContactPath(const Contact &contact, QByteArray 
 
 QCoro::Task<void> Connection::setContactPosition(const Contact &contact, double latitude, double longitude) {
     Contact changed = contact;
-    changed.advLat = int64_t(std::floor(latitude * 1000000));
-    changed.advLon = int64_t(std::floor(longitude * 1000000));
+    changed.advLat = ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude);
+    changed.advLon = ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude);
     return rewriteContact(changed);
 }
 

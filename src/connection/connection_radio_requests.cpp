@@ -6,24 +6,40 @@
 #include "io/buffer_writer.h"
 #include "packets/sign_start_response.h"
 #include "packets/signature_response.h"
+#include "utils/decimal_util.h"
 
-#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 constexpr int kSignChunkSize = 128;
 
-// A value entered in one unit as a whole number of the unit 1000 times smaller.
-int64_t thousandsRoundedDown(double value) { return int64_t(std::floor(value * 1000)); }
+// A value entered in one unit as a whole number of the unit 1000 times
+// smaller, as the radio's unsigned 32-bit field holds it.
+uint32_t wholeThousandths(double value) {
+    const int64_t thousandths = DecimalUtil::nearestThousandths(value);
+    if (thousandths < 0 || thousandths > std::numeric_limits<uint32_t>::max())
+        throw std::invalid_argument("radio parameter out of range");
+    return uint32_t(thousandths);
+}
 } // namespace
 
 QCoro::Task<void> Connection::setRadioParams(double frequency, double bandwidth, int spreadingFactor, int codingRate,
                                              bool isClientRepeatEnabled) {
+    // Refused before the request starts: nothing is sent.
+    const uint32_t frequencyKhz = wholeThousandths(frequency);
+    const uint32_t bandwidthHz = wholeThousandths(bandwidth);
+    return setRadioParamsInKhzAndHz(frequencyKhz, bandwidthHz, spreadingFactor, codingRate, isClientRepeatEnabled);
+}
+
+QCoro::Task<void> Connection::setRadioParamsInKhzAndHz(uint32_t frequencyKhz, uint32_t bandwidthHz, int spreadingFactor,
+                                                       int codingRate, bool isClientRepeatEnabled) {
     return runRequest<void>({.replyCode = Constants::responseCodes.ok,
                              .errorReply = ErrorReply::passException,
                              .timeout = _timeouts.radioDefault,
                              .timeoutLog = QStringLiteral("[Connection] setRadioParams timeout")},
                             [=, this] {
-                                return sendCommandSetRadioParams(frequency, bandwidth, spreadingFactor, codingRate,
+                                return sendCommandSetRadioParams(frequencyKhz, bandwidthHz, spreadingFactor, codingRate,
                                                                  isClientRepeatEnabled);
                             });
 }
@@ -138,12 +154,13 @@ QCoro::Task<QByteArray> Connection::sign(QByteArray data) {
     co_return signature;
 }
 
-QCoro::Task<void> Connection::sendCommandSetRadioParams(double frequency, double bandwidth, int spreadingFactor,
-                                                        int codingRate, bool isClientRepeatEnabled) {
+QCoro::Task<void> Connection::sendCommandSetRadioParams(uint32_t frequencyKhz, uint32_t bandwidthHz,
+                                                        int spreadingFactor, int codingRate,
+                                                        bool isClientRepeatEnabled) {
     co_await sendToRadioFrame(BufferWriter()
                                   .writeByte(Constants::commandCodes.setRadioParams)
-                                  .writeUInt32LE(thousandsRoundedDown(frequency))
-                                  .writeUInt32LE(thousandsRoundedDown(bandwidth))
+                                  .writeUInt32LE(frequencyKhz)
+                                  .writeUInt32LE(bandwidthHz)
                                   .writeByte(spreadingFactor)
                                   .writeByte(codingRate)
                                   .writeByte(isClientRepeatEnabled ? 1 : 0)

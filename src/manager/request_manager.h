@@ -26,7 +26,8 @@
 // The user-level operations below talk to the user through DialogUtil. All
 // but renameContact and renameChannel need a shown view
 // (Navigator::hasContext()) and return at once, without effect, when there is
-// none. Positions in degrees go to the radio as floor(degrees x 1e6). Store
+// none. Positions in degrees go to the radio as the nearest whole
+// micro-degree; one beyond the globe's range is refused before sending. Store
 // steps are skipped when no database is open.
 class RequestManager {
 public:
@@ -131,8 +132,6 @@ public:
 private:
     // A view is shown: the operations may talk to the user.
     static bool hasView();
-    // floor(degrees x 1e6), as the radio keeps a position.
-    static int64_t toMicroDegrees(double degrees);
 
     static AsyncMutex &contactsSyncMutex();
     static AsyncMutex &channelsSyncMutex();

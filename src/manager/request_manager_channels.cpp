@@ -9,6 +9,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "utils/channel_util.h"
+#include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 
@@ -80,7 +81,9 @@ QCoro::Task<void> RequestManager::setAdvertLatLong(double latitude, double longi
     if (!hasView()) co_return;
     const AppLocalizations &strings = R::strings();
     std::function<QCoro::Task<void>()> save = [latitude, longitude] {
-        return ConnectionManager::connection().setAdvertLatLon(toMicroDegrees(latitude), toMicroDegrees(longitude));
+        return ConnectionManager::connection().setAdvertLatLon(
+            ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude),
+            ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude));
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(save));
     if (failure) {

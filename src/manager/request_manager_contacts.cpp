@@ -10,6 +10,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
@@ -50,8 +51,6 @@ QCoro::Task<void> showShareFailure(std::exception_ptr failure, int noAdvertCode)
 
 bool RequestManager::hasView() { return Navigator::instance().hasContext(); }
 
-int64_t RequestManager::toMicroDegrees(double degrees) { return int64_t(std::floor(degrees * 1000000)); }
-
 QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QString name, AddContactOptions options) {
     if (!hasView()) co_return false;
     // A key of another length would shift every later field of the frame and
@@ -73,9 +72,11 @@ QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QSt
     }
 
     const QByteArray path = pathField(options.outPath);
-    co_await ConnectionManager::connection().addOrUpdateContact(
-        publicKey, type, options.flags, options.outPathLen, path, name, options.lastAdvert,
-        toMicroDegrees(options.latitude), toMicroDegrees(options.longitude), options.lastModified);
+    const int64_t latitude = ContactUtil::toMicroDegrees(options.latitude, ContactUtil::maxLatitude);
+    const int64_t longitude = ContactUtil::toMicroDegrees(options.longitude, ContactUtil::maxLongitude);
+    co_await ConnectionManager::connection().addOrUpdateContact(publicKey, type, options.flags, options.outPathLen,
+                                                                path, name, options.lastAdvert, latitude, longitude,
+                                                                options.lastModified);
     if (options.shouldSyncContactsAfterAdd) co_await syncContact(publicKey);
     co_return true;
 }

@@ -2,13 +2,52 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+constexpr double kExponentBelow = 1e-6;
+
+QString toChars(double value, std::chars_format format) {
+    // Wide enough for the fixed form of the largest double.
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+// "1.5e-07" as "1.5e-7".
+QString compactExponent(const QString &scientific) {
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    if (e < 0) return scientific;
+    QString mantissa = scientific.left(e);
+    QString exponent = scientific.mid(e + 1);
+    QString sign;
+    if (exponent.startsWith(QLatin1Char('-'))) sign = QStringLiteral("-");
+    if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
+        exponent.remove(0, 1);
+    return mantissa + QLatin1Char('e') + sign + exponent;
+}
+
+// The value times `scale`, to the nearest whole number (halves away from
+// zero). The product is off by an ulp at most, which only matters at halves.
+int64_t nearestScaled(double value, double scale) {
+    if (!std::isfinite(value)) throw std::invalid_argument("not a finite number");
+    const double scaled = value * scale;
+    if (std::fabs(scaled) >= 9007199254740992.0) throw std::invalid_argument("number out of range");
+    return std::llround(scaled);
+}
+} // namespace
 
 QString DecimalUtil::shortestText(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))) {
-        text += QStringLiteral(".0");
-    }
+    if (!std::isfinite(value)) return toChars(value, std::chars_format::general);
+    if (value != 0 && std::fabs(value) < kExponentBelow)
+        return compactExponent(toChars(value, std::chars_format::scientific));
+    QString text = toChars(value, std::chars_format::fixed);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
     return text;
 }
+
+int64_t DecimalUtil::nearestThousandths(double value) { return nearestScaled(value, 1e3); }
+
+int64_t DecimalUtil::nearestMillionths(double value) { return nearestScaled(value, 1e6); }

@@ -2,12 +2,25 @@
 
 #include <QString>
 
-// Numbers as text for people and files.
+#include <cstdint>
+
+// Numbers as text for people and files, and decimal units as whole numbers.
 class DecimalUtil {
 public:
     DecimalUtil() = delete;
 
-    // The shortest text that reads back as the same number, with at least one
-    // digit after the point for whole numbers: 6.0, 5.25, -0.75, -1.5.
+    // The shortest text that reads back as the same number, in plain decimal
+    // notation with at least one digit after the point for whole numbers:
+    // 6.0, 5.25, -0.75, 100000.0, 0.0001. Magnitudes below one millionth
+    // take the exponent form, without a plus sign or leading zeros: 1e-7,
+    // 1.5e-7.
     static QString shortestText(double value);
+
+    // `value` x 1000 and x 1000000 to the nearest whole number, so that a
+    // decimal that binary cannot hold exactly keeps its last unit: 0.0003 is
+    // 300 millionths, 512.002 is 512002 thousandths. Throw
+    // std::invalid_argument for a value that is not finite or a result
+    // beyond 2^53.
+    static int64_t nearestThousandths(double value);
+    static int64_t nearestMillionths(double value);
 };

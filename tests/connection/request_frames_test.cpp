@@ -9,6 +9,9 @@
 #include "utils/hex_util.h"
 
 #include <functional>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 
 using testing_support::await;
 
@@ -184,6 +187,10 @@ std::vector<FrameCase> frameCases() {
          {{9, kOk}},
          [](Connection &c) { return c.setContactPosition(storedContact(), -41.2865, 174.7762); },
          {rewriteFrame({.position = QStringLiteral("9c048afd 88df6a0a")})}},
+        {"setContactPositionToTheNearestMicroDegree",
+         {{9, kOk}},
+         [](Connection &c) { return c.setContactPosition(storedContact(), 0.0003, -0.0003); },
+         {rewriteFrame({.position = QStringLiteral("2c010000 d4feffff")})}},
         {"setContactName",
          {{9, kOk}},
          [longName](Connection &c) { return c.setContactName(storedContact(), longName); },
@@ -229,6 +236,18 @@ std::vector<FrameCase> frameCases() {
          {{11, kOk}},
          [](Connection &c) { return c.setRadioParams(869.525, 250, 11, 5); },
          {hex(QStringLiteral("0b 95440d00 90d00300 0b 05 00"))}},
+        {"setRadioParamsToTheNearestKilohertz",
+         {{11, kOk}},
+         [](Connection &c) { return c.setRadioParams(512.002, 62.5, 11, 5); },
+         {hex(QStringLiteral("0b 02d00700 24f40000 0b 05 00"))}},
+        {"setRadioParamsToTheNearestHertz",
+         {{11, kOk}},
+         [](Connection &c) { return c.setRadioParams(128.003, 7.8, 7, 8); },
+         {hex(QStringLiteral("0b 03f40100 781e0000 07 08 00"))}},
+        {"setRadioParamsInKhzAndHz",
+         {{11, kOk}},
+         [](Connection &c) { return c.setRadioParamsInKhzAndHz(869525, 250000, 11, 5, true); },
+         {hex(QStringLiteral("0b 95440d00 90d00300 0b 05 01"))}},
         {"setTxPower", {{12, kOk}}, [](Connection &c) { return c.setTxPower(22); }, {hex(QStringLiteral("0c 16"))}},
         {"setAdvertName",
          {{8, kOk}},
@@ -361,5 +380,27 @@ TEST_P(RequestFrames, PutTheCommandBytesOnTheWire) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, RequestFrames, ::testing::ValuesIn(frameCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Values the radio's fields cannot hold are refused before anything is sent.
+TEST_F(RadioLinkTest, PositionsOffTheGlobeAndRadioValuesBeyondTheFieldAreRefusedBeforeSending) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char *, std::function<QCoro::Task<void>(Connection &)>> cases[] = {
+        {"latitudeAbove90", [](Connection &c) { return c.setContactPosition(storedContact(), 90.000001, 0); }},
+        {"latitudeBelow90", [](Connection &c) { return c.setContactPosition(storedContact(), -91, 0); }},
+        {"longitudeBeyond180", [](Connection &c) { return c.setContactPosition(storedContact(), 0, 180.5); }},
+        {"latitudeNotANumber", [nan](Connection &c) { return c.setContactPosition(storedContact(), nan, 0); }},
+        {"longitudeInfinite", [inf](Connection &c) { return c.setContactPosition(storedContact(), 0, -inf); }},
+        {"frequencyNotANumber", [nan](Connection &c) { return c.setRadioParams(nan, 250, 11, 5); }},
+        {"frequencyNegative", [](Connection &c) { return c.setRadioParams(-869.525, 250, 11, 5); }},
+        {"bandwidthBeyond32Bits", [](Connection &c) { return c.setRadioParams(869.525, 5e6, 11, 5); }},
+    };
+    for (const auto &[name, call] : cases)
+        EXPECT_THROW(await(call(*connection)), std::invalid_argument) << name;
+    // A request that does go out shows the link is still there.
+    radio.setReplies(12, kOk);
+    await(connection->setTxPower(22));
+    EXPECT_EQ(receivedHex(), QStringList{QStringLiteral("0c16")});
+}
 
 } // namespace

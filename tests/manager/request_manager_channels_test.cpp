@@ -3,6 +3,11 @@
 #include "exceptions/custom_exception.h"
 #include "user_operations_fixture.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
 using testing_support::await;
 using Kind = DialogPresenter::MessageBarKind;
 
@@ -140,6 +145,41 @@ TEST_F(ChannelOperationsTest, SavingTheAdvertPositionSendsMicroDegreesAndTakesOv
     ASSERT_TRUE(ConnectionManager::currentSelfInfo());
     EXPECT_EQ(ConnectionManager::currentSelfInfo()->advLat, -41286500);
     EXPECT_EQ(ConnectionManager::currentSelfInfo()->advLon, 174776200);
+}
+
+TEST_F(ChannelOperationsTest, TheAdvertPositionGoesAsTheNearestMicroDegreeAndOneOffTheGlobeIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double latitude;
+        double longitude;
+        // The two coordinates sent; none when refused before sending.
+        std::optional<std::pair<int32_t, int32_t>> sent;
+    };
+    const Case cases[] = {
+        {0.0003, -0.0003, std::pair{300, -300}},
+        {-36.848461, 174.763336, std::pair{-36848461, 174763336}},
+        {90, -180, std::pair{90000000, -180000000}},
+        {90.5, 0, std::nullopt},
+        {0, -180.000001, std::nullopt},
+        {nan, 1, std::nullopt},
+        {1, std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        presenter.messageBars.clear();
+        radio.clearReceivedFrames();
+        await(RequestManager::setAdvertLatLong(c.latitude, c.longitude));
+        ASSERT_EQ(presenter.messageBars.size(), 1u) << c.latitude << "," << c.longitude;
+        if (c.sent) {
+            ASSERT_EQ(sent(14).size(), 1) << c.latitude;
+            EXPECT_EQ(sent(14).first(), QByteArray::fromHex("0e") + uint32Le(uint32_t(c.sent->first)) +
+                                            uint32Le(uint32_t(c.sent->second)));
+            EXPECT_EQ(presenter.messageBars[0].kind, Kind::Success);
+        } else {
+            EXPECT_TRUE(sent(14).isEmpty()) << c.latitude << "," << c.longitude;
+            EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
+            EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to save position!"));
+        }
+    }
 }
 
 TEST_F(ChannelOperationsTest, ARefusedPositionIsShownAndTheSelfInformationIsStillReRead) {

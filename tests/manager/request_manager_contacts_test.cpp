@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -90,13 +92,13 @@ TEST_F(ContactOperationsTest, AddingWithOnlyTypeKeyAndNameSendsAFloodRouteWithou
     EXPECT_TRUE(ContactUtil::hasFloodPath(*row));
 }
 
-TEST_F(ContactOperationsTest, AddingWithEveryFieldSendsMicroDegreesRoundedDownAndThePathField) {
+TEST_F(ContactOperationsTest, AddingWithEveryFieldSendsTheNearestMicroDegreesAndThePathField) {
     RequestManager::AddContactOptions options;
     options.flags = 1;
     options.lastAdvert = 1700000000;
     options.lastModified = 1700000500;
-    options.latitude = -36.8484615;
-    options.longitude = 174.7633365;
+    options.latitude = -36.8484614;
+    options.longitude = 174.7633368;
     options.outPath = QByteArray::fromHex("a1b2");
     options.outPathLen = 2;
     options.shouldSyncContactsAfterAdd = false;
@@ -104,11 +106,25 @@ TEST_F(ContactOperationsTest, AddingWithEveryFieldSendsMicroDegreesRoundedDownAn
 
     const QByteArray expected = QByteArray(1, '\x09') + kKey + QByteArray::fromHex("020102") +
                                 QByteArray::fromHex("a1b2").leftJustified(64, '\0') + nameField("Repeater") +
-                                uint32Le(1700000000) + uint32Le(uint32_t(-36848462)) + uint32Le(174763336) +
+                                uint32Le(1700000000) + uint32Le(uint32_t(-36848461)) + uint32Le(174763337) +
                                 uint32Le(1700000500);
     ASSERT_EQ(sent(9).size(), 1);
     EXPECT_EQ(sent(9).first(), expected);
     EXPECT_TRUE(sent(30).isEmpty());
+}
+
+TEST_F(ContactOperationsTest, AddingAContactOffTheGlobeIsRefusedBeforeSending) {
+    const std::pair<double, double> positions[] = {
+        {90.1, 0}, {-90.1, 0}, {0, 180.1}, {0, -181}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto &[latitude, longitude] : positions) {
+        RequestManager::AddContactOptions options;
+        options.latitude = latitude;
+        options.longitude = longitude;
+        EXPECT_THROW(await(RequestManager::addContact(2, kKey, QStringLiteral("Repeater"), options)),
+                     std::invalid_argument)
+            << latitude << "," << longitude;
+    }
+    EXPECT_TRUE(sent(9).isEmpty());
 }
 
 TEST_F(ContactOperationsTest, AddingOnesOwnKeyFailsWithTheGhostAndSendsNothing) {
