@@ -15,7 +15,8 @@ BufferWriter &BufferWriter::writeUInt16LE(int64_t value) {
 
 BufferWriter &BufferWriter::writeUInt32LE(int64_t value) {
     const auto v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) writeByte(v >> shift);
+    for (int shift = 0; shift < 32; shift += 8)
+        writeByte(v >> shift);
     return *this;
 }
 
@@ -33,8 +34,11 @@ BufferWriter &BufferWriter::writeCString(const QString &text, int n) {
     if (n <= 0) return *this;
     QByteArray field(n, '\0');
     const QByteArray utf8 = text.toUtf8();
-    std::copy_n(utf8.constData(), std::min<qsizetype>(utf8.size(), n), field.data());
-    field[n - 1] = '\0';
+    qsizetype length = std::min<qsizetype>(utf8.size(), n - 1);
+    // A continuation byte (10xxxxxx) after the cut means it falls inside a character.
+    while (length > 0 && length < utf8.size() && (uchar(utf8[length]) & 0xC0) == 0x80)
+        --length;
+    std::copy_n(utf8.constData(), length, field.data());
     _builder.append(field);
     return *this;
 }

@@ -14,7 +14,8 @@ public:
     BufferWriter &writeBytes(const QByteArray &bytes);
     // UTF-8 bytes, no terminator, no length.
     BufferWriter &writeString(const QString &text);
-    // Exactly n bytes; the text is cut at a byte boundary and the last byte is zero.
+    // Exactly n bytes, zero-padded, the last byte always zero. A text too long
+    // for the field is cut after its last whole UTF-8 character that fits.
     BufferWriter &writeCString(const QString &text, int n);
 
     QByteArray toBytes() const { return _builder; }

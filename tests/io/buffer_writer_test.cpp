@@ -18,10 +18,42 @@ TEST(BufferWriter, WritesEachFieldAsSpecified) {
         {BufferWriter().writeString(QStringLiteral("hé")).toBytes(), "68c3a9"},
         {BufferWriter().writeByte(1).writeBytes(QByteArray::fromHex("aabb")).writeByte(2).toBytes(), "01aabb02"},
     };
-    for (const auto &c : cases) EXPECT_EQ(c.actual.toHex(), c.expectedHex);
+    for (const auto &c : cases)
+        EXPECT_EQ(c.actual.toHex(), c.expectedHex);
 }
 
-TEST(BufferWriter, CStringCutsAMultiByteCharacterAtTheByteBoundary) {
-    // "é" is two bytes; a 2-byte field keeps only its first byte, then the zero.
-    EXPECT_EQ(BufferWriter().writeCString(QStringLiteral("é"), 2).toBytes().toHex(), "c300");
+// A name that fills a fixed field keeps only whole UTF-8 characters, so the
+// radio never stores or forwards a broken one.
+TEST(BufferWriter, CStringCutsAfterTheLastWholeCharacterThatFits) {
+    struct Case {
+        const char *name;
+        QString text;
+        int size;
+        QByteArray kept;
+    };
+    const QString twoByte = QStringLiteral("é");                    // c3 a9
+    const QString threeByte = QStringLiteral("⛰");                  // e2 9b b0
+    const QString fourByte = QString::fromUtf8("\xf0\x9f\x8c\x8b"); // U+1F30B
+    const Case cases[] = {
+        {"twoByteFitsExactly", QString(29, QLatin1Char('a')) + twoByte, 32, QByteArray(29, 'a') + "\xc3\xa9"},
+        {"twoByteAcrossTheEnd", QString(30, QLatin1Char('a')) + twoByte, 32, QByteArray(30, 'a')},
+        {"threeByteOneByteOver", QString(29, QLatin1Char('a')) + threeByte, 32, QByteArray(29, 'a')},
+        {"threeByteTwoBytesOver", QString(30, QLatin1Char('a')) + threeByte, 32, QByteArray(30, 'a')},
+        {"threeByteFitsExactly", QString(28, QLatin1Char('a')) + threeByte, 32, QByteArray(28, 'a') + "\xe2\x9b\xb0"},
+        {"fourByteEachCutPoint1", QString(28, QLatin1Char('a')) + fourByte, 32, QByteArray(28, 'a')},
+        {"fourByteEachCutPoint2", QString(29, QLatin1Char('a')) + fourByte, 32, QByteArray(29, 'a')},
+        {"fourByteEachCutPoint3", QString(30, QLatin1Char('a')) + fourByte, 32, QByteArray(30, 'a')},
+        {"fourByteFitsExactly", QString(27, QLatin1Char('a')) + fourByte + QLatin1Char('b'), 32,
+         QByteArray(27, 'a') + "\xf0\x9f\x8c\x8b"},
+        {"onlyMultiByteCharacters", threeByte.repeated(11), 32, threeByte.repeated(10).toUtf8()},
+        {"aCharacterLongerThanTheField", twoByte, 2, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        const QByteArray &kept = c.kept;
+        const QByteArray field = BufferWriter().writeCString(c.text, c.size).toBytes();
+        ASSERT_EQ(field.size(), c.size) << c.name;
+        EXPECT_EQ(field.left(kept.size()).toHex(), kept.toHex()) << c.name;
+        EXPECT_EQ(field.mid(kept.size()), QByteArray(c.size - kept.size(), '\0')) << c.name;
+        EXPECT_EQ(QString::fromUtf8(kept).toUtf8(), kept) << c.name << ": kept bytes are valid UTF-8";
+    }
 }
