@@ -10,7 +10,9 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,19 +66,34 @@ Connection &ConnectionManager::connection() {
 QCoro::Task<BleConnection *> ConnectionManager::initBleConnection(BleDevice device) {
     auto *connection = new BleConnection(true);
     QPointer<BleConnection> guarded(connection);
-    connection->on(std::string("connected"), [guarded](const std::any &) {
+    auto hasConnected = std::make_shared<bool>(false);
+    connection->on(std::string("connected"), [guarded, hasConnected](const std::any &) {
         AppLogger::logDebug(QStringLiteral("[ConnectionManager] ble device connected!"));
-        if (guarded) setCurrentConnection(guarded);
+        if (!guarded) return;
+        const bool reconnected = std::exchange(*hasConnected, true);
+        // The stack bringing the link back never replaces a radio the user picked since.
+        Connection *current = currentConnection();
+        if (!reconnected || !current || current == guarded) setCurrentConnection(guarded);
     });
     connection->on(std::string("disconnected"), [guarded](const std::any &argument) {
         AppLogger::logDebug(QStringLiteral("[ConnectionManager] ble device disconnected!"));
         if (!guarded) return;
         const auto *willReconnect = eventArg<bool>(argument);
-        if (willReconnect && *willReconnect) {
-            guarded->offAll({std::string("connected"), std::string("disconnected")});
-        } else {
-            guarded->offAll({});
-        }
+        const bool reconnecting = willReconnect && *willReconnect;
+        // Every listener of this event, the state stream's among them, has its
+        // delivery queued already; they are removed one turn later so that
+        // each still hears it.
+        QMetaObject::invokeMethod(
+            guarded.data(),
+            [guarded, reconnecting] {
+                if (!guarded) return;
+                if (reconnecting) {
+                    guarded->offAll({std::string("connected"), std::string("disconnected")});
+                } else {
+                    guarded->offAll({});
+                }
+            },
+            Qt::QueuedConnection);
     });
     co_await Preferences::bleAutoConnectDeviceName().set(BleManager::getDeviceName(device));
     co_return connection;

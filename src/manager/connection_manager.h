@@ -31,7 +31,10 @@ public:
     static Connection *currentConnection();
 
     // A Bluetooth connection that makes itself current once connected, not
-    // yet connected. The caller owns it.
+    // yet connected. The caller owns it. When the stack brings it back after
+    // a loss it becomes current again only while no connection or this one
+    // is current. A loss removes its listeners one turn after the event, so
+    // every listener of the event hears it.
     static QCoro::Task<BleConnection *> initBleConnection(BleDevice device);
 
     // Makes `connection` current (nullptr clears) and announces it. The

@@ -202,4 +202,44 @@ TEST_F(ConnectionManagerTest, BluetoothLinkBecomesCurrentOnEachConnectAndShedsLi
     }));
 }
 
+// What the application hears when a Bluetooth link ends, and who is current
+// when a link the stack brings back meets a radio the user picked since.
+TEST_F(ConnectionManagerTest, ALinkThatEndsIsReportedAndABackgroundReconnectReplacesNoPickedRadio) {
+    const BleDevice radioA{QStringLiteral("C0:FF:EE:00:00:0A"), QString(), QStringLiteral("Radio A")};
+    std::unique_ptr<BleConnection> a(await(ConnectionManager::initBleConnection(radioA)));
+    ASSERT_TRUE(a);
+    await(a->connect(radioA));
+    ASSERT_TRUE(testing_support::runUntil([&] { return ConnectionManager::currentConnection() == a.get(); }));
+
+    // The user picks radio B while A is out of range; A comes back on its own.
+    central.dropLink(radioA.id);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !a->isConnected(); }));
+    SwitchableConnection b;
+    ConnectionManager::setCurrentConnection(&b);
+    b.setConnected(true);
+    bool aHeardItsReconnect = false;
+    a->on(std::string("connected"), [&](const std::any &) { aHeardItsReconnect = true; });
+    central.comeBack(radioA.id);
+    // Listeners hear an event in the order they were added: the manager's first.
+    ASSERT_TRUE(testing_support::runUntil([&] { return aHeardItsReconnect; }));
+    processEvents();
+    EXPECT_EQ(ConnectionManager::currentConnection(), &b);
+
+    // With nothing current, the link the stack brings back is current again.
+    ConnectionManager::setCurrentConnection(nullptr);
+    central.dropLink(radioA.id);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !a->isConnected(); }));
+    central.comeBack(radioA.id);
+    ASSERT_TRUE(testing_support::runUntil([&] { return ConnectionManager::currentConnection() == a.get(); }));
+    ASSERT_TRUE(testing_support::runUntil([&] { return !states().isEmpty() && states().last(); }));
+
+    // A disconnect for good reaches the state stream before the link sheds its listeners.
+    await(a->disconnect());
+    ASSERT_TRUE(testing_support::runUntil([&] { return a->listenerCount(std::string("disconnected")) == 0; }));
+    processEvents();
+    ASSERT_FALSE(states().isEmpty());
+    EXPECT_FALSE(states().last());
+    EXPECT_FALSE(ConnectionManager::isConnected());
+}
+
 } // namespace
