@@ -11,7 +11,8 @@ EventEmitter::EventEmitter(QObject *parent) : QObject(parent) {}
 
 EventEmitter::~EventEmitter() {
     for (auto &[key, list] : _listeners) {
-        for (auto &handle : list) handle->listener = nullptr;
+        for (auto &handle : list)
+            handle->listener = nullptr;
     }
 }
 
@@ -48,7 +49,8 @@ void EventEmitter::offAll(const std::vector<EventKey> &keep) {
             ++it;
             continue;
         }
-        for (auto &handle : it->second) handle->listener = nullptr;
+        for (auto &handle : it->second)
+            handle->listener = nullptr;
         it = _listeners.erase(it);
     }
 }
@@ -69,7 +71,8 @@ void EventEmitter::emit(const EventKey &key, std::any argument) {
                 try {
                     call(*shared);
                 } catch (const std::exception &e) {
-                    AppLogger::logDebug(QStringLiteral("[EventEmitter] listener failed: ") + QString::fromUtf8(e.what()));
+                    AppLogger::logDebug(QStringLiteral("[EventEmitter] listener failed: ") +
+                                        QString::fromUtf8(e.what()));
                 } catch (...) {
                     AppLogger::logDebug(QStringLiteral("[EventEmitter] listener failed"));
                 }

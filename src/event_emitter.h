@@ -42,7 +42,4 @@ private:
 };
 
 // Typed view of an event argument, for listeners that know what a key carries.
-template <typename T>
-const T *eventArg(const std::any &argument) {
-    return std::any_cast<T>(&argument);
-}
+template <typename T> const T *eventArg(const std::any &argument) { return std::any_cast<T>(&argument); }

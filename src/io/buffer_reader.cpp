@@ -6,8 +6,8 @@ BufferReader::BufferReader(QByteArray bytes) : _bytes(std::move(bytes)) {}
 
 const uint8_t *BufferReader::take(int n) {
     if (n < 0 || n > remainingBytesCount()) {
-        throw RangeError("read of " + std::to_string(n) + " bytes at position " + std::to_string(_position) +
-                         " of a " + std::to_string(_bytes.size()) + "-byte frame");
+        throw RangeError("read of " + std::to_string(n) + " bytes at position " + std::to_string(_position) + " of a " +
+                         std::to_string(_bytes.size()) + "-byte frame");
     }
     const auto *start = reinterpret_cast<const uint8_t *>(_bytes.constData()) + _position;
     _position += n;
@@ -47,7 +47,8 @@ std::vector<int8_t> BufferReader::readInt8List(int n) {
 QString BufferReader::readCString(int n) {
     const auto *p = take(n);
     int length = 0;
-    while (length < n && p[length] != 0) ++length;
+    while (length < n && p[length] != 0)
+        ++length;
     return QString::fromUtf8(reinterpret_cast<const char *>(p), length);
 }
 

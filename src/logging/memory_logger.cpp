@@ -13,7 +13,8 @@ void MemoryLogger::log(const QString &message) {
     auto *self = logStream();
     self->_memoryLogs.append(QLatin1Char('[') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
                              QStringLiteral("] ") + message);
-    while (self->_memoryLogs.size() > maxLines) self->_memoryLogs.removeFirst();
+    while (self->_memoryLogs.size() > maxLines)
+        self->_memoryLogs.removeFirst();
     Q_EMIT self->logsChanged(self->_memoryLogs);
 }
 

@@ -17,8 +17,7 @@ QString statusText(QSettings::Status status) {
 }
 } // namespace
 
-PreferenceStore::PreferenceStore(const QString &filePath)
-    : _filePath(filePath) {}
+PreferenceStore::PreferenceStore(const QString &filePath) : _filePath(filePath) {}
 
 PreferenceStore::~PreferenceStore() = default;
 

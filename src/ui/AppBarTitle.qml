@@ -17,6 +17,19 @@ DisableSystemFontScale {
     property real titleSize: 22
     // A function run on a tap, or null.
     property var tapAction: null
+    readonly property bool tappable: typeof tapAction === "function"
+
+    function tap() {
+        const action = tapAction;
+        if (typeof action === "function")
+            action();
+    }
+
+    activeFocusOnTab: tappable
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    Accessible.onPressAction: tap()
+    Keys.onSpacePressed: tap()
 
     ColumnLayout {
         spacing: 0
@@ -53,7 +66,7 @@ DisableSystemFontScale {
 
         TapHandler {
             enabled: typeof block.tapAction === "function"
-            onTapped: block.tapAction()
+            onTapped: block.tap()
         }
     }
 }

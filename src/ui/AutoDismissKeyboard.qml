@@ -14,6 +14,8 @@ Item {
     MouseArea {
         objectName: "dismissArea"
         anchors.fill: parent
+        // Only takes the focus away: nothing for a screen reader to press.
+        Accessible.ignored: true
         onClicked: FocusUtil.dismissKeyboard(wrapper)
     }
     Item {

@@ -12,6 +12,8 @@ ItemDelegate {
     property string label: ""
 
     padding: 16
+    Accessible.name: label
+    Accessible.onPressAction: clicked()
     background: Pane {
         Material.elevation: 2
     }

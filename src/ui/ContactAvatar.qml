@@ -21,6 +21,12 @@ Item {
 
     readonly property string initials: ContactPresentation.initials(contactType, name, showInitials)
 
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: name.length > 0 ? name : initials
+    Accessible.onPressAction: avatar.tapped()
+    Keys.onSpacePressed: avatar.tapped()
+
     implicitWidth: radius * 2
     implicitHeight: radius * 2
 

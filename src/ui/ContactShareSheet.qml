@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -14,6 +16,8 @@ Page {
     property var contact: null
     property var discoveredContact: null
 
+    title: sheetState.title
+
     ContactShareSheetState {
         id: sheetState
     }
@@ -27,6 +31,8 @@ Page {
 
             ToolButton {
                 objectName: "closeButton"
+                text: Strings.dismiss
+                Accessible.name: text
                 contentItem: Icon {
                     name: "close"
                     color: Theme.onAppBar

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -16,11 +18,11 @@ Item {
 
     anchors.fill: parent
 
-    function openDialog(component, properties) {
-        const dialog = component.createObject(host, properties);
-        dialog.closed.connect(() => dialog.destroy());
-        dialog.open();
-        return dialog;
+    // Creates the dialog shown; it answers and goes away when it closes.
+    function openDialog(component: Component, properties: var) {
+        properties.presenter = host.presenter;
+        properties.visible = true;
+        component.createObject(host, properties);
     }
 
     MessageBar {
@@ -61,12 +63,32 @@ Item {
             host.openDialog(addContactDialog, {request, name, shortPublicKey, contactType: type});
         }
         function onImagePickRequested(request) {
-            const dialog = imageDialog.createObject(host, {request});
-            dialog.open();
+            imageDialog.createObject(host, {request, presenter: host.presenter, visible: true});
+        }
+    }
+
+    // A choice with a second, dimmer line under its text.
+    component SubtitledRadio: RadioDelegate {
+        id: radio
+
+        property string subtitle
+
+        contentItem: Column {
+            Label {
+                text: radio.text
+                textFormat: Text.PlainText
+            }
+            Label {
+                text: radio.subtitle
+                opacity: 0.7
+            }
         }
     }
 
     component AnsweringDialog: Dialog {
+        id: answering
+
+        property QmlDialogPresenter presenter
         property int request: 0
         // Set before closing; a dialog closed any other way answers null.
         property var answer: null
@@ -84,41 +106,46 @@ Item {
             visible: text.length > 0
             padding: 24
             bottomPadding: 0
-            text: title
+            text: answering.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.bold: true
             font.pixelSize: 20
         }
-        onClosed: host.presenter.answer(request, answer)
+        onClosed: {
+            answering.presenter.answer(answering.request, answering.answer);
+            answering.destroy();
+        }
     }
 
     Component {
         id: confirmDialog
 
         AnsweringDialog {
+            id: dialog
+
             property string message
             property string confirmText
             property string cancelText
 
             answer: false
             contentItem: Label {
-                text: message
+                text: dialog.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
             footer: DialogButtonBox {
                 Button {
                     objectName: "cancelButton"
-                    text: cancelText
+                    text: dialog.cancelText
                     flat: true
-                    onClicked: finish(false)
+                    onClicked: dialog.finish(false)
                 }
                 Button {
                     objectName: "confirmButton"
-                    text: confirmText
+                    text: dialog.confirmText
                     flat: true
-                    onClicked: finish(true)
+                    onClicked: dialog.finish(true)
                 }
             }
         }
@@ -128,16 +155,16 @@ Item {
         id: infoDialog
 
         AnsweringDialog {
+            id: dialog
+
             property string message
 
             contentItem: ScrollView {
-                implicitHeight: Math.min(infoText.implicitHeight, 400)
+                implicitHeight: Math.min(contentHeight, 400)
 
                 Label {
-                    id: infoText
-
                     width: parent.width
-                    text: message
+                    text: dialog.message
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                 }
@@ -146,7 +173,7 @@ Item {
                 Button {
                     text: Strings.dismiss
                     flat: true
-                    onClicked: finish(null)
+                    onClicked: dialog.finish(null)
                 }
             }
         }
@@ -156,35 +183,39 @@ Item {
         id: textInputDialog
 
         AnsweringDialog {
+            id: dialog
+
             property string hintText
             property string initialValue
             property string keyboard
+            // What the field holds now.
+            property string typed: initialValue
 
             contentItem: TextField {
-                id: field
-
-                text: initialValue
-                placeholderText: hintText
+                text: dialog.initialValue
+                placeholderText: dialog.hintText
+                Accessible.name: dialog.hintText.length > 0 ? dialog.hintText : dialog.title
                 focus: true
-                inputMethodHints: keyboard === "number" ? Qt.ImhDigitsOnly
-                                                        : keyboard === "decimal" ? Qt.ImhFormattedNumbersOnly
-                                                                                 : Qt.ImhNone
+                inputMethodHints: dialog.keyboard === "number" ? Qt.ImhDigitsOnly
+                                                               : dialog.keyboard === "decimal"
+                                                                 ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
                 Component.onCompleted: {
                     selectAll();
                     forceActiveFocus();
                 }
-                onAccepted: finish(text)
+                onTextChanged: dialog.typed = text
+                onAccepted: dialog.finish(text)
             }
             footer: DialogButtonBox {
                 Button {
                     text: Strings.cancel
                     flat: true
-                    onClicked: finish(null)
+                    onClicked: dialog.finish(null)
                 }
                 Button {
                     text: Strings.ok
                     flat: true
-                    onClicked: finish(field.text)
+                    onClicked: dialog.finish(dialog.typed)
                 }
             }
         }
@@ -194,27 +225,27 @@ Item {
         id: singleChoiceDialog
 
         AnsweringDialog {
+            id: dialog
+
             property string message
             property var labels: []
             property bool showOk: false
 
             contentItem: ScrollView {
-                implicitHeight: Math.min(choiceColumn.implicitHeight, 400)
+                implicitHeight: Math.min(contentHeight, 400)
 
                 ColumnLayout {
-                    id: choiceColumn
-
                     width: parent.width
 
                     Label {
                         Layout.fillWidth: true
-                        text: message
+                        text: dialog.message
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        visible: message.length > 0
+                        visible: dialog.message.length > 0
                     }
                     Repeater {
-                        model: labels
+                        model: dialog.labels
 
                         ItemDelegate {
                             required property int index
@@ -222,7 +253,7 @@ Item {
 
                             Layout.fillWidth: true
                             text: modelData
-                            onClicked: finish(index)
+                            onClicked: dialog.finish(index)
 
                             Icon {
                                 anchors.right: parent.right
@@ -238,13 +269,13 @@ Item {
                 Button {
                     text: Strings.cancel
                     flat: true
-                    onClicked: finish(null)
+                    onClicked: dialog.finish(null)
                 }
                 Button {
                     text: Strings.ok
                     flat: true
-                    visible: showOk
-                    onClicked: finish(true)
+                    visible: dialog.showOk
+                    onClicked: dialog.finish(true)
                 }
             }
         }
@@ -254,29 +285,23 @@ Item {
         id: pingDialog
 
         AnsweringDialog {
+            id: dialog
+
             property var rows: []
             property int selectedSize: 1
 
             contentItem: ColumnLayout {
                 Repeater {
-                    model: rows
+                    model: dialog.rows
 
-                    RadioDelegate {
+                    SubtitledRadio {
                         required property var modelData
 
                         Layout.fillWidth: true
-                        checked: modelData.size === selectedSize
-                        contentItem: Column {
-                            Label {
-                                text: modelData.title
-                                textFormat: Text.PlainText
-                            }
-                            Label {
-                                text: modelData.subtitle
-                                opacity: 0.7
-                            }
-                        }
-                        onClicked: finish(modelData.size)
+                        checked: modelData.size === dialog.selectedSize
+                        text: modelData.title
+                        subtitle: modelData.subtitle
+                        onClicked: dialog.finish(modelData.size)
                     }
                 }
             }
@@ -284,7 +309,7 @@ Item {
                 Button {
                     text: Strings.cancel
                     flat: true
-                    onClicked: finish(null)
+                    onClicked: dialog.finish(null)
                 }
             }
         }
@@ -301,7 +326,7 @@ Item {
             property int contactType: 0
 
             Connections {
-                target: host.presenter
+                target: dialog.presenter
 
                 function onAddContactFinished(finished, added) {
                     if (finished === dialog.request && added)
@@ -310,16 +335,16 @@ Item {
             }
 
             contentItem: ScrollView {
-                implicitHeight: Math.min(addColumn.implicitHeight, 480)
+                implicitHeight: Math.min(contentHeight, 480)
 
                 ColumnLayout {
-                    id: addColumn
-
                     width: parent.width
                     spacing: 12
 
                     ToolButton {
                         Layout.alignment: Qt.AlignRight
+                        text: Strings.edit
+                        Accessible.name: text
                         contentItem: Icon {
                             name: "edit"
                         }
@@ -349,7 +374,7 @@ Item {
                     ProgressButton {
                         Layout.fillWidth: true
                         label: Strings.add_contact
-                        onClicked: host.presenter.addContactPressed(dialog.request)
+                        onClicked: dialog.presenter.addContactPressed(dialog.request)
                     }
                     ProgressOutlinedTextButtonWidget {
                         Layout.fillWidth: true
@@ -365,17 +390,20 @@ Item {
         id: imageDialog
 
         FileDialog {
+            id: picker
+
+            property QmlDialogPresenter presenter
             property int request: 0
 
             objectName: "imageFileDialog"
             fileMode: FileDialog.OpenFile
             nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
             onAccepted: {
-                host.presenter.answer(request, selectedFile);
+                picker.presenter.answer(picker.request, picker.selectedFile);
                 destroy();
             }
             onRejected: {
-                host.presenter.answer(request, null);
+                picker.presenter.answer(picker.request, null);
                 destroy();
             }
         }

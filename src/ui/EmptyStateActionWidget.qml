@@ -66,7 +66,11 @@ Flickable {
             Layout.alignment: Qt.AlignHCenter
             visible: typeof empty.action === "function" && empty.actionLabel.length > 0
             label: empty.actionLabel
-            onClicked: empty.action()
+            onClicked: {
+                const run = empty.action;
+                if (typeof run === "function")
+                    run();
+            }
         }
     }
 }

@@ -27,6 +27,20 @@ Item {
     readonly property color darker: ContactPresentation.shade(baseColour, -0.08)
     readonly property string initials: ContactPresentation.initials(contactType, name, true)
 
+    readonly property bool tappable: typeof tapAction === "function"
+
+    function tap() {
+        const action = tapAction;
+        if (typeof action === "function")
+            action();
+    }
+
+    activeFocusOnTab: tappable
+    Accessible.role: tappable ? Accessible.Button : Accessible.Graphic
+    Accessible.name: name.length > 0 ? name : initials
+    Accessible.onPressAction: tap()
+    Keys.onSpacePressed: tap()
+
     implicitWidth: radius * 2
     implicitHeight: radius * 2
 
@@ -101,7 +115,7 @@ Item {
                 return dx * dx + dy * dy <= avatar.radius * avatar.radius;
             }
         }
-        onClicked: avatar.tapAction()
+        onClicked: avatar.tap()
     }
 
     Rectangle {

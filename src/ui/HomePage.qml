@@ -5,6 +5,8 @@ import Trellune
 
 // The home screen until the conversations come: the application's name.
 Page {
+    title: Strings.trellune
+
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 

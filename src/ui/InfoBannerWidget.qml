@@ -57,12 +57,18 @@ Rectangle {
             implicitWidth: 32
             implicitHeight: 32
             padding: 4
+            text: Strings.dismiss
+            Accessible.name: text
             contentItem: Icon {
                 name: "close"
                 color: "white"
                 size: 20
             }
-            onClicked: banner.closeAction()
+            onClicked: {
+                const close = banner.closeAction;
+                if (typeof close === "function")
+                    close();
+            }
         }
     }
 }

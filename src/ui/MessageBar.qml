@@ -39,6 +39,12 @@ Popup {
         radius: 4
         color: bar.kind === "success" ? Theme.success : bar.kind === "error" ? Theme.failure : Theme.information
 
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: Strings.dismiss
+        Accessible.onPressAction: bar.close()
+        Keys.onSpacePressed: bar.close()
+
         TapHandler {
             onTapped: bar.close()
         }

@@ -5,7 +5,8 @@ import Trellune
 
 // An app-bar icon button that shows a spinner while busy. It ignores presses
 // while busy or not enabled, and is drawn in the disabled colour while not
-// enabled.
+// enabled. Its `text`, the action's name, is not drawn: it is the tooltip and
+// what a screen reader says.
 ToolButton {
     id: button
 
@@ -34,6 +35,14 @@ ToolButton {
             running: button.busy
             Material.accent: button.indicatorColor
         }
+    }
+
+    ToolTip.visible: hovered && text.length > 0
+    ToolTip.text: text
+    Accessible.name: text
+    Accessible.onPressAction: {
+        if (!busy)
+            activated();
     }
 
     onClicked: {

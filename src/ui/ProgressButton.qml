@@ -19,13 +19,19 @@ Button {
     highlighted: true
     Material.accent: backgroundColor
 
+    // The label's size, which the content keeps while the spinner shows.
+    TextMetrics {
+        id: labelSize
+
+        font: button.font
+        text: button.label
+    }
+
     contentItem: Item {
-        implicitHeight: labelText.implicitHeight
-        implicitWidth: labelText.implicitWidth
+        implicitHeight: labelSize.height
+        implicitWidth: labelSize.width
 
         Label {
-            id: labelText
-
             anchors.centerIn: parent
             visible: !button.busy
             text: button.label
@@ -42,5 +48,7 @@ Button {
         }
     }
 
+    Accessible.name: label
+    Accessible.onPressAction: clicked()
     onPressAndHold: longPressStarted()
 }

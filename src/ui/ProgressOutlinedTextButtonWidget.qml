@@ -12,6 +12,8 @@ Button {
 
     implicitHeight: 50
     flat: true
+    Accessible.name: label
+    Accessible.onPressAction: clicked()
 
     background: Rectangle {
         radius: 4
@@ -21,13 +23,19 @@ Button {
         opacity: button.enabled ? 0.5 : 0.2
     }
 
+    // The label's size, which the content keeps while the spinner shows.
+    TextMetrics {
+        id: labelSize
+
+        font: button.font
+        text: button.label
+    }
+
     contentItem: Item {
-        implicitHeight: labelText.implicitHeight
-        implicitWidth: labelText.implicitWidth
+        implicitHeight: labelSize.height
+        implicitWidth: labelSize.width
 
         Label {
-            id: labelText
-
             anchors.centerIn: parent
             visible: !button.busy
             text: button.label

@@ -22,6 +22,11 @@ Pane {
     // A function run on a long press, or null.
     property var longPressAction: null
 
+    // The trailing view when none is given.
+    readonly property Item arrow: Icon {
+        name: "chevron_right"
+    }
+
     signal tapped
 
     padding: 0
@@ -30,10 +35,14 @@ Pane {
     contentItem: ItemDelegate {
         objectName: "settingsRow"
         padding: 16
+        Accessible.name: row.title
+        Accessible.description: row.subtitle
+        Accessible.onPressAction: row.tapped()
         onClicked: row.tapped()
         onPressAndHold: {
-            if (typeof row.longPressAction === "function")
-                row.longPressAction();
+            const action = row.longPressAction;
+            if (typeof action === "function")
+                action();
         }
 
         contentItem: RowLayout {
@@ -70,13 +79,7 @@ Pane {
                 implicitWidth: row.busy ? 24 : row.trailing ? row.trailing.implicitWidth : 24
                 implicitHeight: row.busy ? 24 : row.trailing ? row.trailing.implicitHeight : 24
                 visible: !row.busy
-                children: row.trailing ? [row.trailing] : [arrow]
-
-                Icon {
-                    id: arrow
-
-                    name: "chevron_right"
-                }
+                children: row.trailing ? [row.trailing] : [row.arrow]
             }
             BusyIndicator {
                 objectName: "busyIndicator"

@@ -15,6 +15,13 @@ Item {
 
     signal tapped
 
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: label.length > 0 ? SignalBarPresentation.text(level) + " " + label : SignalBarPresentation.text(level)
+    Accessible.onPressAction: bar.tapped()
+    Keys.onSpacePressed: bar.tapped()
+    Keys.onReturnPressed: bar.tapped()
+
     implicitWidth: Math.max(minimumWidth, column.implicitWidth)
     implicitHeight: column.implicitHeight
 

@@ -8,7 +8,8 @@
 
 TEST(MemoryLogger, KeepsTheLastThousandTimeStampedLines) {
     MemoryLogger::clear();
-    for (int i = 0; i < 1001; ++i) AppLogger::logDebug(QStringLiteral("[Test] line %1").arg(i));
+    for (int i = 0; i < 1001; ++i)
+        AppLogger::logDebug(QStringLiteral("[Test] line %1").arg(i));
     const auto &lines = MemoryLogger::memoryLogs();
     ASSERT_EQ(lines.size(), 1000);
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] [Test] line 1")));

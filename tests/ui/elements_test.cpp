@@ -1,5 +1,6 @@
 #include "manager/connection_manager.h"
 #include "support/recording_dialog_presenter.h"
+#include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/icon_font.h"
@@ -178,13 +179,12 @@ TEST_F(ElementsTest, ATapBesideTheControlsTakesTheFocusFromTheTextField) {
     EXPECT_TRUE(field->hasActiveFocus());
 }
 
-// Also leaves a screenshot of the gallery in screenshots/ of the test folder.
+// Also leaves a screenshot of the gallery in build/screenshots/widgets/.
 TEST_F(ElementsTest, TheQrCodeIsDrawnDarkOnLight) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     QQuickItem *qr = item("qr");
     const QImage image = window->grabWindow();
-    QDir().mkpath(QStringLiteral("screenshots"));
-    image.save(QStringLiteral("screenshots/elements.png"));
+    image.save(testing_support::screenshotPath(QStringLiteral("widgets"), QStringLiteral("elements")));
     const QPointF corner = qr->mapToScene(QPointF(2, 2));
     EXPECT_EQ(image.pixelColor(corner.toPoint()), QColor(Qt::white));
     int dark = 0;

@@ -1,5 +1,6 @@
 #include "database/rows/contact.h"
 #include "preferences/preference_store.h"
+#include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/app_state.h"
@@ -72,8 +73,7 @@ protected:
 
     QImage screenshot(const QString &name) {
         const QImage image = window->grabWindow();
-        QDir().mkpath(QStringLiteral("screenshots"));
-        image.save(QStringLiteral("screenshots/%1.png").arg(name));
+        image.save(testing_support::screenshotPath(QStringLiteral("ui"), name));
         return image;
     }
 

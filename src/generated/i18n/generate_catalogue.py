@@ -670,6 +670,40 @@ def write_lookup(locales):
     return "\n".join(header), "\n".join(source)
 
 
+def write_qml_properties(keys):
+    """The catalogue's getters as QML properties, so that views and qmllint see every key."""
+    getters = [k for k in keys if not k.is_method]
+    header = [
+        HEADER_NOTE,
+        "#pragma once",
+        "",
+        "#include <QObject>",
+        "#include <QString>",
+        "",
+        "// One read-only property per getter key of the catalogue, named as the key, holding the",
+        "// text of the current catalogue (R::strings()). textsChanged() tells every binding to read",
+        "// again after a language switch.",
+        "class LocalizedStringProperties : public QObject {",
+        "    Q_OBJECT",
+    ]
+    header += [f"    Q_PROPERTY(QString {k.name} READ text_{k.name} NOTIFY textsChanged)" for k in getters]
+    header += ["", "public:", "    using QObject::QObject;", ""]
+    header += [f"    QString text_{k.name}() const;" for k in getters]
+    header += ["", "Q_SIGNALS:", "    void textsChanged();", "};", ""]
+    source = [
+        HEADER_NOTE,
+        '#include "generated/i18n/localized_string_properties.h"',
+        "",
+        '#include "generated/i18n/app_localizations.h"',
+        '#include "r.h"',
+        "",
+    ]
+    source += [f"QString LocalizedStringProperties::text_{k.name}() const {{ return R::strings().{k.cpp}(); }}"
+               for k in getters]
+    source.append("")
+    return "\n".join(header), "\n".join(source)
+
+
 def write_if_changed(path, content):
     if path.exists() and path.read_text(encoding="utf-8") == content:
         return
@@ -698,6 +732,7 @@ def main():
     for l in locales:
         outputs[f"{l.stem}.h"], outputs[f"{l.stem}.cpp"] = write_class(l, by_locale, shared)
     outputs["lookup_app_localizations.h"], outputs["lookup_app_localizations.cpp"] = write_lookup(locales)
+    outputs["localized_string_properties.h"], outputs["localized_string_properties.cpp"] = write_qml_properties(keys)
     for name, content in outputs.items():
         write_if_changed(args.output / name, content)
     return 0

@@ -2,12 +2,9 @@
 
 #include "r.h"
 
-#include <QVariantHash>
-
-LocalizedStrings::LocalizedStrings(QObject *parent) : QQmlPropertyMap(this, parent) {
-    load();
+LocalizedStrings::LocalizedStrings(QObject *parent) : LocalizedStringProperties(parent) {
     connect(R::instance(), &R::stringsChanged, this, [this] {
-        load();
+        Q_EMIT textsChanged();
         Q_EMIT localeNameChanged();
     });
 }
@@ -21,16 +18,4 @@ QString LocalizedStrings::format(const QString &key, const QVariantList &argumen
         return {};
     }
     return *text;
-}
-
-QVariant LocalizedStrings::updateValue(const QString &key, const QVariant &) { return value(key); }
-
-void LocalizedStrings::load() {
-    const AppLocalizations &strings = R::strings();
-    QVariantHash texts;
-    const QStringList &keys = AppLocalizations::getterKeys();
-    texts.reserve(keys.size());
-    for (const QString &key : keys)
-        texts.insert(key, *strings.text(key));
-    insert(texts);
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QQmlPropertyMap>
+#include "generated/i18n/localized_string_properties.h"
+
 #include <QString>
 #include <QVariantList>
 
 // The catalogue as QML sees it: one read-only property per getter key, named as the catalogue
 // writes the key (`Strings.copy_coordinates`, `Strings.delete`), and format() for the methods.
-// Follows R::strings(): on a language change every property takes its new text and notifies,
-// so bindings redraw in the new language.
+// Follows R::strings(): on a language change every property notifies, so bindings redraw in
+// the new language.
 //
 // format() is a plain call, which a binding does not re-run by itself; a binding that must
 // follow the language also reads `localeName`: `Strings.localeName, Strings.format(...)`.
-class LocalizedStrings : public QQmlPropertyMap {
+class LocalizedStrings : public LocalizedStringProperties {
     Q_OBJECT
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeNameChanged)
 public:
@@ -25,11 +26,4 @@ public:
 
 Q_SIGNALS:
     void localeNameChanged();
-
-protected:
-    // The texts are the catalogue's: a write from QML is refused.
-    QVariant updateValue(const QString &key, const QVariant &input) override;
-
-private:
-    void load();
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -48,11 +49,14 @@ protected:
 
 TEST_F(LocalizedStringsTest, HoldsTheTextOfEveryGetterUnderItsKey) {
     LocalizedStrings strings;
-    EXPECT_EQ(strings.size(), AppLocalizations::getterKeys().size());
     for (const QString &key : AppLocalizations::getterKeys()) {
-        EXPECT_EQ(strings.value(key).toString(), R::strings().text(key)) << qPrintable(key);
+        const QMetaProperty property =
+            strings.metaObject()->property(strings.metaObject()->indexOfProperty(key.toUtf8().constData()));
+        ASSERT_TRUE(property.isValid()) << qPrintable(key);
+        EXPECT_FALSE(property.isWritable()) << qPrintable(key);
+        EXPECT_EQ(property.read(&strings).toString(), R::strings().text(key)) << qPrintable(key);
     }
-    EXPECT_EQ(strings.value(QStringLiteral("delete")).toString(), u"Delete");
+    EXPECT_EQ(strings.property("delete").toString(), u"Delete");
     EXPECT_EQ(strings.localeName(), u"en");
 }
 
@@ -74,7 +78,9 @@ TEST_F(LocalizedStringsTest, BindingsFollowALanguageSwitch) {
             property string label: Strings.copy_coordinates
             property string keyword: Strings.delete
             property string hops: Strings.localeName, Strings.format("x_hops", [0])
-            function overwrite() { Strings.copy_coordinates = "Changed" }
+            function overwrite() {
+                try { Strings.copy_coordinates = "Changed" } catch (refused) {}
+            }
         })",
                       QUrl());
     std::unique_ptr<QObject> view(component.create());
@@ -91,5 +97,5 @@ TEST_F(LocalizedStringsTest, BindingsFollowALanguageSwitch) {
     EXPECT_EQ(view->property("hops").toString(), u"0 hop");
 
     QMetaObject::invokeMethod(view.get(), "overwrite");
-    EXPECT_EQ(strings.value(QStringLiteral("copy_coordinates")).toString(), u"COPY COORDINATES");
+    EXPECT_EQ(strings.property("copy_coordinates").toString(), u"COPY COORDINATES");
 }

@@ -33,18 +33,21 @@ ApplicationWindow {
         }
         ProgressActionButtonWidget {
             objectName: "disabledAction"
+            text: "Refresh"
             enabled: false
             iconName: "refresh"
             onActivated: window.actionCount++
         }
         ProgressActionButtonWidget {
             objectName: "busyAction"
+            text: "Refresh"
             busy: true
             iconName: "refresh"
             onActivated: window.actionCount++
         }
         ProgressActionButtonWidget {
             objectName: "readyAction"
+            text: "Refresh"
             iconName: "refresh"
             onActivated: window.actionCount++
         }
@@ -103,6 +106,7 @@ ApplicationWindow {
             TextField {
                 objectName: "field"
                 width: 200
+                placeholderText: "Name"
             }
         }
         DisableSystemFontScale {
@@ -112,6 +116,10 @@ ApplicationWindow {
         AutoUpdateWidget {
             period: 30000
             builder: Component { Label { text: "now" } }
+        }
+        SignalBar {
+            level: 3
+            label: "-5"
         }
         GradientAvatar {
             objectName: "unknownAvatar"

@@ -1,0 +1,252 @@
+#include "database/rows/contact.h"
+#include "preferences/preference_store.h"
+#include "support/accessibility_walk.h"
+#include "support/test_support.h"
+#include "support/warning_capture.h"
+#include "ui/app_state.h"
+#include "ui/navigator_stack.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_choice.h"
+#include "utils/dialog_util.h"
+
+#include <QAccessible>
+#include <QDirIterator>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString problemsText(const QList<testing_support::AccessibilityProblem> &problems) {
+    QStringList lines;
+    for (const auto &problem : problems)
+        lines.append(problem.element + QStringLiteral(": ") + problem.problem);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Every element and screen of the module, shown in a window and read as a
+// screen reader reads it.
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_folder.isValid());
+        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
+        AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        QAccessible::setActive(true);
+        _warnings = std::make_unique<WarningCapture>();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+    }
+    void TearDown() override {
+        engine.reset();
+        _warnings.reset();
+        AppState::setSystemLocaleForTesting(std::nullopt);
+    }
+
+    void load(const QUrl &url) {
+        engine->load(url);
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        window->resize(800, 900);
+        ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
+        testing_support::processEvents(300ms);
+    }
+
+    void loadRootView() {
+        NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
+                                       QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+        engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
+        load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
+    }
+
+    // Waits until an item or popup of that object name is shown and its opening has settled.
+    void waitForShown(const char *objectName) {
+        ASSERT_TRUE(testing_support::runUntil(
+            [&] {
+                auto *shown = window->findChild<QObject *>(QString::fromLatin1(objectName));
+                return shown && (shown->property("opened").toBool() ||
+                                 (shown->property("visible").toBool() && shown->property("opacity") == 1.0));
+            },
+            10s))
+            << objectName;
+        testing_support::processEvents(400ms);
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    std::unique_ptr<WarningCapture> _warnings;
+
+private:
+    QTemporaryDir _folder;
+};
+
+struct LabelChoice : DialogChoice {
+    QString text;
+    QString label() const override { return text; }
+};
+
+QCoro::Task<void> askSingleChoice() {
+    QList<LabelChoice> items(2);
+    items[0].text = QString::fromLatin1("First");
+    items[1].text = QString::fromLatin1("Second");
+    co_await DialogUtil::showSingleChoiceDialog(items, QString::fromLatin1("Pick"), true,
+                                                QString::fromLatin1("Choice"));
+}
+
+// What each case opens in the root view before the tree is read, and an item
+// that shows once it is open.
+struct RootViewScene {
+    const char *name;
+    std::function<QCoro::Task<void>()> open;
+    const char *shownItem;
+};
+
+void PrintTo(const RootViewScene &scene, std::ostream *out) { *out << scene.name; }
+
+const RootViewScene rootViewScenes[] = {
+    {"home page", [] { return []() -> QCoro::Task<void> { co_return; }(); }, nullptr},
+    {"message bar", [] { return DialogUtil::showErrorMessage(QStringLiteral("Could not reach the radio")); },
+     "messageBar"},
+    {"confirmation",
+     [] {
+         return []() -> QCoro::Task<void> {
+             co_await DialogUtil::showConfirmDialog(QString::fromLatin1("Delete all messages?"),
+                                                    QString::fromLatin1("Delete"));
+         }();
+     },
+     "confirmButton"},
+    {"information", [] { return DialogUtil::showInfoDialog(QStringLiteral("About"), QStringLiteral("Text")); },
+     nullptr},
+    {"text prompt",
+     [] {
+         return []() -> QCoro::Task<void> {
+             co_await DialogUtil::showTextInputDialog(QString::fromLatin1("Rename"), QString::fromLatin1("Name"),
+                                                      QString::fromLatin1("Hiker"));
+         }();
+     },
+     nullptr},
+    {"single choice", [] { return askSingleChoice(); }, nullptr},
+    {"add contact", [] { return DialogUtil::showAddContactDialog(QStringLiteral("Hiker"), QByteArray(32, '\x42'), 1); },
+     nullptr},
+    {"share sheet",
+     [] {
+         Contact contact;
+         contact.publicKey = QByteArray(32, '\x42');
+         contact.type = 1;
+         contact.advName = QStringLiteral("Hiker one");
+         return ContactUtil::shareContact(contact);
+     },
+     "shareRows"},
+};
+
+} // namespace
+
+TEST_F(AccessibilityTest, EverySmallElementHasANameAndTheKeyboardReachesIt) {
+    load(QUrl::fromLocalFile(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml")));
+    const auto problems = testing_support::findAccessibilityProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
+    EXPECT_FALSE(testing_support::accessibleNames(window).isEmpty());
+}
+
+class RootViewAccessibilityTest : public AccessibilityTest, public ::testing::WithParamInterface<RootViewScene> {};
+
+TEST_P(RootViewAccessibilityTest, EveryControlHasANameAndTheKeyboardReachesIt) {
+    loadRootView();
+    auto opening = GetParam().open();
+    if (GetParam().shownItem)
+        waitForShown(GetParam().shownItem);
+    else
+        testing_support::processEvents(600ms);
+    const auto problems = testing_support::findAccessibilityProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RootViewAccessibilityTest, ::testing::ValuesIn(rootViewScenes), [](const auto &info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name.toStdString();
+});
+
+// The QML files that the root view's scenes above show; every other view of
+// the module is an element of the gallery. A new view joins one or the other.
+const QStringList viewsShownByTheRootView = {
+    QStringLiteral("App"),        QStringLiteral("DialogHost"),        QStringLiteral("HomePage"),
+    QStringLiteral("MessageBar"), QStringLiteral("ContactShareSheet"),
+};
+
+TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {
+    QFile gallery(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml"));
+    ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
+    const QString galleryText = QString::fromUtf8(gallery.readAll());
+    QStringList unwalked;
+    QDirIterator files(QStringLiteral(":/Trellune"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int views = 0;
+    while (files.hasNext()) {
+        const QString name = QFileInfo(files.next()).completeBaseName();
+        ++views;
+        const QRegularExpression used(QStringLiteral("\\b%1\\s*\\{").arg(name));
+        if (!viewsShownByTheRootView.contains(name) && !used.match(galleryText).hasMatch()) unwalked.append(name);
+    }
+    EXPECT_GT(views, 0);
+    unwalked.removeDuplicates();
+    EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(QStringLiteral(", ")).toStdString();
+}
+
+// The walk itself: a control showing only an icon, and a touch area with no
+// accessible role, are both reported; named ones are not.
+TEST_F(AccessibilityTest, ReportsAnUnnamedIconButtonAndATouchAreaWithoutARole) {
+    QQmlComponent component(engine.get());
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        ApplicationWindow {
+            width: 300; height: 300; visible: true
+            Column {
+                ToolButton { objectName: "unnamed"; icon.name: "close" }
+                ToolButton { objectName: "named"; text: "Close" }
+                Rectangle { objectName: "tappable"; width: 40; height: 40; TapHandler {} }
+                Rectangle {
+                    width: 40; height: 40
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Refresh"
+                    TapHandler {}
+                }
+                Rectangle {
+                    objectName: "backdrop"; width: 40; height: 40
+                    MouseArea { anchors.fill: parent; Accessible.ignored: true }
+                }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
+    const QString problems = problemsText(testing_support::findAccessibilityProblems(window));
+    EXPECT_TRUE(problems.contains(QStringLiteral("#unnamed: no name"))) << problems.toStdString();
+    EXPECT_TRUE(problems.contains(QStringLiteral("#tappable: touch area without an accessible role")))
+        << problems.toStdString();
+    EXPECT_FALSE(problems.contains(QStringLiteral("#named"))) << problems.toStdString();
+    EXPECT_FALSE(problems.contains(QStringLiteral("backdrop"))) << problems.toStdString();
+    EXPECT_EQ(problems.count(QLatin1Char('\n')), 1) << problems.toStdString();
+    window = nullptr;
+}
