@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickItem;
 
 // Keyboard focus helpers, as the singleton `FocusUtil`.
 class FocusUtil : public QObject {

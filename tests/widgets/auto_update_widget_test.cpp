@@ -1,4 +1,4 @@
-#include "ui/auto_update_widget.h"
+#include "widgets/auto_update_widget.h"
 
 #include "support/test_support.h"
 

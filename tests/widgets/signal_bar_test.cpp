@@ -1,6 +1,6 @@
-#include "ui/ble_signal_bar.h"
-#include "ui/signal_bar_presentation.h"
-#include "ui/snr_signal_bar.h"
+#include "widgets/ble_signal_bar.h"
+#include "widgets/signal_bar_presentation.h"
+#include "widgets/snr_signal_bar.h"
 
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"

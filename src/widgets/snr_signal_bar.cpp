@@ -1,8 +1,8 @@
-#include "ui/snr_signal_bar.h"
+#include "widgets/snr_signal_bar.h"
 
 #include "manager/connection_manager.h"
-#include "ui/signal_bar_presentation.h"
 #include "utils/dialog_util.h"
+#include "widgets/signal_bar_presentation.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/signal_level.h"
+#include "widgets/signal_level.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/custom_qr_image_view.h"
+#include "widgets/custom_qr_image_view.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
-#include "ui/ble_signal_bar.h"
+#include "widgets/ble_signal_bar.h"
 
-#include "ui/signal_bar_presentation.h"
 #include "utils/dialog_util.h"
+#include "widgets/signal_bar_presentation.h"
 
 SignalLevel BleSignalBar::determineSignalLevel(int rssi) {
     if (rssi >= -60) return SignalLevel::strong;

@@ -1,4 +1,4 @@
-#include "ui/contact_presentation.h"
+#include "widgets/contact_presentation.h"
 
 #include "utils/contact_util.h"
 

@@ -1,10 +1,10 @@
-#include "ui/signal_bar_presentation.h"
+#include "widgets/signal_bar_presentation.h"
 
 #include "manager/connection_manager.h"
 #include "r.h"
-#include "ui/ble_signal_bar.h"
-#include "ui/snr_signal_bar.h"
 #include "ui/theme.h"
+#include "widgets/ble_signal_bar.h"
+#include "widgets/snr_signal_bar.h"
 
 namespace {
 SignalLevel toLevel(int level) {

@@ -1,5 +1,5 @@
-#include "ui/contact_presentation.h"
 #include "ui/icon_font.h"
+#include "widgets/contact_presentation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

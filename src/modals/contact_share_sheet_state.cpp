@@ -1,4 +1,4 @@
-#include "ui/contact_share_sheet_state.h"
+#include "modals/contact_share_sheet_state.h"
 
 #include "manager/online_map_manager.h"
 #include "manager/request_manager.h"

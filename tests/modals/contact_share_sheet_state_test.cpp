@@ -1,6 +1,6 @@
 // The share sheets against the fake radio, the recording screen stack and the
 // recording dialog presenter.
-#include "ui/contact_share_sheet_state.h"
+#include "modals/contact_share_sheet_state.h"
 
 #include "constants.h"
 #include "manager/user_operations_fixture.h"
