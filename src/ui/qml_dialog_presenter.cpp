@@ -35,7 +35,8 @@ QmlDialogPresenter::QmlDialogPresenter(QObject *parent) : QObject(parent) {}
 
 QmlDialogPresenter::~QmlDialogPresenter() {
     if (DialogUtil::presenter() == this) DialogUtil::setPresenter(nullptr);
-    // Questions still open answer as closed.
+    // Questions still open answer as closed; their askers resume later, once
+    // this presenter is gone, so they must not touch it.
     for (Completer<QVariant> pending : std::as_const(_pending))
         pending.complete(QVariant());
     if (_barClosed) _barClosed->complete();
@@ -73,6 +74,7 @@ void QmlDialogPresenter::answer(int request, const QVariant &value) {
     if (found == _pending.end()) return;
     Completer<QVariant> pending = found.value();
     _pending.erase(found);
+    _addActions.remove(request);
     pending.complete(value);
 }
 
@@ -136,7 +138,6 @@ QCoro::Task<DialogPresenter::AddContactOutcome> QmlDialogPresenter::showAddConta
     Q_EMIT addContactRequested(asked.id, contact.name, contact.shortPublicKey, contact.type);
     // "added", "edit", or null when dismissed.
     const QVariant value = co_await asked.answered.future();
-    _addActions.remove(asked.id);
     const QString outcome = value.toString();
     if (outcome == QLatin1String("added")) co_return AddContactOutcome::Added;
     if (outcome == QLatin1String("edit")) co_return AddContactOutcome::Edit;

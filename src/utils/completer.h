@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exceptions/abandoned_exception.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>
@@ -10,6 +12,10 @@
 #include <vector>
 
 namespace detail {
+// Resumes `handles` on a later turn of the event loop (at once when there is
+// no event loop).
+void resumeCompleterWaiters(std::vector<std::coroutine_handle<>> handles);
+
 template <typename T> struct CompleterState {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
@@ -20,52 +26,74 @@ template <typename T> struct CompleterState {
         done = true;
         auto resume = std::move(waiters);
         waiters.clear();
-        for (auto handle : resume)
-            handle.resume();
+        if (!resume.empty()) resumeCompleterWaiters(std::move(resume));
+    }
+};
+
+// Shared by the copies of one Completer. When the last copy goes away before
+// an outcome was given, the waiters fail with AbandonedException.
+template <typename T> struct CompleterSource {
+    std::shared_ptr<CompleterState<T>> state = std::make_shared<CompleterState<T>>();
+
+    CompleterSource() = default;
+    CompleterSource(const CompleterSource &) = delete;
+    CompleterSource &operator=(const CompleterSource &) = delete;
+    ~CompleterSource() {
+        if (state->done) return;
+        state->error = std::make_exception_ptr(AbandonedException());
+        state->finish();
     }
 };
 } // namespace detail
 
 // A future completed from outside: an event listener, a timer or a callback.
-// The first complete or fail wins; later ones are ignored.
+// The first complete or fail wins; later ones are ignored. Waiters resume on a
+// later turn of the event loop, never inside the call that completes (so
+// never inside a destructor or a listener). Copies share one outcome; when
+// the last copy is dropped without one, the waiters fail with
+// AbandonedException.
 template <typename T> class Completer {
 public:
-    Completer() : _state(std::make_shared<detail::CompleterState<T>>()) {}
+    Completer() : _source(std::make_shared<detail::CompleterSource<T>>()) {}
 
-    bool isCompleted() const { return _state->done; }
+    bool isCompleted() const { return state().done; }
 
     template <typename U = T>
     requires(!std::is_void_v<U>) void complete(U value) {
-        if (_state->done) return;
-        _state->value = std::move(value);
-        _state->finish();
+        auto &shared = state();
+        if (shared.done) return;
+        shared.value = std::move(value);
+        shared.finish();
     }
 
     template <typename U = T>
     requires std::is_void_v<U>
     void complete() {
-        if (_state->done) return;
-        _state->finish();
+        auto &shared = state();
+        if (shared.done) return;
+        shared.finish();
     }
 
     void fail(std::exception_ptr error) {
-        if (_state->done) return;
-        _state->error = std::move(error);
-        _state->finish();
+        auto &shared = state();
+        if (shared.done) return;
+        shared.error = std::move(error);
+        shared.finish();
     }
 
     template <typename E> void failWith(E error) { fail(std::make_exception_ptr(std::move(error))); }
 
+    // The waiting side; it does not keep the completer from being dropped.
     QCoro::Task<T> future() const {
-        auto state = _state;
-        if (!state->done) co_await Awaiter{state.get()};
-        if (state->error) std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>) co_return *state->value;
+        auto shared = _source->state;
+        if (!shared->done) co_await Awaiter{shared.get()};
+        if (shared->error) std::rethrow_exception(shared->error);
+        if constexpr (!std::is_void_v<T>) co_return *shared->value;
     }
 
 private:
-    // Holds a plain pointer: the coroutine's own `state` keeps the state alive,
-    // and g++ 12 may destroy a co_await temporary twice.
+    // Holds a plain pointer: the coroutine's own `shared` keeps the state
+    // alive, and g++ 12 may destroy a co_await temporary twice.
     struct Awaiter {
         detail::CompleterState<T> *state;
         bool await_ready() const noexcept { return state->done; }
@@ -73,5 +101,7 @@ private:
         void await_resume() const noexcept {}
     };
 
-    std::shared_ptr<detail::CompleterState<T>> _state;
+    detail::CompleterState<T> &state() const { return *_source->state; }
+
+    std::shared_ptr<detail::CompleterSource<T>> _source;
 };

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <type_traits>
 
 // Readable QString and QByteArray values in GoogleTest messages.
@@ -25,29 +27,40 @@ bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeo
 // Runs the event loop for `duration` (lets queued deliveries and timers run).
 void processEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(0));
 
-// Runs a task to completion on the event loop and returns its value; rethrows
-// its failure. Fails the test (throws) when it does not finish in `timeout`.
-template <typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+namespace detail {
+template <typename T> struct AwaitOutcome {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::exception_ptr error;
     bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
+};
+
+// Takes the task and the outcome by value, so that a task still running after
+// its caller gave up refers to nothing on the caller's stack.
+template <typename T> QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<AwaitOutcome<T>> outcome) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value = true;
+        } else {
+            outcome->value = co_await std::move(task);
         }
-        done = true;
-    };
-    auto running = runner();
-    if (!runUntil([&] { return done; }, timeout)) throw std::runtime_error("task did not finish in time");
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*value);
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+} // namespace detail
+
+// Runs a task to completion on the event loop and returns its value; rethrows
+// its failure. Fails the test (throws) when it does not finish in `timeout`;
+// the task may then finish later without harm.
+template <typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    auto outcome = std::make_shared<detail::AwaitOutcome<T>>();
+    QCoro::Task<void> running = detail::runInto(std::move(task), outcome);
+    if (!runUntil([&outcome] { return outcome->done; }, timeout))
+        throw std::runtime_error("task did not finish in time");
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
 } // namespace testing_support

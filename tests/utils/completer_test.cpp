@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 TEST(Completer, CompletesEveryWaiterOnceWithTheFirstOutcome) {
@@ -33,4 +35,45 @@ TEST(Completer, FailureReachesTheAwaiter) {
     QTimer::singleShot(1, [&] { completer.failWith(std::runtime_error("timeout")); });
     EXPECT_THROW(testing_support::await(completer.future()), std::runtime_error);
     EXPECT_TRUE(completer.isCompleted());
+}
+
+namespace {
+// Completes its completer from its destructor, as an object does that
+// answers its open questions when it goes away.
+struct AnswersOnDestruction {
+    Completer<int> answer;
+    ~AnswersOnDestruction() { answer.complete(7); }
+};
+} // namespace
+
+TEST(Completer, WaitersResumeOnALaterTurnNeverInsideTheCompletingCall) {
+    auto owner = std::make_unique<AnswersOnDestruction>();
+    std::optional<int> got;
+    auto waiter = [](Completer<int> completer, std::optional<int> &into) -> QCoro::Task<void> {
+        into = co_await completer.future();
+    }(owner->answer, got);
+    owner.reset();
+    EXPECT_FALSE(got) << "the waiter ran inside the destructor";
+    ASSERT_TRUE(testing_support::runUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(*got, 7);
+}
+
+TEST(Completer, DroppingTheLastCopyWithoutAnOutcomeFailsTheWaiters) {
+    std::optional<Completer<int>> completer(std::in_place);
+    std::optional<Completer<int>> copy = completer;
+    QCoro::Task<int> waiting = completer->future();
+    completer.reset();
+    // A copy still held keeps the question open.
+    testing_support::processEvents();
+    EXPECT_FALSE(copy->isCompleted());
+    copy.reset();
+    EXPECT_THROW(testing_support::await(std::move(waiting)), AbandonedException);
+}
+
+TEST(Completer, DroppingACompletedCompleterKeepsItsOutcome) {
+    std::optional<Completer<int>> completer(std::in_place);
+    QCoro::Task<int> waiting = completer->future();
+    completer->complete(3);
+    completer.reset();
+    EXPECT_EQ(testing_support::await(std::move(waiting)), 3);
 }

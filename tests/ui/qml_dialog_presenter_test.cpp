@@ -1,0 +1,44 @@
+// The dialog presenter going away while questions are open.
+#include "ui/qml_dialog_presenter.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using testing_support::runUntil;
+
+namespace {
+// Asks through the presenter and keeps the answers where the test sees them.
+struct Asker {
+    std::optional<bool> confirmed;
+    std::optional<DialogPresenter::AddContactOutcome> added;
+};
+
+QCoro::Task<void> confirm(DialogPresenter *presenter, std::shared_ptr<Asker> asker) {
+    asker->confirmed = co_await presenter->showConfirmDialog(QStringLiteral("Remove?"), QStringLiteral("Contact"),
+                                                             QStringLiteral("Remove"), QStringLiteral("Cancel"));
+}
+
+QCoro::Task<void> addContact(DialogPresenter *presenter, std::shared_ptr<Asker> asker) {
+    DialogPresenter::AddContactAction add = []() -> QCoro::Task<bool> { co_return true; };
+    asker->added = co_await presenter->showAddContactDialog(
+        DialogPresenter::AddContact{QStringLiteral("Hilltop"), QStringLiteral("a1b2c3"), 2}, std::move(add));
+}
+} // namespace
+
+TEST(QmlDialogPresenter, OpenQuestionsAnswerAsClosedAfterThePresenterIsGone) {
+    auto presenter = std::make_unique<QmlDialogPresenter>();
+    auto asker = std::make_shared<Asker>();
+    QCoro::Task<void> confirming = confirm(presenter.get(), asker);
+    QCoro::Task<void> adding = addContact(presenter.get(), asker);
+    presenter.reset();
+    // Nothing resumed inside the destructor.
+    EXPECT_FALSE(asker->confirmed);
+    EXPECT_FALSE(asker->added);
+    ASSERT_TRUE(runUntil([&] { return asker->confirmed && asker->added; }));
+    EXPECT_FALSE(*asker->confirmed);
+    EXPECT_EQ(*asker->added, DialogPresenter::AddContactOutcome::Closed);
+}
