@@ -73,7 +73,10 @@ void Connection::forgetPendingRequest(const PendingRequestBase *request) {
 QCoro::Task<AsyncMutex::Guard> Connection::acquireCommandSlot() {
     std::weak_ptr<int> alive = _lifetime;
     auto queue = _commandQueue;
-    auto guard = co_await queue->lock();
+    // The owner of the task asking, if any: when it goes away before the slot
+    // is ours, the command is withdrawn.
+    const std::shared_ptr<OwnerLifetime> owner = OwnerLifetime::current();
+    auto guard = co_await queue->lock(owner.get());
     if (alive.expired()) throw DeviceNotConnectedException();
     co_return guard;
 }

@@ -323,7 +323,9 @@ protected:
     // they go to the radio one at a time. The slot is granted in the order
     // of asking; a request holds it until it is decided. Throws
     // DeviceNotConnectedException when the connection is gone by the time
-    // the slot is free.
+    // the slot is free. Asked from an owned task (see TaskOwner), the wait is
+    // withdrawn when the task's owner goes away first: the command is never
+    // written and the request fails with AbandonedException.
     QCoro::Task<AsyncMutex::Guard> acquireCommandSlot();
     // Whether a request with this reply code and error handling takes the
     // command slot.

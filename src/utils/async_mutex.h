@@ -1,9 +1,13 @@
 #pragma once
 
+#include "utils/owner_lifetime.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -41,20 +45,54 @@ public:
     AsyncMutex &operator=(const AsyncMutex &) = delete;
 
     bool isLocked() const { return _locked; }
+    // Number of coroutines waiting for the mutex.
+    std::size_t waitingCount() const { return _waiters.size(); }
 
-    // co_await mutex.lock() yields a Guard once the section is ours.
-    auto lock() {
+private:
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<OwnerLifetime> owner;
+        std::uint64_t endCallback = 0;
+        bool withdrawn = false;
+    };
+
+public:
+    // co_await mutex.lock() yields a Guard once the section is ours. With an
+    // `owner` (kept alive by the caller while it waits), a wait still queued
+    // when the owner's lifetime ends is withdrawn at once: it leaves the queue
+    // and the waiter fails with AbandonedException on a later turn. A wait
+    // granted after the owner ended fails the same way and passes the mutex on.
+    auto lock(OwnerLifetime *owner = nullptr) {
+        // Plain members only: g++ 12 may destroy a co_await temporary twice.
         struct Awaiter {
             AsyncMutex *mutex;
+            OwnerLifetime *owner;
+            Waiter *waiter = nullptr;
+            bool acquired = false;
             bool await_ready() noexcept {
+                if (owner && !owner->isAlive()) return true;
                 if (mutex->_locked) return false;
                 mutex->_locked = true;
+                acquired = true;
                 return true;
             }
-            void await_suspend(std::coroutine_handle<> handle) { mutex->_waiters.push_back(handle); }
-            Guard await_resume() noexcept { return Guard(mutex); }
+            void await_suspend(std::coroutine_handle<> handle) { waiter = mutex->enqueue(handle, owner); }
+            Guard await_resume() {
+                if (waiter) {
+                    if (waiter->owner && waiter->endCallback) waiter->owner->removeOnEnd(waiter->endCallback);
+                    if (waiter->withdrawn) throwAbandoned();
+                } else if (!acquired) {
+                    throwAbandoned();
+                }
+                Guard guard(mutex);
+                if (owner && !owner->isAlive()) {
+                    guard.release();
+                    throwAbandoned();
+                }
+                return guard;
+            }
         };
-        return Awaiter{this};
+        return Awaiter{this, owner};
     }
 
     // Runs `section` (a callable returning a QCoro::Task) under the mutex.
@@ -65,7 +103,10 @@ public:
 
 private:
     void unlock();
+    Waiter *enqueue(std::coroutine_handle<> handle, OwnerLifetime *owner);
+    void withdraw(Waiter *waiter);
+    [[noreturn]] static void throwAbandoned();
 
     bool _locked = false;
-    std::deque<std::coroutine_handle<>> _waiters;
+    std::deque<std::shared_ptr<Waiter>> _waiters;
 };
