@@ -6,6 +6,7 @@
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 #include "utils/trellune_url_util.h"
 
 namespace {
@@ -51,14 +52,14 @@ void ContactShareSheetState::open(const QVariant &row) {
 
 void ContactShareSheetState::choose(const QString &action) {
     Shared shared = _shared;
-    // Closing the sheet ends this state: only the copy goes on.
+    // Closing the sheet ends this state; the action is the application's.
     Navigator::instance().goBack();
-    QCoro::Task<void> running = act(action, std::move(shared));
+    TaskOwner::application().start(act(action, std::move(shared)));
 }
 
 void ContactShareSheetState::close() { Navigator::instance().goBack(); }
 
-QCoro::Task<void> ContactShareSheetState::act(QString action, Shared shared) {
+OwnedTask<void> ContactShareSheetState::act(QString action, Shared shared) {
     if (shared.publicKey.isEmpty()) co_return;
     const QString keyHex = QString::fromLatin1(shared.publicKey.toHex());
     if (action == QLatin1String("copy_public_key")) {
@@ -68,15 +69,18 @@ QCoro::Task<void> ContactShareSheetState::act(QString action, Shared shared) {
             // The contact link at once; the radio's own advert link replaces
             // it when the radio holds one. The radio is asked without waiting
             // for the copy's message.
-            QCoro::Task<void> copied =
-                ClipboardUtil::copy(TrelluneUrlUtil::addContact(shared.name, keyHex, shared.type));
+            const QString link = TrelluneUrlUtil::addContact(shared.name, keyHex, shared.type);
+            TaskOwner::application().start([link]() -> OwnedTask<void> { co_await ClipboardUtil::copy(link); });
         }
         co_await RequestManager::exportContact(shared.publicKey);
     } else if (action == QLatin1String("show_qr_code")) {
-        QCoro::Task<QVariant> closed = Navigator::instance().open(QString::fromLatin1(shareContactScreenName),
-                                                                  {{QStringLiteral("type"), shared.type},
-                                                                   {QStringLiteral("name"), shared.name},
-                                                                   {QStringLiteral("publicKey"), shared.publicKey}});
+        // Opened, not awaited: the screen's closing is of no interest here.
+        const QVariantMap arguments{{QStringLiteral("type"), shared.type},
+                                    {QStringLiteral("name"), shared.name},
+                                    {QStringLiteral("publicKey"), shared.publicKey}};
+        TaskOwner::application().start([arguments]() -> OwnedTask<void> {
+            co_await Navigator::instance().open(QString::fromLatin1(shareContactScreenName), arguments);
+        });
     } else if (action == QLatin1String("upload_to_internet_map") && shared.contact) {
         co_await OnlineMapManager::addContactMarker(*shared.contact);
     } else if (action == QLatin1String("zero_hop_advert") && shared.contact) {

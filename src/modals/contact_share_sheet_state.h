@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
+#include "utils/owned_task.h"
 
 #include <optional>
 
@@ -46,15 +46,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // What an action needs of the row, copied so that it can run on after
-    // the sheet (and this state) are gone.
+    // The row the sheet shares.
     struct Shared {
         QByteArray publicKey;
         int type = 0;
         QString name;
         std::optional<Contact> contact;
     };
-    static QCoro::Task<void> act(QString action, Shared shared);
+    // Runs after the sheet (and this state) are gone, for the application.
+    static OwnedTask<void> act(QString action, Shared shared);
 
     Shared _shared;
     QString _title;

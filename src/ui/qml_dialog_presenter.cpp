@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -144,17 +143,15 @@ QCoro::Task<DialogPresenter::AddContactOutcome> QmlDialogPresenter::showAddConta
     co_return AddContactOutcome::Closed;
 }
 
-void QmlDialogPresenter::addContactPressed(int request) { runAddContact(request); }
+void QmlDialogPresenter::addContactPressed(int request) { _tasks.start(runAddContact(request)); }
 
-QCoro::Task<void> QmlDialogPresenter::runAddContact(int request) {
+OwnedTask<void> QmlDialogPresenter::runAddContact(int request) {
     const auto found = _addActions.constFind(request);
     // A second press while the first still runs adds nothing twice.
     if (found == _addActions.constEnd() || _adding.contains(request)) co_return;
     const AddContactAction add = found.value();
     _adding.insert(request);
-    const QPointer<QmlDialogPresenter> self(this);
     const bool added = co_await add();
-    if (!self) co_return;
     _adding.remove(request);
     Q_EMIT addContactFinished(request, added);
 }

@@ -2,6 +2,7 @@
 
 #include "utils/completer.h"
 #include "utils/dialog_presenter.h"
+#include "utils/task_owner.h"
 
 #include <QHash>
 #include <QObject>
@@ -69,7 +70,7 @@ private:
         Completer<QVariant> answered;
     };
     Request newRequest();
-    QCoro::Task<void> runAddContact(int request);
+    OwnedTask<void> runAddContact(int request);
 
     int _lastRequest = 0;
     bool _barShown = false;
@@ -77,4 +78,5 @@ private:
     QHash<int, Completer<QVariant>> _pending;
     QHash<int, AddContactAction> _addActions;
     QSet<int> _adding; // add-contact requests whose add runs
+    TaskOwner _tasks;
 };

@@ -10,6 +10,7 @@
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -211,9 +212,11 @@ bool ContactUtil::hasFloodPath(const Contact &contact) { return (contact.outPath
 
 namespace {
 void openShareSheet(const char *argument, QVariant row) {
-    // Started, not awaited: the sheet's closing is of no interest here.
-    QCoro::Task<QVariant> closed = Navigator::instance().open(QString::fromLatin1(ContactUtil::shareSheetScreenName),
-                                                              {{QString::fromLatin1(argument), std::move(row)}});
+    // Opened, not awaited: the sheet's closing is of no interest here.
+    const QVariantMap arguments{{QString::fromLatin1(argument), std::move(row)}};
+    TaskOwner::application().start([arguments]() -> OwnedTask<void> {
+        co_await Navigator::instance().open(QString::fromLatin1(ContactUtil::shareSheetScreenName), arguments);
+    });
 }
 } // namespace
 

@@ -17,6 +17,12 @@ void reportUnhandled(std::exception_ptr error) {
 }
 } // namespace owned_task_detail
 
+TaskOwner &TaskOwner::application() {
+    // Never destroyed: tasks may still run while the program exits.
+    static TaskOwner *const owner = new TaskOwner();
+    return *owner;
+}
+
 void TaskOwner::start(OwnedTask<void> task) {
     auto handle = task.release();
     if (!handle) return;

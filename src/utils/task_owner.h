@@ -41,6 +41,11 @@ public:
     template <typename Body>
     requires std::is_invocable_r_v<OwnedTask<void>, Body &> void start(Body body) { start(keepAlive(std::move(body))); }
 
+    // The owner of work that belongs to the application rather than to one
+    // screen, such as what a sheet does after it has closed. It lives as long
+    // as the program.
+    static TaskOwner &application();
+
     // Number of this owner's tasks still running.
     int runningTasks() const { return _lifetime->runningTasks(); }
 

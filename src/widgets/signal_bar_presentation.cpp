@@ -3,6 +3,7 @@
 #include "manager/connection_manager.h"
 #include "r.h"
 #include "ui/theme.h"
+#include "utils/task_owner.h"
 #include "widgets/ble_signal_bar.h"
 #include "widgets/snr_signal_bar.h"
 
@@ -63,9 +64,11 @@ QColor SignalBarPresentation::colour(int level) const {
     return theme->failure();
 }
 
+// The message is the application's: it stays after the element that asked is gone.
 void SignalBarPresentation::showSnrInfo(double snr) const {
-    // The bar is on its way once the task is started; it needs no waiting.
-    QCoro::Task<void> shown = SnrSignalBar::showInfo(snr);
+    TaskOwner::application().start([snr]() -> OwnedTask<void> { co_await SnrSignalBar::showInfo(snr); });
 }
 
-void SignalBarPresentation::showBleInfo(int rssi) const { QCoro::Task<void> shown = BleSignalBar::showInfo(rssi); }
+void SignalBarPresentation::showBleInfo(int rssi) const {
+    TaskOwner::application().start([rssi]() -> OwnedTask<void> { co_await BleSignalBar::showInfo(rssi); });
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <memory>
 #include <optional>
 
@@ -41,4 +43,29 @@ TEST(QmlDialogPresenter, OpenQuestionsAnswerAsClosedAfterThePresenterIsGone) {
     ASSERT_TRUE(runUntil([&] { return asker->confirmed && asker->added; }));
     EXPECT_FALSE(*asker->confirmed);
     EXPECT_EQ(*asker->added, DialogPresenter::AddContactOutcome::Closed);
+}
+
+TEST(QmlDialogPresenter, AnAddStillRunningWhenThePresenterGoesEndsWithoutIt) {
+    auto presenter = std::make_unique<QmlDialogPresenter>();
+    QSignalSpy asked(presenter.get(), &QmlDialogPresenter::addContactRequested);
+    QSignalSpy finished(presenter.get(), &QmlDialogPresenter::addContactFinished);
+    Completer<bool> written;
+    auto adds = std::make_shared<int>(0);
+    DialogPresenter::AddContactAction add = [written, adds]() -> QCoro::Task<bool> {
+        ++*adds;
+        co_return co_await written.future();
+    };
+    QCoro::Task<DialogPresenter::AddContactOutcome> shown = presenter->showAddContactDialog(
+        DialogPresenter::AddContact{QStringLiteral("Hilltop"), QStringLiteral("a1b2c3"), 2}, std::move(add));
+    ASSERT_EQ(asked.count(), 1);
+    const int request = asked.first().first().toInt();
+    presenter->addContactPressed(request);
+    // A second press while the first runs adds nothing twice.
+    presenter->addContactPressed(request);
+    EXPECT_EQ(*adds, 1);
+    presenter.reset();
+    written.complete(true);
+    ASSERT_TRUE(runUntil([&] { return shown.isReady(); }));
+    EXPECT_EQ(testing_support::await(std::move(shown)), DialogPresenter::AddContactOutcome::Closed);
+    EXPECT_EQ(finished.count(), 0);
 }

@@ -77,3 +77,20 @@ TEST(Completer, DroppingACompletedCompleterKeepsItsOutcome) {
     completer.reset();
     EXPECT_EQ(testing_support::await(std::move(waiting)), 3);
 }
+
+namespace {
+// Calls await from a frame of its own, which is gone when the task finishes.
+void giveUpOn(QCoro::Task<int> task) {
+    EXPECT_THROW(testing_support::await(std::move(task), std::chrono::milliseconds(1)), std::runtime_error);
+}
+} // namespace
+
+TEST(TestingSupportAwait, GivingUpLeavesATaskThatCanStillFinishSafely) {
+    Completer<int> late;
+    giveUpOn(late.future());
+    // The abandoned runner resumes now; it must write nowhere near the stack
+    // giveUpOn had.
+    late.complete(1);
+    testing_support::processEvents();
+    EXPECT_EQ(testing_support::await(late.future()), 1);
+}
