@@ -15,6 +15,7 @@
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -159,12 +160,17 @@ QCoro::Task<void> NotificationManager::showNotificationForAppLaunch() {
 QCoro::Task<void> NotificationManager::dismissNotificationById(int id) { co_await service().cancel(id); }
 
 void NotificationManager::dismissNotificationsForContact(const QByteArray &publicKey) {
-    dismissNotificationsByGroupKey(getGroupKeyForContact(publicKey));
-    dismissNotificationsByGroupKey(getGroupKeyForRoom(publicKey));
+    dismissLater(getGroupKeyForContact(publicKey));
+    dismissLater(getGroupKeyForRoom(publicKey));
 }
 
 void NotificationManager::dismissNotificationsForChannel(int64_t channelId) {
-    dismissNotificationsByGroupKey(getGroupKeyForChannel(channelId));
+    dismissLater(getGroupKeyForChannel(channelId));
+}
+
+void NotificationManager::dismissLater(QString groupKey) {
+    TaskOwner::application().start(
+        [this, groupKey]() -> OwnedTask<void> { co_await dismissNotificationsByGroupKey(groupKey); });
 }
 
 QCoro::Task<void> NotificationManager::dismissNotificationsByGroupKey(QString groupKey) {
@@ -183,7 +189,8 @@ void NotificationManager::onNotificationTapped(const QString &payload) {
         AppLogger::logDebug(QStringLiteral("[Main] Error decoding notification payload"));
         return;
     }
-    navigateForNotificationData(document.object().toVariantMap());
+    const QVariantMap data = document.object().toVariantMap();
+    TaskOwner::application().start([this, data]() -> OwnedTask<void> { co_await navigateForNotificationData(data); });
 }
 
 QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap payload) {

@@ -63,6 +63,8 @@ public:
 private:
     NotificationManager() = default;
     int derivedId(const QString &title, const QString &body);
+    // Starts dismissNotificationsByGroupKey for the application.
+    void dismissLater(QString groupKey);
 
     std::unique_ptr<NotificationService> _service;
     quint64 _sequence = 0;

@@ -69,8 +69,7 @@ TEST_F(MessageRequestsTest, TextsAreLimitedInUtf8BytesBeforeAnythingIsSent) {
         };
         if (testCase.failure) {
             EXPECT_EQ(failureOf(send()), testCase.failure);
-            processEvents(50ms);
-            EXPECT_TRUE(radio.receivedFrames().isEmpty());
+            EXPECT_TRUE(framesReachedRadio().isEmpty());
             EXPECT_EQ(connection->pendingRequestCount(), 0u);
         } else {
             await(send());
@@ -199,7 +198,6 @@ TEST_F(MessageRequestsTest, TheReplyLosesItsPrefixAndTheFirstPrompt) {
         auto task = run();
         ASSERT_TRUE(testing_support::runUntil([&] { return !radio.receivedFrames(2).isEmpty(); }));
         const QString prefix = QString::fromUtf8(radio.receivedFrames(2).last().mid(13, 2));
-        processEvents(20ms);
         receiveFrom(kKey, prefix + testCase.reply);
         ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
         EXPECT_EQ(reply, testCase.expected);
@@ -217,14 +215,14 @@ TEST_F(MessageRequestsTest, RepliesOfOtherNodesAndOtherCommandsAreSkipped) {
     };
     auto task = run();
     ASSERT_TRUE(testing_support::runUntil([&] { return !radio.receivedFrames(2).isEmpty(); }));
-    processEvents(20ms);
     receiveFrom(kOtherKey, QStringLiteral("01|wrong node"));
     receiveFrom(kKey, QStringLiteral("02|another command"));
-    processEvents(50ms);
+    const QString skipped =
+        QStringLiteral("[Connection] commandResponseListener message is not for this command request, ignoring...");
+    ASSERT_TRUE(testing_support::runUntil([&] { return log.count(skipped) == 2; }));
+    // A reply taken by mistake would have ended the command by now.
+    processEvents();
     EXPECT_FALSE(done);
-    EXPECT_EQ(log.count(QStringLiteral(
-                  "[Connection] commandResponseListener message is not for this command request, ignoring...")),
-              2);
     receiveFrom(kKey, QStringLiteral("01|v1.2"));
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     EXPECT_EQ(reply, QStringLiteral("v1.2"));
@@ -276,8 +274,7 @@ TEST_F(MessageRequestsTest, ACommandCarriesTheClockThePreferenceChooses) {
 TEST_F(MessageRequestsTest, ACommandTooLongFailsBeforeAnythingIsSent) {
     // "NN|" + 148 bytes is 151.
     EXPECT_EQ(failureOf(connection->runCliCommand(kKey, QString(148, QLatin1Char('c')))), "Message too long. 151/150");
-    processEvents(50ms);
-    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+    EXPECT_TRUE(framesReachedRadio().isEmpty());
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
     EXPECT_EQ(connection->listenerCount(Constants::responseCodes.contactMsgRecv), 0u);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "connection/tcp_connection.h"
+#include "constants.h"
 #include "support/fake_radio.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QString>
 
+#include <any>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -44,6 +47,38 @@ protected:
         }
         ADD_FAILURE() << "the request succeeded";
         return {};
+    }
+
+    // Sends `frame` from the radio and waits until the connection has taken it
+    // in and delivered what it carries.
+    void deliver(const QByteArray &frame) {
+        bool received = false;
+        const EventKey rx(std::string("rx"));
+        const auto handle = connection->on(rx, [&received, frame](const std::any &argument) {
+            if (const auto *bytes = std::any_cast<QByteArray>(&argument)) received = received || *bytes == frame;
+        });
+        radio.send(frame);
+        const bool arrived = testing_support::runUntil([&received] { return received; });
+        connection->off(rx, handle);
+        ASSERT_TRUE(arrived);
+        testing_support::processEvents();
+    }
+
+    // The frames that reached the radio once everything written so far has:
+    // the link keeps order, so it has when a self-info query written now is
+    // answered (it never waits for the command slot). That query's frame is
+    // left out.
+    QList<QByteArray> framesReachedRadio() {
+        const int before = int(radio.receivedFrames().size());
+        (void)testing_support::await(connection->getSelfInfo());
+        QList<QByteArray> frames = radio.receivedFrames();
+        for (int i = int(frames.size()) - 1; i >= before; --i) {
+            if (!frames[i].isEmpty() && frames[i].at(0) == char(Constants::commandCodes.appStart)) {
+                frames.removeAt(i);
+                break;
+            }
+        }
+        return frames;
     }
 
     // The frames the radio received, as lowercase hex.

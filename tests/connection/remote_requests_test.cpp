@@ -505,7 +505,6 @@ TEST_F(RemoteRequests, OtherCommandsGoOutWhileTheNodeAnswers) {
     radio.setReplies(26, {FakeRadioFrames::sent(0, kTag, 1000)});
     auto login = connection->login(kNode, {});
     ASSERT_TRUE(runUntil([&] { return connection->pendingRequestCount() == 1 && !radio.receivedFrames().isEmpty(); }));
-    processEvents(30ms);
     radio.setReplies(11, {FakeRadioFrames::ok()});
     await(connection->setRadioParams(869.525, 250, 11, 5));
     radio.send(FakeRadioFrames::loginSuccess(kNode));

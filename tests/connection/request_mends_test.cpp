@@ -43,15 +43,15 @@ TEST_F(RadioLinkTest, CommandsAnsweredByOkOrErrorGoOutOneAtATime) {
     Outcome power, name;
     auto first = track(connection->setTxPower(40), power);
     auto second = track(connection->setAdvertName(QStringLiteral("Ridge")), name);
-    processEvents(100ms);
     // The second command waits until the first is decided.
-    EXPECT_EQ(receivedHex(), QStringList{QStringLiteral("0c28")});
+    EXPECT_EQ(framesReachedRadio(), QList<QByteArray>{QByteArray::fromHex("0c28")});
     radio.send(FakeRadioFrames::error(6));
     ASSERT_TRUE(runUntil([&] { return power.done && name.done; }));
     EXPECT_EQ(power.error, "Illegal Arg");
     // The error answered the first command only.
     EXPECT_EQ(name.error, "");
-    EXPECT_EQ(receivedHex().size(), 2);
+    EXPECT_EQ(radio.receivedFrames(12).size(), 1);
+    EXPECT_EQ(radio.receivedFrames(8).size(), 1);
 }
 
 TEST_F(RadioLinkTest, AnErrorResponseDecidesOnlyTheQueryItAnswers) {

@@ -225,8 +225,7 @@ TEST_F(RadioLinkTest, ALateReplyChangesNothing) {
     connection->setRequestTimeouts(timeouts);
     radio.ignore(22);
     EXPECT_EQ(failureOf(connection->getDeviceInfo()), "timeout");
-    radio.send(FakeRadioFrames::deviceInfo(radio.state()));
-    processEvents(50ms);
+    deliver(FakeRadioFrames::deviceInfo(radio.state()));
     // The next request gets its own reply, not the late one.
     radio.state().firmwareProtocolVersion = 10;
     radio.resetHandler(22);
@@ -260,8 +259,7 @@ TEST_F(RadioLinkTest, RebootSucceedsAfterTheGraceTimeUnlessRefused) {
     radio.ignore(19);
     await(connection->reboot());
     // An error after the grace time touches nothing.
-    radio.send(FakeRadioFrames::error(4));
-    processEvents(30ms);
+    deliver(FakeRadioFrames::error(4));
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
 
     radio.setReplies(19, {FakeRadioFrames::error(4)});

@@ -159,9 +159,8 @@ TEST_F(RadioLinkTest, SignRefusesDataLongerThanTheRadioSigns) {
     // A later OK of another command sends no sign frame.
     radio.setReplies(12, {FakeRadioFrames::ok()});
     await(connection->setTxPower(20));
-    processEvents(30ms);
-    EXPECT_TRUE(radio.receivedFrames(34).isEmpty());
-    EXPECT_TRUE(radio.receivedFrames(35).isEmpty());
+    for (const QByteArray &frame : framesReachedRadio())
+        EXPECT_TRUE(frame.at(0) != 34 && frame.at(0) != 35) << frame.toHex().toStdString();
 }
 
 } // namespace

@@ -16,8 +16,11 @@ using namespace std::chrono_literals;
 using testing_support::await;
 using testing_support::processEvents;
 using testing_support::runUntil;
+using testing_support::waitPast;
 
 namespace {
+
+constexpr std::chrono::milliseconds kReconnectDelay = 40ms;
 
 const std::vector<EventKey> kLinkEvents{
     std::string("connected"), std::string("disconnected"), std::string("tx"), std::string("rx"), 10, 131};
@@ -28,7 +31,7 @@ protected:
 
     std::unique_ptr<TCPConnection> makeConnection(bool autoReconnect) {
         auto connection = std::make_unique<TCPConnection>(autoReconnect, radio.host(), radio.port());
-        connection->setReconnectDelay(40ms);
+        connection->setReconnectDelay(kReconnectDelay);
         return connection;
     }
 
@@ -102,7 +105,8 @@ TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
     ASSERT_TRUE(events.waitFor(std::string("disconnected")));
     EXPECT_FALSE(events.last<bool>(std::string("disconnected")));
     EXPECT_FALSE(connection->isConnected());
-    processEvents(150ms);
+    // Past the time a reconnect attempt would have started.
+    waitPast(2 * kReconnectDelay);
     EXPECT_FALSE(radio.hasClient());
     EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] onDone")), 1);
     EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), 0);
@@ -131,7 +135,7 @@ TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
     EXPECT_TRUE(runUntil([&] { return radio.hasClient(); }));
     // The loop ends with the successful attempt.
     const int attempts = logs.count(QStringLiteral("[TCPConnection] auto reconnecting..."));
-    processEvents(150ms);
+    waitPast(2 * kReconnectDelay);
     EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), attempts);
 }
 
@@ -147,7 +151,8 @@ TEST_F(TcpConnectionTest, ExplicitDisconnectStopsAReconnectAttemptThatIsAlreadyW
     // The reconnect loop is now waiting its delay.
     await(connection->disconnect());
     EXPECT_FALSE(connection->autoReconnect());
-    processEvents(400ms);
+    // Past the end of the delay the loop was waiting.
+    waitPast(240ms);
     EXPECT_EQ(logs.count(QStringLiteral("[TCPConnection] auto reconnecting...")), 0);
     EXPECT_FALSE(radio.hasClient());
     EXPECT_EQ(events.count(std::string("connected")), 1);

@@ -49,8 +49,11 @@ TEST_F(BleManagerTest, ScanLooksForTheRadioServiceOnceTheAdapterIsOn) {
         started = true;
     };
     auto scan = scanner();
-    processEvents(20ms);
+    // Nothing waits on a timer here: once what is queued has run, the scan
+    // has begun or waits for the adapter.
+    processEvents();
     EXPECT_FALSE(started);
+    EXPECT_EQ(central.scans().size(), 1);
     central.setAdapterState(BleAdapterState::on);
     ASSERT_TRUE(runUntil([&] { return started; }));
     EXPECT_EQ(central.scans().size(), 2);

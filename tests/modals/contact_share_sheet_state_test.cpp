@@ -6,6 +6,7 @@
 #include "manager/user_operations_fixture.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,6 +71,11 @@ protected:
     }
 
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+
+    // Waits until the work the sheets handed to the application has ended.
+    static bool actionsFinished() {
+        return testing_support::runUntil([] { return TaskOwner::application().runningTasks() == 0; });
+    }
 };
 } // namespace
 
@@ -167,8 +173,8 @@ TEST_F(ContactShareSheetTest, UploadingToTheInternetMapAsksFirst) {
     await(ContactUtil::shareContact(contactRow()));
     choose(openSheet(), "upload_to_internet_map");
     ASSERT_TRUE(testing_support::runUntil([&] { return !presenter.confirmations.empty(); }));
-    // Declined: nothing reaches the radio.
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    // Declined: the action ends, and nothing reached the radio.
+    ASSERT_TRUE(actionsFinished());
     EXPECT_TRUE(sent(Constants::commandCodes.exportContact).isEmpty());
 }
 
@@ -177,7 +183,7 @@ TEST_F(ContactShareSheetTest, TheCloseButtonOnlyClosesTheSheet) {
     auto state = openSheet();
     state->close();
     EXPECT_TRUE(view->stack.empty());
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    ASSERT_TRUE(actionsFinished());
     EXPECT_TRUE(presenter.messageBars.empty());
     EXPECT_EQ(clipboard(), QStringLiteral("before"));
     EXPECT_TRUE(radio.receivedFrames().isEmpty());

@@ -17,6 +17,7 @@
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,11 @@ protected:
         startServer({QStringLiteral("actions"), QStringLiteral("body")});
     }
     void TearDown() override { NotificationManager::instance().setService(nullptr); }
+
+    // Waits until the work that taps started for the application has ended.
+    static bool tapsHandled() {
+        return testing_support::runUntil([] { return TaskOwner::application().runningTasks() == 0; });
+    }
 
     void startServer(QStringList capabilities) {
         NotificationManager::instance().setService(nullptr);
@@ -349,7 +355,8 @@ TEST_F(NotificationManagerTest, ATapOpensWhatThePayloadPointsTo) {
         server->tap(idBySummary.at(QString::fromLatin1(summary)));
     server->tap(idBySummary.at(QStringLiteral("Alice")));
     ASSERT_TRUE(testing_support::runUntil([&] { return !window.pushed.empty(); }));
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    // The taps came in order; each has been handled once the work they started has ended.
+    ASSERT_TRUE(tapsHandled());
     ASSERT_EQ(window.pushed.size(), 1u);
     EXPECT_EQ(window.pushed[0].name, QStringLiteral("ContactMessagesScreen"));
     EXPECT_EQ(window.pushed[0].arguments.value(QStringLiteral("publicKey")).toString(),
@@ -375,7 +382,7 @@ TEST_F(NotificationManagerTest, UndecodablePayloadsAreLoggedAndOpenNothing) {
                                                  {QStringLiteral("contact_public_key"), QStringLiteral("zz")}}));
     await(manager().navigateForNotificationData({{QStringLiteral("type"), QStringLiteral("channel.message")},
                                                  {QStringLiteral("channel_idx"), QStringLiteral("three")}}));
-    testing_support::processEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(tapsHandled());
     EXPECT_TRUE(window.pushed.empty());
     EXPECT_EQ(log.count(QStringLiteral("[Main] Error decoding notification payload")), 2);
     EXPECT_EQ(log.count(QStringLiteral("[Main] onDidReceiveNotificationResponse")), 3);
@@ -444,6 +451,6 @@ TEST_F(NotificationStoreTest, AChannelTapOpensTheChannelWhileItExists) {
     write(QStringLiteral("DELETE FROM channels"));
     await(manager().navigateForNotificationData({{QStringLiteral("type"), QStringLiteral("channel.message")},
                                                  {QStringLiteral("channel_idx"), QStringLiteral("3")}}));
-    testing_support::processEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(tapsHandled());
     EXPECT_EQ(window.pushed.size(), 1u);
 }

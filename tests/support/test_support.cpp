@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <QThread>
+#include <QTimer>
 
 namespace testing_support {
 
@@ -12,6 +13,14 @@ bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeo
         if (!done()) QThread::msleep(1);
     }
     return true;
+}
+
+void waitPast(std::chrono::milliseconds duration) {
+    bool passed = false;
+    QTimer::singleShot(duration, [&passed] { passed = true; });
+    // No deadline of its own: a sentinel that never fires is a broken event loop.
+    while (!passed)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void processEvents(std::chrono::milliseconds duration) {

@@ -24,6 +24,13 @@ namespace testing_support {
 // Runs the event loop until `done` is true or `timeout` passes. Returns `done()`.
 bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Runs the event loop until a timer of `duration`, started now, has fired.
+// Qt fires due timers in the order of their deadlines, so any timer that was
+// running with an earlier deadline has fired by then: a test shows that a
+// timer-driven step did not happen by waiting past its deadline this way,
+// whatever the load on the machine.
+void waitPast(std::chrono::milliseconds duration);
+
 // Runs the event loop for `duration` (lets queued deliveries and timers run).
 void processEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(0));
 

@@ -8,10 +8,12 @@
 
 using namespace std::chrono_literals;
 
+using testing_support::waitPast;
+
 TEST(ResettableTimeout, NothingRunsBeforeTheFirstReset) {
     int fired = 0;
     ResettableTimeout timeout(5ms, [&] { ++fired; });
-    testing_support::processEvents(30ms);
+    waitPast(10ms);
     EXPECT_EQ(fired, 0);
 }
 
@@ -26,7 +28,8 @@ TEST(ResettableTimeout, SecondResetRestartsTheDurationAndFiresOnce) {
     timeout.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return fired > 0; }, 2s));
     EXPECT_GE(clock.elapsed() - secondReset, 39);
-    testing_support::processEvents(60ms);
+    // It would fire again within its duration if it had restarted itself.
+    waitPast(80ms);
     EXPECT_EQ(fired, 1);
 }
 
@@ -35,7 +38,7 @@ TEST(ResettableTimeout, CancelStopsIt) {
     ResettableTimeout timeout(5ms, [&] { ++fired; });
     timeout.reset();
     timeout.cancel();
-    testing_support::processEvents(30ms);
+    waitPast(10ms);
     EXPECT_EQ(fired, 0);
     EXPECT_FALSE(timeout.isActive());
 }
