@@ -201,8 +201,7 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
         if (key.isEmpty() || !HexUtil::isHex(key) || key.size() % 2 != 0) co_return;
         const QByteArray publicKey = HexUtil::hexToUint8List(key);
         dismissNotificationsForContact(publicKey);
-        navigator.open(QStringLiteral("ContactMessagesScreen"),
-                       {{QStringLiteral("publicKey"), HexUtil::bytesToHex(publicKey)}}, Navigator::Push::UnlessOnTop);
+        navigator.open(Route::contactMessages(publicKey), Navigator::Push::UnlessOnTop);
     } else if (type == QLatin1String("channel.message")) {
         bool parsed = false;
         const int64_t channelIdx = payload.value(QStringLiteral("channel_idx")).toString().toLongLong(&parsed);
@@ -216,8 +215,7 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
         }
         if (!channel) co_return;
         dismissNotificationsForChannel(channel->id);
-        navigator.open(QStringLiteral("ChannelMessagesScreen"), {{QStringLiteral("channelIdx"), qint64(channelIdx)}},
-                       Navigator::Push::UnlessOnTop);
+        navigator.open(Route::channelMessages(channelIdx), Navigator::Push::UnlessOnTop);
     } else if (type == QLatin1String("discover")) {
         navigator.open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::Always);
     }

@@ -28,12 +28,12 @@ class ProbeNavigatorHost : public NavigatorHost {
 public:
     std::optional<Opened> opened;
 
-    void pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) override {
-        if (!opened) opened = Opened{name, arguments};
+    void pushScreen(quint64 id, const Route &route) override {
+        if (!opened) opened = Opened{route.name, route.arguments};
         QTimer::singleShot(0, [id] { Navigator::instance().screenClosed(id, QVariant()); });
     }
-    QString topScreenName() const override { return {}; }
     bool popScreen() override { return false; }
+    void closeScreensFrom(quint64, const QVariant &) override {}
 };
 
 // Records the add-contact dialog and closes it without adding.

@@ -40,10 +40,13 @@ ApplicationWindow {
             });
         }
         onPopRequested: stack.pop()
+        onCloseFromRequested: index => stack.pop(stack.get(index - 1))
     }
 
     StackView {
         id: stack
+
+        objectName: "screenStack"
 
         anchors.fill: parent
         initialItem: HomePage {}

@@ -24,12 +24,10 @@ void NavigatorStack::registerScreen(const QString &name, const QUrl &view) {
 
 void NavigatorStack::attach() { Navigator::instance().setHost(this); }
 
-void NavigatorStack::pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) {
-    _stack.push_back({id, name});
-    Q_EMIT pushRequested(id, screenViews().value(name), arguments);
+void NavigatorStack::pushScreen(quint64 id, const Route &route) {
+    _stack.push_back(id);
+    Q_EMIT pushRequested(id, screenViews().value(route.name), route.arguments);
 }
-
-QString NavigatorStack::topScreenName() const { return _stack.empty() ? QString() : _stack.back().name; }
 
 bool NavigatorStack::popScreen() {
     if (_stack.empty()) return false;
@@ -37,7 +35,26 @@ bool NavigatorStack::popScreen() {
     return true;
 }
 
+void NavigatorStack::closeScreensFrom(quint64 id, const QVariant &result) {
+    const auto found = std::find(_stack.begin(), _stack.end(), id);
+    if (found == _stack.end()) return;
+    for (auto above = found + 1; above != _stack.end(); ++above)
+        _closingResults.insert(*above, QVariant());
+    _closingResults.insert(id, result);
+    // The home page is below the first pushed screen.
+    Q_EMIT closeFromRequested(int(found - _stack.begin()) + 1);
+}
+
 void NavigatorStack::screenClosed(quint64 id, const QVariant &result) {
-    std::erase_if(_stack, [id](const Entry &entry) { return entry.id == id; });
-    Navigator::instance().screenClosed(id, result);
+    std::erase(_stack, id);
+    const auto closing = _closingResults.constFind(id);
+    if (closing == _closingResults.constEnd()) {
+        // A page that set no result hands over JavaScript's null: no value.
+        const bool none = result.metaType() == QMetaType::fromType<std::nullptr_t>();
+        Navigator::instance().screenClosed(id, none ? QVariant() : result);
+        return;
+    }
+    const QVariant replaced = closing.value();
+    _closingResults.erase(closing);
+    Navigator::instance().screenClosed(id, replaced);
 }

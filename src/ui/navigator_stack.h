@@ -11,7 +11,9 @@
 #include <vector>
 
 // The root view's screen stack as the navigator sees it. The view pushes the
-// page on pushRequested and reports screenClosed when a page leaves the stack.
+// page on pushRequested, pops on popRequested, pops down to the page below
+// index `index` of its stack (the home page is index 0) on
+// closeFromRequested, and reports screenClosed when a page leaves the stack.
 class NavigatorStack : public QObject, public NavigatorHost {
     Q_OBJECT
     QML_ELEMENT
@@ -26,18 +28,18 @@ public:
     Q_INVOKABLE void attach();
     Q_INVOKABLE void screenClosed(quint64 id, const QVariant &result);
 
-    void pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) override;
-    QString topScreenName() const override;
+    void pushScreen(quint64 id, const Route &route) override;
     bool popScreen() override;
+    void closeScreensFrom(quint64 id, const QVariant &result) override;
 
 Q_SIGNALS:
     void pushRequested(quint64 id, const QUrl &view, const QVariantMap &arguments);
     void popRequested();
+    void closeFromRequested(int index);
 
 private:
-    struct Entry {
-        quint64 id;
-        QString name;
-    };
-    std::vector<Entry> _stack;
+    std::vector<quint64> _stack;
+    // Results that replace the pages' own when they leave: set for the screens
+    // closed together by closeScreensFrom.
+    QHash<quint64, QVariant> _closingResults;
 };

@@ -86,9 +86,7 @@ std::optional<int> advertType(const QString &text) {
 }
 
 void openChannelMessages(const Channel &channel) {
-    Navigator::instance().open(QStringLiteral("ChannelMessagesScreen"),
-                               {{QStringLiteral("channelIdx"), qint64(channel.channelIdx)}},
-                               Navigator::Push::UnlessOnTop);
+    Navigator::instance().open(Route::channelMessages(channel.channelIdx), Navigator::Push::UnlessOnTop);
 }
 
 QCoro::Task<bool> navigateToChannelLink(QHash<QString, QString> parameters) {
@@ -268,10 +266,7 @@ QCoro::Task<void> NavigationUtil::goToCreateChannelScreen(QString icon, QString 
 QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {
     const QString publicKeyHex = HexUtil::bytesToHex(contact.publicKey);
     switch (contact.type) {
-    case 1:
-        Navigator::instance().open(QStringLiteral("ContactMessagesScreen"),
-                                   {{QStringLiteral("publicKey"), publicKeyHex}}, Navigator::Push::UnlessOnTop);
-        break;
+    case 1: Navigator::instance().open(Route::contactMessages(contact.publicKey), Navigator::Push::UnlessOnTop); break;
     case 2: co_await navigateToRepeaterAdmin(std::move(contact)); break;
     case 3:
         Navigator::instance().open(QStringLiteral("RoomLoginScreen"),

@@ -13,32 +13,50 @@ void Navigator::setHost(NavigatorHost *host) {
     _host = host;
     // Screens of a window that went away can no longer close through it.
     const auto open = std::exchange(_open, {});
-    for (Completer<QVariant> completer : open)
-        completer.complete(QVariant());
+    for (const auto &[id, screen] : open) {
+        Completer<QVariant> closed = screen.closed;
+        closed.complete(QVariant());
+    }
 }
 
 void Navigator::registerScreen(const QString &name) { _screens.insert(name); }
 
-QCoro::Task<QVariant> Navigator::open(QString name, QVariantMap arguments, Push push) {
-    if (!_screens.contains(name)) {
-        AppLogger::logDebug(QStringLiteral("[Navigator] unknown screen: %1").arg(name));
+QCoro::Task<QVariant> Navigator::open(Route route, Push push) {
+    if (!_screens.contains(route.name)) {
+        AppLogger::logDebug(QStringLiteral("[Navigator] unknown screen: %1").arg(route.name));
         co_return QVariant();
     }
     if (!_host) co_return QVariant();
-    if (push == Push::UnlessOnTop && _host->topScreenName() == name) co_return QVariant();
+    if (push == Push::UnlessOnTop && topPath() == route.path) co_return QVariant();
     const quint64 id = _nextId++;
     Completer<QVariant> closed;
-    _open.insert(id, closed);
-    _host->pushScreen(id, name, arguments);
+    _open.emplace(id, OpenScreen{route.name, route.path, closed});
+    _host->pushScreen(id, route);
     co_return co_await closed.future();
 }
 
+QCoro::Task<QVariant> Navigator::open(QString name, QVariantMap arguments, Push push) {
+    return open(Route::screen(name, std::move(arguments)), push);
+}
+
+QString Navigator::topPath() const { return _open.empty() ? QString() : _open.rbegin()->second.path; }
+
 bool Navigator::goBack() { return _host && _host->popScreen(); }
+
+bool Navigator::closeScreen(const QString &name, const QVariant &result) {
+    if (!_host) return false;
+    for (auto screen = _open.rbegin(); screen != _open.rend(); ++screen) {
+        if (screen->second.name != name) continue;
+        _host->closeScreensFrom(screen->first, result);
+        return true;
+    }
+    return false;
+}
 
 void Navigator::screenClosed(quint64 id, const QVariant &result) {
     auto found = _open.find(id);
     if (found == _open.end()) return;
-    Completer<QVariant> completer = found.value();
+    Completer<QVariant> completer = found->second.closed;
     _open.erase(found);
     completer.complete(result);
 }

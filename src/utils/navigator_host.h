@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QVariantMap>
+#include "utils/route.h"
+
+#include <QVariant>
 
 // The screen stack of the shown window, as the navigator drives it. The root
 // view provides one; tests provide a recording one.
@@ -9,11 +10,13 @@ class NavigatorHost {
 public:
     virtual ~NavigatorHost() = default;
 
-    // Pushes the screen registered as `name`. When it closes, the host calls
-    // Navigator::screenClosed with `id` and the screen's result.
-    virtual void pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) = 0;
-    // The name of the screen on top; empty for the home screen.
-    virtual QString topScreenName() const = 0;
+    // Pushes the screen registered as the route's name with the route's
+    // arguments. When it closes, the host calls Navigator::screenClosed with
+    // `id` and the screen's result.
+    virtual void pushScreen(quint64 id, const Route &route) = 0;
     // Closes the screen on top with no result; false when only the home screen is left.
     virtual bool popScreen() = 0;
+    // Closes the screen pushed as `id` with `result` and every screen above it
+    // with no result, reporting each through Navigator::screenClosed.
+    virtual void closeScreensFrom(quint64 id, const QVariant &result) = 0;
 };

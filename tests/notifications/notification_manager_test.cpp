@@ -372,6 +372,37 @@ TEST_F(NotificationManagerTest, ATapOpensWhatThePayloadPointsTo) {
     EXPECT_EQ(window.pushed[2].name, QStringLiteral("DiscoverScreen"));
 }
 
+TEST_F(NotificationManagerTest, ATapOpensTheTappedConversationUnlessItIsOnTop) {
+    RecordingNavigatorHost window;
+    const auto tap = [](const QByteArray &key) {
+        return manager().navigateForNotificationData(
+            {{QStringLiteral("type"), QStringLiteral("contact.message")},
+             {QStringLiteral("contact_public_key"), QString::fromLatin1(key.toHex().toUpper())}});
+    };
+    const QString alice = QStringLiteral("/contacts/%1/messages").arg(QString::fromLatin1(aliceKey.toHex()));
+    const QString room = QStringLiteral("/contacts/%1/messages").arg(QString::fromLatin1(roomKey.toHex()));
+    // Each tap and the conversations open after it, the top last.
+    const struct {
+        QByteArray key;
+        QStringList open;
+    } taps[] = {
+        {aliceKey, {alice}},
+        {aliceKey, {alice}},
+        {roomKey, {alice, room}},
+        {roomKey, {alice, room}},
+        {aliceKey, {alice, room, alice}},
+    };
+    for (const auto &t : taps) {
+        await(tap(t.key));
+        QStringList open;
+        for (const auto &screen : window.stack)
+            open << screen.path;
+        EXPECT_EQ(open, t.open);
+    }
+    EXPECT_EQ(window.stack.back().arguments.value(QStringLiteral("publicKey")).toString(),
+              QString::fromLatin1(aliceKey.toHex()));
+}
+
 TEST_F(NotificationManagerTest, UndecodablePayloadsAreLoggedAndOpenNothing) {
     RecordingNavigatorHost window;
     LogCapture log;

@@ -2,6 +2,8 @@
 
 #include "utils/navigator.h"
 
+#include <algorithm>
+
 RecordingNavigatorHost::RecordingNavigatorHost() { Navigator::instance().setHost(this); }
 
 RecordingNavigatorHost::~RecordingNavigatorHost() {
@@ -15,15 +17,21 @@ void RecordingNavigatorHost::closeTop(const QVariant &result) {
     Navigator::instance().screenClosed(id, result);
 }
 
-void RecordingNavigatorHost::pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) {
-    pushed.push_back({id, name, arguments});
+void RecordingNavigatorHost::pushScreen(quint64 id, const Route &route) {
+    pushed.push_back({id, route.name, route.path, route.arguments});
     stack.push_back(pushed.back());
 }
-
-QString RecordingNavigatorHost::topScreenName() const { return stack.empty() ? QString() : stack.back().name; }
 
 bool RecordingNavigatorHost::popScreen() {
     if (stack.empty()) return false;
     closeTop();
     return true;
+}
+
+void RecordingNavigatorHost::closeScreensFrom(quint64 id, const QVariant &result) {
+    const bool open = std::any_of(stack.begin(), stack.end(), [id](const Pushed &screen) { return screen.id == id; });
+    if (!open) return;
+    while (stack.back().id != id)
+        closeTop();
+    closeTop(result);
 }

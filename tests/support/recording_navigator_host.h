@@ -5,12 +5,13 @@
 #include <vector>
 
 // A screen stack for tests: records what the navigator pushes; a test closes
-// screens with close(). Installs itself as the navigator's host.
+// screens with closeTop(). Installs itself as the navigator's host.
 class RecordingNavigatorHost : public NavigatorHost {
 public:
     struct Pushed {
         quint64 id;
         QString name;
+        QString path;
         QVariantMap arguments;
     };
 
@@ -23,7 +24,7 @@ public:
     // Closes the screen on top with `result`, as the user would.
     void closeTop(const QVariant &result = {});
 
-    void pushScreen(quint64 id, const QString &name, const QVariantMap &arguments) override;
-    QString topScreenName() const override;
+    void pushScreen(quint64 id, const Route &route) override;
     bool popScreen() override;
+    void closeScreensFrom(quint64 id, const QVariant &result) override;
 };

@@ -169,6 +169,32 @@ TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
 
+TEST_F(RootViewTest, ClosingANamedScreenTakesTheScreensAboveItOffTheStack) {
+    for (const char *name : {"FirstScreen", "SecondScreen", "ThirdScreen"})
+        NavigatorStack::registerScreen(QString::fromLatin1(name), QUrl(QStringLiteral("qrc:/Trellune/HomePage.qml")));
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    const auto depthIs = [&](int depth) {
+        return testing_support::runUntil([&] { return stack->property("depth").toInt() == depth; });
+    };
+    auto first = Navigator::instance().open(QStringLiteral("FirstScreen"));
+    auto second = Navigator::instance().open(QStringLiteral("SecondScreen"));
+    auto third = Navigator::instance().open(QStringLiteral("ThirdScreen"));
+    ASSERT_TRUE(depthIs(4));
+
+    ASSERT_TRUE(Navigator::instance().closeScreen(QStringLiteral("SecondScreen"), QStringLiteral("picked")));
+    EXPECT_EQ(testing_support::await(std::move(second)), QVariant(QStringLiteral("picked")));
+    EXPECT_FALSE(testing_support::await(std::move(third)).isValid());
+    EXPECT_TRUE(depthIs(2));
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/FirstScreen"));
+    EXPECT_FALSE(first.isReady());
+
+    EXPECT_TRUE(Navigator::instance().goBack());
+    EXPECT_FALSE(testing_support::await(std::move(first)).isValid());
+    EXPECT_TRUE(depthIs(1));
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
 TEST_F(RootViewTest, TheImagePickerOpensItsDialogAndAnswersNothingWhenCancelled) {
     std::optional<std::optional<QString>> picked;
     auto picking = [](std::optional<std::optional<QString>> &picked) -> QCoro::Task<void> {

@@ -14,6 +14,15 @@ protected:
     void SetUp() override {
         Navigator::instance().registerScreen(QStringLiteral("ContactScreen"));
         Navigator::instance().registerScreen(QStringLiteral("DiscoverScreen"));
+        Navigator::instance().registerScreen(QStringLiteral("ChannelMessagesScreen"));
+        Navigator::instance().registerScreen(QStringLiteral("ContactMessagesScreen"));
+    }
+
+    static QStringList paths(const RecordingNavigatorHost &host) {
+        QStringList open;
+        for (const auto &screen : host.stack)
+            open << screen.path;
+        return open;
     }
 };
 } // namespace
@@ -73,4 +82,92 @@ TEST_F(NavigatorTest, ScreensOfAWindowThatWentAwayComplete) {
     host.reset();
     EXPECT_FALSE(Navigator::instance().hasContext());
     EXPECT_FALSE(await(std::move(opened)).isValid());
+}
+
+TEST(RouteTest, ScreensThatShowOneThingCarryItInTheirPath) {
+    const QByteArray key = QByteArray::fromHex("0a1b2c") + QByteArray(29, '\xff');
+    const QString keyHex = QString::fromLatin1(key.toHex());
+    struct Case {
+        Route route;
+        QString name, path;
+        QVariantMap arguments;
+    } cases[] = {
+        {Route::channelMessages(3),
+         QStringLiteral("ChannelMessagesScreen"),
+         QStringLiteral("/channels/3"),
+         {{QStringLiteral("channelIdx"), qint64(3)}}},
+        {Route::contactMessages(key),
+         QStringLiteral("ContactMessagesScreen"),
+         QStringLiteral("/contacts/%1/messages").arg(keyHex),
+         {{QStringLiteral("publicKey"), keyHex}}},
+        {Route::screen(QStringLiteral("DiscoverScreen")),
+         QStringLiteral("DiscoverScreen"),
+         QStringLiteral("/DiscoverScreen"),
+         {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.route.name, c.name);
+        EXPECT_EQ(c.route.path, c.path);
+        EXPECT_EQ(c.route.arguments, c.arguments) << c.path.toStdString();
+    }
+}
+
+TEST_F(NavigatorTest, UnlessOnTopComparesTheWholeRoute) {
+    const QByteArray alice(32, '\x0a'), bob(32, '\x0b');
+    const QString alicePath = Route::contactMessages(alice).path, bobPath = Route::contactMessages(bob).path;
+    RecordingNavigatorHost host;
+    // Each step opens a route unless it is on top; the stack's paths after it.
+    struct Step {
+        Route route;
+        QStringList stack;
+    } steps[] = {
+        {Route::contactMessages(alice), {alicePath}},
+        {Route::contactMessages(alice), {alicePath}},
+        {Route::contactMessages(bob), {alicePath, bobPath}},
+        {Route::contactMessages(bob), {alicePath, bobPath}},
+        {Route::contactMessages(alice), {alicePath, bobPath, alicePath}},
+        {Route::channelMessages(1), {alicePath, bobPath, alicePath, QStringLiteral("/channels/1")}},
+        {Route::channelMessages(2),
+         {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
+        {Route::channelMessages(2),
+         {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
+    };
+    std::vector<QCoro::Task<QVariant>> opened;
+    for (Step &step : steps) {
+        const QString path = step.route.path;
+        opened.push_back(Navigator::instance().open(std::move(step.route), Navigator::Push::UnlessOnTop));
+        EXPECT_EQ(paths(host), step.stack) << path.toStdString();
+    }
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/channels/2"));
+}
+
+TEST_F(NavigatorTest, ClosingANamedScreenClosesTheScreensAboveItToo) {
+    RecordingNavigatorHost host;
+    auto first = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
+    auto contact = Navigator::instance().open(QStringLiteral("ContactScreen"));
+    auto second = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
+    auto channel = Navigator::instance().open(Route::channelMessages(4));
+
+    // The topmost copy closes with the result, the screen above it with none.
+    EXPECT_TRUE(Navigator::instance().closeScreen(QStringLiteral("DiscoverScreen"), QStringLiteral("done")));
+    EXPECT_EQ(await(std::move(second)), QVariant(QStringLiteral("done")));
+    EXPECT_FALSE(await(std::move(channel)).isValid());
+    EXPECT_EQ(paths(host), QStringList({QStringLiteral("/DiscoverScreen"), QStringLiteral("/ContactScreen")}));
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/ContactScreen"));
+
+    // A name that is not open closes nothing.
+    EXPECT_FALSE(Navigator::instance().closeScreen(QStringLiteral("ChannelMessagesScreen"), 1));
+    EXPECT_EQ(host.stack.size(), 2u);
+
+    // The one left below goes with everything above it.
+    EXPECT_TRUE(Navigator::instance().closeScreen(QStringLiteral("DiscoverScreen"), 7));
+    EXPECT_FALSE(await(std::move(contact)).isValid());
+    EXPECT_EQ(await(std::move(first)), QVariant(7));
+    EXPECT_TRUE(host.stack.empty());
+    EXPECT_EQ(Navigator::instance().topPath(), QString());
+}
+
+TEST_F(NavigatorTest, WithoutAWindowNoScreenCloses) {
+    ASSERT_FALSE(Navigator::instance().hasContext());
+    EXPECT_FALSE(Navigator::instance().closeScreen(QStringLiteral("ContactScreen")));
 }

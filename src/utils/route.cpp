@@ -1,0 +1,20 @@
+#include "utils/route.h"
+
+#include "utils/hex_util.h"
+
+Route Route::screen(const QString &name, QVariantMap arguments) {
+    return {name, QLatin1Char('/') + name, std::move(arguments)};
+}
+
+Route Route::channelMessages(qint64 channelIdx) {
+    return {QStringLiteral("ChannelMessagesScreen"),
+            QStringLiteral("/channels/%1").arg(channelIdx),
+            {{QStringLiteral("channelIdx"), channelIdx}}};
+}
+
+Route Route::contactMessages(const QByteArray &publicKey) {
+    const QString keyHex = HexUtil::bytesToHex(publicKey);
+    return {QStringLiteral("ContactMessagesScreen"),
+            QStringLiteral("/contacts/%1/messages").arg(keyHex),
+            {{QStringLiteral("publicKey"), keyHex}}};
+}
