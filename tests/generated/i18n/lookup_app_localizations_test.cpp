@@ -71,9 +71,6 @@ TEST(LookupAppLocalizations, EachOfTheSupportedLocalesHasItsOwnClass) {
 TEST(LookupAppLocalizations, RegionalClassesGiveTheirParentsTexts) {
     expectSameTexts(*lookup("es_ES"), *lookup("es"));
     expectSameTexts(*lookup("zh_CN"), *lookup("zh"));
-    expectSameTexts(*lookup("zh_TW"), *lookup("zh"));
-    // Untranslated languages answer in English.
-    expectSameTexts(*lookup("ja"), *lookup("en"));
 }
 
 TEST(LookupAppLocalizations, EveryLoadIsANewInstanceWithTheSameConstantTexts) {

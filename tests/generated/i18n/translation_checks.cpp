@@ -175,7 +175,9 @@ QStringList TranslationChecks::toolkitLabels(const TranslationCatalogue &transla
             failures.append(row.key + QStringLiteral(": no Qt translation file ") + QDir(directory).filePath(row.file));
             continue;
         }
-        const QString label = qt.translate(row.context.toUtf8().constData(), row.source.toUtf8().constData());
+        QString label = qt.translate(row.context.toUtf8().constData(), row.source.toUtf8().constData());
+        // Qt's English files translate nothing: the toolkit shows its source text.
+        if (label.isEmpty() && row.file.endsWith(QStringLiteral("_en.qm"))) label = row.source;
         const std::optional<QString> text = translation.text(row.key, {});
         if (label.isEmpty())
             failures.append(row.key + QStringLiteral(": ") + row.file + QStringLiteral(" has no ") + row.context +

@@ -340,6 +340,37 @@ TEST(TranslationChecks, RowsNamingARegionalClassAreAskedOfIt) {
     expectNoFailures(TranslationChecks::regional(ptPt, pt, pt, TranslationFixture{{}, {}, rows, {}, {}}));
 }
 
+// Qt's English files hold no translations: its label there is the source text itself, while
+// a language file without the source has no label to compare with.
+TEST(TranslationChecks, ToolkitLabelsOfQtsEnglishFilesAreTheirSourceText) {
+    struct Case {
+        const char *file;
+        QString text;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"qtbase_en.qm", u"Select All"_qs, {}},
+        {"qtbase_en.qm", u"すべてを選択"_qs, u"select_all: reads \"すべてを選択\", Qt's label is \"Select All\""_qs},
+        {"qtbase_ja.qm", u"Select All"_qs, u"select_all: reads \"Select All\", Qt's label is \"すべてを選択\""_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const FakeCatalogue translation(u"ja"_qs, {{u"select_all"_qs, c.text}}, {});
+        const QList<TranslationFixture::ToolkitRow> rows{
+            {u"select_all"_qs, QString::fromLatin1(c.file), u"QLineEdit"_qs, u"Select All"_qs}};
+        const QStringList failures = TranslationChecks::toolkitLabels(translation, rows, QtTranslations::directory());
+        if (c.failure.isEmpty())
+            expectNoFailures(failures);
+        else
+            EXPECT_EQ(failures, QStringList{c.failure});
+    }
+    const FakeCatalogue translation(u"ja"_qs, {{u"select_all"_qs, u"Select All"_qs}}, {});
+    const QList<TranslationFixture::ToolkitRow> unknown{
+        {u"select_all"_qs, u"qtbase_ja.qm"_qs, u"QLineEdit"_qs, u"Select Everything"_qs}};
+    EXPECT_EQ(TranslationChecks::toolkitLabels(translation, unknown, QtTranslations::directory()),
+              QStringList{u"select_all: qtbase_ja.qm has no QLineEdit \"Select Everything\""_qs});
+}
+
 TEST(TranslationChecks, QtsMnemonicsAreRemovedAsQtRemovesThem) {
     const std::pair<QString, QString> cases[] = {
         {u"Cop&ier"_qs, u"Copier"_qs}, {u"&Kopieren"_qs, u"Kopieren"_qs},        {u"コピー(&C)"_qs, u"コピー"_qs},
