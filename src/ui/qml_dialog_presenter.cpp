@@ -185,3 +185,22 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickSaveFile(QString sug
     if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
     co_return chosen.constFirst();
 }
+
+QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickOpenFile(QStringList nameFilters) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::unique_ptr<QFileDialog, QScopedPointerDeleteLater> dialog(
+        new QFileDialog(nullptr, QString(), documents));
+    dialog->setObjectName(QStringLiteral("openFileDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    Completer<int> finished;
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [finished](int result) mutable { finished.complete(result); });
+    dialog->open();
+    const int result = co_await finished.future();
+    const QStringList chosen = dialog->selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
+    co_return chosen.constFirst();
+}

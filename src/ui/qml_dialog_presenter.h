@@ -37,6 +37,8 @@ public:
     // Qt Quick one here it offers a name that does not exist yet and asks
     // before it replaces a file.
     QCoro::Task<std::optional<QString>> pickSaveFile(QString suggestedName) override;
+    // Qt's file dialog, like the save dialog, starting in the documents folder.
+    QCoro::Task<std::optional<QString>> pickOpenFile(QStringList nameFilters) override;
 
     // Answers from the view. A null value means cancelled or closed.
     Q_INVOKABLE void messageBarClosed();

@@ -119,4 +119,12 @@ public:
         Q_UNUSED(suggestedName);
         co_return std::nullopt;
     }
+
+    // The window's open dialog showing the files `nameFilters` select
+    // ("Configuration files (*.json)"; the first is chosen at first): the path
+    // of the existing file chosen, or none when cancelled. Reading it is the caller's.
+    virtual QCoro::Task<std::optional<QString>> pickOpenFile(QStringList nameFilters) {
+        Q_UNUSED(nameFilters);
+        co_return std::nullopt;
+    }
 };

@@ -72,3 +72,8 @@ QCoro::Task<std::optional<QString>> RecordingDialogPresenter::pickSaveFile(QStri
     saveFileNames.append(suggestedName);
     co_return takeFirst<std::optional<QString>>(saveFileAnswers, std::nullopt);
 }
+
+QCoro::Task<std::optional<QString>> RecordingDialogPresenter::pickOpenFile(QStringList nameFilters) {
+    openFileFilters.push_back(nameFilters);
+    co_return takeFirst<std::optional<QString>>(openFileAnswers, std::nullopt);
+}

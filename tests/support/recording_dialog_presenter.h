@@ -54,6 +54,9 @@ public:
     // The names the save dialog offered, and its scripted answers (none: cancelled).
     QStringList saveFileNames;
     std::deque<std::optional<QString>> saveFileAnswers;
+    // The name filters of each open dialog, and its scripted answers (none: cancelled).
+    std::vector<QStringList> openFileFilters;
+    std::deque<std::optional<QString>> openFileAnswers;
     // Awaited by closeMessageBar, to stand for the bar's slide-out; unset closes at once.
     std::function<QCoro::Task<void>()> closeMessageBarDelay;
 
@@ -69,4 +72,5 @@ public:
     QCoro::Task<AddContactOutcome> showAddContactDialog(AddContact contact, AddContactAction add) override;
     QCoro::Task<std::optional<QString>> pickImageFile() override;
     QCoro::Task<std::optional<QString>> pickSaveFile(QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> pickOpenFile(QStringList nameFilters) override;
 };

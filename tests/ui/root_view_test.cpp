@@ -274,3 +274,60 @@ TEST_F(RootViewTest, TheSaveDialogOffersTheNameInTheDocumentsFolderAndWritesTheC
     }
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
+
+TEST_F(RootViewTest, TheOpenDialogShowsTheFilteredFilesAndAnswersTheChosenOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath(QStringLiteral("radio.json"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList filters{QStringLiteral("Configuration files (*.json)"), QStringLiteral("All files (*)")};
+
+    struct Case {
+        const char *name;
+        bool accept;
+    };
+    for (const Case &c : {Case{"accepted", true}, Case{"cancelled", false}}) {
+        SCOPED_TRACE(c.name);
+        struct Outcome {
+            std::optional<QString> path;
+            bool done = false;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        auto picking = [](std::shared_ptr<Outcome> outcome, QStringList filters) -> QCoro::Task<void> {
+            outcome->path = co_await DialogUtil::presenter()->pickOpenFile(std::move(filters));
+            outcome->done = true;
+        }(outcome, filters);
+
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(testing_support::runUntil([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *shown = qobject_cast<QFileDialog *>(widget);
+                if (shown && shown->objectName() == QLatin1String("openFileDialog") && shown->isVisible())
+                    dialog = shown;
+            }
+            return dialog != nullptr;
+        }));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->nameFilters(), filters);
+        EXPECT_EQ(dialog->selectedNameFilter(), filters.constFirst());
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(documents).absolutePath());
+        EXPECT_FALSE(outcome->done);
+        if (c.accept) {
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(QStringLiteral("radio.json"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(testing_support::runUntil([&] { return outcome->done; }));
+        if (c.accept)
+            EXPECT_EQ(outcome->path, existing);
+        else
+            EXPECT_EQ(outcome->path, std::nullopt);
+    }
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
