@@ -4,6 +4,11 @@
 #include <QSet>
 #include <QTranslator>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 namespace {
 constexpr const char *kCategories[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -21,6 +26,26 @@ QString quoted(const QString &text) {
     }
     return out + u'"';
 }
+
+// Characters that stand rightly in traditional text though ICU's "Hans-Hant" maps them, by
+// reading them as part of another word.
+struct Misread {
+    char16_t character;
+    const char *reason;
+};
+constexpr Misread kMisreadByIcu[] = {
+    {u'\u56de', "\"返回\" (return) keeps 回; ICU takes \"回路\" for \"迴路\" (circuit)"},
+    {u'\u5e72', "\"干擾\" (interfere) keeps 干; ICU writes \"乾\" (dry)"},
+};
+
+bool misreadByIcu(QChar c) {
+    for (const Misread &misread : kMisreadByIcu)
+        if (c.unicode() == misread.character) return true;
+    return false;
+}
+
+// The classes whose texts are in traditional script.
+bool writtenInTraditionalScript(const QString &locale) { return locale == u"zh_TW"; }
 
 QString placeholder(int argument) { return QStringLiteral("{%1}").arg(QChar(u'x' + argument)); }
 
@@ -268,6 +293,41 @@ QString TranslationChecks::removeMnemonic(const QString &label) {
     return out;
 }
 
+QStringList TranslationChecks::simplifiedCharacters(const TranslationCatalogue &translation,
+                                                    const QStringList &english) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> toTraditional(
+        icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !toTraditional) return {QStringLiteral("script: ICU has no Hans-Hant transliteration")};
+    QStringList failures;
+    const auto check = [&](const QString &key, const QString &text) {
+        icu::UnicodeString converted(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+        toTraditional->transliterate(converted);
+        const QString traditional(reinterpret_cast<const QChar *>(converted.getBuffer()), converted.length());
+        if (traditional == text) return;
+        if (traditional.size() != text.size()) {
+            failures.append(key + QStringLiteral(": reads ") + quoted(traditional) +
+                            QStringLiteral(" in traditional script, not ") + quoted(text));
+            return;
+        }
+        QString simplified;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != traditional[i] && !misreadByIcu(text[i])) simplified += text[i];
+        if (!simplified.isEmpty())
+            failures.append(key + QStringLiteral(": simplified script ") + quoted(simplified) + QStringLiteral(" in ") +
+                            quoted(text));
+    };
+    for (const QString &key : translation.getterKeys())
+        if (!english.contains(key)) check(key, translation.getter(key));
+    for (const QString &key : translation.methodKeys()) {
+        const CatalogueMessage *message = translation.message(key);
+        if (!message || english.contains(key)) continue;
+        for (const QString &form : forms(*message))
+            if (!form.isEmpty()) check(key, form);
+    }
+    return failures;
+}
+
 QStringList TranslationChecks::all(const TranslationCatalogue &translation, const TranslationCatalogue &english,
                                    const TranslationFixture &fixture, const QString &qtDirectory,
                                    const TranslationCatalogue *parent) {
@@ -278,6 +338,8 @@ QStringList TranslationChecks::all(const TranslationCatalogue &translation, cons
     failures += missingCategories(translation, english, fixture.english);
     failures += wrongRows(translation, fixture.texts);
     failures += toolkitLabels(translation, fixture.toolkit, qtDirectory);
+    if (writtenInTraditionalScript(translation.localeName()))
+        failures += simplifiedCharacters(translation, fixture.english);
     if (fixture.fromParent) {
         if (!parent) {
             failures.append(QStringLiteral("fromParent: the class has no parent"));

@@ -46,6 +46,9 @@ public:
     // A text unlike the parent's (every key when `keys` is empty).
     static QStringList differencesFrom(const TranslationCatalogue &translation, const TranslationCatalogue &parent,
                                        const QStringList &keys = {});
+    // A text of a class written in traditional script (not a key of `english`) that ICU's
+    // "Hans-Hant" transliteration changes: a character that exists only in simplified script.
+    static QStringList simplifiedCharacters(const TranslationCatalogue &translation, const QStringList &english);
     // A key not taken from the parent (and not English) whose text is the parent's.
     static QStringList ownTexts(const TranslationCatalogue &translation, const TranslationCatalogue &parent,
                                 const QStringList &fromParent, const QStringList &english);

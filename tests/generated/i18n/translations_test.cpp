@@ -312,7 +312,8 @@ TEST(TranslationChecks, RegionalClassesFollowTheirParent) {
         {"the parent's text on a key not listed",
          {{u"hello"_qs, u"您好"_qs}, {u"car"_qs, u"汽车"_qs}, {u"size"_qs, u"大小"_qs}},
          {u"size"_qs},
-         {u"car: reads as its parent zh but is not listed in \"fromParent\" (a missing text?)"_qs}},
+         {u"car: simplified script \"车\" in \"汽车\""_qs,
+          u"car: reads as its parent zh but is not listed in \"fromParent\" (a missing text?)"_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +327,56 @@ TEST(TranslationChecks, RegionalClassesFollowTheirParent) {
                              {{u"hello"_qs, u"你好"_qs}, {u"car"_qs, u"汽车"_qs}, {u"size"_qs, u"尺寸"_qs}}, {});
     EXPECT_EQ(TranslationChecks::regional(zhCn, zh, english, TranslationFixture{}),
               QStringList{u"size: reads \"尺寸\", its parent zh reads \"大小\""_qs});
+}
+
+// The Taiwan class is written in traditional script: a character of the simplified script in
+// any text or form not listed as English is reported, whichever class it was taken from.
+TEST(TranslationChecks, TaiwanTextsHoldNoSimplifiedCharacter) {
+    const FakeCatalogue english(u"en"_qs, {{u"connect"_qs, u"Connect"_qs}, {u"size"_qs, u"Size"_qs}},
+                                {{u"x_files"_qs, {{u"other"_qs, u"{x} files"_qs}}}});
+    const FakeCatalogue zh(u"zh"_qs, {{u"connect"_qs, u"连接"_qs}, {u"size"_qs, u"大小"_qs}},
+                           {{u"x_files"_qs, {{u"other"_qs, u"{x} 个文件"_qs}}}});
+    struct Case {
+        const char *name;
+        QMap<QString, QString> getters;
+        QString files;
+        QStringList fromParent;
+        QStringList failures;
+    };
+    const Case cases[] = {
+        {"traditional texts",
+         {{u"connect"_qs, u"連線"_qs}, {u"size"_qs, u"大小"_qs}},
+         u"{x} 個檔案"_qs,
+         {u"size"_qs},
+         {}},
+        {"a simplified text taken from the parent",
+         {{u"connect"_qs, u"连接"_qs}, {u"size"_qs, u"大小"_qs}},
+         u"{x} 個檔案"_qs,
+         {u"connect"_qs, u"size"_qs},
+         {u"connect: simplified script \"连\" in \"连接\""_qs}},
+        {"a simplified form of a method",
+         {{u"connect"_qs, u"連線"_qs}, {u"size"_qs, u"大小"_qs}},
+         u"{x} 个檔案"_qs,
+         {u"size"_qs},
+         {u"x_files: simplified script \"个\" in \"{x} 个檔案\""_qs}},
+        // "返回路徑" (return path) is right; ICU's reading of "回路" is listed as its fault.
+        {"a character ICU misreads",
+         {{u"connect"_qs, u"返回路徑"_qs}, {u"size"_qs, u"大小"_qs}},
+         u"{x} 個檔案"_qs,
+         {u"size"_qs},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FakeCatalogue zhTw(u"zh_TW"_qs, c.getters, {{u"x_files"_qs, {{u"other"_qs, c.files}}}});
+        TranslationFixture fixture;
+        fixture.fromParent = c.fromParent;
+        EXPECT_EQ(TranslationChecks::all(zhTw, english, fixture, QtTranslations::directory(), &zh), c.failures);
+    }
+    // Keys listed as English are not looked at, and a simplified class is not held to the script.
+    const FakeCatalogue tw(u"zh_TW"_qs, {{u"connect"_qs, u"连接"_qs}, {u"size"_qs, u"大小"_qs}}, {});
+    expectNoFailures(TranslationChecks::simplifiedCharacters(tw, {u"connect"_qs}));
+    expectNoFailures(TranslationChecks::all(zh, english, TranslationFixture{}, QtTranslations::directory()));
 }
 
 TEST(TranslationChecks, RowsNamingARegionalClassAreAskedOfIt) {
