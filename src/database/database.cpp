@@ -4,6 +4,7 @@
 #include "database/query_watcher.h"
 #include "logging/app_logger.h"
 #include "utils/dialog_util.h"
+#include "utils/user_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,30 @@ private:
 };
 } // namespace
 
-Database::Database(QString name, QObject *parent) : QObject(parent), _name(std::move(name)) {
+// What the worker's jobs share with the database. It outlives the database
+// until the worker has run its last job.
+struct Database::WorkerSide {
+    // Owned and used by the worker thread only.
+    std::unique_ptr<SqlSession> session;
+
+    explicit WorkerSide(Database *database) : _owner(database) {}
+    // Posts `delivery` to the database's event loop, unless the database is gone.
+    void deliver(std::function<void()> delivery) {
+        std::lock_guard lock(_mutex);
+        if (_owner) QMetaObject::invokeMethod(_owner, std::move(delivery), Qt::QueuedConnection);
+    }
+    void forgetOwner() {
+        std::lock_guard lock(_mutex);
+        _owner = nullptr;
+    }
+
+private:
+    std::mutex _mutex;
+    Database *_owner;
+};
+
+Database::Database(QString name, QObject *parent)
+    : QObject(parent), _name(std::move(name)), _side(std::make_shared<WorkerSide>(this)) {
     if (!isValidName(_name)) throw DatabaseException(QStringLiteral("invalid database name: %1").arg(_name));
     setSqliteTemporaryDirectory();
     _worker = std::make_unique<DatabaseWorker>();
@@ -72,9 +96,13 @@ Database::~Database() {
     for (QueryWatcher *watcher : std::as_const(_watchers))
         watcher->end();
     _watchers.clear();
+    _side->forgetOwner();
+    // The worker may be in the middle of a long job (a copy for export): it
+    // gets its last job and finishes on its own, and only the end of the
+    // process waits for it.
     if (_worker) {
-        _worker->post([this] { _session.reset(); });
-        _worker.reset();
+        _worker->post([side = _side] { side->session.reset(); });
+        DatabaseWorker::retire(std::move(_worker));
     }
 }
 
@@ -118,7 +146,7 @@ QCoro::Task<void> Database::open() {
         busyTimeout = settings().busyTimeout;
     }
     Completer<int> versionRead;
-    _worker->post([this, name = _name, busyTimeout, versionRead]() {
+    _worker->post([side = _side, name = _name, busyTimeout, versionRead]() {
         // Resolving the folder and opening the file both happen here, off the event loop.
         std::function<void()> delivery;
         try {
@@ -127,14 +155,14 @@ QCoro::Task<void> Database::open() {
             if (!QDir().mkpath(directory)) {
                 throw DatabaseException(QStringLiteral("cannot create the documents directory %1").arg(directory));
             }
-            _session = SqlSession::open(QDir(directory).filePath(fileName(name)), busyTimeout);
-            const int version = _session->userVersion();
+            side->session = SqlSession::open(QDir(directory).filePath(fileName(name)), busyTimeout);
+            const int version = side->session->userVersion();
             delivery = [versionRead, version]() mutable { versionRead.complete(version); };
         } catch (...) {
-            _session.reset();
+            side->session.reset();
             delivery = [versionRead, error = std::current_exception()]() mutable { versionRead.fail(error); };
         }
-        QMetaObject::invokeMethod(this, delivery, Qt::QueuedConnection);
+        side->deliver(std::move(delivery));
     });
 
     std::exception_ptr failure;
@@ -240,10 +268,9 @@ QCoro::Task<void> Database::close() {
         // A file that never opened closes all the same.
     }
     Completer<void> sessionClosed;
-    _worker->post([this, sessionClosed]() {
-        _session.reset();
-        QMetaObject::invokeMethod(
-            this, [sessionClosed]() mutable { sessionClosed.complete(); }, Qt::QueuedConnection);
+    _worker->post([side = _side, sessionClosed]() {
+        side->session.reset();
+        side->deliver([sessionClosed]() mutable { sessionClosed.complete(); });
     });
     co_await sessionClosed.future();
     // The worker has nothing left to do, so this ends its thread at once.
@@ -263,22 +290,21 @@ void Database::enqueue(QObject *context, Work work, Failure fail) {
 }
 
 void Database::post(Job job) {
-    _worker->post([this, job = std::move(job)]() {
+    _worker->post([this, side = _side, job = std::move(job)]() {
         Delivery delivery;
         std::vector<TableUpdate> updates;
-        if (_session) {
-            delivery = job.work(*_session);
-            updates = _session->takeCommittedUpdates();
+        if (side->session) {
+            delivery = job.work(*side->session);
+            updates = side->session->takeCommittedUpdates();
         } else {
             delivery = [fail = job.fail]() { fail(std::make_exception_ptr(closedError())); };
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, updates = std::move(updates), context = job.context, delivery = std::move(delivery)]() {
-                announce(updates);
-                if (context) delivery();
-            },
-            Qt::QueuedConnection);
+        // `this` is used only on the event loop, where the delivery is
+        // dropped once the database is gone.
+        side->deliver([this, updates = std::move(updates), context = job.context, delivery = std::move(delivery)]() {
+            announce(updates);
+            if (context) delivery();
+        });
     });
 }
 
@@ -304,27 +330,38 @@ void Database::addWatcher(QueryWatcher *watcher) {
 
 void Database::removeWatcher(QueryWatcher *watcher) { _watchers.removeOne(watcher); }
 
-QCoro::Task<Pair<QString, QByteArray>> Database::exportDatabaseNative() {
+QCoro::Task<void> Database::exportDatabaseTo(QString path) {
     std::function<void(const QString &)> hook;
     {
         std::lock_guard lock(settings().mutex);
         hook = settings().exportHook;
     }
-    auto copy = [hook](SqlSession &session) {
+    auto copy = [hook, path](SqlSession &session) {
         const QString directory = QDir::tempPath();
         // A copy left by an earlier version of the export, under its old fixed name.
         QFile::remove(QDir(directory).filePath(QStringLiteral("database_export.db")));
         const ExportFile exportFile(directory);
         session.execute(QStringLiteral("VACUUM INTO ?"), {exportFile.path()});
         if (hook) hook(exportFile.path());
-        QFile file(exportFile.path());
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw DatabaseException(QStringLiteral("cannot read the export copy: %1").arg(file.errorString()));
+        QFile source(exportFile.path());
+        if (!source.open(QIODevice::ReadOnly)) {
+            throw DatabaseException(QStringLiteral("cannot read the export copy: %1").arg(source.errorString()));
         }
-        return file.readAll();
+        UserFile::write(path, [&source](QIODevice &target) {
+            constexpr qint64 kChunkSize = 256 * 1024;
+            while (!source.atEnd()) {
+                const QByteArray chunk = source.read(kChunkSize);
+                if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+                    throw DatabaseException(
+                        QStringLiteral("cannot read the export copy: %1").arg(source.errorString()));
+                }
+                if (target.write(chunk) != chunk.size()) {
+                    throw DatabaseException(QStringLiteral("cannot write the export: %1").arg(target.errorString()));
+                }
+            }
+        });
     };
-    QByteArray bytes = co_await run(std::move(copy));
-    co_return Pair<QString, QByteArray>{_name, std::move(bytes)};
+    co_await run(std::move(copy));
 }
 
 QCoro::Task<bool> Database::columnExists(QString column) {

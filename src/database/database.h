@@ -95,8 +95,10 @@ public:
     // and closes the file. Every later operation fails.
     QCoro::Task<void> close();
 
-    // A complete copy of the database (VACUUM INTO), as (name, bytes).
-    QCoro::Task<Pair<QString, QByteArray>> exportDatabaseNative();
+    // Writes a complete copy of the database (VACUUM INTO) to `path` as a
+    // UserFile, streamed from a temporary copy rather than read into memory.
+    // A failure leaves a file already at `path` as it was.
+    QCoro::Task<void> exportDatabaseTo(QString path);
     // Whether the table "quick_messages" has the column.
     QCoro::Task<bool> columnExists(QString column);
     // Drops the fourteen tables in reverse schema order.
@@ -367,9 +369,9 @@ private:
     QString _name;
     State _state = State::Opening;
     std::exception_ptr _openError;
+    struct WorkerSide;
+    std::shared_ptr<WorkerSide> _side;
     std::unique_ptr<DatabaseWorker> _worker;
-    // Owned and used by the worker thread only.
-    std::unique_ptr<SqlSession> _session;
     std::vector<Job> _waiting;
     QList<QueryWatcher *> _watchers;
     Completer<void> _opened;

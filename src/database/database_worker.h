@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,12 +21,18 @@ public:
 
     void post(std::function<void()> job);
 
+    // Lets `worker` run the jobs still queued and end, without waiting for
+    // them; only the end of the process waits.
+    static void retire(std::unique_ptr<DatabaseWorker> worker);
+
 private:
     void loop();
+    void stop();
 
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<std::function<void()>> _jobs;
     bool _stopping = false;
+    std::atomic<bool> _finished = false;
     std::thread _thread;
 };

@@ -9,8 +9,8 @@
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/user_file.h"
 
-#include <QFile>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -116,24 +116,20 @@ QCoro::Task<std::optional<int>> DialogUtil::showPingDialog(QByteArray publicKey)
     co_return chosen;
 }
 
-namespace {
-// Exported files may hold keys: only the user may read them.
-void writeUserOnlyFile(const QString &path, const QByteArray &bytes) {
-    constexpr QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    // A new file is created with these permissions; one already there keeps
-    // its own through open(), so it is narrowed before anything is written.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate, userOnly) &&
-                         file.setPermissions(userOnly) && file.write(bytes) == bytes.size() && file.flush();
-    if (!written) throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-}
-} // namespace
-
 QCoro::Task<std::optional<QString>> DialogUtil::saveFile(QString suggestedName, QByteArray bytes) {
     if (!currentPresenter) co_return std::nullopt;
     const std::optional<QString> path = co_await currentPresenter->pickSaveFile(std::move(suggestedName));
     if (!path) co_return std::nullopt;
-    writeUserOnlyFile(*path, bytes);
+    UserFile::write(*path, bytes);
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> DialogUtil::saveFile(QString suggestedName, FileWriter write) {
+    if (!currentPresenter) co_return std::nullopt;
+    const std::optional<QString> path = co_await currentPresenter->pickSaveFile(std::move(suggestedName));
+    if (!path) co_return std::nullopt;
+    QCoro::Task<void> writing = write(*path);
+    co_await std::move(writing);
     co_return path;
 }
 

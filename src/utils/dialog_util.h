@@ -102,10 +102,15 @@ public:
     static QCoro::Task<void> showAddContactDialog(QString name, QByteArray publicKey, int type);
 
     // Asks where to save `bytes`, offering `suggestedName`, and writes them
-    // there, readable and writable by the user only (a file already there is
-    // narrowed to that too). The path written; none when cancelled or no
-    // window is shown. Throws std::runtime_error when the file cannot be written.
+    // there as a UserFile: readable and writable by the user only, and a
+    // failed write leaves a file already there as it was. The path written;
+    // none when cancelled or no window is shown. Throws std::runtime_error
+    // when the file cannot be written.
     static QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QByteArray bytes);
+    // As above for a file too large to hold in memory: `write` writes it to
+    // the chosen path (see Database::exportDatabaseTo).
+    using FileWriter = std::function<QCoro::Task<void>(QString path)>;
+    static QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileWriter write);
 
     // The presenter of the current window, or nullptr when none is shown. Not owned.
     static DialogPresenter *presenter();

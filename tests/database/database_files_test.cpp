@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <future>
+#include <memory>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -19,12 +23,6 @@ using testing_support::await;
 
 namespace {
 QStringList exportCopies() { return QDir(QDir::tempPath()).entryList({"database_export*"}, QDir::Files); }
-
-// Pair keeps const members; this hands its two values on as a std::pair.
-QCoro::Task<std::pair<QString, QByteArray>> exportOf(Database *database) {
-    const auto exported = co_await database->exportDatabaseNative();
-    co_return std::pair{exported.first, exported.second};
-}
 
 // Makes a file unwritable, also for root (immutable flag). False when the system refuses.
 bool setWritable(const QString &path, bool writable) {
@@ -71,7 +69,7 @@ private:
     bool _hadTemp = false;
 };
 
-TEST_F(DatabaseFilesTest, ExportIsACompleteCopyAndLeavesNoFileBehind) {
+TEST_F(DatabaseFilesTest, ExportIsACompleteCopyForTheUserOnlyAndLeavesNoFileBehind) {
     Database *database = openDatabase();
     await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("saved")); }));
     // A copy left under the old fixed name is cleared first.
@@ -79,29 +77,67 @@ TEST_F(DatabaseFilesTest, ExportIsACompleteCopyAndLeavesNoFileBehind) {
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("old");
     leftover.close();
+    // A file already at the destination, readable by everyone, is replaced and narrowed.
+    const QString copyPath = QDir(folder()).filePath("copy.db");
+    QFile earlier(copyPath);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    ASSERT_TRUE(earlier.setPermissions(earlier.permissions() | QFile::ReadOther | QFile::ReadGroup));
 
     QFile::Permissions copyPermissions;
     Database::setExportHookForTesting([&](const QString &path) { copyPermissions = QFile::permissions(path); });
-    const auto exported = await(exportOf(database));
-    EXPECT_EQ(exported.first, radioKey());
+    await(database->exportDatabaseTo(copyPath));
     EXPECT_EQ(copyPermissions, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(copyPath), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(exportCopies().isEmpty());
 
-    const QString copyPath = QDir(folder()).filePath("copy.db");
-    QFile copy(copyPath);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(exported.second);
-    copy.close();
     SqliteFile file(copyPath);
     EXPECT_EQ(file.userVersion(), 33);
     EXPECT_EQ(file.scalar("SELECT text FROM quick_messages").toString(), "saved");
 }
 
-TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopy) {
+TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopyAndLeavesTheEarlierFile) {
     Database *database = openDatabase();
+    const QString copyPath = QDir(folder()).filePath("copy.db");
+    QFile earlier(copyPath);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
     Database::setExportHookForTesting([](const QString &) { throw DatabaseException("cannot read"); });
-    EXPECT_THROW(await(exportOf(database)), DatabaseException);
+    EXPECT_THROW(await(database->exportDatabaseTo(copyPath)), DatabaseException);
     EXPECT_TRUE(exportCopies().isEmpty());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+// Destroying a database hands its worker the last job and returns at once,
+// even while the worker is busy with a long job such as a copy for export.
+TEST_F(DatabaseFilesTest, DestroyingTheDatabaseDoesNotWaitForALongJobOfItsWorker) {
+    auto database = std::make_unique<Database>(radioKey('b'));
+    await(database->waitUntilReady());
+    struct Copy {
+        std::promise<void> release;
+        std::atomic<bool> running = false;
+        std::atomic<bool> releasedWhileRunning = false;
+        std::atomic<bool> done = false;
+    };
+    auto copy = std::make_shared<Copy>();
+    QObject context;
+    database->runFor(
+        &context,
+        [copy, released = copy->release.get_future().share()](SqlSession &) {
+            copy->running = true;
+            copy->releasedWhileRunning = released.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            copy->done = true;
+        },
+        [] {}, [](const QString &) {});
+    ASSERT_TRUE(testing_support::runUntil([&] { return copy->running.load(); }));
+
+    database.reset();
+    copy->release.set_value();
+    ASSERT_TRUE(testing_support::runUntil([&] { return copy->done.load(); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(copy->releasedWhileRunning);
 }
 
 TEST_F(DatabaseFilesTest, FileThatIsNotADatabaseFailsToOpenAndStaysUntouched) {

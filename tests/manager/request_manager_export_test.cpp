@@ -9,6 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 using testing_support::await;
 using Kind = DialogPresenter::MessageBarKind;
 
@@ -188,6 +192,32 @@ TEST_F(ExportTest, ExportedDiscoveredContactsReadBack) {
                                                    QStringLiteral("51.5"), QStringLiteral("0.0"), 0, 0,
                                                    QStringLiteral("a1b2,c3d4")}));
     EXPECT_EQ(document.discoveredContacts->at(1).advertPathList, std::nullopt);
+}
+
+// A disk that fills up half-way through an export leaves the file saved before.
+TEST_F(ExportTest, AnExportThatCannotBeWrittenWhollyLeavesTheEarlierFile) {
+    const QString path = folder.filePath(QStringLiteral("contacts.json"));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export");
+    earlier.close();
+
+    presenter.saveFileAnswers = {path};
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    await(RequestManager::exportContacts({*stored(flood.publicKey), *stored(routed.publicKey)}));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to Export"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier export"));
 }
 
 TEST_F(ExportTest, CancellingShowsNothingAndAFailedWriteIsShown) {
