@@ -5,6 +5,7 @@
 // fake radio's CPU time (the radio runs on a thread of its own), and CPU time
 // of the program's threads (the event loop and the database worker).
 #include "connection/tcp_connection.h"
+#include "database/database_test_seam.h"
 #include "manager/connect_sequence.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
@@ -159,8 +160,10 @@ void BM_ConnectIntoFreshDatabase(benchmark::State &state) {
         channels += *channelsDone - *contactsDone;
         messages += end - *channelsDone;
         whole += end - start;
-        const SqlResult rows = runToEnd(DatabaseManager::currentDatabase()->customSelect(QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
+        const SqlResult rows = runToEnd(DatabaseTestSeam::customSelect(
+            *DatabaseManager::currentDatabase(),
+            QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
         storedMessages = int(std::get<int64_t>(rows.row(0).at(0)));
         runToEnd(DatabaseManager::resetForTesting());
         state.ResumeTiming();

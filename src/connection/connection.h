@@ -232,68 +232,6 @@ public:
     // prefix; it arrives through the message sync.
     QCoro::Task<QString> runCliCommand(QByteArray publicKey, QString command, int extraTimeoutMillis = 5000);
 
-    // ---- Command writers: build one frame and hand it to sendToRadioFrame.
-    QCoro::Task<void> sendCommandDeviceQuery();
-    QCoro::Task<void> sendCommandAppStart();
-    QCoro::Task<void> sendCommandGetDeviceTime();
-    QCoro::Task<void> sendCommandSetDeviceTime(int64_t seconds);
-    QCoro::Task<void> sendCommandGetBatteryVoltage();
-    QCoro::Task<void> sendCommandGetStats(int statsType);
-    QCoro::Task<void> sendCommandReboot();
-    QCoro::Task<void> sendCommandFactoryReset();
-    QCoro::Task<void> sendCommandGetContacts();
-    QCoro::Task<void> sendCommandGetContactByKey(QByteArray publicKey);
-    QCoro::Task<void> sendCommandAddUpdateContact(QByteArray publicKey, int type, int flags, int outPathLen,
-                                                  QByteArray outPath, QString advName, int64_t lastAdvert,
-                                                  int64_t advLat, int64_t advLon, std::optional<int64_t> lastMod);
-    QCoro::Task<void> sendCommandRemoveContact(QByteArray publicKey);
-    QCoro::Task<void> sendCommandResetPath(QByteArray publicKey);
-    QCoro::Task<void> sendCommandShareContact(QByteArray publicKey);
-    QCoro::Task<void> sendCommandExportContact(std::optional<QByteArray> publicKey);
-    QCoro::Task<void> sendCommandImportContact(QByteArray advertBytes);
-    QCoro::Task<void> sendCommandGetAdvertPath(QByteArray publicKey);
-    QCoro::Task<void> sendCommandGetChannel(int channelIdx, bool writeWithoutResponse = false);
-    QCoro::Task<void> sendCommandSetChannel(int channelIdx, QString name, QByteArray secret);
-    QCoro::Task<void> sendCommandSetRadioParams(uint32_t frequencyKhz, uint32_t bandwidthHz, int spreadingFactor,
-                                                int codingRate, bool isClientRepeatEnabled);
-    QCoro::Task<void> sendCommandSetTxPower(int txPower);
-    QCoro::Task<void> sendCommandSetAdvertName(QString name);
-    QCoro::Task<void> sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude);
-    QCoro::Task<void> sendCommandSetDevicePin(int64_t devicePin);
-    QCoro::Task<void> sendCommandSendSelfAdvert(int kind);
-    QCoro::Task<void> sendCommandExportPrivateKey();
-    QCoro::Task<void> sendCommandImportPrivateKey(QByteArray privateKey);
-    QCoro::Task<void> sendCommandSignStart();
-    QCoro::Task<void> sendCommandSignData(QByteArray chunk);
-    QCoro::Task<void> sendCommandSignFinish();
-    QCoro::Task<void> sendCommandSetFloodScope(QByteArray floodScope);
-    QCoro::Task<void> sendCommandSetUnscopedFloodScope();
-    QCoro::Task<void> sendCommandGetDefaultFloodScope();
-    QCoro::Task<void> sendCommandSetDefaultFloodScope(QString name, QByteArray key);
-    QCoro::Task<void> sendCommandClearDefaultFloodScope();
-    QCoro::Task<void> sendCommandGetAutoAddConfig();
-    QCoro::Task<void> sendCommandSetAutoAddConfig(int flags, int maxHops);
-    QCoro::Task<void> sendCommandSetOtherParams(int manualAddContacts, int telemetryModes, int advertLocationPolicy,
-                                                int multiAcks);
-    QCoro::Task<void> sendCommandSetPathHashMode(int mode);
-    QCoro::Task<void> sendCommandGetCustomVars();
-    QCoro::Task<void> sendCommandSetCustomVar(QString name, QString value);
-    QCoro::Task<void> sendCommandGetAllowedRepeatFreq();
-    QCoro::Task<void> sendCommandPlayRtttl(QString tune);
-    QCoro::Task<void> sendCommandRunCliCommand(QString text);
-    QCoro::Task<void> sendCommandSendLogin(QByteArray publicKey, QString password);
-    QCoro::Task<void> sendCommandSendStatusReq(QByteArray publicKey);
-    QCoro::Task<void> sendCommandSendTelemetryReq(QByteArray publicKey);
-    QCoro::Task<void> sendCommandSendTelemetryReqSelf();
-    QCoro::Task<void> sendCommandSendBinaryReq(QByteArray publicKey, QByteArray requestBytes);
-    QCoro::Task<void> sendCommandSendAnonReq(QByteArray publicKey, QByteArray requestBytes);
-    QCoro::Task<void> sendCommandSendTracePath(uint32_t tag, int flags, QByteArray pathBytes);
-    QCoro::Task<void> sendCommandSendControlData(QByteArray controlBytes);
-    QCoro::Task<void> sendCommandSendTxtMsg(int txtType, int attempt, int64_t timestamp, QByteArray publicKey,
-                                            QString text);
-    QCoro::Task<void> sendCommandSendChannelTxtMsg(int channelIdx, int64_t timestamp, QString text);
-    QCoro::Task<void> sendCommandSyncNextMessage();
-
     // The ASCII name the app-start command gives the radio.
     static const char *const clientName;
     // The tune playRtttl plays.
@@ -361,6 +299,71 @@ protected:
 
 private:
     friend class PendingRequestBase;
+
+    // Command writers: each builds one frame and hands it to sendToRadioFrame,
+    // without the command slot. Only the request operations above use them,
+    // so no command goes out while another waits for a shared reply code.
+    QCoro::Task<void> sendCommandDeviceQuery();
+    QCoro::Task<void> sendCommandAppStart();
+    QCoro::Task<void> sendCommandGetDeviceTime();
+    QCoro::Task<void> sendCommandSetDeviceTime(int64_t seconds);
+    QCoro::Task<void> sendCommandGetBatteryVoltage();
+    QCoro::Task<void> sendCommandGetStats(int statsType);
+    QCoro::Task<void> sendCommandReboot();
+    QCoro::Task<void> sendCommandFactoryReset();
+    QCoro::Task<void> sendCommandGetContacts();
+    QCoro::Task<void> sendCommandGetContactByKey(QByteArray publicKey);
+    QCoro::Task<void> sendCommandAddUpdateContact(QByteArray publicKey, int type, int flags, int outPathLen,
+                                                  QByteArray outPath, QString advName, int64_t lastAdvert,
+                                                  int64_t advLat, int64_t advLon, std::optional<int64_t> lastMod);
+    QCoro::Task<void> sendCommandRemoveContact(QByteArray publicKey);
+    QCoro::Task<void> sendCommandResetPath(QByteArray publicKey);
+    QCoro::Task<void> sendCommandShareContact(QByteArray publicKey);
+    QCoro::Task<void> sendCommandExportContact(std::optional<QByteArray> publicKey);
+    QCoro::Task<void> sendCommandImportContact(QByteArray advertBytes);
+    QCoro::Task<void> sendCommandGetAdvertPath(QByteArray publicKey);
+    QCoro::Task<void> sendCommandGetChannel(int channelIdx, bool writeWithoutResponse = false);
+    QCoro::Task<void> sendCommandSetChannel(int channelIdx, QString name, QByteArray secret);
+    QCoro::Task<void> sendCommandSetRadioParams(uint32_t frequencyKhz, uint32_t bandwidthHz, int spreadingFactor,
+                                                int codingRate, bool isClientRepeatEnabled);
+    QCoro::Task<void> sendCommandSetTxPower(int txPower);
+    QCoro::Task<void> sendCommandSetAdvertName(QString name);
+    QCoro::Task<void> sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude);
+    QCoro::Task<void> sendCommandSetDevicePin(int64_t devicePin);
+    QCoro::Task<void> sendCommandSendSelfAdvert(int kind);
+    QCoro::Task<void> sendCommandExportPrivateKey();
+    QCoro::Task<void> sendCommandImportPrivateKey(QByteArray privateKey);
+    QCoro::Task<void> sendCommandSignStart();
+    QCoro::Task<void> sendCommandSignData(QByteArray chunk);
+    QCoro::Task<void> sendCommandSignFinish();
+    QCoro::Task<void> sendCommandSetFloodScope(QByteArray floodScope);
+    QCoro::Task<void> sendCommandSetUnscopedFloodScope();
+    QCoro::Task<void> sendCommandGetDefaultFloodScope();
+    QCoro::Task<void> sendCommandSetDefaultFloodScope(QString name, QByteArray key);
+    QCoro::Task<void> sendCommandClearDefaultFloodScope();
+    QCoro::Task<void> sendCommandGetAutoAddConfig();
+    QCoro::Task<void> sendCommandSetAutoAddConfig(int flags, int maxHops);
+    QCoro::Task<void> sendCommandSetOtherParams(int manualAddContacts, int telemetryModes, int advertLocationPolicy,
+                                                int multiAcks);
+    QCoro::Task<void> sendCommandSetPathHashMode(int mode);
+    QCoro::Task<void> sendCommandGetCustomVars();
+    QCoro::Task<void> sendCommandSetCustomVar(QString name, QString value);
+    QCoro::Task<void> sendCommandGetAllowedRepeatFreq();
+    QCoro::Task<void> sendCommandPlayRtttl(QString tune);
+    QCoro::Task<void> sendCommandRunCliCommand(QString text);
+    QCoro::Task<void> sendCommandSendLogin(QByteArray publicKey, QString password);
+    QCoro::Task<void> sendCommandSendStatusReq(QByteArray publicKey);
+    QCoro::Task<void> sendCommandSendTelemetryReq(QByteArray publicKey);
+    QCoro::Task<void> sendCommandSendTelemetryReqSelf();
+    QCoro::Task<void> sendCommandSendBinaryReq(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<void> sendCommandSendAnonReq(QByteArray publicKey, QByteArray requestBytes);
+    QCoro::Task<void> sendCommandSendTracePath(uint32_t tag, int flags, QByteArray pathBytes);
+    QCoro::Task<void> sendCommandSendControlData(QByteArray controlBytes);
+    QCoro::Task<void> sendCommandSendTxtMsg(int txtType, int attempt, int64_t timestamp, QByteArray publicKey,
+                                            QString text);
+    QCoro::Task<void> sendCommandSendChannelTxtMsg(int channelIdx, int64_t timestamp, QString text);
+    QCoro::Task<void> sendCommandSyncNextMessage();
+
     void forgetPendingRequest(const PendingRequestBase *request);
 
     // Decodes and emits the record of `code`; false for a code with no handler.

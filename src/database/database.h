@@ -103,9 +103,6 @@ public:
     QCoro::Task<bool> columnExists(QString column);
     // Drops the fourteen tables in reverse schema order.
     QCoro::Task<void> deleteAllTables();
-    // Plain SQL; announces nothing.
-    QCoro::Task<void> customStatement(QString sql, QList<SqlValue> args = {});
-    QCoro::Task<SqlResult> customSelect(QString sql, QList<SqlValue> args = {});
 
     // Runs `job(SqlSession &)` on the worker and yields its result.
     template <typename F> auto run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
@@ -341,6 +338,11 @@ Q_SIGNALS:
 
 private:
     friend class QueryWatcher;
+    friend class DatabaseTestSeam;
+    // Plain SQL; announces nothing. Reached through DatabaseTestSeam only.
+    QCoro::Task<void> customStatement(QString sql, QList<SqlValue> args = {});
+    QCoro::Task<SqlResult> customSelect(QString sql, QList<SqlValue> args = {});
+
     enum class State { Opening, Ready, Failed, Closing, Closed };
     using Delivery = std::function<void()>;
     using Work = std::function<Delivery(SqlSession &)>;

@@ -1,6 +1,7 @@
 #include "probe/store_command.h"
 
 #include "database/database.h"
+#include "database/database_test_seam.h"
 #include "probe/probe_output.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ QCoro::Task<void> openAndReport(QString key) {
         try {
             co_await database.waitUntilReady();
             QString versionQuery = QStringLiteral("PRAGMA user_version");
-            const SqlResult version = co_await database.customSelect(std::move(versionQuery));
+            const SqlResult version = co_await DatabaseTestSeam::customSelect(database, std::move(versionQuery));
             printJsonLine({{"file", Database::fileName(key).toStdString()},
                            {"userVersion", std::get<int64_t>(version.row(0).at(0))}});
         } catch (const std::exception &error) {

@@ -1,5 +1,6 @@
 #include "store_query_fixture.h"
 
+#include "database/database_test_seam.h"
 #include "utils/hex_util.h"
 
 using testing_support::await;
@@ -101,8 +102,9 @@ TEST_F(ChannelReadStateQueryTest, LatestMessagePerChannelIsTheLastStored) {
 }
 
 TEST_F(ChannelReadStateQueryTest, MessagesWithoutASecretAreLeftOut) {
-    await(db->customStatement("INSERT INTO channel_messages (txt_type, sender_timestamp, text, timestamp) "
-                              "VALUES (0, 1, 'legacy', 5)"));
+    await(DatabaseTestSeam::customStatement(
+        *db, "INSERT INTO channel_messages (txt_type, sender_timestamp, text, timestamp) "
+             "VALUES (0, 1, 'legacy', 5)"));
     store('a');
     WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
     WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());

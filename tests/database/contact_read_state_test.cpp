@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "store_records.h"
 
@@ -111,7 +112,8 @@ TEST_F(ContactReadStateTest, ReadStateKeepsOneRowPerContact) {
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->lastReadTimestamp, 5000);
     EXPECT_EQ(state->contactPublicKey, aliceHex);
-    EXPECT_EQ(await(database->customSelect("SELECT COUNT(*) AS n FROM contact_messages_read_state")).value(0, "n"),
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(*) AS n FROM contact_messages_read_state"))
+                  .value(0, "n"),
               SqlValue(int64_t(1)));
 }
 
@@ -146,16 +148,17 @@ TEST_F(ContactReadStateTest, ConversationListHasTheLatestPlainOrSignedMessagePer
 // compared with what the watches emitted last.
 void expectPlainStatementResults(Database *database, const QString &ownHex, const QHash<QString, int64_t> &unreadCounts,
                                  const QList<Conversation> &conversationList) {
-    const SqlResult counts = await(database->customSelect(
-        "SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
-        "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
-        "IFNULL(rs.last_read_timestamp, 0) AND cm.txt_type IN (0, 2) GROUP BY cm.\"from\""));
+    const SqlResult counts = await(DatabaseTestSeam::customSelect(
+        *database, "SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
+                   "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
+                   "IFNULL(rs.last_read_timestamp, 0) AND cm.txt_type IN (0, 2) GROUP BY cm.\"from\""));
     QHash<QString, int64_t> expectedCounts;
     for (int i = 0; i < counts.size(); ++i)
         expectedCounts.insert(std::get<QString>(counts.value(i, "k")), std::get<int64_t>(counts.value(i, "n")));
     EXPECT_EQ(unreadCounts, expectedCounts);
 
-    const SqlResult latest = await(database->customSelect(
+    const SqlResult latest = await(DatabaseTestSeam::customSelect(
+        *database,
         "SELECT m.id AS id, g.peer_public_key AS peer FROM contact_messages AS m INNER JOIN (SELECT CASE WHEN "
         "\"from\" = ?1 THEN \"to\" ELSE \"from\" END AS peer_public_key, MAX(id) AS latest_id FROM contact_messages "
         "WHERE (\"from\" = ?1 OR \"to\" = ?1) AND txt_type IN (?2, ?3) GROUP BY peer_public_key) AS g ON m.id = "

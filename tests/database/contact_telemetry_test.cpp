@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "store_records.h"
 
@@ -30,8 +31,8 @@ protected:
     }
     QList<std::pair<QString, int64_t>> positions() {
         QList<std::pair<QString, int64_t>> result;
-        const SqlResult rows =
-            await(database->customSelect("SELECT contact_public_key, sort_order FROM telemetry_contacts ORDER BY id"));
+        const SqlResult rows = await(DatabaseTestSeam::customSelect(
+            *database, "SELECT contact_public_key, sort_order FROM telemetry_contacts ORDER BY id"));
         for (int i = 0; i < rows.size(); ++i)
             result.append({std::get<QString>(rows.row(i)[0]).left(2), std::get<int64_t>(rows.row(i)[1])});
         return result;
@@ -75,16 +76,18 @@ TEST_F(ContactTelemetryTest, DashboardPositionsGrowAndKeepTheirGaps) {
     await(database->removeTelemetryContact(b));
     await(database->addTelemetryContacts({b}));
     EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 0}, {"cc", 3}, {"bb", 4}}));
-    EXPECT_EQ(await(database->customSelect("SELECT added_at FROM telemetry_contacts WHERE sort_order = 0"))
-                  .value(0, "added_at"),
-              SqlValue(int64_t(1000)));
+    EXPECT_EQ(
+        await(DatabaseTestSeam::customSelect(*database, "SELECT added_at FROM telemetry_contacts WHERE sort_order = 0"))
+            .value(0, "added_at"),
+        SqlValue(int64_t(1000)));
 }
 
 TEST_F(ContactTelemetryTest, ThreeKeysAddedTogetherShareTheirTime) {
     await(database->addTelemetryContacts({a, b, c}));
     EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 0}, {"bb", 1}, {"cc", 2}}));
     EXPECT_EQ(
-        await(database->customSelect("SELECT COUNT(DISTINCT added_at) AS n FROM telemetry_contacts")).value(0, "n"),
+        await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(DISTINCT added_at) AS n FROM telemetry_contacts"))
+            .value(0, "n"),
         SqlValue(int64_t(1)));
 }
 

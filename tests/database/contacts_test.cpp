@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "sqlite_file.h"
 #include "store_records.h"
@@ -193,8 +194,9 @@ TEST_F(ContactsTest, SyncInOneTransactionAnnouncesOnceAndARemovedKeyComesBackWit
     const int64_t firstId = stored(alice).id;
     await(database->insertIncomingContactMessage(bob, stored(alice), receivedMessage("hi")));
     await(database->deleteContactByPublicKey(alice));
-    EXPECT_EQ(await(database->customSelect("SELECT COUNT(*) AS n FROM contact_messages")).value(0, "n"),
-              SqlValue(int64_t(1)));
+    EXPECT_EQ(
+        await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(*) AS n FROM contact_messages")).value(0, "n"),
+        SqlValue(int64_t(1)));
 
     QSignalSpy announced(database, &Database::tablesUpdated);
     const QList<ContactResponse> records{contactRecord(alice, "Alice"), contactRecord(bob, "Bob")};

@@ -1,4 +1,5 @@
 // Export, and files that cannot be used: not a database, read-only, locked, full.
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "sqlite_file.h"
 
@@ -154,7 +155,7 @@ TEST_F(DatabaseFilesTest, FileThatIsNotADatabaseFailsToOpenAndStaysUntouched) {
     } catch (const DatabaseException &error) {
         EXPECT_TRUE(error.message().contains("file is not a database")) << error.what();
     }
-    EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT 1")), DatabaseException);
     QFile file(filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
@@ -192,7 +193,7 @@ TEST_F(DatabaseFilesTest, LockedFileGivesAClearErrorAfterTheBusyTimeout) {
 TEST_F(DatabaseFilesTest, FullDiskFailsTheWriteAndKeepsEarlierRows) {
     Database *database = openDatabase();
     await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("first")); }));
-    await(database->customStatement("PRAGMA max_page_count = 12"));
+    await(DatabaseTestSeam::customStatement(*database, "PRAGMA max_page_count = 12"));
     try {
         await(database->transaction([](SqlSession &s) {
             for (int i = 0; i < 1000; ++i)

@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "sqlite_file.h"
 
@@ -264,15 +265,15 @@ TEST_F(DatabaseTest, NullInANotNullColumnIsAClearError) {
     Database *database = openDatabase();
     // SQLite refuses the write itself...
     try {
-        await(database->customStatement("INSERT INTO quick_messages (text) VALUES (NULL)"));
+        await(DatabaseTestSeam::customStatement(*database, "INSERT INTO quick_messages (text) VALUES (NULL)"));
         FAIL();
     } catch (const DatabaseException &error) {
         EXPECT_TRUE(error.message().contains("NOT NULL constraint failed: quick_messages.text")) << error.what();
     }
     // ...and a row that holds one anyway (a column added without NOT NULL) does not map.
-    await(database->customStatement(
-        "CREATE TABLE loose (id INTEGER, text TEXT, is_favourite INTEGER, sort_order INTEGER)"));
-    await(database->customStatement("INSERT INTO loose VALUES (1, NULL, 0, 0)"));
+    await(DatabaseTestSeam::customStatement(
+        *database, "CREATE TABLE loose (id INTEGER, text TEXT, is_favourite INTEGER, sort_order INTEGER)"));
+    await(DatabaseTestSeam::customStatement(*database, "INSERT INTO loose VALUES (1, NULL, 0, 0)"));
     try {
         await(database->run([](SqlSession &s) { return readRows<QuickMessage>(s.select("SELECT * FROM loose")); }));
         FAIL();
@@ -299,7 +300,7 @@ TEST_F(DatabaseTest, ClosingEndsWatchesAndLaterOperationsFail) {
     watch->start();
     await(database->close());
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT 1")), DatabaseException);
     await(database->close());
 }
 

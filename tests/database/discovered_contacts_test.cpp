@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "store_records.h"
 
@@ -42,7 +43,8 @@ TEST_F(DiscoveredContactsTest, ImportedEntryKeepsAnEmptyOutPath) {
     const auto row = *await(database->getDiscoveredContact(node));
     EXPECT_EQ(row.outPathLen, 0);
     EXPECT_TRUE(row.outPath.isEmpty());
-    EXPECT_EQ(await(database->customSelect("SELECT typeof(out_path) AS t FROM discovered_contacts")).value(0, "t"),
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*database, "SELECT typeof(out_path) AS t FROM discovered_contacts"))
+                  .value(0, "t"),
               SqlValue(QStringLiteral("blob")));
 }
 

@@ -1,3 +1,4 @@
+#include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "legacy_schema.h"
 #include "sqlite_file.h"
@@ -167,7 +168,7 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
 
     Database *database = createDatabase();
     EXPECT_THROW(await(database->waitUntilReady()), DatabaseException);
-    EXPECT_THROW(await(database->customSelect("SELECT * FROM contacts")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")), DatabaseException);
     await(database->close());
 
     ASSERT_EQ(presenter.questions.size(), 1u);
@@ -206,7 +207,7 @@ TEST_F(MigrationTest, ConfirmedResetRecreatesAnEmptyCurrentSchema) {
     DialogUtil::setPresenter(&presenter);
     Database *database = openDatabase();
     EXPECT_EQ(presenter.questions.size(), 1u);
-    EXPECT_TRUE(await(database->customSelect("SELECT * FROM contacts")).isEmpty());
+    EXPECT_TRUE(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")).isEmpty());
     expectCurrentSchema(radioKey());
     EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM channel_messages").toInt(), 0);
 }

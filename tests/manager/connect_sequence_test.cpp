@@ -1,5 +1,6 @@
 #include "manager/connect_sequence.h"
 
+#include "database/database_test_seam.h"
 #include "manager/ble_manager.h"
 #include "preferences.h"
 #include "radio_store_fixture.h"
@@ -46,8 +47,8 @@ protected:
     }
 
     int rowCount(const QString &table) {
-        const SqlResult result =
-            await(DatabaseManager::currentDatabase()->customSelect(QStringLiteral("SELECT COUNT(*) FROM ") + table));
+        const SqlResult result = await(DatabaseTestSeam::customSelect(*DatabaseManager::currentDatabase(),
+                                                                      QStringLiteral("SELECT COUNT(*) FROM ") + table));
         return int(std::get<int64_t>(result.row(0).at(0)));
     }
 

@@ -1,5 +1,6 @@
 #include "manager/database_manager.h"
 
+#include "database/database_test_seam.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -50,13 +51,14 @@ TEST_F(DatabaseManagerTest, SameNameTwiceChangesNothing) {
 TEST_F(DatabaseManagerTest, SwitchingBackReopensTheFileWithItsData) {
     await(DatabaseManager::setCurrentDatabase(key('a')));
     const auto a = DatabaseManager::currentDatabase();
-    await(a->customStatement("INSERT INTO quick_messages (text) VALUES ('mine')"));
+    await(DatabaseTestSeam::customStatement(*a, "INSERT INTO quick_messages (text) VALUES ('mine')"));
     await(DatabaseManager::setCurrentDatabase(key('b')));
-    EXPECT_THROW(await(a->customSelect("SELECT 1")), DatabaseException) << "the old database is closed";
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*a, "SELECT 1")), DatabaseException)
+        << "the old database is closed";
     await(DatabaseManager::setCurrentDatabase(key('a')));
     const auto again = DatabaseManager::currentDatabase();
     EXPECT_NE(again, a);
-    EXPECT_EQ(await(again->customSelect("SELECT text FROM quick_messages")).value(0, "text"),
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*again, "SELECT text FROM quick_messages")).value(0, "text"),
               SqlValue(QString("mine")));
     EXPECT_EQ(changes.count(), 3);
 }

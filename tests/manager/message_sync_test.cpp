@@ -1,5 +1,6 @@
 #include "manager/message_sync.h"
 
+#include "database/database_test_seam.h"
 #include "manager/ack_code_manager.h"
 #include "packets/send_confirmed_push.h"
 #include "radio_store_fixture.h"
@@ -26,8 +27,8 @@ protected:
 
     // The values of `column` in `table`, oldest row first.
     QStringList column(const QString &table, const QString &name) {
-        const SqlResult result =
-            await(database->customSelect(QStringLiteral("SELECT \"%1\" FROM %2 ORDER BY id").arg(name, table)));
+        const SqlResult result = await(DatabaseTestSeam::customSelect(
+            *database, QStringLiteral("SELECT \"%1\" FROM %2 ORDER BY id").arg(name, table)));
         QStringList values;
         for (int row = 0; row < result.size(); ++row) {
             const SqlValue &value = result.value(row, name);
