@@ -10,5 +10,6 @@ QCoro::Task<int64_t> IntPreference::get() const {
 
 QCoro::Task<void> IntPreference::set(int64_t value) {
     PreferenceStore::instance().setInt(key, value);
+    Q_EMIT changed(value);
     co_return;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
 
-// An integer setting with a default. It has no change signal: nothing listens
-// to the integer settings.
-class IntPreference {
+// An integer setting with a default. `changed` carries each value set
+// through this object.
+class IntPreference : public QObject {
+    Q_OBJECT
 public:
     IntPreference(QString key, int64_t defaultValue);
 
@@ -17,4 +19,7 @@ public:
 
     QCoro::Task<int64_t> get() const;
     QCoro::Task<void> set(int64_t value);
+
+Q_SIGNALS:
+    void changed(int64_t value);
 };

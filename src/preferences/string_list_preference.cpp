@@ -26,6 +26,7 @@ void StringListPreference::write(const QStringList &value) {
     for (const QString &text : value)
         json.push_back(text.toStdString());
     PreferenceStore::instance().setString(key, QString::fromStdString(json.dump()));
+    Q_EMIT changed(value);
 }
 
 QCoro::Task<QStringList> StringListPreference::get() const { co_return read(); }
@@ -37,6 +38,7 @@ QCoro::Task<void> StringListPreference::set(QStringList value) {
 
 QCoro::Task<void> StringListPreference::clear() {
     PreferenceStore::instance().remove(key);
+    Q_EMIT changed(defaultValue.value_or(QStringList{}));
     co_return;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,10 @@
 
 // A list of texts, stored as one string holding the compact JSON array. An
 // absent key reads as the default (an empty list when there is none); so does
-// a stored value that is not a JSON array of strings. Changes are not announced.
-class StringListPreference {
+// a stored value that is not a JSON array of strings. `changed` carries the
+// list after each write through this object (the default after `clear`).
+class StringListPreference : public QObject {
+    Q_OBJECT
 public:
     StringListPreference(QString key, std::optional<QStringList> defaultValue);
 
@@ -25,6 +28,9 @@ public:
     // Removes every element equal to `text` and writes the list back.
     QCoro::Task<void> remove(QString text);
     QCoro::Task<bool> contains(QString text) const;
+
+Q_SIGNALS:
+    void changed(const QStringList &value);
 
 private:
     QStringList read() const;
