@@ -47,7 +47,15 @@ int main(int argc, char *argv[]) {
     if (args.isEmpty()) return printUsage();
     const QString name = args.takeFirst();
     for (const auto &command : kCommands) {
-        if (name == QLatin1String(command.name)) return command.run(args);
+        if (name != QLatin1String(command.name)) continue;
+        const int result = command.run(args);
+        // Waiting coroutines resume on a later turn of the event loop: the
+        // turns the command left queued run before the process ends.
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        return result;
     }
     return printUsage();
 }
