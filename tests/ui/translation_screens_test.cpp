@@ -30,7 +30,7 @@ namespace {
 // screen stores it.
 const char *const kLanguageTags[] = {
     "ca", "es", "es-ES", "fr", "it",    "pt",    "pt-PT", "cs", "sk", "pl",    "ru",
-    "uk", "ja", "ko",    "zh", "zh-CN", "zh-TW", "de",    "nl", "sv", "sv-SE",
+    "uk", "ja", "ko",    "zh", "zh-CN", "zh-TW", "de",    "nl", "sv", "sv-SE", "hu",
 };
 
 // The visible texts of the window that do not fit: elided, or wider than their item on one line.
