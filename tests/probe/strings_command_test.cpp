@@ -24,8 +24,8 @@ TEST(ProbeStrings, PrintsTheTextOfAKey) {
         {{"en", "x_khz", "31.25"}, {{"text", "31.25 kHz"}}},
         {{"en", "must_be_between_x_and_y", "100000", "999999"}, {{"text", "Must be between 100000 and 999999."}}},
         {{"en", "storage_usage_info", "1 MB", "2 MB", "8 MB"}, {{"text", "1 MB used \u2022 2 MB / 8 MB"}}},
-        {{"mo", "scan_qr_code_to_add_channel"},
-         {{"text", "Scan QR code to add channel.\nMenu \u2192 Add Channel \u2192 Scan QR Code"}}},
+        {{"mo", "x_days", "1"}, {{"text", "1 zi"}}},
+        {{"nl", "hop_x", "3"}, {{"text", "'Hop' 3"}}},
         {{"fil", "ok"}, {{"error", kUnsupportedFil}}},
     };
     for (const auto &[args, expected] : cases) {

@@ -29,8 +29,8 @@ namespace {
 // The language settings whose screens are drawn, one language tag a row as the settings
 // screen stores it.
 const char *const kLanguageTags[] = {
-    "ca", "es", "es-ES", "fr", "it",    "pt",    "pt-PT", "cs", "sk", "pl",    "ru",
-    "uk", "ja", "ko",    "zh", "zh-CN", "zh-TW", "de",    "nl", "sv", "sv-SE", "hu",
+    "ca", "es", "es-ES", "fr",    "it",    "pt", "pt-PT", "cs", "sk",    "pl", "ru", "uk",
+    "ja", "ko", "zh",    "zh-CN", "zh-TW", "de", "nl",    "sv", "sv-SE", "hu", "ro",
 };
 
 // The visible texts of the window that do not fit: elided, or wider than their item on one line.
