@@ -17,6 +17,7 @@ packages=(
   qml6-module-qt-labs-folderlistmodel
   libserialport-dev nlohmann-json3-dev libqrencode-dev libzbar-dev
   socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri
+  clang libfuzzer-14-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors and runs every test,
-# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the suite once more.
+# runs every fuzz target briefly, then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the suite once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -20,6 +20,12 @@ run_suite() {
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON
 cmake --build build
 run_suite build
+
+# Every parser of outside input under libFuzzer for a few seconds (a small
+# clang tree of just the parser sources; scripts/fuzz.sh runs one longer).
+cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTRELLUNE_FUZZ_SECONDS=5
+cmake --build build-fuzz
+(cd build-fuzz && ctest -j"$jobs" --output-on-failure --timeout 300)
 
 if [ "${TRELLUNE_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
