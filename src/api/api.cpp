@@ -30,7 +30,8 @@ API *instanceForTesting = nullptr;
 nlohmann::json parseAnswer(const QByteArray &body) {
     try {
         return nlohmann::json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error &) {
+    } catch (const nlohmann::json::exception &) {
+        // Not only syntax errors: a number too large for a double is an out_of_range.
         throw FormatException("The service's answer is not JSON");
     }
 }
@@ -62,7 +63,7 @@ QString errorBodyMessage(const QByteArray &body) {
             const auto it = json.find("message");
             if (it != json.end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
         }
-    } catch (const nlohmann::json::parse_error &) {
+    } catch (const nlohmann::json::exception &) {
     }
     return QStringLiteral("Unknown Error");
 }

@@ -146,7 +146,8 @@ nlohmann::json JsonUtil::parseDocument(const QByteArray &bytes) {
     };
     try {
         return nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), limitDepth);
-    } catch (const nlohmann::json::parse_error &) {
+    } catch (const nlohmann::json::exception &) {
+        // Not only syntax errors: a number too large for a double is an out_of_range.
         throw FormatException("The file is not valid JSON.");
     }
 }

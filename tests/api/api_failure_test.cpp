@@ -52,6 +52,10 @@ TEST(ApiFailure, AnswersOfTheServiceBecomeTheirExceptions) {
          "Request failed with status code 500"},
         {"200 that is not JSON", ScriptedResponse::text(200, "<html>"), typeName<FormatException>(),
          "The service's answer is not JSON"},
+        {"200 with a number too large for a double", ScriptedResponse::json(200, R"({"nodes":[{"latitude":1e999}]})"),
+         typeName<FormatException>(), "The service's answer is not JSON"},
+        {"JSON error body with a number too large for a double",
+         ScriptedResponse::json(400, R"({"message":"Busy","retry":1e999})"), typeName<APIException>(), "Unknown Error"},
         {"200 of the wrong shape", ScriptedResponse::json(200, R"({"nodes":{"a":1}})"), typeName<FormatException>(),
          "JSON member \"nodes\" is not an array"},
     };

@@ -29,6 +29,7 @@ TEST(JsonDocument, HugeDeepOrBrokenDocumentsAreRefused) {
     EXPECT_EQ(refusal([&] { JsonUtil::parseDocument(huge); }), "The file is too large.");
     EXPECT_EQ(refusal([&] { JsonUtil::parseDocument("{\"name\": "); }), "The file is not valid JSON.");
     EXPECT_EQ(refusal([&] { JsonUtil::parseDocument("\xff\xfe{}"); }), "The file is not valid JSON.");
+    EXPECT_EQ(refusal([&] { JsonUtil::parseDocument(R"({"channels": 1e999})"); }), "The file is not valid JSON.");
     EXPECT_EQ(JsonUtil::parseDocument(R"({"name": "Base"})")["name"], "Base");
 }
 
