@@ -339,8 +339,8 @@ int64_t SqlSession::write(const QString &sql, const QList<SqlValue> &args) {
 }
 
 void SqlSession::execute(const QString &sql, const QList<SqlValue> &args) {
-    // Plain SQL may change the tables' columns.
-    _conversationColumnsFound = false;
+    // Plain SQL text may change the tables' columns.
+    if (args.isEmpty()) _conversationColumnsFound = false;
     const bool recording = _recording;
     _recording = false;
     try {
