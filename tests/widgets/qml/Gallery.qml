@@ -150,5 +150,7 @@ ApplicationWindow {
         SnrSignalBar { objectName: "snrBar"; snr: 6.5 }
         SnrSignalBar { snr: -9; showLabel: false; iconSize: 16 }
         BleSignalBar { objectName: "bleBar"; rssi: -81 }
+        // Without a current database: its toolbar and an empty list.
+        ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
     }
 }
