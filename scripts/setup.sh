@@ -19,6 +19,7 @@ packages=(
   socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri
   clang libfuzzer-14-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
 )
 
 missing=()

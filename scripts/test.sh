@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors and runs every test,
-# runs every fuzz target briefly, then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the suite once more.
+# Installs what is needed, builds with warnings as errors and runs every test
+# with a desktop secret service, runs every fuzz target briefly, then builds
+# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# suite once more, without one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -11,15 +12,17 @@ runtime_dir="$(mktemp -d)"
 trap 'rm -rf "$runtime_dir"' EXIT
 export XDG_RUNTIME_DIR="$runtime_dir"
 
+# run_suite DIR [WRAPPER...]: the wrapper runs ctest inside the session bus.
 run_suite() {
   local dir="$1"
+  shift
   (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-      ctest -j"$jobs" --output-on-failure --timeout 300)
+      "$@" ctest -j"$jobs" --output-on-failure --timeout 300)
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON
 cmake --build build
-run_suite build
+run_suite build "$PWD/scripts/with_secret_service.sh"
 
 # Every parser of outside input under libFuzzer for a few seconds (a small
 # clang tree of just the parser sources; scripts/fuzz.sh runs one longer).

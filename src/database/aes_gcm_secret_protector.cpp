@@ -1,6 +1,7 @@
 #include "database/aes_gcm_secret_protector.h"
 
 #include "database/database_exception.h"
+#include "database/keychain_entry.h"
 #include "utils/random_util.h"
 
 #include <QDir>
@@ -54,23 +55,47 @@ bool createKeyFile(const QString &path) {
 }
 } // namespace
 
-AesGcmSecretProtector::AesGcmSecretProtector(QString keyFile) : _keyFile(std::move(keyFile)) {}
+AesGcmSecretProtector::AesGcmSecretProtector(QString keyFile, QString keychainService)
+    : _keyFile(std::move(keyFile)), _keychainService(std::move(keychainService)) {}
 
 QString AesGcmSecretProtector::defaultKeyFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secret_key");
 }
 
+QString AesGcmSecretProtector::defaultKeychainService() { return QStringLiteral("Trellune"); }
+
 QByteArray AesGcmSecretProtector::key(bool create) {
     std::lock_guard lock(_mutex);
     if (!_key.isEmpty()) return _key;
+    if (_keychainService.isEmpty()) return _key = keyFromFile(create);
+    const KeychainEntry entry(_keychainService, QStringLiteral("secret_key"));
+    const KeychainEntry::Read stored = entry.read();
+    if (stored.outcome == KeychainEntry::Outcome::NoService) return _key = keyFromFile(create);
+    if (QFileInfo::exists(_keyFile)) {
+        // A key kept in the file before the secret service answered: it is
+        // the one earlier values were protected with, so it moves over.
+        const QByteArray fileKey = keyFromFile(false);
+        if (entry.write(fileKey)) QFile::remove(_keyFile);
+        return _key = fileKey;
+    }
+    if (stored.outcome == KeychainEntry::Outcome::Found) {
+        if (stored.data.size() != kKeySize) throw DatabaseException(QStringLiteral("the stored key is damaged"));
+        return _key = stored.data;
+    }
+    if (!create) throw DatabaseException(QStringLiteral("no key yet"));
+    const QByteArray newKey = RandomUtil::secureRandomBytes(kKeySize);
+    if (entry.write(newKey)) return _key = newKey;
+    return _key = keyFromFile(true);
+}
+
+QByteArray AesGcmSecretProtector::keyFromFile(bool create) {
     if (create) createKeyFile(_keyFile);
     QFile file(_keyFile);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseException(QStringLiteral("cannot read key file %1").arg(_keyFile));
     const QByteArray key = file.read(kKeySize + 1);
     if (key.size() != kKeySize) throw DatabaseException(QStringLiteral("key file %1 is damaged").arg(_keyFile));
-    _key = key;
-    return _key;
+    return key;
 }
 
 QString AesGcmSecretProtector::protect(const QString &plain) {

@@ -6,25 +6,32 @@
 
 #include <mutex>
 
-// AES-256-GCM under a random per-user key kept in a file that only the user
-// may read (mode 0600), created on first use. A protected value is the text
+// AES-256-GCM under a random per-user key, created on first use. The key is
+// kept in the desktop's secret service when one answers; only when none does
+// is it kept in a file that only the user may read (mode 0600). A key
+// already in that file moves into the secret service once one answers, so
+// nothing stored before becomes unreadable. A protected value is the text
 // "aesgcm1:" followed by base64 of nonce, ciphertext and tag.
 class AesGcmSecretProtector : public SecretProtector {
 public:
-    // `keyFile`: where the key is kept; by default "secret_key" in the
-    // application's data directory.
-    explicit AesGcmSecretProtector(QString keyFile = defaultKeyFile());
+    // `keyFile`: the key file; by default "secret_key" in the application's
+    // data directory. `keychainService`: the secret service's entry is this
+    // service's "secret_key"; empty keeps the key in the file only.
+    explicit AesGcmSecretProtector(QString keyFile = defaultKeyFile(), QString keychainService = {});
 
     QString protect(const QString &plain) override;
     std::optional<QString> unprotect(const QString &stored) override;
 
     static QString defaultKeyFile();
+    static QString defaultKeychainService();
 
 private:
-    // Reads the key, creating the file when it does not exist yet. Throws when it cannot.
+    // The key, created when there is none yet and `create` is set. Throws when it cannot.
     QByteArray key(bool create);
+    QByteArray keyFromFile(bool create);
 
     QString _keyFile;
+    QString _keychainService;
     std::mutex _mutex;
     QByteArray _key;
 };

@@ -15,7 +15,10 @@ std::shared_ptr<SecretProtector> &protectorSlot() {
 std::shared_ptr<SecretProtector> SecretProtector::current() {
     std::lock_guard lock(protectorMutex);
     auto &slot = protectorSlot();
-    if (!slot) slot = std::make_shared<AesGcmSecretProtector>();
+    if (!slot) {
+        slot = std::make_shared<AesGcmSecretProtector>(AesGcmSecretProtector::defaultKeyFile(),
+                                                       AesGcmSecretProtector::defaultKeychainService());
+    }
     return slot;
 }
 

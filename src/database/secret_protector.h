@@ -6,7 +6,8 @@
 #include <optional>
 
 // Protects secrets (remembered login passwords) before the store writes them,
-// with a facility of the operating system that ties them to the user.
+// under a key that the desktop's secret service keeps for the user (see
+// AesGcmSecretProtector for where it is kept when no secret service runs).
 // Implementations are safe to use from several threads.
 class SecretProtector {
 public:

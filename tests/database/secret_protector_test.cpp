@@ -1,9 +1,14 @@
 #include "database/aes_gcm_secret_protector.h"
+#include "database/keychain_entry.h"
 
+#include <QDBusConnection>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 class SecretProtectorTest : public ::testing::Test {
 protected:
@@ -65,4 +70,65 @@ TEST_F(SecretProtectorTest, DamagedKeyFileRefusesToProtect) {
     file.close();
     AesGcmSecretProtector protector(keyFile());
     EXPECT_THROW(protector.protect(QStringLiteral("x")), std::exception);
+}
+
+namespace {
+// A secret service entry of this test's own, removed at the end.
+class SecretServiceTest : public SecretProtectorTest {
+protected:
+    void TearDown() override { KeychainEntry(service, QStringLiteral("secret_key")).remove(); }
+
+    // Whether a secret service answers and stores entries in this session.
+    bool secretServiceRuns() const {
+        const KeychainEntry probe(service, QStringLiteral("probe"), std::chrono::seconds(3));
+        const bool stores = probe.write("x");
+        if (stores) probe.remove();
+        return stores;
+    }
+    QByteArray keyInTheService() const { return KeychainEntry(service, QStringLiteral("secret_key")).read().data; }
+    QByteArray keyInTheFile() const {
+        QFile file(keyFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString service = QStringLiteral("Trellune test %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+};
+} // namespace
+
+TEST_F(SecretServiceTest, AKeyInTheFileMovesIntoTheSecretServiceAndEarlierValuesStayReadable) {
+    if (!secretServiceRuns()) GTEST_SKIP() << "no secret service in this session";
+    const QString stored = AesGcmSecretProtector(keyFile()).protect(QStringLiteral("pässword"));
+    const QByteArray fileKey = keyInTheFile();
+    ASSERT_EQ(fileKey.size(), 32);
+
+    AesGcmSecretProtector protector(keyFile(), service);
+    EXPECT_EQ(protector.unprotect(stored), QStringLiteral("pässword"));
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    EXPECT_EQ(keyInTheService(), fileKey);
+
+    // Later runs find the key in the service alone.
+    AesGcmSecretProtector later(keyFile(), service);
+    EXPECT_EQ(later.unprotect(stored), QStringLiteral("pässword"));
+    EXPECT_EQ(later.unprotect(later.protect(QStringLiteral("new"))), QStringLiteral("new"));
+    EXPECT_FALSE(QFile::exists(keyFile()));
+}
+
+TEST_F(SecretServiceTest, ANewKeyIsKeptInTheSecretServiceAndNeverInAFile) {
+    if (!secretServiceRuns()) GTEST_SKIP() << "no secret service in this session";
+    const QString stored = AesGcmSecretProtector(keyFile(), service).protect(QStringLiteral("pässword"));
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    EXPECT_EQ(keyInTheService().size(), 32);
+    EXPECT_EQ(AesGcmSecretProtector(keyFile(), service).unprotect(stored), QStringLiteral("pässword"));
+}
+
+TEST_F(SecretServiceTest, WithoutASecretServiceTheKeyIsKeptInTheUserOnlyFile) {
+    // This process's session bus is gone: no secret service can answer.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/trellune-test-bus");
+    if (QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "this process reached a session bus before";
+    AesGcmSecretProtector protector(keyFile(), service);
+    const QString stored = protector.protect(QStringLiteral("pässword"));
+    EXPECT_EQ(keyInTheFile().size(), 32);
+    EXPECT_EQ(QFile::permissions(keyFile()) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(AesGcmSecretProtector(keyFile(), service).unprotect(stored), QStringLiteral("pässword"));
 }

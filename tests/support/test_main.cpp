@@ -1,6 +1,9 @@
 // main() of every test binary: a Qt application (GUI binaries get a
 // QApplication, others a QCoreApplication), test mode for application paths,
-// a private runtime folder, then GoogleTest.
+// a private runtime folder, secrets under a key file of the test-mode data
+// folder, then GoogleTest.
+#include "database/aes_gcm_secret_protector.h"
+
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
@@ -33,6 +36,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
+    // Never the user's secret service: a key file in the test-mode data folder.
+    SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>());
     const int result = RUN_ALL_TESTS();
     // Waiting coroutines resume on a later turn of the event loop: the turns
     // that the last test left queued run before the process ends.
