@@ -25,6 +25,9 @@ public:
     const QSet<QString> &tables() const { return _tables; }
     bool isStarted() const { return _started; }
     bool hasEnded() const { return _ended; }
+    // No run is scheduled or under way: every change announced so far has
+    // been read.
+    bool isIdle() const { return !_scheduled && !_running && !_stale; }
 
     // Runs the query now and after every later change of its tables. Further calls do nothing.
     void start();

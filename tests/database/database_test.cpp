@@ -202,7 +202,8 @@ TEST_F(DatabaseTest, WatchEmitsOnListeningAndAfterWritesToItsTablesOnly) {
         return updateRows(s, QuickMessagesCompanion{.text_ = QStringLiteral("x")}, "\"id\" = ?", {int64_t(999)});
     }));
     await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages", "\"id\" = ?", {int64_t(999)}); }));
-    processEvents(std::chrono::milliseconds(50));
+    // Every change announced so far has been read.
+    ASSERT_TRUE(runUntil([&] { return watch->isIdle(); }));
     EXPECT_EQ(emissions.count, 2);
 }
 
@@ -223,8 +224,7 @@ TEST_F(DatabaseTest, WatchRunsCoalesceWithinOneTurn) {
         writes.push_back(database->run([i](SqlSession &s) { return addQuickMessage(s, QString::number(i)); }));
     for (auto &write : writes)
         await(std::move(write));
-    ASSERT_TRUE(runUntil([&] { return emissions.last.size() == 50; }));
-    processEvents(std::chrono::milliseconds(50));
+    ASSERT_TRUE(runUntil([&] { return emissions.last.size() == 50 && watch->isIdle(); }));
     EXPECT_LE(emissions.count, 4);
     EXPECT_EQ(emissions.last.size(), 50);
 }

@@ -25,9 +25,10 @@ public:
         if (values.empty()) throw std::runtime_error("no result");
         return values[std::min(count, values.size()) - 1];
     }
-    // Lets pending work finish, then tells how many results have arrived.
+    // Waits until the watch has read every change announced so far (the
+    // writes awaited before), then tells how many results have arrived.
     size_t settledCount() {
-        testing_support::processEvents(std::chrono::milliseconds(50));
+        EXPECT_TRUE(testing_support::runUntil([this] { return _watch->isIdle(); }));
         return values.size();
     }
 
