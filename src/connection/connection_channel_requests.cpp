@@ -19,10 +19,14 @@ QCoro::Task<ChannelInfoResponse> Connection::getChannel(int channelIdx) {
 
 QCoro::Task<QList<ChannelInfoResponse>> Connection::getChannels(ChannelsProgress onProgressUpdated) {
     QList<ChannelInfoResponse> channels;
+    // Every slot's request belongs to whoever asked for the walk.
+    const std::shared_ptr<OwnerLifetime> owner = OwnerLifetime::current();
     // The radio ends the walk by refusing the first index past its last slot.
     for (int index = 0;; ++index) {
         try {
-            ChannelInfoResponse channel = co_await getChannel(index);
+            QCoro::Task<ChannelInfoResponse> request =
+                OwnerLifetime::within(owner, [this, index] { return getChannel(index); });
+            ChannelInfoResponse channel = co_await std::move(request);
             channels.append(std::move(channel));
         } catch (const DeviceNotConnectedException &) {
             // A lost link is not the end of the radio's slots.

@@ -86,6 +86,8 @@ QCoro::Task<QString> Connection::runCliCommand(QByteArray publicKey, QString com
     _cliSequence = (_cliSequence + 1) % 255;
     const QString prefix = HexUtil::byteToHex(int(_cliSequence)) + QLatin1Char('|');
     const QByteArray keyPrefix = publicKey.left(kKeyPrefixSize);
+    // Both commands belong to whoever asked for this one.
+    const std::shared_ptr<OwnerLifetime> owner = OwnerLifetime::current();
 
     auto request = newRequest<QString>();
     auto *pending = request.get();
@@ -104,11 +106,15 @@ QCoro::Task<QString> Connection::runCliCommand(QByteArray publicKey, QString com
     try {
         int64_t timestamp = TimeUtil::getCurrentTimestampSeconds();
         if (co_await Preferences::shouldUseCompanionTimestampForCliCommands().get()) {
-            const CurrentTimeResponse deviceTime = co_await getDeviceTime();
+            QCoro::Task<CurrentTimeResponse> timeQuery =
+                OwnerLifetime::within(owner, [this] { return getDeviceTime(); });
+            const CurrentTimeResponse deviceTime = co_await std::move(timeQuery);
             timestamp = deviceTime.time;
         }
         QString text = prefix + command;
-        const SentResponse sent = co_await sendTextMessage(publicKey, timestamp, std::move(text), 0, kCliTxtType);
+        QCoro::Task<SentResponse> send = OwnerLifetime::within(
+            owner, [&] { return sendTextMessage(publicKey, timestamp, std::move(text), 0, kCliTxtType); });
+        const SentResponse sent = co_await std::move(send);
         startRadioTimeout(*request, std::chrono::milliseconds(int64_t(sent.suggestedTimeout) + extraTimeoutMillis),
                           QString());
     } catch (...) {

@@ -36,6 +36,18 @@ public:
     // Makes `lifetime` current (may be null) and returns the one before.
     static OwnerLifetime *exchangeCurrent(OwnerLifetime *lifetime);
 
+    // Calls `call` (which starts a task) with `lifetime` current, as if the
+    // owned task that made the operation made the call itself. Operations
+    // that ask for several radio commands, one after another, take the
+    // current lifetime when they start and make each later command this way.
+    template <typename Call> static auto within(const std::shared_ptr<OwnerLifetime> &lifetime, Call call) {
+        struct Restore {
+            OwnerLifetime *outer;
+            ~Restore() { exchangeCurrent(outer); }
+        } restore{exchangeCurrent(lifetime.get())};
+        return call();
+    }
+
 private:
     bool _alive = true;
     int _runningTasks = 0;

@@ -31,6 +31,11 @@ public:
         results->push_back(QStringLiteral("renamed"));
     }
 
+    OwnedTask<void> readChannels() {
+        const QList<ChannelInfoResponse> channels = co_await _connection.getChannels();
+        results->push_back(QString::number(channels.size()));
+    }
+
     OwnedTask<void> store(ContactResponse contact) {
         co_await _database->upsertContact(std::move(contact));
         results->push_back(QStringLiteral("stored"));
@@ -111,4 +116,21 @@ TEST_F(OwnedTasksTest, AnOpenScreenGetsEveryResult) {
     ASSERT_TRUE(runUntil([&] { return screen.tasks.runningTasks() == 0; }));
     EXPECT_EQ(*screen.results, (QStringList{QStringLiteral("power"), QStringLiteral("renamed")}));
     EXPECT_EQ(radio.receivedFrames(commands.setAdvertName).size(), 1);
+}
+
+// A walk of several commands asks for each one on behalf of the screen: once
+// the screen is gone, the walk asks for nothing more.
+TEST_F(OwnedTasksTest, ClosingEndsAWalkOfCommandsAfterTheOneWritten) {
+    radio.ignore(commands.getChannel);
+    auto screen = std::make_unique<ClosingScreen>(*connection, database);
+    screen->tasks.start(screen->readChannels());
+    ASSERT_TRUE(runUntil([&] { return radio.receivedFrames(commands.getChannel).size() == 1; }));
+    const std::shared_ptr<OwnerLifetime> lifetime = screen->tasks.lifetime();
+    screen.reset();
+
+    radio.send(FakeRadioFrames::channelInfo(0, FakeRadioChannel{QStringLiteral("Public")}));
+    ASSERT_TRUE(runUntil([&] { return lifetime->runningTasks() == 0; }));
+    // A command written after the walk ended is the next the radio gets.
+    await(connection->setAdvertLatLon(1000, 2000));
+    EXPECT_EQ(radio.receivedFrames(commands.getChannel).size(), 1);
 }
