@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace std::chrono_literals;
 
@@ -23,7 +24,9 @@ TEST(ResettableTimeout, SecondResetRestartsTheDurationAndFiresOnce) {
     QElapsedTimer clock;
     clock.start();
     timeout.reset();
-    testing_support::processEvents(20ms);
+    // Half the duration passes without the event loop, so on a loaded machine
+    // too the first start cannot fire before the second reset.
+    QThread::msleep(20);
     const auto secondReset = clock.elapsed();
     timeout.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return fired > 0; }, 2s));
