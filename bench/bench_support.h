@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Runs the event loop until `task` has finished, waking at once on every event (no polling delay in
 // the figures), and returns its value or rethrows its failure. A task still running after a minute
@@ -41,3 +47,33 @@ template <typename T> T runToEnd(QCoro::Task<T> task) {
     if (error) std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>) return std::move(*value);
 }
+
+// A 32-byte key of `kind` numbered `n` (its first two bytes).
+inline QByteArray keyOf(int n, char kind) {
+    QByteArray key(32, kind);
+    key[0] = char(n >> 8);
+    key[1] = char(n);
+    return key;
+}
+
+// Runs the event loop until `done`, waking at once on every event.
+inline void processEventsUntil(const std::function<bool()> &done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Times of the iterations of one benchmark, reported as counters.
+class Latencies {
+public:
+    void add(std::chrono::nanoseconds time) { _times.push_back(time); }
+    void report(benchmark::State &state) {
+        if (_times.empty()) return;
+        std::sort(_times.begin(), _times.end());
+        const auto ms = [](std::chrono::nanoseconds t) { return double(t.count()) / 1e6; };
+        state.counters["median_ms"] = ms(_times[_times.size() / 2]);
+        state.counters["p95_ms"] = ms(_times[_times.size() * 95 / 100]);
+    }
+
+private:
+    std::vector<std::chrono::nanoseconds> _times;
+};

@@ -41,35 +41,6 @@ constexpr int kDirectMessages = 200000;
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray keyOf(int n, char kind) {
-    QByteArray key(32, kind);
-    key[0] = char(n >> 8);
-    key[1] = char(n);
-    return key;
-}
-
-// Runs the event loop until `done`, waking at once on every event.
-void processEventsUntil(const std::function<bool()> &done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-// Times of the iterations of one benchmark, reported as counters.
-class Latencies {
-public:
-    void add(std::chrono::nanoseconds time) { _times.push_back(time); }
-    void report(benchmark::State &state) {
-        if (_times.empty()) return;
-        std::sort(_times.begin(), _times.end());
-        const auto ms = [](std::chrono::nanoseconds t) { return double(t.count()) / 1e6; };
-        state.counters["median_ms"] = ms(_times[_times.size() / 2]);
-        state.counters["p95_ms"] = ms(_times[_times.size() * 95 / 100]);
-    }
-
-private:
-    std::vector<std::chrono::nanoseconds> _times;
-};
-
 // Counts the store reads of the list it wraps.
 class CountingQuery : public StoreListQuery {
 public:

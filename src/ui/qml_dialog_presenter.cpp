@@ -165,6 +165,21 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickImageFile() {
     co_return file.toLocalFile();
 }
 
+namespace {
+// Shows the file dialog as the window's modal dialog and answers the file
+// chosen, or none when it is cancelled.
+QCoro::Task<std::optional<QString>> chooseFile(QFileDialog *dialog) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    Completer<int> finished;
+    QObject::connect(dialog, &QDialog::finished, dialog, [finished](int result) mutable { finished.complete(result); });
+    dialog->open();
+    const int result = co_await finished.future();
+    const QStringList chosen = dialog->selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
+    co_return chosen.constFirst();
+}
+} // namespace
+
 QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickSaveFile(QString suggestedName) {
     // Only a name is offered: any folder part of it is dropped.
     const QString name = QFileInfo(suggestedName).fileName();
@@ -175,15 +190,7 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickSaveFile(QString sug
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    Completer<int> finished;
-    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
-                     [finished](int result) mutable { finished.complete(result); });
-    dialog->open();
-    const int result = co_await finished.future();
-    const QStringList chosen = dialog->selectedFiles();
-    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
-    co_return chosen.constFirst();
+    co_return co_await chooseFile(dialog.get());
 }
 
 QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickOpenFile(QStringList nameFilters) {
@@ -194,13 +201,5 @@ QCoro::Task<std::optional<QString>> QmlDialogPresenter::pickOpenFile(QStringList
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    Completer<int> finished;
-    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
-                     [finished](int result) mutable { finished.complete(result); });
-    dialog->open();
-    const int result = co_await finished.future();
-    const QStringList chosen = dialog->selectedFiles();
-    if (result != QDialog::Accepted || chosen.isEmpty()) co_return std::nullopt;
-    co_return chosen.constFirst();
+    co_return co_await chooseFile(dialog.get());
 }
