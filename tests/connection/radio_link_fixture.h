@@ -2,6 +2,7 @@
 
 #include "connection/tcp_connection.h"
 #include "constants.h"
+#include "preferences/preference_store.h"
 #include "support/fake_radio.h"
 #include "support/test_support.h"
 
@@ -9,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <any>
 #include <chrono>
@@ -31,6 +33,10 @@ protected:
     }
 
     void SetUp() override {
+        // Settings of this test process alone: test cases run as parallel
+        // processes, and one that switches a preference must not steer another.
+        ASSERT_TRUE(_settingsFolder.isValid());
+        PreferenceStore::open(_settingsFolder.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
         connection->setRequestTimeouts(shortTimeouts());
@@ -91,4 +97,7 @@ protected:
 
     FakeRadio radio;
     std::unique_ptr<TCPConnection> connection;
+
+private:
+    QTemporaryDir _settingsFolder;
 };
