@@ -3,6 +3,7 @@
 // a private runtime folder, secrets under a key file of the test-mode data
 // folder, then GoogleTest.
 #include "database/aes_gcm_secret_protector.h"
+#include "preferences/preference_store.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ int main(int argc, char **argv) {
     TestApplication app(argc, argv);
     // Never the user's secret service: a key file in the test-mode data folder.
     SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>());
+    // Settings of this process alone: test cases run as parallel processes, and
+    // one that switches a preference must not steer another.
+    PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
     const int result = RUN_ALL_TESTS();
     // Waiting coroutines resume on a later turn of the event loop: the turns
     // that the last test left queued run before the process ends.
