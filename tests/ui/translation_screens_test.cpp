@@ -3,6 +3,7 @@
 #include "generated/i18n/locale_rule.h"
 #include "preferences/preference_store.h"
 #include "r.h"
+#include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/app_state.h"
@@ -10,7 +11,6 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 
-#include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -81,9 +81,8 @@ protected:
     // no text is cut off.
     void screenshot(const QString &name) {
         testing_support::processEvents(300ms);
-        const QDir folder(QStringLiteral(TRELLUNE_SCREENSHOT_DIR "/") + R::strings().localeName());
-        QDir().mkpath(folder.path());
-        EXPECT_TRUE(window->grabWindow().save(folder.filePath(name + QStringLiteral(".png"))));
+        const QString area = QStringLiteral("translations/") + R::strings().localeName();
+        EXPECT_TRUE(window->grabWindow().save(testing_support::screenshotPath(area, name)));
         EXPECT_EQ(clippedTexts(window->contentItem()), QStringList()) << qPrintable(name);
     }
 

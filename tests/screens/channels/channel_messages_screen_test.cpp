@@ -5,12 +5,12 @@
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
+#include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -140,8 +140,8 @@ TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhe
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(QAccessible::Name), "Bob: reply 119");
 
-    QDir().mkpath(QStringLiteral(TRELLUNE_SCREENSHOT_DIR));
-    view.grabWindow().save(QStringLiteral(TRELLUNE_SCREENSHOT_DIR "/channel_messages.png"));
+    view.grabWindow().save(
+        testing_support::screenshotPath(QStringLiteral("screens/channels"), QStringLiteral("channel_messages")));
 
     // Scrolled to the oldest loaded message, the list reads the next page.
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
