@@ -57,9 +57,13 @@ QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::i
 // Only a tablet needs it, and a desktop is never one.
 void AppStartUpSteps::addOriginPressFilter() {}
 
-void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
+void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+}
+
+void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
+    registerScreens();
     _engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(
         _engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp, [] { QCoreApplication::exit(1); },

@@ -3,8 +3,8 @@
 #include "support/accessibility_walk.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
+#include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
-#include "ui/navigator_stack.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_choice.h"
 #include "utils/dialog_util.h"
@@ -69,8 +69,7 @@ protected:
     }
 
     void loadRootView() {
-        NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
-                                       QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+        AppStartUpSteps::registerScreens();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
     }

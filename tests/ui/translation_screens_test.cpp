@@ -6,8 +6,8 @@
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
+#include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
-#include "ui/navigator_stack.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 
@@ -59,8 +59,7 @@ protected:
         AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         warnings = std::make_unique<WarningCapture>();
-        NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
-                                       QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+        AppStartUpSteps::registerScreens();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")},
                                       {QStringLiteral("appLanguage"), QString::fromLatin1(GetParam())}});
