@@ -41,6 +41,8 @@ QCoro::Task<QVariant> Navigator::open(QString name, QVariantMap arguments, Push 
 
 QString Navigator::topPath() const { return _open.empty() ? QString() : _open.rbegin()->second.path; }
 
+quint64 Navigator::topId() const { return _open.empty() ? 0 : _open.rbegin()->first; }
+
 bool Navigator::goBack() { return _host && _host->popScreen(); }
 
 bool Navigator::closeScreen(const QString &name, const QVariant &result) {
@@ -51,6 +53,12 @@ bool Navigator::closeScreen(const QString &name, const QVariant &result) {
         return true;
     }
     return false;
+}
+
+bool Navigator::close(quint64 id, const QVariant &result) {
+    if (!_host || id == 0 || topId() != id) return false;
+    _host->closeScreensFrom(id, result);
+    return true;
 }
 
 void Navigator::screenClosed(quint64 id, const QVariant &result) {

@@ -48,6 +48,10 @@ public:
 
     // The path of the screen on top; empty for the home screen or without a window.
     QString topPath() const;
+    // The id of the screen on top, 0 for the home screen or without a window.
+    // While the host builds a pushed screen's view, that screen is on top: a
+    // view's state takes its own id from here.
+    quint64 topId() const;
 
     // Goes back one screen; false when there is nothing to go back from.
     bool goBack();
@@ -55,6 +59,11 @@ public:
     // every screen above it (those close with no result); their open() tasks
     // complete as they leave. False when no screen of that name is open.
     bool closeScreen(const QString &name, const QVariant &result = {});
+
+    // Closes the screen pushed as `id` with `result` when it is the one on
+    // top. Does nothing and answers false when it has closed already or a
+    // screen was pushed above it meanwhile, which must not go in its place.
+    bool close(quint64 id, const QVariant &result = {});
 
     // Called by the host when the screen it pushed as `id` has closed.
     void screenClosed(quint64 id, const QVariant &result);

@@ -83,4 +83,8 @@ Item {
         onClicked: avatar.tapped()
         onPressAndHold: avatar.longPressed()
     }
+
+    RightClickHandler {
+        onRightClicked: avatar.longPressed()
+    }
 }

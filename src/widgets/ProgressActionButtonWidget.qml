@@ -49,8 +49,14 @@ ToolButton {
         if (!busy)
             activated();
     }
-    onPressAndHold: {
+    onPressAndHold: longPress()
+
+    function longPress() {
         if (!busy)
             longPressStarted();
+    }
+
+    RightClickHandler {
+        onRightClicked: button.longPress()
     }
 }

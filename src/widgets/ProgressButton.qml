@@ -51,4 +51,8 @@ Button {
     Accessible.name: label
     Accessible.onPressAction: clicked()
     onPressAndHold: longPressStarted()
+
+    RightClickHandler {
+        onRightClicked: button.longPressStarted()
+    }
 }

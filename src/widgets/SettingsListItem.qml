@@ -29,6 +29,12 @@ Pane {
 
     signal tapped
 
+    function longPress() {
+        const action = row.longPressAction;
+        if (typeof action === "function")
+            action();
+    }
+
     padding: 0
     Material.elevation: 1
 
@@ -39,10 +45,10 @@ Pane {
         Accessible.description: row.subtitle
         Accessible.onPressAction: row.tapped()
         onClicked: row.tapped()
-        onPressAndHold: {
-            const action = row.longPressAction;
-            if (typeof action === "function")
-                action();
+        onPressAndHold: row.longPress()
+
+        RightClickHandler {
+            onRightClicked: row.longPress()
         }
 
         contentItem: RowLayout {

@@ -171,3 +171,28 @@ TEST_F(NavigatorTest, WithoutAWindowNoScreenCloses) {
     ASSERT_FALSE(Navigator::instance().hasContext());
     EXPECT_FALSE(Navigator::instance().closeScreen(QStringLiteral("ContactScreen")));
 }
+
+TEST_F(NavigatorTest, CloseByIdClosesOnlyTheScreenOnTop) {
+    RecordingNavigatorHost host;
+    auto picker = Navigator::instance().open(QStringLiteral("ContactScreen"));
+    const quint64 pickerId = Navigator::instance().topId();
+    ASSERT_NE(pickerId, 0u);
+    auto above = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
+    const quint64 aboveId = Navigator::instance().topId();
+
+    // A screen pushed meanwhile is never popped in the picker's place.
+    EXPECT_FALSE(Navigator::instance().close(pickerId, QStringLiteral("late")));
+    EXPECT_EQ(host.stack.size(), 2u);
+    EXPECT_FALSE(picker.isReady());
+
+    EXPECT_TRUE(Navigator::instance().close(aboveId, 3));
+    EXPECT_EQ(await(std::move(above)), QVariant(3));
+    EXPECT_TRUE(Navigator::instance().close(pickerId, QStringLiteral("chosen")));
+    EXPECT_EQ(await(std::move(picker)), QVariant(QStringLiteral("chosen")));
+    EXPECT_TRUE(host.stack.empty());
+    EXPECT_EQ(Navigator::instance().topId(), 0u);
+
+    // A screen that is gone closes nothing.
+    EXPECT_FALSE(Navigator::instance().close(pickerId, 1));
+    EXPECT_FALSE(Navigator::instance().close(0, 1));
+}

@@ -59,6 +59,12 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
         testing_support::processEvents();
     }
+    void rightClick(QQuickItem *target) {
+        ASSERT_TRUE(target);
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::RightButton, {}, at);
+        testing_support::processEvents();
+    }
     bool shown(QQuickItem *target) { return target && target->isVisible(); }
 
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -153,6 +159,22 @@ TEST_F(ElementsTest, AvatarsDrawTheirContentAndReactOnlyWithATapAction) {
     QQuickItem *iconText = item("iconTextAvatar");
     EXPECT_EQ(child(iconText, "avatarText")->property("text").toString(), QStringLiteral("R1"));
     EXPECT_FALSE(shown(child(iconText, "avatarIcon")));
+}
+
+TEST_F(ElementsTest, ARightClickDoesWhatALongPressDoes) {
+    // Each element runs its long-press action once and nothing else.
+    const char *elements[] = {"busyButton", "readyAction", "settingsItem", "iconTextAvatar"};
+    int expected = 0;
+    for (const char *name : elements) {
+        rightClick(item(name));
+        EXPECT_EQ(count("longPressCount"), ++expected) << name;
+    }
+    EXPECT_EQ(count("pressCount"), 0);
+    EXPECT_EQ(count("actionCount"), 0);
+    EXPECT_EQ(count("tapCount"), 0);
+    // A busy action button ignores it as it ignores a long press.
+    rightClick(item("busyAction"));
+    EXPECT_EQ(count("longPressCount"), expected);
 }
 
 TEST_F(ElementsTest, TappingASignalBarExplainsItsLevel) {

@@ -12,6 +12,7 @@ ApplicationWindow {
     property int actionCount: 0
     property int tapCount: 0
     property int closeCount: 0
+    property int longPressCount: 0
 
     width: 1000
     height: 900
@@ -30,6 +31,7 @@ ApplicationWindow {
             busy: true
             label: "Save"
             onClicked: window.pressCount++
+            onLongPressStarted: window.longPressCount++
         }
         ProgressActionButtonWidget {
             objectName: "disabledAction"
@@ -44,12 +46,14 @@ ApplicationWindow {
             busy: true
             iconName: "refresh"
             onActivated: window.actionCount++
+            onLongPressStarted: window.longPressCount++
         }
         ProgressActionButtonWidget {
             objectName: "readyAction"
             text: "Refresh"
             iconName: "refresh"
             onActivated: window.actionCount++
+            onLongPressStarted: window.longPressCount++
         }
         ProgressOutlinedTextButtonWidget { label: "Outlined"; busy: true; width: 120 }
         SettingsListItem {
@@ -60,6 +64,7 @@ ApplicationWindow {
             subtitle: "<21212121...21212121>"
             busy: true
             onTapped: window.tapCount++
+            longPressAction: () => window.longPressCount++
         }
         BottomSheetActionCard { width: 300; iconName: "map"; title: "Map"; subtitle: "On the map"; titleColor: "red" }
         CustomOutlinedButton { label: "Outlined" }
@@ -145,6 +150,7 @@ ApplicationWindow {
             name: "Hill"
             iconText: "R1"
             elevation: 2
+            onLongPressed: window.longPressCount++
         }
         ContactAvatar { contactType: 1; name: "ada lovelace" }
         SnrSignalBar { objectName: "snrBar"; snr: 6.5 }
