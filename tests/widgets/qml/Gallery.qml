@@ -55,6 +55,10 @@ ApplicationWindow {
             onActivated: window.actionCount++
             onLongPressStarted: window.longPressCount++
         }
+        Button {
+            text: "Options"
+            RightClickHandler { onRightClicked: window.longPressCount++ }
+        }
         ProgressOutlinedTextButtonWidget { label: "Outlined"; busy: true; width: 120 }
         SettingsListItem {
             objectName: "settingsItem"
