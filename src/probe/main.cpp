@@ -4,6 +4,7 @@
 #include "probe/decode_command.h"
 #include "probe/grptxt_command.h"
 #include "probe/link_command.h"
+#include "probe/linkify_command.h"
 #include "probe/locale_command.h"
 #include "probe/lpp_command.h"
 #include "probe/packet_command.h"
@@ -23,8 +24,9 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand, unframeCommand, tcpCommand,     storeCommand,  lppCommand, packetCommand,     advertCommand,
-    grpTxtCommand, pathCommand,    stringsCommand, localeCommand, apiCommand, configFileCommand, linkCommand,
+    decodeCommand, unframeCommand, tcpCommand,        storeCommand, lppCommand,
+    packetCommand, advertCommand,  grpTxtCommand,     pathCommand,  stringsCommand,
+    localeCommand, apiCommand,     configFileCommand, linkCommand,  linkifyCommand,
 };
 
 int printUsage() {

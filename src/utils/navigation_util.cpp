@@ -9,6 +9,7 @@
 #include "utils/hex_util.h"
 #include "utils/json_util.h"
 #include "utils/navigator.h"
+#include "utils/trellune_url_util.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -45,29 +46,6 @@ NavigationUtil::UrlOpener &urlOpener() {
 void logFailedLink(const char *kind, const char *reason) {
     AppLogger::logDebug(QStringLiteral("[NavigationUtil] failed to navigate to deep link (%1 link): %2")
                             .arg(QLatin1String(kind), QLatin1String(reason)));
-}
-
-// The query parameters of a link, URL-decoded with "+" as a blank; of a key
-// given twice the last value counts.
-QHash<QString, QString> queryParameters(const QString &uri) {
-    QHash<QString, QString> parameters;
-    const qsizetype start = uri.indexOf(QLatin1Char('?'));
-    if (start < 0) return parameters;
-    QString query = uri.mid(start + 1);
-    const qsizetype fragment = query.indexOf(QLatin1Char('#'));
-    if (fragment >= 0) query.truncate(fragment);
-    const auto decode = [](QString text) {
-        return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-    };
-    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        if (equals < 0) {
-            parameters.insert(decode(pair), QString());
-        } else {
-            parameters.insert(decode(pair.left(equals)), decode(pair.mid(equals + 1)));
-        }
-    }
-    return parameters;
 }
 
 std::optional<QString> parameter(const QHash<QString, QString> &parameters, const QString &key) {
@@ -219,9 +197,10 @@ QCoro::Task<void> openWebMap(const StringPreference &preference, QString query) 
 
 QCoro::Task<bool> NavigationUtil::navigateToDeepLink(QString uri) {
     if (!Navigator::instance().hasContext()) co_return false;
-    if (uri.startsWith(kChannelLink)) co_return co_await navigateToChannelLink(queryParameters(uri));
-    if (uri.startsWith(kContactLink)) co_return co_await navigateToContactLink(queryParameters(uri));
-    if (uri.startsWith(kCompanionSetupLink)) co_return navigateToCompanionSetupLink(queryParameters(uri));
+    if (uri.startsWith(kChannelLink)) co_return co_await navigateToChannelLink(TrelluneUrlUtil::queryParameters(uri));
+    if (uri.startsWith(kContactLink)) co_return co_await navigateToContactLink(TrelluneUrlUtil::queryParameters(uri));
+    if (uri.startsWith(kCompanionSetupLink))
+        co_return navigateToCompanionSetupLink(TrelluneUrlUtil::queryParameters(uri));
     if (uri.startsWith(kScheme)) co_return navigateToAdvertLink(uri);
     co_return false;
 }

@@ -3,6 +3,7 @@
 #include "utils/hex_util.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -59,4 +60,25 @@ QString TrelluneUrlUtil::addContact(const QString &name, const QString &publicKe
 
 QString TrelluneUrlUtil::advert(const QByteArray &advert) {
     return QStringLiteral("trellune://") + HexUtil::bytesToHex(advert);
+}
+
+QHash<QString, QString> TrelluneUrlUtil::queryParameters(const QString &uri) {
+    QHash<QString, QString> parameters;
+    const qsizetype start = uri.indexOf(QLatin1Char('?'));
+    if (start < 0) return parameters;
+    QString query = uri.mid(start + 1);
+    const qsizetype fragment = query.indexOf(QLatin1Char('#'));
+    if (fragment >= 0) query.truncate(fragment);
+    const auto decode = [](QString text) {
+        return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+    };
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            parameters.insert(decode(pair), QString());
+        } else {
+            parameters.insert(decode(pair.left(equals)), decode(pair.mid(equals + 1)));
+        }
+    }
+    return parameters;
 }

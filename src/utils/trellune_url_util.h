@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -17,4 +18,8 @@ public:
     static QString addContact(const QString &name, const QString &publicKeyHex, int type);
     // trellune://<advert bytes in lowercase hexadecimal>: a node's raw advert.
     static QString advert(const QByteArray &advert);
+
+    // The query parameters of a link, URL-decoded with "+" as a blank; of a
+    // key given twice the last value counts.
+    static QHash<QString, QString> queryParameters(const QString &uri);
 };
