@@ -13,6 +13,7 @@
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
 #include "probe/tcp_command.h"
+#include "probe/tiles_command.h"
 #include "probe/unframe_command.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,9 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand, unframeCommand, tcpCommand,        storeCommand, lppCommand,
-    packetCommand, advertCommand,  grpTxtCommand,     pathCommand,  stringsCommand,
-    localeCommand, apiCommand,     configFileCommand, linkCommand,  linkifyCommand,
+    decodeCommand,     unframeCommand, tcpCommand,     storeCommand,   lppCommand,    packetCommand,
+    advertCommand,     grpTxtCommand,  pathCommand,    stringsCommand, localeCommand, apiCommand,
+    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,
 };
 
 int printUsage() {
