@@ -44,13 +44,25 @@ TileFetcher::TileFetcher(const QString &cacheDirectory, QObject *parent)
 
 TileFetcher::~TileFetcher() = default;
 
-TileFetcher &TileFetcher::shared() {
+namespace {
+QPointer<TileFetcher> &sharedInstance() {
     static QPointer<TileFetcher> instance;
-    if (!instance) {
+    return instance;
+}
+} // namespace
+
+TileFetcher &TileFetcher::shared() {
+    if (!sharedInstance()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        instance = new TileFetcher(folder + QStringLiteral("/map_tiles"), QCoreApplication::instance());
+        return resetShared(folder + QStringLiteral("/map_tiles"));
     }
-    return *instance;
+    return *sharedInstance();
+}
+
+TileFetcher &TileFetcher::resetShared(const QString &directory) {
+    delete sharedInstance().data();
+    sharedInstance() = new TileFetcher(directory, QCoreApplication::instance());
+    return *sharedInstance();
 }
 
 QString TileFetcher::userAgent() {

@@ -58,6 +58,8 @@ public:
 
     // The fetcher of the interface, caching in the per-user cache folder.
     static TileFetcher &shared();
+    // Makes the shared fetcher a new one caching in `directory` (tests, benchmarks).
+    static TileFetcher &resetShared(const QString &directory);
     // "<component> (Trellune)".
     static QString userAgent();
 
