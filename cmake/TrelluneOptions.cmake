@@ -12,3 +12,8 @@ if(TRELLUNE_SANITIZE)
   target_compile_options(trellune_options INTERFACE ${_san})
   target_link_options(trellune_options INTERFACE ${_san})
 endif()
+# Debug information is kept compressed in the linked executables: each test
+# binary carries the whole core library, and uncompressed they fill the disk.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
