@@ -52,6 +52,9 @@ QCoro::Task<ReceivedMessage<Channel>> Database::storeReceivedChannelMessage(Chan
         const ReceivedMessage<Channel> stored = session.transaction([&] {
             ReceivedMessage<Channel> result;
             result.conversation = getChannel(session, received.channelIdx);
+            // A slot the radio reports unused holds no channel, whatever its row says.
+            if (result.conversation && ChannelUtil::isUnusedDatabaseChannel(*result.conversation))
+                result.conversation.reset();
             if (!result.conversation) return result;
             const QByteArray &secret = result.conversation->secret;
             if (getBlockedChannelMessageSender(session, secret, senderName)) {

@@ -22,42 +22,60 @@ void ConnectSequence::report(const char *step, std::any result, std::exception_p
     if (onStep) onStep(QString::fromLatin1(step), StepOutcome{std::move(result), std::move(failure)});
 }
 
+void ConnectSequence::stopIfSuperseded() const {
+    if (superseded()) throw Superseded{};
+}
+
 QCoro::Task<bool> ConnectSequence::run(Connection &connection) {
     std::exception_ptr failure;
+    bool stopped = false;
     try {
         co_await identify(connection);
+    } catch (const Superseded &) {
+        stopped = true;
     } catch (...) {
         failure = std::current_exception();
     }
+    if (stopped || superseded()) co_return false;
     if (failure) {
         if (hooks.onIdentifyFailed) hooks.onIdentifyFailed(ExceptionUtil::describe(failure));
         co_await ConnectionManager::disconnect();
         co_return false;
     }
-    co_await runSyncs(connection);
+    try {
+        co_await runSyncs(connection);
+    } catch (const Superseded &) {
+        co_return false;
+    }
     co_return true;
 }
 
 QCoro::Task<void> ConnectSequence::identify(Connection &connection) {
     const char *step = getDeviceInfoStep;
     try {
+        stopIfSuperseded();
         if (qobject_cast<UsbSerialConnection *>(&connection)) {
             AppLogger::logDebug(
                 QStringLiteral("[MainScreen] waiting 2 seconds for possible esp32 reboot on windows usb connections"));
             co_await QCoro::sleepFor(usbSettleDelay);
+            stopIfSuperseded();
         }
         const DeviceInfoResponse deviceInfo = co_await connection.getDeviceInfo();
+        stopIfSuperseded();
         report(step, deviceInfo);
 
         step = getSelfInfoStep;
         const SelfInfoResponse selfInfo = co_await connection.getSelfInfo(selfInfoTimeout);
+        stopIfSuperseded();
         report(step, selfInfo);
 
         step = setCurrentSelfInfoStep;
         co_await ConnectionManager::setCurrentSelfInfo(selfInfo, true);
+        stopIfSuperseded();
         co_await ConnectionManager::setCurrentDeviceInfo(deviceInfo);
         const auto database = DatabaseManager::currentDatabase();
         if (database) co_await database->waitUntilReady();
+        stopIfSuperseded();
         report(step, database ? Database::fileName(database->name()) : QString());
 
         if (deviceInfo.firmwareProtocolVersion > kLastVersionWithoutFloodScope) {
@@ -68,26 +86,32 @@ QCoro::Task<void> ConnectSequence::identify(Connection &connection) {
                 floodScopeFailure = std::current_exception();
                 AppLogger::logDebug(QStringLiteral("Failed to clear flood scope on connect"));
             }
+            stopIfSuperseded();
             report(clearFloodScopeStep, {}, floodScopeFailure);
         }
         if (hooks.onIdentified) hooks.onIdentified(selfInfo, deviceInfo);
+    } catch (const Superseded &) {
+        throw;
     } catch (...) {
-        report(step, {}, std::current_exception());
+        if (!superseded()) report(step, {}, std::current_exception());
         throw;
     }
 }
 
 QCoro::Task<void> ConnectSequence::runSyncs(Connection &connection) {
+    stopIfSuperseded();
     if (hooks.subscribeToEvents) hooks.subscribeToEvents(connection);
 
     std::exception_ptr failure;
     try {
         const BatteryAndStorageResponse battery = co_await connection.getBatteryAndStorage();
+        stopIfSuperseded();
         report(batteryStep, battery);
         if (hooks.onBatteryRead) hooks.onBatteryRead(battery);
     } catch (...) {
         failure = std::current_exception();
     }
+    stopIfSuperseded();
     if (failure) report(batteryStep, {}, std::exchange(failure, nullptr));
 
     // A radio that refuses the clock keeps its own.
@@ -96,13 +120,17 @@ QCoro::Task<void> ConnectSequence::runSyncs(Connection &connection) {
     } catch (...) {
         failure = std::current_exception();
     }
+    stopIfSuperseded();
     report(setDeviceTimeStep, {}, std::exchange(failure, nullptr));
 
     co_await RequestManager::syncContacts(hooks.onContactsProgress);
+    stopIfSuperseded();
     report(syncContactsStep);
     co_await RequestManager::syncChannels(hooks.onChannelsProgress);
+    stopIfSuperseded();
     report(syncChannelsStep);
     const int fetched = co_await messageSync.syncMessages(true);
+    stopIfSuperseded();
     report(syncMessagesStep, fetched);
     if (hooks.onMessagesSynced) hooks.onMessagesSynced(fetched);
 }

@@ -59,18 +59,27 @@ public:
 
     Hooks hooks;
     StepObserver onStep;
+    // Asked before each step and before a failure is handled: true once a
+    // newer connection has taken over. A superseded sequence stops there
+    // without changing anything, calling a hook or disconnecting.
+    std::function<bool()> isSuperseded;
     MessageSync messageSync;
     // How long a USB serial radio gets to settle before the first request.
     std::chrono::milliseconds usbSettleDelay{2000};
     std::chrono::milliseconds selfInfoTimeout{15000};
 
     // Runs the sequence on `connection`, which is the current connection.
-    // Yields false when identifying failed (the radio is then disconnected);
-    // the steps after it never fail the sequence.
+    // Yields false when identifying failed (the radio is then disconnected)
+    // or the sequence was superseded; the steps after it never fail the
+    // sequence.
     QCoro::Task<bool> run(Connection &connection);
 
 private:
     QCoro::Task<void> identify(Connection &connection);
     QCoro::Task<void> runSyncs(Connection &connection);
+    bool superseded() const { return isSuperseded && isSuperseded(); }
+    // Thrown out of a step when the sequence finds itself superseded.
+    struct Superseded {};
+    void stopIfSuperseded() const;
     void report(const char *step, std::any result = {}, std::exception_ptr failure = nullptr) const;
 };

@@ -3,6 +3,7 @@
 #include "support/fake_radio_frames.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -65,6 +66,7 @@ void FakeRadio::onNewConnection() {
             Q_EMIT clientDisconnected();
         });
         Q_EMIT clientConnected();
+        startTimedPushes();
     }
 }
 
@@ -162,7 +164,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 54})
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 42, 54})
         resetHandler(code);
 }
 
@@ -282,6 +284,22 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
             channel.secret = frame.mid(34, 16);
             send(ok());
         };
+    case 7: // send self advert
+        return [this](const QByteArray &) { send(ok()); };
+    case 42: // get advert path
+        return [this](const QByteArray &frame) {
+            const auto heard = _state.advertPaths.constFind(frame.mid(2, 32));
+            if (heard == _state.advertPaths.constEnd()) return send(error(kNotFound));
+            send(advertPath(_state.time, heard->pathLen, heard->path));
+        };
     default: return {};
+    }
+}
+
+void FakeRadio::startTimedPushes() {
+    for (const auto &push : _state.pushes) {
+        QTimer::singleShot(push.delayMs, this, [this, client = _client, frame = push.frame] {
+            if (_client && _client == client) send(frame);
+        });
     }
 }

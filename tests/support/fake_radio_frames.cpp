@@ -2,6 +2,8 @@
 
 #include "io/buffer_writer.h"
 
+#include <cmath>
+
 namespace FakeRadioFrames {
 
 QByteArray response(int code, const QByteArray &body) {
@@ -154,6 +156,32 @@ QByteArray messageWaiting() { return response(131); }
 
 QByteArray sendConfirmed(uint32_t ackCode, uint32_t roundTripMs) {
     return BufferWriter().writeByte(130).writeUInt32LE(ackCode).writeUInt32LE(roundTripMs).toBytes();
+}
+
+QByteArray advert(const QByteArray &publicKey) { return response(128, publicKey); }
+
+QByteArray pathUpdated(const QByteArray &publicKey) { return response(129, publicKey); }
+
+QByteArray contactDeleted(const QByteArray &publicKey) { return response(143, publicKey); }
+
+QByteArray contactsFull() { return response(144); }
+
+QByteArray logRxData(double snr, const QByteArray &rawPacket, int rssi) {
+    return BufferWriter()
+        .writeByte(136)
+        .writeByte(uint8_t(int8_t(std::lround(snr * 4))))
+        .writeByte(uint8_t(int8_t(rssi)))
+        .writeBytes(rawPacket)
+        .toBytes();
+}
+
+QByteArray advertPath(uint32_t advertTimestamp, int pathLen, const QByteArray &path) {
+    return BufferWriter()
+        .writeByte(22)
+        .writeUInt32LE(advertTimestamp)
+        .writeByte(uint8_t(pathLen))
+        .writeBytes(path)
+        .toBytes();
 }
 
 FakeRadioContact numberedContact(int index) {

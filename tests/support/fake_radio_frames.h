@@ -46,6 +46,16 @@ QByteArray binaryResponse(uint32_t tag, const QByteArray &data);
 // A trace over 1-byte hop hashes, one SNR byte per hop.
 QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr);
 
+// Pushes about contacts and heard packets, and the advert-path answer.
+QByteArray advert(const QByteArray &publicKey);
+QByteArray pathUpdated(const QByteArray &publicKey);
+QByteArray contactDeleted(const QByteArray &publicKey);
+QByteArray contactsFull();
+// Push 136 with the SNR in dB (sent in quarters) and the raw packet.
+QByteArray logRxData(double snr, const QByteArray &rawPacket, int rssi = -70);
+// Response 22.
+QByteArray advertPath(uint32_t advertTimestamp, int pathLen, const QByteArray &path);
+
 // A contact with a distinct key and name derived from `index`.
 FakeRadioContact numberedContact(int index);
 

@@ -83,4 +83,20 @@ struct FakeRadioState {
     // (with the command's sequence prefix), queued and announced with the
     // message-waiting push. A command without an entry gets no reply.
     QHash<QString, QString> cliReplies;
+
+    // The paths of heard adverts, by contact key, as the advert-path command
+    // answers them (path length byte and path bytes); a key without an
+    // entry gets "not found".
+    struct HeardAdvertPath {
+        int pathLen = 0xFF;
+        QByteArray path;
+    };
+    QHash<QByteArray, HeardAdvertPath> advertPaths;
+    // Pushes (or any frames) sent on their own once a link opens, each after
+    // its delay in milliseconds.
+    struct TimedPush {
+        int delayMs = 0;
+        QByteArray frame;
+    };
+    QList<TimedPush> pushes;
 };

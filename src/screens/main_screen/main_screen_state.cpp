@@ -1,0 +1,464 @@
+#include "screens/main_screen/main_screen_state.h"
+
+#include "app/web_title_controller.h"
+#include "connection/connection.h"
+#include "constants.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/message_sync.h"
+#include "notifications/notification_manager.h"
+#include "packets/advert_push.h"
+#include "packets/contact_deleted_push.h"
+#include "packets/log_rx_data_push.h"
+#include "packets/path_updated_push.h"
+#include "packets/send_confirmed_push.h"
+#include "preferences.h"
+#include "r.h"
+#include "screens/main_screen/battery_level.h"
+#include "screens/main_screen/main_screen_device_events.h"
+#include "utils/channel_util.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+#include <QPointer>
+
+#include <utility>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kBatteryInterval = 60s;
+constexpr auto kIdentifyFailureDuration = 30s;
+
+// Keeps the sequence alive for as long as it runs, which may be longer than
+// the screen that started it.
+QCoro::Task<bool> runSequence(std::shared_ptr<ConnectSequence> sequence, QPointer<Connection> connection) {
+    if (!connection) co_return false;
+    co_return co_await sequence->run(*connection);
+}
+
+QCoro::Task<int> runMessageSync(std::shared_ptr<MessageSync> sync, bool isInitialSync) {
+    co_return co_await sync->syncMessages(isInitialSync);
+}
+
+// A single message fetched after the radio announced it: a chat user's plain
+// text or a room server's post.
+void notifyContactMessage(const Contact &contact, const ContactMessageRecvResponse &message) {
+    const auto &types = Constants::advTypes;
+    const auto &texts = Constants::txtTypes;
+    if (contact.type == types.chat && message.txtType == texts.plain) {
+        TaskOwner::application().start([contact, text = message.text]() -> OwnedTask<void> {
+            co_await NotificationManager::instance().showNotificationForContactMessage(contact, text);
+        });
+    } else if (contact.type == types.room && message.txtType == texts.signedPlain) {
+        TaskOwner::application().start([contact, message]() -> OwnedTask<void> {
+            co_await NotificationManager::instance().showNotificationForRoomMessage(contact, message);
+        });
+    }
+}
+
+void notifyChannelMessage(const Channel &channel, const ChannelMessageRecvResponse &message) {
+    TaskOwner::application().start([channel, text = message.text]() -> OwnedTask<void> {
+        co_await NotificationManager::instance().showNotificationForChannelMessage(channel, text);
+    });
+}
+
+void showIdentifyFailure(const QString &failure) {
+    const AppLocalizations &strings = R::strings();
+    const QString message = strings.failed_to_fetch_device_info_description() + QStringLiteral("\n\n") + failure;
+    const QString title = strings.failed_to_fetch_device_info();
+    TaskOwner::application().start([message, title]() -> OwnedTask<void> {
+        co_await DialogUtil::showErrorMessage(message, title, std::chrono::milliseconds(kIdentifyFailureDuration));
+    });
+}
+
+// The first-run setup runs beside the syncs; nothing waits for it.
+void openSetupScreen(const QString &publicKeyHex) {
+    const QString screen = QStringLiteral("SetupScreen");
+    const QVariantMap arguments{{QStringLiteral("publicKey"), publicKeyHex}};
+    TaskOwner::application().start(
+        [screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+}
+} // namespace
+
+MainScreenState::MainScreenState(QObject *parent) : QObject(parent), _messageSync(std::make_shared<MessageSync>()) {
+    _messageSync->notifyContactMessage = notifyContactMessage;
+    _messageSync->notifyChannelMessage = notifyChannelMessage;
+    _packets.channels = [this] { return _channels; };
+    _batteryTimer.setInterval(kBatteryInterval);
+    connect(&_batteryTimer, &QTimer::timeout, this, [this] { _tasks.start(updateBatteryPercentage()); });
+    _lastSubtitle = subtitle();
+}
+
+MainScreenState::~MainScreenState() = default;
+
+void MainScreenState::setBatteryInterval(std::chrono::milliseconds interval) { _batteryTimer.setInterval(interval); }
+
+void MainScreenState::start() {
+    if (_started) return;
+    _started = true;
+    _tasks.start(initCurrentDatabase());
+    _batteryTimer.start();
+    ConnectionManager *streams = ConnectionManager::connectionChangedStream();
+    connect(streams, &ConnectionManager::connectionStateChanged, this, &MainScreenState::onConnectionStateChanged);
+    connect(streams, &ConnectionManager::connectionChanged, this, &MainScreenState::onConnectionChanged);
+    connect(&Preferences::isContactsPullToRefreshEnabled(), &BoolPreference::changed, this,
+            [this](std::optional<bool> value) {
+                if (!value) return;
+                _pullToRefresh = *value;
+                rebuild();
+            });
+    connect(&Preferences::isContactsListShowPublicKeyEnabled(), &BoolPreference::changed, this,
+            [this](std::optional<bool> value) {
+                if (!value) return;
+                _showPublicKey = *value;
+                rebuild();
+            });
+    _tasks.start(loadPreferences());
+}
+
+OwnedTask<void> MainScreenState::initCurrentDatabase() {
+    const quint64 generation = _generation;
+    const std::optional<SelfInfoResponse> stored = co_await Preferences::currentSelfInfo().get();
+    if (!stored || generation != _generation) co_return;
+    co_await ConnectionManager::setCurrentSelfInfo(*stored, true);
+    if (generation != _generation) co_return;
+    co_await Preferences::onboardedPublicKeys().add(HexUtil::bytesToHex(stored->publicKey));
+    // A connection announced meanwhile makes its own subscriptions.
+    if (generation != _generation) co_return;
+    initDatabaseSubscriptions();
+}
+
+OwnedTask<void> MainScreenState::loadPreferences() {
+    const bool developer = co_await Preferences::isDeveloper().get();
+    const std::optional<QString> contactsOrder = co_await Preferences::orderContactsBy().get();
+    const std::optional<QString> channelsOrder = co_await Preferences::orderChannelsBy().get();
+    const QStringList contactsFilter = co_await Preferences::filterContactsBy().get();
+    const bool pullToRefresh = co_await Preferences::isContactsPullToRefreshEnabled().get();
+    const bool showPublicKey = co_await Preferences::isContactsListShowPublicKeyEnabled().get();
+    _developerMode = developer;
+    _contactsOrder = contactsOrder.value_or(QString::fromLatin1("heard-recently"));
+    _channelsOrder = channelsOrder.value_or(QString::fromLatin1("a-z"));
+    _contactsFilter = contactsFilter;
+    _pullToRefresh = pullToRefresh;
+    _showPublicKey = showPublicKey;
+    rebuild();
+}
+
+void MainScreenState::onConnectionStateChanged(bool connected) {
+    rebuild();
+    if (!connected) setWindowTitle(std::nullopt);
+}
+
+void MainScreenState::onConnectionChanged(Connection *connection) {
+    rebuild();
+    if (!connection) {
+        setWindowTitle(std::nullopt);
+        return;
+    }
+    const quint64 generation = ++_generation;
+    reset();
+    cancelDatabaseSubscriptions();
+    _tasks.start(runConnectSequence(connection, generation));
+}
+
+void MainScreenState::reset() {
+    _maxChannels = 0;
+    _selfInfo.reset();
+    _contacts.clear();
+    _channels.clear();
+    _conversations.clear();
+    _latestChannelMessages.clear();
+    _batteryVoltage.reset();
+    _batteryPercentage.reset();
+    _contactsSyncing = _channelsSyncing = _messagesSyncing = false;
+    _showVoltage = false;
+    _unreadContactCounts.clear();
+    _unreadChannelCounts.clear();
+    Q_EMIT contactsChanged();
+    Q_EMIT channelsChanged();
+    Q_EMIT conversationsChanged();
+    Q_EMIT latestChannelMessagesChanged();
+    Q_EMIT unreadCountsChanged();
+    rebuild();
+}
+
+void MainScreenState::cancelDatabaseSubscriptions() {
+    _conversationsWatch.reset();
+    _latestChannelMessagesWatch.reset();
+    _contactsWatch.reset();
+    _channelsWatch.reset();
+    _unreadContactsWatch.reset();
+    _unreadChannelsWatch.reset();
+    _database.reset();
+}
+
+void MainScreenState::initDatabaseSubscriptions() {
+    cancelDatabaseSubscriptions();
+    _database = DatabaseManager::currentDatabase();
+    if (!_database) return;
+    const auto self = ConnectionManager::currentSelfInfo();
+    if (self && !self->publicKey.isEmpty()) {
+        _conversationsWatch = _database->watchContactConversations(self->publicKey);
+        _conversationsWatch->listen(this, [this](const QList<Conversation> &conversations) {
+            _conversations = conversations;
+            Q_EMIT conversationsChanged();
+            rebuild();
+        });
+    }
+    _latestChannelMessagesWatch = _database->watchLatestChannelMessages();
+    _latestChannelMessagesWatch->listen(this, [this](const QHash<QString, ChannelMessage> &latest) {
+        _latestChannelMessages = latest;
+        Q_EMIT latestChannelMessagesChanged();
+        rebuild();
+    });
+    _contactsWatch = _database->watchContacts();
+    _contactsWatch->listen(this, [this](const QList<Contact> &contacts) {
+        _contacts = contacts;
+        Q_EMIT contactsChanged();
+        rebuild();
+    });
+    _channelsWatch = _database->watchChannels();
+    _channelsWatch->listen(this, [this](const QList<Channel> &channels) {
+        _channels.clear();
+        for (const Channel &channel : channels) {
+            if (!ChannelUtil::isUnusedDatabaseChannel(channel)) _channels.append(channel);
+        }
+        Q_EMIT channelsChanged();
+        rebuild();
+    });
+    _unreadContactsWatch = _database->watchUnreadContactMessageCounts();
+    _unreadContactsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
+        _unreadContactCounts = counts;
+        Q_EMIT unreadCountsChanged();
+        rebuild();
+    });
+    _unreadChannelsWatch = _database->watchUnreadChannelMessageCounts();
+    _unreadChannelsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
+        _unreadChannelCounts = counts;
+        Q_EMIT unreadCountsChanged();
+        rebuild();
+    });
+}
+
+std::shared_ptr<ConnectSequence> MainScreenState::makeSequence(quint64 generation) {
+    auto sequence = std::make_shared<ConnectSequence>();
+    sequence->usbSettleDelay = _usbSettleDelay;
+    sequence->selfInfoTimeout = _selfInfoTimeout;
+    sequence->messageSync.notifyContactMessage = notifyContactMessage;
+    sequence->messageSync.notifyChannelMessage = notifyChannelMessage;
+    const QPointer<MainScreenState> guard(this);
+    // The hooks run only while this screen exists and the announcement that
+    // started the sequence is the latest one.
+    auto current = [guard, generation] { return guard && guard->_generation == generation; };
+    sequence->isSuperseded = [current] { return !current(); };
+    ConnectSequence::Hooks &hooks = sequence->hooks;
+    hooks.onIdentified = [guard, current](const SelfInfoResponse &self, const DeviceInfoResponse &device) {
+        if (current()) guard->onIdentified(self, device);
+    };
+    hooks.onIdentifyFailed = showIdentifyFailure;
+    hooks.subscribeToEvents = [guard, current](Connection &connection) {
+        if (current()) guard->subscribeToEvents(connection);
+    };
+    hooks.onBatteryRead = [guard, current](const BatteryAndStorageResponse &battery) {
+        if (current()) guard->setBattery(battery.batteryMilliVolts);
+    };
+    hooks.onContactsProgress = [guard, current](int total, int received) {
+        if (!current()) return;
+        guard->_contactsTotal = total;
+        guard->_contactsReceived = received;
+        guard->rebuild();
+    };
+    hooks.onChannelsProgress = [guard, current](int received) {
+        if (!current()) return;
+        guard->_channelsRead = received;
+        guard->rebuild();
+    };
+    hooks.onMessagesSynced = [current](int fetched) {
+        if (!current() || fetched <= 0) return;
+        TaskOwner::application().start([fetched]() -> OwnedTask<void> {
+            co_await NotificationManager::instance().showNotificationForMultipleNewMessages(fetched);
+        });
+    };
+    sequence->onStep = [guard, current](const QString &step, const ConnectSequence::StepOutcome &outcome) {
+        if (current()) guard->onStep(step, outcome);
+    };
+    return sequence;
+}
+
+OwnedTask<void> MainScreenState::runConnectSequence(Connection *connection, quint64 generation) {
+    const bool completed = co_await runSequence(makeSequence(generation), QPointer<Connection>(connection));
+    Q_EMIT connectSequenceFinished(generation, completed);
+}
+
+void MainScreenState::onIdentified(const SelfInfoResponse &selfInfo, const DeviceInfoResponse &deviceInfo) {
+    _maxChannels = deviceInfo.maxChannels;
+    _selfInfo = selfInfo;
+    rebuild();
+    setWindowTitle(selfInfo.name);
+    _tasks.start(checkOnboarding(selfInfo.publicKey, _generation));
+}
+
+OwnedTask<void> MainScreenState::checkOnboarding(QByteArray publicKey, quint64 generation) {
+    const QString key = HexUtil::bytesToHex(publicKey);
+    if (!co_await Preferences::configOnboardingEnabled().get()) co_return;
+    if (co_await Preferences::onboardedPublicKeys().contains(key)) co_return;
+    if (generation != _generation) co_return;
+    openSetupScreen(key);
+}
+
+void MainScreenState::onStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
+    // The syncs run in this order once the clock is set; each step's report
+    // ends one and starts the next.
+    if (step == QLatin1String(ConnectSequence::setDeviceTimeStep)) {
+        _contactsSyncing = true;
+        _contactsTotal = _contactsReceived = 0;
+    } else if (step == QLatin1String(ConnectSequence::syncContactsStep)) {
+        _contactsSyncing = false;
+        _channelsSyncing = true;
+        _channelsRead = 0;
+    } else if (step == QLatin1String(ConnectSequence::syncChannelsStep)) {
+        _channelsSyncing = false;
+        _messagesSyncing = true;
+    } else if (step == QLatin1String(ConnectSequence::syncMessagesStep)) {
+        _messagesSyncing = false;
+    }
+    rebuild();
+    if (_stepObserver) _stepObserver(step, outcome);
+}
+
+void MainScreenState::subscribeToEvents(Connection &connection) {
+    initDatabaseSubscriptions();
+    const QPointer<MainScreenState> guard(this);
+    // Starts `work(record)` for each event of `code`, while this screen exists.
+    auto listen = [&connection, guard]<typename Record>(int code, auto work) {
+        connection.on(code, [guard, work](const std::any &argument) {
+            if (!guard) return;
+            if constexpr (std::is_void_v<Record>) {
+                guard->_tasks.start(work());
+            } else if (const Record *record = eventArg<Record>(argument)) {
+                guard->_tasks.start(work(*record));
+            }
+        });
+    };
+    const auto &responses = Constants::responseCodes;
+    const auto &pushes = Constants::pushCodes;
+    listen.operator()<SelfInfoResponse>(responses.selfInfo,
+                                        [guard](SelfInfoResponse self) { return guard->onSelfInfo(std::move(self)); });
+    listen.operator()<DeviceInfoResponse>(responses.deviceInfo, [](DeviceInfoResponse device) -> OwnedTask<void> {
+        co_await ConnectionManager::setCurrentDeviceInfo(std::move(device));
+    });
+    listen.operator()<AdvertPush>(pushes.advert, &MainScreenDeviceEvents::onAdvert);
+    listen.operator()<ContactResponse>(pushes.newAdvert, &MainScreenDeviceEvents::onNewAdvert);
+    listen.operator()<ContactDeletedPush>(pushes.contactDeleted, &MainScreenDeviceEvents::onContactDeleted);
+    listen.operator()<void>(pushes.contactsFull, &MainScreenDeviceEvents::onContactsFull);
+    listen.operator()<PathUpdatedPush>(pushes.pathUpdated, &MainScreenDeviceEvents::onPathUpdated);
+    listen.operator()<void>(pushes.msgWaiting, [guard] { return guard->syncMessagesOnPush(); });
+    listen.operator()<SendConfirmedPush>(pushes.sendConfirmed, &MainScreenDeviceEvents::onSendConfirmed);
+    listen.operator()<LogRxDataPush>(pushes.logRxData,
+                                     [guard](LogRxDataPush push) { return guard->_packets.onLogRxData(push); });
+}
+
+OwnedTask<void> MainScreenState::onSelfInfo(SelfInfoResponse selfInfo) {
+    co_await ConnectionManager::setCurrentSelfInfo(selfInfo);
+    setWindowTitle(selfInfo.name);
+    _selfInfo = selfInfo;
+    rebuild();
+}
+
+OwnedTask<void> MainScreenState::syncMessagesOnPush() {
+    co_await runMessageSync(_messageSync, false);
+    _messagesSyncing = false;
+    rebuild();
+}
+
+OwnedTask<void> MainScreenState::updateBatteryPercentage() {
+    if (!ConnectionManager::isConnected()) co_return;
+    std::optional<BatteryAndStorageResponse> battery;
+    try {
+        battery = co_await ConnectionManager::connection().getBatteryAndStorage();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        // The last reading stays shown.
+    }
+    if (battery) setBattery(battery->batteryMilliVolts);
+}
+
+void MainScreenState::setBattery(int milliVolts) {
+    _batteryVoltage = milliVolts / 1000.0;
+    _batteryPercentage = BatteryLevel::percentage(milliVolts);
+    rebuild();
+}
+
+void MainScreenState::toggleVoltage() {
+    _showVoltage = !_showVoltage;
+    rebuild();
+}
+
+void MainScreenState::setWindowTitle(const std::optional<QString> &radioName) {
+    const QString name = R::strings().trellune();
+    WebTitleController::instance().setTitle(radioName ? name + QString::fromLatin1(" - ") + *radioName : name);
+}
+
+bool MainScreenState::isConnected() const { return ConnectionManager::isConnected(); }
+
+int MainScreenState::batteryBars() const { return _batteryPercentage ? BatteryLevel::bars(*_batteryPercentage) : 0; }
+
+int MainScreenState::chatsCount() const {
+    int channelsWithMessages = 0;
+    for (const Channel &channel : _channels) {
+        if (_latestChannelMessages.contains(HexUtil::bytesToHex(channel.secret))) ++channelsWithMessages;
+    }
+    return int(_conversations.size()) + channelsWithMessages;
+}
+
+int MainScreenState::unreadChatsCount() const {
+    int count = 0;
+    for (const Conversation &conversation : _conversations) {
+        if (_unreadContactCounts.value(conversation.peerPublicKey) > 0) ++count;
+    }
+    for (auto it = _unreadChannelCounts.cbegin(); it != _unreadChannelCounts.cend(); ++it) {
+        for (const Channel &channel : _channels) {
+            if (HexUtil::bytesToHex(channel.secret) != it.key()) continue;
+            if (channel.isNewMessageNotificationEnabled || channel.isSelfMentionNotificationEnabled) ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+MainScreenSubtitle::Inputs MainScreenState::subtitleInputs() const {
+    MainScreenSubtitle::Inputs inputs;
+    inputs.contactsSyncing = _contactsSyncing;
+    inputs.contactsTotal = _contactsTotal;
+    inputs.contactsReceived = _contactsReceived;
+    inputs.channelsSyncing = _channelsSyncing;
+    inputs.maxChannels = _maxChannels;
+    inputs.channelsRead = _channelsRead;
+    inputs.messagesSyncing = _messagesSyncing;
+    inputs.connected = isConnected();
+    if (_selfInfo) inputs.radioName = _selfInfo->name;
+    inputs.showVoltage = _showVoltage;
+    inputs.voltage = _batteryVoltage;
+    inputs.percentage = _batteryPercentage;
+    return inputs;
+}
+
+QString MainScreenState::subtitle() const { return MainScreenSubtitle::text(subtitleInputs()); }
+
+void MainScreenState::rebuild() {
+    Q_EMIT changed();
+    const QString line = subtitle();
+    if (line != _lastSubtitle) {
+        _lastSubtitle = line;
+        Q_EMIT subtitleChanged(line);
+    }
+    const int unread = unreadChatsCount();
+    if (unread != _lastUnreadChatsCount) {
+        _lastUnreadChatsCount = unread;
+        Q_EMIT unreadChatsCountChanged(unread);
+    }
+}

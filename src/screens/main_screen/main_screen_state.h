@@ -1,0 +1,208 @@
+#pragma once
+
+#include "database/database.h"
+#include "manager/connect_sequence.h"
+#include "packets/device_info_response.h"
+#include "packets/self_info_response.h"
+#include "screens/main_screen/main_screen_subtitle.h"
+#include "screens/main_screen/received_packet_handler.h"
+#include "utils/owned_task.h"
+#include "utils/task_owner.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Connection;
+class MessageSync;
+
+// The home screen's state: everything done with the connected radio. At
+// start it shows the data of the radio used last; for each new current
+// connection it runs the connect sequence (identify the radio, open its
+// database, listen to its events, read the battery, set the clock, sync
+// contacts, channels and waiting messages) and keeps the lists of the tabs
+// fed from the current database.
+//
+// Every connection announced gets a generation number, as does the opening
+// of the last radio's database at start: work of an older generation stops
+// at its next step without touching the state, so that a slow first radio
+// can neither become current after a second one nor disconnect it.
+class MainScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged)
+    Q_PROPERTY(bool syncing READ isSyncing NOTIFY changed)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
+    Q_PROPERTY(bool selfInfoKnown READ isSelfInfoKnown NOTIFY changed)
+    Q_PROPERTY(int unreadChatsCount READ unreadChatsCount NOTIFY unreadChatsCountChanged)
+    Q_PROPERTY(bool showVoltage READ showVoltage NOTIFY changed)
+    Q_PROPERTY(int batteryPercentage READ batteryPercentageOrMinusOne NOTIFY changed)
+    Q_PROPERTY(int batteryBars READ batteryBars NOTIFY changed)
+    Q_PROPERTY(bool developerMode READ isDeveloperMode NOTIFY changed)
+    Q_PROPERTY(int contactsCount READ contactsCount NOTIFY changed)
+    Q_PROPERTY(int channelsCount READ channelsCount NOTIFY changed)
+    Q_PROPERTY(int chatsCount READ chatsCount NOTIFY changed)
+public:
+    explicit MainScreenState(QObject *parent = nullptr);
+    ~MainScreenState() override;
+
+    // Screen start: opens the last radio's database, starts the battery
+    // timer, follows the connection and the contact-list preferences.
+    Q_INVOKABLE void start();
+
+    // The app bar: toggles the voltage in place of the percentage.
+    Q_INVOKABLE void toggleVoltage();
+
+    // Reads the battery of the connected radio; keeps the last values on failure.
+    OwnedTask<void> updateBatteryPercentage();
+
+    // ---- What the tabs show.
+    const QList<Contact> &contacts() const { return _contacts; }
+    // Without the slots that hold no channel.
+    const QList<Channel> &channels() const { return _channels; }
+    const QList<Conversation> &conversations() const { return _conversations; }
+    // By channel secret in lowercase hexadecimal.
+    const QHash<QString, ChannelMessage> &latestChannelMessages() const { return _latestChannelMessages; }
+    const QHash<QString, int64_t> &unreadContactCounts() const { return _unreadContactCounts; }
+    const QHash<QString, int64_t> &unreadChannelCounts() const { return _unreadChannelCounts; }
+    int contactsCount() const { return int(_contacts.size()); }
+    int channelsCount() const { return int(_channels.size()); }
+    // Conversations plus channels with a stored message.
+    int chatsCount() const;
+
+    // ---- The radio.
+    const std::optional<SelfInfoResponse> &selfInfo() const { return _selfInfo; }
+    int maxChannels() const { return _maxChannels; }
+    bool isConnected() const;
+    bool isSelfInfoKnown() const { return _selfInfo.has_value(); }
+    std::optional<double> batteryVoltage() const { return _batteryVoltage; }
+    std::optional<int> batteryPercentage() const { return _batteryPercentage; }
+    int batteryPercentageOrMinusOne() const { return _batteryPercentage.value_or(-1); }
+    int batteryBars() const;
+    bool showVoltage() const { return _showVoltage; }
+
+    // ---- Sync indication.
+    bool isContactsSyncing() const { return _contactsSyncing; }
+    bool isChannelsSyncing() const { return _channelsSyncing; }
+    bool isMessagesSyncing() const { return _messagesSyncing; }
+    bool isSyncing() const { return _contactsSyncing || _channelsSyncing || _messagesSyncing; }
+    QString subtitle() const;
+
+    // Conversations with unread messages, plus channels with unread messages
+    // whose notifications are not both off.
+    int unreadChatsCount() const;
+
+    // ---- Mirrored preferences.
+    bool isDeveloperMode() const { return _developerMode; }
+    const QString &contactsOrder() const { return _contactsOrder; }
+    const QString &channelsOrder() const { return _channelsOrder; }
+    const QStringList &contactsFilter() const { return _contactsFilter; }
+    bool isPullToRefreshEnabled() const { return _pullToRefresh; }
+    bool isShowPublicKeyEnabled() const { return _showPublicKey; }
+
+    // ---- Injectable timing (tests and the probe).
+    void setBatteryInterval(std::chrono::milliseconds interval);
+    void setUsbSettleDelay(std::chrono::milliseconds delay) { _usbSettleDelay = delay; }
+    void setSelfInfoTimeout(std::chrono::milliseconds timeout) { _selfInfoTimeout = timeout; }
+    void setReceivedPacketDelay(std::chrono::milliseconds delay) { _packets.inboundDelay = delay; }
+    // Each completed step of every connect sequence, as the probe prints them.
+    void setStepObserver(ConnectSequence::StepObserver observer) { _stepObserver = std::move(observer); }
+    // Generation of the latest connection announcement.
+    quint64 connectGeneration() const { return _generation; }
+
+Q_SIGNALS:
+    // Any value shown changed (the screen rebuilds).
+    void changed();
+    void subtitleChanged(const QString &subtitle);
+    void unreadChatsCountChanged(int count);
+    // A connect sequence has finished, or stopped (superseded or failed).
+    void connectSequenceFinished(quint64 generation, bool completed);
+    void contactsChanged();
+    void channelsChanged();
+    void conversationsChanged();
+    void latestChannelMessagesChanged();
+    void unreadCountsChanged();
+
+private:
+    OwnedTask<void> initCurrentDatabase();
+    OwnedTask<void> loadPreferences();
+    void onConnectionChanged(Connection *connection);
+    void onConnectionStateChanged(bool connected);
+    void reset();
+    void cancelDatabaseSubscriptions();
+    void initDatabaseSubscriptions();
+    OwnedTask<void> runConnectSequence(Connection *connection, quint64 generation);
+    std::shared_ptr<ConnectSequence> makeSequence(quint64 generation);
+    void onIdentified(const SelfInfoResponse &selfInfo, const DeviceInfoResponse &deviceInfo);
+    OwnedTask<void> checkOnboarding(QByteArray publicKey, quint64 generation);
+    void onStep(const QString &step, const ConnectSequence::StepOutcome &outcome);
+    void subscribeToEvents(Connection &connection);
+    void setBattery(int milliVolts);
+    OwnedTask<void> onSelfInfo(SelfInfoResponse selfInfo);
+    OwnedTask<void> syncMessagesOnPush();
+    void setWindowTitle(const std::optional<QString> &radioName);
+    MainScreenSubtitle::Inputs subtitleInputs() const;
+    // Emits changed(), and the subtitle and badge when they changed.
+    void rebuild();
+
+    quint64 _generation = 0;
+    std::optional<SelfInfoResponse> _selfInfo;
+    int _maxChannels = 0;
+
+    std::shared_ptr<Database> _database;
+    std::unique_ptr<WatchedQuery<QList<Conversation>>> _conversationsWatch;
+    std::unique_ptr<WatchedQuery<QHash<QString, ChannelMessage>>> _latestChannelMessagesWatch;
+    std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsWatch;
+    std::unique_ptr<WatchedQuery<QList<Channel>>> _channelsWatch;
+    std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> _unreadContactsWatch;
+    std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> _unreadChannelsWatch;
+
+    QList<Contact> _contacts;
+    QList<Channel> _channels;
+    QList<Conversation> _conversations;
+    QHash<QString, ChannelMessage> _latestChannelMessages;
+    QHash<QString, int64_t> _unreadContactCounts;
+    QHash<QString, int64_t> _unreadChannelCounts;
+
+    bool _contactsSyncing = false;
+    bool _channelsSyncing = false;
+    bool _messagesSyncing = false;
+    int _contactsTotal = 0;
+    int _contactsReceived = 0;
+    int _channelsRead = 0;
+
+    std::optional<double> _batteryVoltage;
+    std::optional<int> _batteryPercentage;
+    bool _showVoltage = false;
+    QTimer _batteryTimer;
+
+    bool _developerMode = false;
+    QString _contactsOrder = QStringLiteral("heard-recently");
+    QString _channelsOrder = QStringLiteral("a-z");
+    QStringList _contactsFilter;
+    bool _pullToRefresh = true;
+    bool _showPublicKey = true;
+
+    std::chrono::milliseconds _usbSettleDelay{2000};
+    std::chrono::milliseconds _selfInfoTimeout{15000};
+    ConnectSequence::StepObserver _stepObserver;
+    ReceivedPacketHandler _packets;
+    // Shared with the syncs it runs, which may outlive the screen.
+    std::shared_ptr<MessageSync> _messageSync;
+
+    QString _lastSubtitle;
+    int _lastUnreadChatsCount = 0;
+    bool _started = false;
+
+    TaskOwner _tasks;
+};

@@ -1,0 +1,116 @@
+#include "main_screen_fixture.h"
+
+#include "app/web_title_controller.h"
+#include "manager/ack_code_manager.h"
+#include "screens/main_screen/main_screen_device_events.h"
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+class DeviceEventsTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        alice = FakeRadioFrames::numberedContact(1);
+        alice.name = QStringLiteral("Alice");
+        radio.state().contacts = {alice};
+        connectAndSync();
+        ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 1; }));
+        notifications->shown.clear();
+    }
+
+    // Runs the event loop until every frame the radio received has been
+    // answered and the listeners' work has settled.
+    void settle(const std::function<bool()> &done) { ASSERT_TRUE(runUntil(done, 5s)); }
+
+    FakeRadioContact alice;
+};
+
+TEST_F(DeviceEventsTest, AnAdvertOfAStoredContactRefreshesItAndRecordsItsPathQuietly) {
+    radio.state().contacts[0].name = QStringLiteral("Alice II");
+    radio.state().advertPaths.insert(alice.publicKey, {0x42, QByteArray::fromHex("a1b2c3d4")});
+    radio.send(FakeRadioFrames::advert(alice.publicKey));
+
+    settle([&] { return rowCount("discovered_contacts") == 1; });
+    EXPECT_EQ(column("contacts", "adv_name"), QStringList({"Alice II"}));
+    EXPECT_EQ(column("discovered_contacts", "advert_path"), QStringList({"a1b2c3d4"}));
+    EXPECT_EQ(column("discovered_contacts", "advert_path_len"), QStringList({"66"}));
+    EXPECT_TRUE(notifications->shown.empty());
+}
+
+TEST_F(DeviceEventsTest, AnAdvertOfAContactTheRadioJustAddedIsAnnounced) {
+    FakeRadioContact bob = FakeRadioFrames::numberedContact(2);
+    bob.name = QStringLiteral("Bob");
+    bob.type = 1;
+    radio.state().contacts << bob;
+    // No advert path known: the advert is recorded without one.
+    radio.send(FakeRadioFrames::advert(bob.publicKey));
+
+    settle([&] { return !notifications->shown.empty(); });
+    EXPECT_EQ(notifications->shown[0].title, "New Contact Discovered");
+    EXPECT_EQ(notifications->shown[0].body, "Bob");
+    EXPECT_EQ(column("discovered_contacts", "advert_path"), QStringList({"null"}));
+    EXPECT_EQ(column("contacts", "adv_name"), QStringList({"Alice", "Bob"}));
+}
+
+TEST_F(DeviceEventsTest, AnAdvertOfANodeTheRadioDidNotAddIsAnnouncedOnlyTheFirstTime) {
+    FakeRadioContact carol = FakeRadioFrames::numberedContact(3);
+    carol.name = QStringLiteral("Carol");
+    carol.type = 2;
+    radio.send(FakeRadioFrames::contact(carol, 138));
+    settle([&] { return notifications->shown.size() == 1; });
+    EXPECT_EQ(notifications->shown[0].title, "New Repeater Discovered");
+
+    carol.name = QStringLiteral("Carol Peak");
+    radio.send(FakeRadioFrames::contact(carol, 138));
+    settle([&] { return column("discovered_contacts", "adv_name") == QStringList({"Carol Peak"}); });
+    testing_support::processEvents(50ms);
+    EXPECT_EQ(notifications->shown.size(), 1u);
+}
+
+TEST_F(DeviceEventsTest, ContactTableEvents) {
+    // Full: one notification under its own id.
+    radio.send(FakeRadioFrames::contactsFull());
+    settle([&] { return !notifications->shown.empty(); });
+    EXPECT_EQ(notifications->shown.size(), 1u);
+    EXPECT_EQ(notifications->shown[0].id, 100);
+
+    // A changed path is read again.
+    radio.state().contacts[0].outPathLen = 2;
+    radio.state().contacts[0].outPath.replace(0, 2, QByteArray::fromHex("abcd"));
+    radio.send(FakeRadioFrames::pathUpdated(alice.publicKey));
+    settle([&] { return column("contacts", "out_path_len") == QStringList({"2"}); });
+
+    // Removed by the radio: removed here.
+    radio.send(FakeRadioFrames::contactDeleted(alice.publicKey));
+    settle([&] { return state->contactsCount() == 0; });
+}
+
+TEST_F(DeviceEventsTest, ASendConfirmationMarksExactlyItsMessage) {
+    const QByteArray ownKey = radio.state().publicKey;
+    QList<uint32_t> codes;
+    for (const QString &text : {QStringLiteral("one"), QStringLiteral("two")}) {
+        const SentResponse sent = await(connections.back()->sendTextMessage(alice.publicKey, 1700000200, text));
+        const int64_t id =
+            await(database()->insertOutgoingContactMessage(1, alice.publicKey, ownKey, 1700000200, sent, text, 0, 3));
+        AckCodeManager::rememberContactMessageAckCode(id, sent.expectedAckCrc);
+        codes << sent.expectedAckCrc;
+    }
+    // A code nobody waits for changes nothing.
+    radio.send(FakeRadioFrames::sendConfirmed(0x0BADC0DE));
+    radio.send(FakeRadioFrames::sendConfirmed(codes[1]));
+    settle([&] { return column("contact_messages", "status") == QStringList({"sending", "delivered"}); });
+}
+
+TEST_F(DeviceEventsTest, NewSelfInformationRetitlesTheWindow) {
+    radio.state().name = QStringLiteral("Renamed");
+    radio.send(FakeRadioFrames::selfInfo(radio.state()));
+    settle([&] { return WebTitleController::instance().title() == "Trellune - Renamed"; });
+    settle([&] { return state->selfInfo()->name == "Renamed"; });
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, "Renamed");
+}
+
+} // namespace

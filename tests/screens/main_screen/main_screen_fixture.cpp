@@ -1,0 +1,126 @@
+#include "main_screen_fixture.h"
+
+#include "database/database_test_seam.h"
+#include "notifications/notification_manager.h"
+#include "preferences/preference_store.h"
+#include "utils/navigator.h"
+
+using testing_support::await;
+
+QCoro::Task<void> RecordingNotificationService::show(int id, QString title, QString body, QString payload) {
+    shown.push_back({id, title, body, payload});
+    co_return;
+}
+
+QCoro::Task<void> RecordingNotificationService::cancel(int id) {
+    cancelled << id;
+    co_return;
+}
+
+QCoro::Task<QList<NotificationService::ActiveNotification>> RecordingNotificationService::activeNotifications() {
+    co_return QList<ActiveNotification>();
+}
+
+RequestTimeouts MainScreenTest::shortTimeouts() {
+    const std::chrono::milliseconds each(500);
+    RequestTimeouts timeouts;
+    timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
+    timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
+    timeouts.setFloodScope = timeouts.radioDefault = timeouts.syncNextMessage = each;
+    return timeouts;
+}
+
+void MainScreenTest::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+    Database::setDocumentsDirectoryOverride(folder.path());
+    Navigator::instance().registerScreen(QStringLiteral("SetupScreen"));
+    auto service = std::make_unique<RecordingNotificationService>();
+    notifications = service.get();
+    NotificationManager::instance().setService(std::move(service));
+    ASSERT_TRUE(radio.start());
+}
+
+void MainScreenTest::TearDown() {
+    state.reset();
+    ConnectionManager::resetForTesting();
+    for (auto &connection : connections)
+        await(connection->disconnect());
+    testing_support::processEvents();
+    connections.clear();
+    await(DatabaseManager::resetForTesting());
+    NotificationManager::instance().setService(nullptr);
+    Database::setDocumentsDirectoryOverride({});
+}
+
+MainScreenState &MainScreenTest::startState() {
+    state = std::make_unique<MainScreenState>();
+    state->setSelfInfoTimeout(std::chrono::milliseconds(500));
+    state->setReceivedPacketDelay(std::chrono::milliseconds(0));
+    QObject::connect(state.get(), &MainScreenState::subtitleChanged,
+                     [this](const QString &subtitle) { subtitles << subtitle; });
+    QObject::connect(state.get(), &MainScreenState::connectSequenceFinished,
+                     [this](quint64 generation, bool completed) { finished.emplace_back(generation, completed); });
+    state->start();
+    return *state;
+}
+
+TCPConnection &MainScreenTest::connectTo(FakeRadio &target) {
+    auto connection = std::make_unique<TCPConnection>(false, target.host(), target.port());
+    connection->setRequestTimeouts(shortTimeouts());
+    await(connection->connect());
+    EXPECT_TRUE(testing_support::runUntil([&] { return target.hasClient(); }));
+    ConnectionManager::setCurrentConnection(connection.get());
+    connections.push_back(std::move(connection));
+    return *connections.back();
+}
+
+bool MainScreenTest::waitForSequence(quint64 generation) {
+    return testing_support::runUntil(
+        [&] {
+            for (const auto &[done, completed] : finished) {
+                if (done == generation) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(10));
+}
+
+void MainScreenTest::connectAndSync() {
+    if (!state) startState();
+    connectTo(radio);
+    ASSERT_TRUE(testing_support::runUntil([&] { return state->connectGeneration() > 0; }));
+    ASSERT_TRUE(waitForSequence(state->connectGeneration()));
+}
+
+QStringList MainScreenTest::column(const QString &table, const QString &name) {
+    const SqlResult result = await(DatabaseTestSeam::customSelect(
+        *database(), QStringLiteral("SELECT \"%1\" FROM %2 ORDER BY id").arg(name, table)));
+    QStringList values;
+    for (int row = 0; row < result.size(); ++row) {
+        const SqlValue &value = result.value(row, name);
+        if (std::holds_alternative<QString>(value)) {
+            values << std::get<QString>(value);
+        } else if (std::holds_alternative<int64_t>(value)) {
+            values << QString::number(std::get<int64_t>(value));
+        } else if (std::holds_alternative<double>(value)) {
+            values << QString::number(std::get<double>(value));
+        } else if (std::holds_alternative<QByteArray>(value)) {
+            values << QString::fromLatin1(std::get<QByteArray>(value).toHex());
+        } else {
+            values << QStringLiteral("null");
+        }
+    }
+    return values;
+}
+
+int MainScreenTest::rowCount(const QString &table) { return int(column(table, QStringLiteral("id")).size()); }
+
+QList<int> MainScreenTest::commandCodes(const FakeRadio &target) const {
+    QList<int> codes;
+    for (const auto &frame : target.receivedFrames()) {
+        const int code = uint8_t(frame.at(0));
+        if (codes.isEmpty() || codes.last() != code) codes << code;
+    }
+    return codes;
+}

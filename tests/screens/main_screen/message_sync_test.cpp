@@ -1,0 +1,96 @@
+#include "main_screen_fixture.h"
+
+#include "support/log_capture.h"
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+class MainScreenMessageSyncTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        alice = FakeRadioFrames::numberedContact(1);
+        alice.name = QStringLiteral("Alice");
+        alice.type = 1;
+        radio.state().contacts = {alice};
+        radio.state().channels[0] = {QStringLiteral("Public"), QByteArray(16, '\x11')};
+    }
+
+    QByteArray fromAlice(const QString &text, uint32_t sentAt = 1700000100) const {
+        return FakeRadioFrames::contactMessage(alice.publicKey.left(6), 0, sentAt, text);
+    }
+
+    FakeRadioContact alice;
+};
+
+// Messages waiting at connection are stored without notifications of their
+// own; one summary follows. A channel message on an unused slot is dropped.
+TEST_F(MainScreenMessageSyncTest, TheInitialSyncStoresTheQueueAndSummarisesIt) {
+    radio.state().waitingMessages = {
+        fromAlice(QStringLiteral("one"), 1),
+        fromAlice(QStringLiteral("two"), 2),
+        FakeRadioFrames::channelMessage(0, 3, QStringLiteral("Bob: three")),
+        fromAlice(QStringLiteral("four"), 4),
+        FakeRadioFrames::channelMessage(0, 5, QStringLiteral("Bob: five")),
+    };
+    connectAndSync();
+
+    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two", "four"}));
+    EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: three", "Bob: five"}));
+    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
+    testing_support::processEvents(50ms);
+    ASSERT_EQ(notifications->shown.size(), 1u);
+    EXPECT_EQ(notifications->shown[0].id, 101);
+    EXPECT_EQ(notifications->shown[0].title, "5 New Messages");
+    EXPECT_FALSE(state->isMessagesSyncing());
+}
+
+TEST_F(MainScreenMessageSyncTest, AMessageOnAnUnusedSlotIsDroppedWithItsLogLine) {
+    // Slot 1 is stored, but unused.
+    radio.state().waitingMessages = {FakeRadioFrames::channelMessage(1, 3, QStringLiteral("Eve: nobody home"))};
+    LogCapture log;
+    connectAndSync();
+    EXPECT_EQ(rowCount("channel_messages"), 0);
+    EXPECT_TRUE(log.contains("[MainScreen] couldn't find channel, received message has been dropped"));
+    // It was fetched all the same: the summary counts it.
+    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
+    EXPECT_EQ(notifications->shown[0].title, "1 New Message");
+}
+
+// After push 131, each direct message of a chat user notifies on its own and
+// refreshes its contact.
+TEST_F(MainScreenMessageSyncTest, MessagesAnnouncedWhileConnectedNotifyOneByOne) {
+    connectAndSync();
+    const int contactReadsBefore = int(radio.receivedFrames(30).size());
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("are you there?"), 10),
+                                     fromAlice(QStringLiteral("hello?"), 11)};
+    radio.send(FakeRadioFrames::messageWaiting());
+
+    ASSERT_TRUE(runUntil([&] { return notifications->shown.size() == 2; }));
+    EXPECT_EQ(notifications->shown[0].title, "Alice");
+    EXPECT_EQ(notifications->shown[0].body, "are you there?");
+    EXPECT_EQ(notifications->shown[1].body, "hello?");
+    ASSERT_TRUE(runUntil([&] { return int(radio.receivedFrames(30).size()) == contactReadsBefore + 2; }));
+    EXPECT_FALSE(state->isMessagesSyncing());
+}
+
+// A radio that stops answering in the middle of the queue: the sync ends
+// after the time-out with what it fetched, and the flag clears.
+TEST_F(MainScreenMessageSyncTest, ARadioFallingSilentEndsTheSync) {
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("one"), 1), fromAlice(QStringLiteral("two"), 2)};
+    int asked = 0;
+    radio.setHandler(10, [&](const QByteArray &) {
+        if (++asked == 1) radio.send(radio.state().waitingMessages.takeFirst());
+    });
+    connectAndSync();
+    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
+    EXPECT_FALSE(state->isMessagesSyncing());
+    EXPECT_FALSE(state->isSyncing());
+    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
+    EXPECT_EQ(notifications->shown[0].title, "1 New Message");
+}
+
+} // namespace
