@@ -160,6 +160,26 @@ ApplicationWindow {
         SnrSignalBar { objectName: "snrBar"; snr: 6.5 }
         SnrSignalBar { snr: -9; showLabel: false; iconSize: 16 }
         BleSignalBar { objectName: "bleBar"; rssi: -81 }
+        FilterPill { label: "Channels"; count: 120; selected: true }
+        FilterPill { label: "Favourites"; iconName: "star" }
+        CustomPopupMenu {
+            entries: [
+                TextMenuItem { iconName: "share"; text: "Share"; action: () => window.actionCount++ },
+                DividerMenuItem {}
+            ]
+        }
+        FilterPopupMenu {
+            active: true
+            entries: [
+                FilterPopupMenuLabelItem { text: "Sort by" },
+                FilterPopupMenuRadioItem { label: "Name"; value: 1; groupValue: 1 },
+                FilterPopupMenuCheckboxItem { label: "Users"; checked: true }
+            ]
+        }
+        CustomSearchBar {
+            width: 300
+            controller: CustomSearchBarController {}
+        }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
     }

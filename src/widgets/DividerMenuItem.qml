@@ -1,0 +1,6 @@
+import QtQml
+
+// A line between the entries of a CustomPopupMenu.
+QtObject {
+    readonly property string kind: "divider"
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The menus, filter pills and search bar in the states their tests look at.
+ApplicationWindow {
+    id: window
+
+    property var calls: []
+    property string chosenSort: "name"
+    property bool usersShown: true
+    property string lastSearch: "-"
+    property int searchReports: 0
+    property int clearCount: 0
+
+    function record(call) {
+        calls = calls.concat([call]);
+    }
+
+    width: 720
+    height: 520
+    visible: true
+
+    CustomSearchBarController {
+        id: unusedController
+
+        objectName: "unusedController"
+    }
+    CustomSearchBarController {
+        id: searchController
+
+        objectName: "searchController"
+    }
+    CustomSearchBarController {
+        id: alwaysController
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        RowLayout {
+            spacing: 8
+
+            FilterPill { objectName: "pill0"; label: "All"; count: 0; selected: true }
+            FilterPill { objectName: "pill99"; label: "DMs"; count: 99 }
+            FilterPill { objectName: "pill100"; label: "Channels"; count: 100; selected: true }
+            FilterPill { objectName: "pill1000"; label: "Rooms"; count: 1000 }
+            FilterPill {
+                objectName: "favouritesPill"
+                label: Strings.favourites
+                iconName: "star"
+                count: 3
+                onTapped: window.record("pill")
+            }
+        }
+        RowLayout {
+            spacing: 8
+
+            CustomPopupMenu {
+                objectName: "popupMenu"
+                entries: [
+                    TextMenuItem {
+                        iconName: "share"
+                        text: "Share"
+                        action: () => window.record("share")
+                        longPressAction: () => window.record("share held")
+                    },
+                    TextMenuItem {
+                        iconName: "notifications"
+                        text: "Notifications"
+                        subtitle: "Mentions Only"
+                        action: () => window.record("notifications")
+                    },
+                    DividerMenuItem {},
+                    TextMenuItem {
+                        iconName: "delete"
+                        text: "Remove Channel"
+                        action: () => window.record("remove")
+                    }
+                ]
+            }
+            FilterPopupMenu {
+                objectName: "filterMenu"
+                active: window.chosenSort !== "name"
+                entries: [
+                    FilterPopupMenuLabelItem { text: "Sort by" },
+                    FilterPopupMenuRadioItem {
+                        label: "Name"
+                        value: "name"
+                        groupValue: window.chosenSort
+                        action: () => window.chosenSort = "name"
+                    },
+                    FilterPopupMenuRadioItem {
+                        label: "Last heard"
+                        value: "heard"
+                        groupValue: window.chosenSort
+                        action: () => window.chosenSort = "heard"
+                    },
+                    FilterPopupMenuCheckboxItem {
+                        label: "Users"
+                        checked: window.usersShown
+                        action: () => window.usersShown = !window.usersShown
+                    },
+                    FilterPopupMenuCheckboxItem { label: "Round"; checked: true; round: true }
+                ]
+            }
+        }
+        CustomSearchBar {
+            objectName: "searchBar"
+            Layout.fillWidth: true
+            controller: searchController
+            filterMenu: FilterPopupMenu {
+                objectName: "barFilterMenu"
+                entries: [
+                    FilterPopupMenuCheckboxItem { label: "Repeaters"; checked: true }
+                ]
+            }
+            onSearchChanged: text => {
+                window.lastSearch = text;
+                window.searchReports++;
+            }
+            onCleared: window.clearCount++
+        }
+        CustomSearchBar {
+            objectName: "alwaysClearBar"
+            Layout.fillWidth: true
+            label: "Find a channel"
+            controller: alwaysController
+            alwaysShowClear: true
+            onSearchChanged: text => {
+                window.lastSearch = text;
+                window.searchReports++;
+            }
+            onCleared: window.clearCount++
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+}
