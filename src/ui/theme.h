@@ -45,6 +45,10 @@ class Theme : public QObject {
     Q_PROPERTY(QColor favourite READ favourite CONSTANT)
     Q_PROPERTY(QColor grey300 READ grey300 CONSTANT)
     Q_PROPERTY(QColor grey600 READ grey600 CONSTANT)
+    Q_PROPERTY(QColor grey500 READ grey500 CONSTANT)
+    Q_PROPERTY(QColor amber700 READ amber700 CONSTANT)
+    // The time line under a message bubble: grey 600, grey 500 when dark.
+    Q_PROPERTY(QColor timeLine READ timeLine NOTIFY changed)
 public:
     static constexpr uint32_t seedColour = 0xFF1F2937;
 
@@ -82,6 +86,9 @@ public:
     QColor favourite() const { return colour(0xFFFFC107); }
     QColor grey300() const { return colour(0xFFE0E0E0); }
     QColor grey600() const { return colour(0xFF757575); }
+    QColor grey500() const { return colour(0xFF9E9E9E); }
+    QColor amber700() const { return colour(0xFFFFA000); }
+    QColor timeLine() const { return _dark ? grey500() : grey600(); }
 
 Q_SIGNALS:
     void changed();

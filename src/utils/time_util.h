@@ -52,8 +52,11 @@ public:
     // Replaces the 24-hour choice (tests). None restores the system's.
     static void setUse24HourFormatForTesting(std::optional<bool> use24HourFormat);
 
-private:
+    // Milliseconds since the epoch as a local date and time (in the test
+    // time zone when one is set).
     static QDateTime toLocal(int64_t milliseconds);
+
+private:
     static QDateTime now();
     static QString format(const QDateTime &local, const char *pattern);
 };

@@ -1,0 +1,222 @@
+#include "widgets/channel_message_widget_state.h"
+
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "utils/channel_util.h"
+#include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
+#include "utils/decimal_util.h"
+#include "utils/message_util.h"
+#include "utils/navigator.h"
+#include "utils/path_util.h"
+#include "utils/time_util.h"
+#include "widgets/message_action_rows.h"
+
+namespace {
+
+constexpr uint32_t kOwnBubble = 0xFF2563EB;
+constexpr uint32_t kReceivedBubble = 0xFFE0E0E0;
+constexpr uint32_t kMentionAmber = 0xFFFFA000;
+// The translucent amber behind a row that mentions the own node.
+constexpr int kMentionBackgroundAlpha = 0x26;
+const QString kSeparator = QStringLiteral(" \u2022 ");
+
+QString ownName() {
+    const auto selfInfo = ConnectionManager::currentSelfInfo();
+    return selfInfo ? selfInfo->name : QString();
+}
+
+// The scope name without its first "#", or "(unknown)" when there is none.
+QString scopeText(const std::optional<QString> &scopeName) {
+    if (!scopeName) return QStringLiteral("(unknown)");
+    QString name = *scopeName;
+    const qsizetype hash = name.indexOf(QLatin1Char('#'));
+    if (hash >= 0) name.remove(hash, 1);
+    return name;
+}
+
+int hopCount(int64_t pathLen) { return int(pathLen & 0x3F); }
+int bytesPerHop(int64_t pathLen) { return int((pathLen & 0xFF) / 64 + 1); }
+
+} // namespace
+
+ChannelMessageWidgetState::ChannelMessageWidgetState(QObject *parent) : QObject(parent) {}
+
+void ChannelMessageWidgetState::setIsOutgoing(bool isOutgoing) {
+    _isOutgoing = isOutgoing;
+    if (!_toggled) _expanded = _initiallyExpanded || !_isOutgoing;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setMessage(const ChannelMessage &message) {
+    _message = message;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setMessageValue(const QVariant &message) {
+    setMessage(message.canConvert<ChannelMessage>() ? message.value<ChannelMessage>() : ChannelMessage{});
+}
+
+void ChannelMessageWidgetState::setInitiallyExpanded(bool initiallyExpanded) {
+    _initiallyExpanded = initiallyExpanded;
+    if (!_toggled) _expanded = _initiallyExpanded || !_isOutgoing;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setShowHops(bool show) {
+    _showHops = show;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setShowPathHashSize(bool show) {
+    _showPathHashSize = show;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setShowRegionScope(bool show) {
+    _showRegionScope = show;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setShowDetails(bool show) {
+    _showDetails = show;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setShowActions(bool show) {
+    _showActions = show;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::setReplacesTap(bool replaces) {
+    _replacesTap = replaces;
+    Q_EMIT changed();
+}
+
+QString ChannelMessageWidgetState::text() const {
+    if (_isOutgoing) return _message.text_;
+    // Only the first ": " separates the sender; later ones belong to the body.
+    const qsizetype separator = _message.text_.indexOf(QLatin1String(": "));
+    return separator < 0 ? QString() : _message.text_.mid(separator + 2);
+}
+
+QString ChannelMessageWidgetState::senderName() const {
+    return _isOutgoing ? QString() : ChannelUtil::getChannelMessageSenderName(_message.text_);
+}
+
+QColor ChannelMessageWidgetState::senderColour() const {
+    return QColor::fromRgba(ContactUtil::getColourForContactName(1, senderName(), 35));
+}
+
+bool ChannelMessageWidgetState::mentionsSelf() const {
+    return !_isOutgoing && MessageUtil::isMentioningSelf(_message.text_, ownName());
+}
+
+QString ChannelMessageWidgetState::deliveryText() const {
+    if (!_isOutgoing) return {};
+    if (_message.repeatsHeardCount < 1) return R::strings().sent();
+    return R::strings().heard_x_repeats(_message.repeatsHeardCount);
+}
+
+QString ChannelMessageWidgetState::deliveryIcon() const {
+    if (!_isOutgoing) return {};
+    return _message.repeatsHeardCount < 1 ? QStringLiteral("check_circle_outline") : QStringLiteral("check_circle");
+}
+
+QString ChannelMessageWidgetState::bottomText() const {
+    const QString sent = TimeUtil::formatTimestamp(_isOutgoing ? _message.timestamp : _message.senderTimestamp * 1000);
+    const std::optional<int64_t> &pathLen = _message.pathLen;
+    if (_showDetails) {
+        if (_isOutgoing) return {};
+        QStringList lines{QStringLiteral("Sent: ") + sent,
+                          QStringLiteral("Received: ") + TimeUtil::formatTimestamp(_message.timestamp)};
+        if (pathLen) lines.append(QStringLiteral("Path Hash Size: %1-byte").arg(bytesPerHop(*pathLen)));
+        if (_message.transportCode1)
+            lines.append(R::strings().region() + QStringLiteral(": ") + scopeText(_message.regionScopeName));
+        if (_message.snr) lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + " dB");
+        if (pathLen) lines.append(QStringLiteral("Hops: %1").arg(hopCount(*pathLen)));
+        return lines.join(QLatin1Char('\n'));
+    }
+    QString line = sent;
+    if (_isOutgoing) return line;
+    if (_showHops && pathLen) line += kSeparator + PathUtil::formatHops(hopCount(*pathLen));
+    if (_showPathHashSize && pathLen) line += kSeparator + QStringLiteral("%1-byte").arg(bytesPerHop(*pathLen));
+    if (_showRegionScope && _message.transportCode1) line += kSeparator + scopeText(_message.regionScopeName);
+    return line;
+}
+
+QColor ChannelMessageWidgetState::backgroundColour() const {
+    return QColor::fromRgba(_isOutgoing ? kOwnBubble : kReceivedBubble);
+}
+
+QColor ChannelMessageWidgetState::textColour() const { return _isOutgoing ? Qt::white : Qt::black; }
+
+QColor ChannelMessageWidgetState::replyToMeBackgroundColour() const {
+    QColor colour = QColor::fromRgba(kMentionAmber);
+    colour.setAlpha(kMentionBackgroundAlpha);
+    return colour;
+}
+
+QColor ChannelMessageWidgetState::replyToMeBorderColour() const { return QColor::fromRgba(kMentionAmber); }
+
+QStringList ChannelMessageWidgetState::sheetActionKeys() const {
+    QStringList actions;
+    if (_isOutgoing && _message.repeatsHeardCount == 0) actions.append(QStringLiteral("send_again"));
+    actions.append(QStringLiteral("copy_text"));
+    if (_isOutgoing) {
+        actions.append(QStringLiteral("heard_repeats"));
+    } else {
+        actions.append(QStringLiteral("reply"));
+        actions.append(QStringLiteral("view_message_paths"));
+        actions.append(QStringLiteral("block_sender"));
+    }
+    actions.append(QStringLiteral("delete"));
+    return actions;
+}
+
+QVariantList ChannelMessageWidgetState::sheetActions() const { return messageActionRows(sheetActionKeys()); }
+
+void ChannelMessageWidgetState::tap() {
+    if (_replacesTap) {
+        Q_EMIT tapped();
+        return;
+    }
+    if (_showDetails) return;
+    _expanded = !_expanded;
+    _toggled = true;
+    Q_EMIT changed();
+}
+
+void ChannelMessageWidgetState::longPress() {
+    if (!_showActions) return;
+    _tasks.start(openSheet());
+}
+
+OwnedTask<void> ChannelMessageWidgetState::openSheet() {
+    const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
+                                {QStringLiteral("isOutgoing"), _isOutgoing},
+                                {QStringLiteral("actions"), sheetActions()}};
+    const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    // The sheet has closed: the choice runs now, or not at all without one.
+    if (choice.isValid()) runAction(choice.toString());
+}
+
+void ChannelMessageWidgetState::runAction(const QString &action) {
+    if (!sheetActionKeys().contains(action)) return;
+    if (action == QLatin1String("send_again")) {
+        Q_EMIT retry();
+    } else if (action == QLatin1String("copy_text")) {
+        TaskOwner::application().start(
+            [](QString body) -> OwnedTask<void> { co_await ClipboardUtil::copy(std::move(body)); }(text()));
+    } else if (action == QLatin1String("heard_repeats")) {
+        Q_EMIT viewHeardRepeats();
+    } else if (action == QLatin1String("reply")) {
+        Q_EMIT mention();
+    } else if (action == QLatin1String("view_message_paths")) {
+        Q_EMIT viewHeardVia();
+    } else if (action == QLatin1String("block_sender")) {
+        Q_EMIT blockSender();
+    } else if (action == QLatin1String("delete")) {
+        Q_EMIT deleteMessage();
+    }
+}

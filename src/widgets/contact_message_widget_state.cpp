@@ -1,0 +1,207 @@
+#include "widgets/contact_message_widget_state.h"
+
+#include "r.h"
+#include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
+#include "utils/decimal_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/time_util.h"
+#include "widgets/message_action_rows.h"
+
+namespace {
+constexpr uint32_t kOwnBubble = 0xFF2563EB;
+constexpr uint32_t kReceivedBubble = 0xFFE0E0E0;
+constexpr uint32_t kFailedRed = 0xFFDC2626;
+constexpr uint32_t kGrey600 = 0xFF757575;
+constexpr int64_t kDefaultMaxAttempts = 3;
+// The text type of a signed room post.
+constexpr int64_t kRoomPostTextType = 2;
+
+bool isFailedOrCancelled(const QString &status) {
+    return status == QLatin1String("failed") || status == QLatin1String("cancelled");
+}
+} // namespace
+
+ContactMessageWidgetState::ContactMessageWidgetState(QObject *parent) : QObject(parent) {}
+
+void ContactMessageWidgetState::setIsOutgoing(bool isOutgoing) {
+    _isOutgoing = isOutgoing;
+    if (!_toggled) _expanded = !_isOutgoing;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::setMessage(const ContactMessage &message) {
+    _message = message;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::setMessageValue(const QVariant &message) {
+    setMessage(message.canConvert<ContactMessage>() ? message.value<ContactMessage>() : ContactMessage{});
+}
+
+void ContactMessageWidgetState::setContacts(const QList<Contact> &contacts) {
+    _contacts = contacts;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::setContactsValue(const QVariant &contacts) {
+    if (contacts.canConvert<QList<Contact>>()) {
+        setContacts(contacts.value<QList<Contact>>());
+        return;
+    }
+    QList<Contact> list;
+    for (const QVariant &contact : contacts.toList())
+        if (contact.canConvert<Contact>()) list.append(contact.value<Contact>());
+    setContacts(list);
+}
+
+void ContactMessageWidgetState::setShowDetails(bool show) {
+    _showDetails = show;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::setShowActions(bool show) {
+    _showActions = show;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::setReplacesTap(bool replaces) {
+    _replacesTap = replaces;
+    Q_EMIT changed();
+}
+
+bool ContactMessageWidgetState::showsAuthor() const { return !_isOutgoing && _message.txtType == kRoomPostTextType; }
+
+std::optional<Contact> ContactMessageWidgetState::findRoomPostAuthorContact() const {
+    const std::optional<QString> &prefix = _message.roomPostAuthorPubKeyPrefix;
+    // An empty prefix names no one (every key would begin with it).
+    if (!prefix || prefix->isEmpty()) return std::nullopt;
+    QByteArray prefixBytes;
+    try {
+        prefixBytes = HexUtil::hexToUint8List(*prefix);
+    } catch (const FormatException &) {
+        return std::nullopt;
+    }
+    for (const Contact &contact : _contacts)
+        if (contact.publicKey.startsWith(prefixBytes)) return contact;
+    return std::nullopt;
+}
+
+QString ContactMessageWidgetState::authorName() const {
+    if (const auto author = findRoomPostAuthorContact()) return ContactUtil::getDisplayName(*author);
+    const QString prefix = _message.roomPostAuthorPubKeyPrefix.value_or(QStringLiteral("???"));
+    return R::strings().unknown() + QStringLiteral(" <") + prefix + QStringLiteral("...>");
+}
+
+QColor ContactMessageWidgetState::authorColour() const {
+    if (const auto author = findRoomPostAuthorContact())
+        return QColor::fromRgba(ContactUtil::getColourForContactName(1, ContactUtil::getDisplayName(*author), 35));
+    return QColor::fromRgba(kGrey600);
+}
+
+int ContactMessageWidgetState::authorAvatarType() const { return findRoomPostAuthorContact() ? 1 : -1; }
+
+QString ContactMessageWidgetState::statusText() const {
+    if (!_isOutgoing) return {};
+    const AppLocalizations &strings = R::strings();
+    const QString &status = _message.status;
+    if (status == QLatin1String("sending")) {
+        if (_message.attempt && *_message.attempt > 0)
+            return strings.sending_attempt_x_of_y(*_message.attempt + 1,
+                                                  _message.maxAttempts.value_or(kDefaultMaxAttempts));
+        return strings.sending();
+    }
+    if (status == QLatin1String("delivered")) return strings.delivered();
+    if (status == QLatin1String("failed")) return strings.failed();
+    if (status == QLatin1String("cancelled")) return strings.cancelled();
+    return {};
+}
+
+QString ContactMessageWidgetState::statusIcon() const {
+    if (!_isOutgoing) return {};
+    const QString &status = _message.status;
+    if (status == QLatin1String("sending")) return QStringLiteral("pending");
+    if (status == QLatin1String("delivered")) return QStringLiteral("check_circle");
+    if (status == QLatin1String("failed")) return QStringLiteral("error");
+    if (status == QLatin1String("cancelled")) return QStringLiteral("cancel");
+    return {};
+}
+
+QColor ContactMessageWidgetState::statusColour() const {
+    return QColor::fromRgba(isFailedOrCancelled(_message.status) ? kFailedRed : kGrey600);
+}
+
+QString ContactMessageWidgetState::bottomText() const {
+    const QString sent = TimeUtil::formatTimestamp(_isOutgoing ? _message.timestamp : _message.senderTimestamp * 1000);
+    if (!_showDetails) return sent;
+    const AppLocalizations &strings = R::strings();
+    QStringList lines{strings.sent() + QStringLiteral(": ") + sent,
+                      strings.received() + QStringLiteral(": ") + TimeUtil::formatTimestamp(_message.timestamp)};
+    if (_message.snr) lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + " dB");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QColor ContactMessageWidgetState::backgroundColour() const {
+    if (isFailedOrCancelled(_message.status)) return QColor::fromRgba(kFailedRed);
+    return QColor::fromRgba(_isOutgoing ? kOwnBubble : kReceivedBubble);
+}
+
+QColor ContactMessageWidgetState::textColour() const {
+    return _isOutgoing || isFailedOrCancelled(_message.status) ? Qt::white : Qt::black;
+}
+
+QStringList ContactMessageWidgetState::sheetActionKeys() const {
+    QStringList actions{QStringLiteral("copy_text")};
+    if (_message.status == QLatin1String("sending")) actions.append(QStringLiteral("cancel"));
+    if (isFailedOrCancelled(_message.status)) actions.append(QStringLiteral("retry_sending"));
+    actions.append(QStringLiteral("delete"));
+    return actions;
+}
+
+QVariantList ContactMessageWidgetState::sheetActions() const { return messageActionRows(sheetActionKeys()); }
+
+void ContactMessageWidgetState::tap() {
+    if (_replacesTap) {
+        Q_EMIT tapped();
+        return;
+    }
+    if (_showDetails) return;
+    _expanded = !_expanded;
+    _toggled = true;
+    Q_EMIT changed();
+}
+
+void ContactMessageWidgetState::longPress() {
+    if (!_showActions) return;
+    _tasks.start(openSheet());
+}
+
+OwnedTask<void> ContactMessageWidgetState::openSheet() {
+    const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
+                                {QStringLiteral("isOutgoing"), _isOutgoing},
+                                {QStringLiteral("actions"), sheetActions()}};
+    const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    if (choice.isValid()) runAction(choice.toString());
+}
+
+void ContactMessageWidgetState::runAction(const QString &action) {
+    if (!sheetActionKeys().contains(action)) return;
+    if (action == QLatin1String("copy_text")) {
+        TaskOwner::application().start(
+            [](QString body) -> OwnedTask<void> { co_await ClipboardUtil::copy(std::move(body)); }(text()));
+    } else if (action == QLatin1String("cancel")) {
+        Q_EMIT cancel();
+    } else if (action == QLatin1String("retry_sending")) {
+        Q_EMIT retry();
+    } else if (action == QLatin1String("delete")) {
+        Q_EMIT deleteMessage();
+    }
+}
+
+void ContactMessageWidgetState::openAuthor() {
+    const auto author = findRoomPostAuthorContact();
+    if (!author) return;
+    Navigator::instance().open(QStringLiteral("ContactScreen"),
+                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(author->publicKey)}});
+}
