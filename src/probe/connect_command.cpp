@@ -23,16 +23,6 @@ nlohmann::json resultJson(const std::any &result) {
     return nullptr;
 }
 
-void printStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
-    nlohmann::json line{{"step", step.toStdString()}};
-    if (outcome.failure) {
-        line["error"] = ExceptionUtil::describe(outcome.failure).toStdString();
-    } else {
-        line["result"] = resultJson(outcome.result);
-    }
-    printJsonLine(line);
-}
-
 QCoro::Task<void> connectAndRun(QString host, quint16 port) {
     TCPConnection connection(false, host, port);
     try {
@@ -43,7 +33,7 @@ QCoro::Task<void> connectAndRun(QString host, quint16 port) {
     }
     ConnectionManager::setCurrentConnection(&connection);
     ConnectSequence sequence;
-    sequence.onStep = printStep;
+    sequence.onStep = printConnectStep;
     co_await sequence.run(connection);
     co_await connection.disconnect();
     ConnectionManager::setCurrentConnection(nullptr);
@@ -51,6 +41,16 @@ QCoro::Task<void> connectAndRun(QString host, quint16 port) {
 }
 
 } // namespace
+
+void printConnectStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
+    nlohmann::json line{{"step", step.toStdString()}};
+    if (outcome.failure) {
+        line["error"] = ExceptionUtil::describe(outcome.failure).toStdString();
+    } else {
+        line["result"] = resultJson(outcome.result);
+    }
+    printJsonLine(line);
+}
 
 int runConnectCommand(const QString &host, quint16 port, const QString &dataDirectory) {
     Database::setDocumentsDirectoryOverride(dataDirectory);

@@ -7,6 +7,7 @@
 #include "probe/linkify_command.h"
 #include "probe/locale_command.h"
 #include "probe/lpp_command.h"
+#include "probe/main_command.h"
 #include "probe/packet_command.h"
 #include "probe/path_command.h"
 #include "probe/probe_command.h"
@@ -27,7 +28,7 @@ namespace {
 const std::array kCommands{
     decodeCommand,     unframeCommand, tcpCommand,     storeCommand,   lppCommand,    packetCommand,
     advertCommand,     grpTxtCommand,  pathCommand,    stringsCommand, localeCommand, apiCommand,
-    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,
+    configFileCommand, linkCommand,    linkifyCommand, tilesCommand, mainCommand,
 };
 
 int printUsage() {

@@ -150,6 +150,7 @@ void FakeRadio::send(const QByteArray &payload) {
     bytes.append(char((payload.size() >> 8) & 0xFF));
     bytes.append(payload);
     sendRaw(bytes);
+    if (_client) Q_EMIT frameSent(payload);
 }
 
 void FakeRadio::send(const QList<QByteArray> &payloads) {

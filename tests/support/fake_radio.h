@@ -83,6 +83,8 @@ public:
 
 Q_SIGNALS:
     void frameReceived(const QByteArray &frame);
+    // Each frame sent (the payload, without the stream framing).
+    void frameSent(const QByteArray &frame);
     void clientConnected();
     void clientDisconnected();
 

@@ -310,6 +310,7 @@ OwnedTask<void> MainScreenState::checkOnboarding(QByteArray publicKey, quint64 g
 }
 
 void MainScreenState::onStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
+    if (_stepObserver) _stepObserver(step, outcome);
     // The syncs run in this order once the clock is set; each step's report
     // ends one and starts the next.
     if (step == QLatin1String(ConnectSequence::setDeviceTimeStep)) {
@@ -326,7 +327,6 @@ void MainScreenState::onStep(const QString &step, const ConnectSequence::StepOut
         _messagesSyncing = false;
     }
     rebuild();
-    if (_stepObserver) _stepObserver(step, outcome);
 }
 
 void MainScreenState::subscribeToEvents(Connection &connection) {

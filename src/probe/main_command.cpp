@@ -1,0 +1,192 @@
+#include "probe/main_command.h"
+
+#include "app/web_title_controller.h"
+#include "connection/tcp_connection.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "notifications/notification_manager.h"
+#include "notifications/notification_service.h"
+#include "preferences/preference_store.h"
+#include "probe/connect_command.h"
+#include "probe/probe_output.h"
+#include "screens/main_screen/main_screen_state.h"
+#include "utils/dialog_presenter.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/navigator_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// The screens the main screen opens; registered so that opening one is printed.
+const char *const kScreens[] = {
+    "SetupScreen",        "ConnectScreen",     "SettingsScreen",        "AboutScreen",           "DeveloperMenuScreen",
+    "ToolsScreen",        "InternetMapScreen", "DiscoverScreen",        "AddContactScreen",      "AddChannelScreen",
+    "ShareContactScreen", "ContactScreen",     "ContactMessagesScreen", "ChannelMessagesScreen", "SetContactPathScreen",
+};
+
+nlohmann::json jsonOf(const QVariant &value) {
+    return nlohmann::json::parse(
+               QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact).toStdString())
+        .at(0);
+}
+
+void printDialog(const char *kind, const QString &title, const QString &message) {
+    nlohmann::ordered_json dialog{{"kind", kind}, {"title", title.toStdString()}, {"message", message.toStdString()}};
+    printOrderedJsonLine({{"dialog", dialog}});
+}
+
+// Prints every dialog; questions are answered no.
+class PrintingDialogPresenter : public DialogPresenter {
+public:
+    QCoro::Task<void> showMessageBar(MessageBar bar) override {
+        const char *kind = bar.kind == MessageBarKind::Success ? "success"
+                           : bar.kind == MessageBarKind::Error ? "error"
+                                                               : "info";
+        printDialog(kind, bar.title, bar.message);
+        co_return;
+    }
+    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString, QString) override {
+        printDialog("confirm", title, message);
+        co_return false;
+    }
+    QCoro::Task<void> showInfoDialog(QString title, QString message) override {
+        printDialog("infoDialog", title, message);
+        co_return;
+    }
+};
+
+// Prints every screen opened and leaves it open.
+class PrintingNavigatorHost : public NavigatorHost {
+public:
+    void pushScreen(quint64, const Route &route) override {
+        nlohmann::ordered_json screen{{"screen", route.name.toStdString()}};
+        for (auto it = route.arguments.cbegin(); it != route.arguments.cend(); ++it)
+            screen[it.key().toStdString()] = jsonOf(it.value());
+        printOrderedJsonLine({{"navigate", screen}});
+    }
+    bool popScreen() override { return false; }
+    void closeScreensFrom(quint64, const QVariant &) override {}
+};
+
+class PrintingNotificationService : public NotificationService {
+public:
+    QCoro::Task<void> initialize() override { co_return; }
+    QCoro::Task<void> show(int id, QString title, QString body, QString payload) override {
+        nlohmann::json parsed = nlohmann::json::parse(payload.toStdString(), nullptr, false);
+        if (parsed.is_discarded()) parsed = nlohmann::json::object();
+        nlohmann::ordered_json notification{
+            {"id", id}, {"title", title.toStdString()}, {"body", body.toStdString()}, {"payload", parsed}};
+        printOrderedJsonLine({{"notification", notification}});
+        co_return;
+    }
+    QCoro::Task<void> cancel(int) override { co_return; }
+    QCoro::Task<QList<ActiveNotification>> activeNotifications() override { co_return QList<ActiveNotification>(); }
+};
+
+QCoro::Task<void> runMainScreen(QString host, quint16 port, std::chrono::milliseconds stay) {
+    TCPConnection connection(false, host, port);
+    try {
+        co_await connection.connect();
+    } catch (const std::exception &error) {
+        printError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    {
+        MainScreenState state;
+        state.setStepObserver(printConnectStep);
+        QObject::connect(&WebTitleController::instance(), &WebTitleController::titleChanged, &state,
+                         [](const QString &title) {
+                             printJsonLine({{"title", title.toStdString()}});
+                         });
+        QObject::connect(&state, &MainScreenState::subtitleChanged, &state, [](const QString &subtitle) {
+            printJsonLine({{"subtitle", subtitle.toStdString()}});
+        });
+        QObject::connect(&state, &MainScreenState::unreadChatsCountChanged, &state, [](int count) {
+            printJsonLine({{"badge", count}});
+        });
+        bool finished = false;
+        QObject::connect(&state, &MainScreenState::connectSequenceFinished, &state,
+                         [&finished](quint64, bool) { finished = true; });
+        state.start();
+        // As the connect screen does once its link is up.
+        ConnectionManager::setCurrentConnection(&connection);
+        while (!finished)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        if (stay.count() > 0) co_await QCoro::sleepFor(stay);
+        // Lets the last store announcements reach the lists.
+        if (const auto database = DatabaseManager::currentDatabase()) co_await database->run([](SqlSession &) {});
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        nlohmann::ordered_json lists{
+            {"chats", state.chatsCount()}, {"contacts", state.contactsCount()}, {"channels", state.channelsCount()}};
+        printOrderedJsonLine({{"lists", lists}});
+    }
+    co_await connection.disconnect();
+    ConnectionManager::setCurrentConnection(nullptr);
+    if (const auto database = DatabaseManager::currentDatabase()) co_await database->close();
+}
+
+int usage(const QString &problem = {}) {
+    if (!problem.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(problem));
+    return probeUsage(mainCommand);
+}
+
+} // namespace
+
+int runMainCommand(const QStringList &args) {
+    QStringList rest = args;
+    if (rest.isEmpty()) return usage();
+    const QString address = rest.takeFirst();
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&portOk) : 0;
+    if (!portOk || port == 0 || port > 65535) return usage(QStringLiteral("bad address: ") + address);
+    QString dataDirectory;
+    int stayMs = 0;
+    while (!rest.isEmpty()) {
+        const QString option = rest.takeFirst();
+        if (rest.isEmpty()) return usage(QStringLiteral("missing value of ") + option);
+        const QString value = rest.takeFirst();
+        if (option == QLatin1String("--data-dir")) {
+            dataDirectory = value;
+        } else if (option == QLatin1String("--stay-ms")) {
+            bool ok = false;
+            stayMs = value.toInt(&ok);
+            if (!ok || stayMs < 0) return usage(QStringLiteral("bad --stay-ms: ") + value);
+        } else {
+            return usage(QStringLiteral("unknown option: ") + option);
+        }
+    }
+    if (dataDirectory.isEmpty()) return usage(QStringLiteral("--data-dir is required"));
+
+    Database::setDocumentsDirectoryOverride(dataDirectory);
+    PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
+    PrintingDialogPresenter presenter;
+    DialogUtil::setPresenter(&presenter);
+    PrintingNavigatorHost host;
+    for (const char *screen : kScreens)
+        Navigator::instance().registerScreen(QString::fromLatin1(screen));
+    Navigator::instance().setHost(&host);
+    NotificationManager::instance().setService(std::make_unique<PrintingNotificationService>());
+
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await runMainScreen(address.left(colon), quint16(port), std::chrono::milliseconds(stayMs));
+        done = true;
+        QCoreApplication::quit();
+    };
+    auto task = run();
+    if (!done) QCoreApplication::exec();
+    Navigator::instance().setHost(nullptr);
+    DialogUtil::setPresenter(nullptr);
+    NotificationManager::instance().setService(nullptr);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "probe_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+using nlohmann::json;
+
+namespace {
+
+// build/bin/trellune-fake-radio with a scenario, as a person trying the
+// probe runs it.
+class FakeRadioProgram {
+public:
+    explicit FakeRadioProgram(const QString &scenarioPath) {
+        _process.start(QStringLiteral(TRELLUNE_FAKE_RADIO_PATH), {scenarioPath});
+        if (!_process.waitForStarted(5000) || !_process.waitForReadyRead(5000)) return;
+        const json first = json::parse(_process.readLine().toStdString(), nullptr, false);
+        if (first.is_object() && first.contains("port")) _port = first["port"].get<int>();
+    }
+    ~FakeRadioProgram() {
+        _process.terminate();
+        if (!_process.waitForFinished(5000)) _process.kill();
+    }
+    int port() const { return _port; }
+    // The frames it reported, as {"received": HEX} and {"sent": HEX} lines.
+    std::vector<json> frames() {
+        _process.waitForReadyRead(100);
+        std::vector<json> lines;
+        for (const QByteArray &line : _process.readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty()) lines.push_back(json::parse(line.toStdString()));
+        }
+        return lines;
+    }
+
+private:
+    QProcess _process;
+    int _port = 0;
+};
+
+std::vector<json> linesWith(const ProbeRun &run, const char *key) {
+    std::vector<json> found;
+    for (const json &line : run.lines) {
+        if (line.contains(key)) found.push_back(line[key]);
+    }
+    return found;
+}
+
+TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString scenarioPath = folder.filePath(QStringLiteral("scenario.json"));
+    QFile scenario(scenarioPath);
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({
+      "name": "Base Camp", "batteryMilliVolts": 3720,
+      "contacts": [{"publicKey": "0100000000000000000000000000000000000000000000000000000000000001",
+                    "type": 1, "name": "Alice"}],
+      "channels": [{"name": "Public", "secret": "11111111111111111111111111111111"},
+                   {"name": "", "secret": "00000000000000000000000000000000"}],
+      "waitingMessages": [
+        {"keyPrefix": "010000000000", "txtType": 0, "senderTimestamp": 1700000100, "text": "one"},
+        {"keyPrefix": "010000000000", "txtType": 0, "senderTimestamp": 1700000101, "text": "two"},
+        {"channelIdx": 0, "senderTimestamp": 1700000102, "text": "Bob: three"}],
+      "replies": {"7": "silent"},
+      "pushes": [{"delayMs": 0, "frame": "90"}]
+    })");
+    scenario.close();
+    FakeRadioProgram radio(scenarioPath);
+    ASSERT_GT(radio.port(), 0);
+
+    const ProbeRun run = runProbe({"main", QStringLiteral("127.0.0.1:%1").arg(radio.port()), "--data-dir",
+                                   folder.filePath(QStringLiteral("data")), "--stay-ms", "200"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    std::vector<std::string> steps;
+    for (const json &step : linesWith(run, "step"))
+        steps.push_back(step.get<std::string>());
+    EXPECT_EQ(steps, std::vector<std::string>({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope",
+                                               "getBatteryAndStorage", "setDeviceTime", "syncContacts", "syncChannels",
+                                               "syncMessages"}));
+    std::vector<std::string> subtitles;
+    for (const json &subtitle : linesWith(run, "subtitle"))
+        subtitles.push_back(subtitle.get<std::string>());
+    ASSERT_FALSE(subtitles.empty());
+    EXPECT_EQ(subtitles.front(), "Connecting...");
+    EXPECT_NE(std::find(subtitles.begin(), subtitles.end(), "Syncing Messages..."), subtitles.end());
+    EXPECT_EQ(subtitles.back(), "60% \u2022 Base Camp");
+    EXPECT_EQ(linesWith(run, "title").back(), "Trellune - Base Camp");
+    EXPECT_EQ(linesWith(run, "navigate").front()["screen"], "SetupScreen");
+
+    // One summary of the three messages.
+    const std::vector<json> notifications = linesWith(run, "notification");
+    ASSERT_EQ(notifications.size(), 1u) << run.rawLines.join('\n').toStdString();
+    EXPECT_EQ(notifications[0]["id"], 101);
+    EXPECT_EQ(notifications[0]["title"], "3 New Messages");
+    EXPECT_EQ(notifications[0]["payload"]["type"], "new_messages");
+    EXPECT_EQ(run.rawLines.last(), R"({"lists":{"chats":2,"contacts":1,"channels":1}})");
+
+    // The program reported the frames: its timed push (before any listener,
+    // so without effect) and the first command.
+    const std::vector<json> frames = radio.frames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), json({{"sent", "90"}})), frames.end());
+    EXPECT_NE(std::find(frames.begin(), frames.end(), json({{"received", "1603"}})), frames.end());
+}
+
+TEST(ProbeMain, BadUsage) {
+    for (const QStringList &args :
+         {QStringList{"main"}, QStringList{"main", "127.0.0.1:1"}, QStringList{"main", "nowhere", "--data-dir", "/tmp"},
+          QStringList{"main", "127.0.0.1:1", "--data-dir", "/tmp", "--stay-ms", "x"}}) {
+        EXPECT_EQ(runProbe(args).exitCode, 2) << args.join(' ').toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "support/fake_radio_scenario.h"
+
+#include "support/fake_radio_frames.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace {
+using Json = nlohmann::json;
+
+QString text(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
+QByteArray bytes(const Json &value) { return QByteArray::fromHex(value.get<std::string>().c_str()); }
+
+template <typename T> void read(const Json &object, const char *name, T &field) {
+    if (!object.contains(name)) return;
+    const Json &value = object.at(name);
+    if constexpr (std::is_same_v<T, QString>) {
+        field = text(value);
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        field = bytes(value);
+    } else {
+        field = value.get<T>();
+    }
+}
+
+FakeRadioContact contactOf(const Json &object) {
+    FakeRadioContact contact;
+    read(object, "publicKey", contact.publicKey);
+    read(object, "type", contact.type);
+    read(object, "flags", contact.flags);
+    read(object, "outPathLen", contact.outPathLen);
+    read(object, "outPath", contact.outPath);
+    contact.outPath = contact.outPath.leftJustified(64, '\0', true);
+    read(object, "name", contact.name);
+    read(object, "lastAdvert", contact.lastAdvert);
+    read(object, "latitude", contact.latitude);
+    read(object, "longitude", contact.longitude);
+    read(object, "lastModified", contact.lastModified);
+    return contact;
+}
+
+QByteArray waitingMessageOf(const Json &object) {
+    if (object.contains("keyPrefix")) {
+        QByteArray author;
+        read(object, "roomPostAuthorPrefix", author);
+        return FakeRadioFrames::contactMessage(bytes(object.at("keyPrefix")), object.value("txtType", 0),
+                                               object.value("senderTimestamp", 0u), text(object.at("text")), author);
+    }
+    if (object.contains("channelIdx"))
+        return FakeRadioFrames::channelMessage(object.at("channelIdx").get<int>(), object.value("senderTimestamp", 0u),
+                                               text(object.at("text")));
+    throw std::invalid_argument("a waiting message needs keyPrefix or channelIdx");
+}
+
+void applyState(const Json &document, FakeRadioState &state) {
+    read(document, "firmwareProtocolVersion", state.firmwareProtocolVersion);
+    read(document, "maxContactsHalf", state.maxContactsHalf);
+    read(document, "blePin", state.blePin);
+    read(document, "firmwareBuildDate", state.firmwareBuildDate);
+    read(document, "manufacturerModel", state.manufacturerModel);
+    read(document, "firmwareVersion", state.firmwareVersion);
+    read(document, "clientRepeat", state.clientRepeat);
+    read(document, "pathHashMode", state.pathHashMode);
+    read(document, "advertType", state.advertType);
+    read(document, "txPower", state.txPower);
+    read(document, "maxTxPower", state.maxTxPower);
+    read(document, "publicKey", state.publicKey);
+    read(document, "advertLatitude", state.advertLatitude);
+    read(document, "advertLongitude", state.advertLongitude);
+    read(document, "multiAcks", state.multiAcks);
+    read(document, "advertLocationPolicy", state.advertLocationPolicy);
+    read(document, "telemetryModes", state.telemetryModes);
+    read(document, "manualAddContacts", state.manualAddContacts);
+    read(document, "radioFrequencyKhz", state.radioFrequencyKhz);
+    read(document, "radioBandwidthHz", state.radioBandwidthHz);
+    read(document, "radioSpreadingFactor", state.radioSpreadingFactor);
+    read(document, "radioCodingRate", state.radioCodingRate);
+    read(document, "name", state.name);
+    read(document, "time", state.time);
+    read(document, "batteryMilliVolts", state.batteryMilliVolts);
+    read(document, "storageUsedKb", state.storageUsedKb);
+    read(document, "storageTotalKb", state.storageTotalKb);
+    read(document, "nextAckCode", state.nextAckCode);
+    read(document, "suggestedTimeoutMs", state.suggestedTimeoutMs);
+    read(document, "confirmSends", state.confirmSends);
+    if (document.contains("contacts")) {
+        state.contacts.clear();
+        for (const Json &contact : document.at("contacts"))
+            state.contacts << contactOf(contact);
+    }
+    if (document.contains("channels")) {
+        state.channels.clear();
+        for (const Json &slot : document.at("channels")) {
+            FakeRadioChannel channel;
+            read(slot, "name", channel.name);
+            read(slot, "secret", channel.secret);
+            state.channels << channel;
+        }
+    }
+    if (document.contains("waitingMessages")) {
+        for (const Json &message : document.at("waitingMessages"))
+            state.waitingMessages << waitingMessageOf(message);
+    }
+    if (document.contains("cliReplies")) {
+        for (const auto &[command, reply] : document.at("cliReplies").items())
+            state.cliReplies.insert(QString::fromStdString(command), text(reply));
+    }
+    if (document.contains("advertPaths")) {
+        for (const auto &[key, heard] : document.at("advertPaths").items()) {
+            FakeRadioState::HeardAdvertPath path;
+            read(heard, "pathLen", path.pathLen);
+            read(heard, "path", path.path);
+            state.advertPaths.insert(QByteArray::fromHex(QByteArray::fromStdString(key)), path);
+        }
+    }
+    if (document.contains("pushes")) {
+        for (const Json &push : document.at("pushes"))
+            state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame"))};
+    }
+}
+} // namespace
+
+void FakeRadioScenario::apply(const QByteArray &text, FakeRadio &radio) {
+    try {
+        const Json document = Json::parse(text.toStdString());
+        if (!document.is_object()) throw std::invalid_argument("the scenario is not a JSON object");
+        applyState(document, radio.state());
+        if (document.contains("replies")) {
+            for (const auto &[code, replies] : document.at("replies").items()) {
+                const int command = std::stoi(code);
+                if (replies.is_string() && replies.get<std::string>() == "silent") {
+                    radio.ignore(command);
+                    continue;
+                }
+                QList<QByteArray> frames;
+                for (const Json &frame : replies)
+                    frames << bytes(frame);
+                radio.setReplies(command, frames);
+            }
+        }
+    } catch (const std::invalid_argument &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw std::invalid_argument(error.what());
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "support/fake_radio.h"
+
+#include <QString>
+
+// A fake radio set up from a scenario document (JSON): the members of
+// FakeRadioState by name (keys, secrets and paths in hex; contacts and
+// channel slots as objects of their fields; waiting messages as objects of
+// the arguments of FakeRadioFrames::contactMessage, with "keyPrefix", or
+// channelMessage, with "channelIdx"), plus "replies" (command code to a list
+// of hex frames, or "silent") and "pushes" (objects of "delayMs" and "frame"
+// in hex). Throws std::invalid_argument for a document it cannot read.
+namespace FakeRadioScenario {
+void apply(const QByteArray &document, FakeRadio &radio);
+}
