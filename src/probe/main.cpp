@@ -28,7 +28,7 @@ namespace {
 const std::array kCommands{
     decodeCommand,     unframeCommand, tcpCommand,     storeCommand,   lppCommand,    packetCommand,
     advertCommand,     grpTxtCommand,  pathCommand,    stringsCommand, localeCommand, apiCommand,
-    configFileCommand, linkCommand,    linkifyCommand, tilesCommand, mainCommand,
+    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,   mainCommand,
 };
 
 int printUsage() {
