@@ -103,6 +103,20 @@ void FakeRadio::handleFrame(const QByteArray &frame) {
     if (*it) (*it)(frame);
 }
 
+void FakeRadio::answerLocalCliCommand(const QByteArray &frame) {
+    // "<sequence>|<command>", ended by a zero byte.
+    QByteArray body = frame.mid(1);
+    if (const auto end = body.indexOf('\0'); end >= 0) body.truncate(end);
+    const QString text = QString::fromUtf8(body);
+    const auto bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0) return send(FakeRadioFrames::error(6));
+    const QString command = text.mid(bar + 1);
+    if (const auto error = _state.localCliErrors.constFind(command); error != _state.localCliErrors.constEnd())
+        return send(FakeRadioFrames::error(*error));
+    const QString reply = _state.localCliReplies.value(command, _state.localCliDefaultReply);
+    send(FakeRadioFrames::response(29, (text.left(bar + 1) + QStringLiteral("> ") + reply).toUtf8()));
+}
+
 void FakeRadio::answerCliCommand(const QByteArray &frame) {
     const QByteArray keyPrefix = frame.mid(7, 6);
     const QString text = QString::fromUtf8(frame.mid(13));
@@ -165,7 +179,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 42, 54})
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 42, 54, 66})
         resetHandler(code);
 }
 
@@ -240,6 +254,8 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         };
     case 54: // set flood scope
         return [this](const QByteArray &) { send(ok()); };
+    case 66: // the radio's own command line
+        return [this](const QByteArray &frame) { answerLocalCliCommand(frame); };
     case 4: // get contacts
         return [this](const QByteArray &) {
             QList<QByteArray> frames;

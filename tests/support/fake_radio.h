@@ -21,10 +21,10 @@
 //
 // Out of the box it behaves like a small radio: it answers the device and
 // self information, clock, battery, contact table, channel slot, flood scope,
-// text message and waiting-message commands from `state()`, and every other
-// command with the "unsupported command" error. It also answers the
-// self-advert and advert-path commands, and sends the state's timed pushes
-// on each new link. Tests replace or add handlers per code, script fixed replies, make
+// text message, waiting-message and local command-line commands from
+// `state()`, and every other command with the "unsupported command" error. It
+// also answers the self-advert and advert-path commands, and sends the state's
+// timed pushes on each new link. Tests replace or add handlers per code, script fixed replies, make
 // the radio go silent, drop the link, switch it off and bring it back.
 class FakeRadio : public QObject {
     Q_OBJECT
@@ -93,6 +93,8 @@ private:
     void onReadyRead();
     void handleFrame(const QByteArray &frame);
     void installDefaultHandlers();
+    // Answers a command of the radio's own command line (see FakeRadioState).
+    void answerLocalCliCommand(const QByteArray &frame);
     // Queues the reply of a remote command line sent to a contact.
     void answerCliCommand(const QByteArray &frame);
     Handler defaultHandler(int commandCode);

@@ -99,4 +99,11 @@ struct FakeRadioState {
         QByteArray frame;
     };
     QList<TimedPush> pushes;
+    // The radio's own command line: the reply to each command text, sent
+    // with the request's sequence prefix; a command without an entry gets
+    // localCliDefaultReply. A command listed in localCliErrors is refused
+    // with that error code instead.
+    QHash<QString, QString> localCliReplies;
+    QString localCliDefaultReply = QStringLiteral("Unknown command");
+    QHash<QString, int> localCliErrors;
 };
