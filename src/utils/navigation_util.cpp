@@ -1,18 +1,13 @@
 #include "utils/navigation_util.h"
 
 #include "logging/app_logger.h"
-#include "objects/companion_setup/companion_setup_v1.h"
 #include "preferences/string_preference.h"
 #include "r.h"
-#include "trellune/packet.h"
+#include "utils/deep_link.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/json_util.h"
 #include "utils/navigator.h"
-#include "utils/trellune_url_util.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <exception>
@@ -27,63 +22,23 @@
 
 namespace {
 
-const QLatin1String kScheme("trellune://");
-const QLatin1String kChannelLink("trellune://channel/add");
-const QLatin1String kContactLink("trellune://contact/add");
-const QLatin1String kCompanionSetupLink("trellune://companion-setup/v1");
-
-constexpr int kChannelSecretSize = 16;
-constexpr int kPublicKeySize = 32;
-
 // Set by the application at start-up; without one nothing can be opened.
 NavigationUtil::UrlOpener &urlOpener() {
     static NavigationUtil::UrlOpener opener;
     return opener;
 }
 
-// A refused or failed link is logged by its kind and a fixed reason, never
-// with the link itself: it may carry a channel secret.
-void logFailedLink(const char *kind, const char *reason) {
-    AppLogger::logDebug(QStringLiteral("[NavigationUtil] failed to navigate to deep link (%1 link): %2")
-                            .arg(QLatin1String(kind), QLatin1String(reason)));
-}
-
-std::optional<QString> parameter(const QHash<QString, QString> &parameters, const QString &key) {
-    const auto found = parameters.find(key);
-    if (found == parameters.end()) return std::nullopt;
-    return found.value();
-}
-
-// An advert type as the radio takes it: one byte, written in decimal digits.
-std::optional<int> advertType(const QString &text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-    if (!digits.match(text).hasMatch()) return std::nullopt;
-    const int type = text.toInt();
-    if (type > 255) return std::nullopt;
-    return type;
-}
-
 void openChannelMessages(const Channel &channel) {
     Navigator::instance().open(Route::channelMessages(channel.channelIdx), Navigator::Push::UnlessOnTop);
 }
 
-QCoro::Task<bool> navigateToChannelLink(QHash<QString, QString> parameters) {
-    const std::optional<QString> name = parameter(parameters, QStringLiteral("name"));
-    const std::optional<QString> secretText = parameter(parameters, QStringLiteral("secret"));
-    std::optional<QByteArray> secret;
-    if (secretText) {
-        secret = HexUtil::hexToFixedLengthBytes(*secretText, kChannelSecretSize);
-        if (!secret) {
-            logFailedLink("channel", "the secret is not 16 bytes of hexadecimal");
-            co_return false;
-        }
-    }
-    const bool isHashtagChannel = name && name->startsWith(QLatin1Char('#'));
+QCoro::Task<bool> navigateToChannelLink(DeepLink::Channel link) {
+    const bool isHashtagChannel = link.name && link.name->startsWith(QLatin1Char('#'));
     const AppLocalizations &strings = R::strings();
     NavigationUtil::CreateChannelOptions options;
-    options.name = name;
-    options.channelSecret = secret;
-    options.regionScope = parameter(parameters, QStringLiteral("region_scope"));
+    options.name = link.name;
+    options.channelSecret = link.secret;
+    options.regionScope = link.regionScope;
     options.subtitle = strings.please_enter_existing_channel_details();
     options.helpText = strings.channel_name_can_be_anything_you_like();
     options.showHelpText = !isHashtagChannel;
@@ -101,78 +56,24 @@ QCoro::Task<bool> navigateToChannelLink(QHash<QString, QString> parameters) {
     co_return true;
 }
 
-QCoro::Task<bool> navigateToContactLink(QHash<QString, QString> parameters) {
-    const std::optional<QString> typeText = parameter(parameters, QStringLiteral("type"));
-    const std::optional<QString> name = parameter(parameters, QStringLiteral("name"));
-    const std::optional<QString> keyText = parameter(parameters, QStringLiteral("public_key"));
-    if (!typeText || !name || !keyText) {
-        logFailedLink("contact", "type, name or public_key is missing");
-        co_return false;
-    }
-    const std::optional<int> type = advertType(*typeText);
-    if (!type) {
-        logFailedLink("contact", "the type is not a whole number from 0 to 255");
-        co_return false;
-    }
-    // A key of another length must never reach the radio.
-    const std::optional<QByteArray> publicKey = HexUtil::hexToFixedLengthBytes(*keyText, kPublicKeySize);
-    if (!publicKey) {
-        logFailedLink("contact", "the public key is not 32 bytes of hexadecimal");
-        co_return false;
-    }
-    co_await DialogUtil::showAddContactDialog(*name, *publicKey, *type);
+QCoro::Task<bool> navigateToContactLink(DeepLink::Contact link) {
+    co_await DialogUtil::showAddContactDialog(link.name, link.publicKey, link.type);
     co_return true;
 }
 
-bool navigateToCompanionSetupLink(const QHash<QString, QString> &parameters) {
-    const std::optional<QString> document = parameter(parameters, QStringLiteral("json"));
-    if (!document) {
-        logFailedLink("companion setup", "the json parameter is missing");
-        return false;
-    }
-    CompanionSetupV1 setup;
-    try {
-        setup = CompanionSetupV1::fromJson(JsonUtil::parseDocument(document->toUtf8()));
-    } catch (const std::exception &) {
-        // The parser's own text may quote the document: it is not logged.
-        logFailedLink("companion setup", "the setup document is not valid");
-        return false;
-    }
+bool navigateToCompanionSetupLink(const DeepLink::CompanionSetup &link) {
     // The screen runs on by itself.
     Navigator::instance().open(QStringLiteral("CompanionSetupScreen"),
-                               {{QStringLiteral("setup"), QVariant::fromValue(setup)}}, Navigator::Push::Always);
+                               {{QStringLiteral("setup"), QVariant::fromValue(link.setup)}}, Navigator::Push::Always);
     return true;
 }
 
-// The host part of a link: what follows the scheme up to a path, query or fragment.
-QString linkHost(const QString &uri) {
-    QString host = uri.mid(kScheme.size());
-    const qsizetype end = host.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
-    if (end >= 0) host.truncate(end);
-    return host;
-}
-
-bool navigateToAdvertLink(const QString &uri) {
-    const QString host = linkHost(uri);
-    if (!HexUtil::isHex(host)) return false;
+bool navigateToAdvertLink(const DeepLink::Advert &link) {
     QVariantMap arguments;
-    try {
-        const Packet packet = Packet::fromBytes(HexUtil::hexToUint8List(host));
-        const std::optional<PacketPayload> payload = packet.parsePayload();
-        const Advert *advert = payload ? std::get_if<Advert>(&*payload) : nullptr;
-        if (!advert) {
-            logFailedLink("advert", "the packet is not an advert");
-            return false;
-        }
-        const AppData appData = advert->parseAppData();
-        if (appData.name) arguments.insert(QStringLiteral("name"), *appData.name);
-        arguments.insert(QStringLiteral("type"), advert->getType());
-        arguments.insert(QStringLiteral("publicKeyHex"), HexUtil::bytesToHex(advert->publicKey));
-        arguments.insert(QStringLiteral("addAtOnce"), false);
-    } catch (const std::exception &) {
-        logFailedLink("advert", "the bytes are not an advert packet");
-        return false;
-    }
+    if (link.name) arguments.insert(QStringLiteral("name"), *link.name);
+    arguments.insert(QStringLiteral("type"), link.type);
+    arguments.insert(QStringLiteral("publicKeyHex"), HexUtil::bytesToHex(link.publicKey));
+    arguments.insert(QStringLiteral("addAtOnce"), false);
     Navigator::instance().open(QStringLiteral("AddContactScreen"), arguments, Navigator::Push::Always);
     return true;
 }
@@ -197,12 +98,15 @@ QCoro::Task<void> openWebMap(const StringPreference &preference, QString query) 
 
 QCoro::Task<bool> NavigationUtil::navigateToDeepLink(QString uri) {
     if (!Navigator::instance().hasContext()) co_return false;
-    if (uri.startsWith(kChannelLink)) co_return co_await navigateToChannelLink(TrelluneUrlUtil::queryParameters(uri));
-    if (uri.startsWith(kContactLink)) co_return co_await navigateToContactLink(TrelluneUrlUtil::queryParameters(uri));
-    if (uri.startsWith(kCompanionSetupLink))
-        co_return navigateToCompanionSetupLink(TrelluneUrlUtil::queryParameters(uri));
-    if (uri.startsWith(kScheme)) co_return navigateToAdvertLink(uri);
-    co_return false;
+    std::optional<DeepLink::Link> link = DeepLink::parse(uri);
+    if (!link) co_return false;
+    if (auto *channel = std::get_if<DeepLink::Channel>(&*link))
+        co_return co_await navigateToChannelLink(std::move(*channel));
+    if (auto *contact = std::get_if<DeepLink::Contact>(&*link))
+        co_return co_await navigateToContactLink(std::move(*contact));
+    if (const auto *setup = std::get_if<DeepLink::CompanionSetup>(&*link))
+        co_return navigateToCompanionSetupLink(*setup);
+    co_return navigateToAdvertLink(std::get<DeepLink::Advert>(*link));
 }
 
 QCoro::Task<void> NavigationUtil::goToCreateChannelScreen(QString icon, QString title, CreateChannelOptions options) {
