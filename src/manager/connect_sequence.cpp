@@ -39,7 +39,10 @@ QCoro::Task<bool> ConnectSequence::run(Connection &connection) {
     if (stopped || superseded()) co_return false;
     if (failure) {
         if (hooks.onIdentifyFailed) hooks.onIdentifyFailed(ExceptionUtil::describe(failure));
-        co_await ConnectionManager::disconnect();
+        // A link that went down by itself is left to its transport: one that
+        // reconnects by itself comes back and is identified again then, which
+        // disconnecting here would forbid.
+        if (connection.isConnected()) co_await ConnectionManager::disconnect();
         co_return false;
     }
     try {

@@ -149,4 +149,21 @@ TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
     EXPECT_EQ(DatabaseManager::currentDatabase(), nullptr);
 }
 
+TEST_F(ConnectSequenceTest, ALinkLostWhileIdentifyingKeepsReconnecting) {
+    TCPConnection reconnecting(true, radio.host(), radio.port());
+    reconnecting.setReconnectDelay(20ms);
+    await(reconnecting.connect());
+    ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
+    ConnectionManager::setCurrentConnection(&reconnecting);
+    // The link goes down while the self information is on its way.
+    radio.setHandler(1, [this](const QByteArray &) { radio.closeLink(); });
+
+    EXPECT_FALSE(await(sequence.run(reconnecting)));
+
+    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo failed"}));
+    EXPECT_TRUE(reconnecting.autoReconnect());
+    EXPECT_TRUE(testing_support::runUntil([&] { return reconnecting.isConnected(); }));
+    ConnectionManager::setCurrentConnection(nullptr);
+}
+
 } // namespace

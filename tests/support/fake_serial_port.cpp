@@ -15,6 +15,14 @@ void FakeSerialLine::pushIncoming(const QByteArray &bytes) {
     _readable.wakeAll();
 }
 
+qsizetype FakeSerialLine::pendingIncomingBytes() const {
+    QMutexLocker lock(&_mutex);
+    qsizetype pending = 0;
+    for (const QByteArray &bytes : _incoming)
+        pending += bytes.size();
+    return pending;
+}
+
 void FakeSerialLine::unplug() {
     QMutexLocker lock(&_mutex);
     _unplugged = true;

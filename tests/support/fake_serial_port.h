@@ -28,6 +28,8 @@ public:
     void failOpen(const QString &error);
 
     QByteArray written() const;
+    // Bytes pushed in that no read has taken yet.
+    qsizetype pendingIncomingBytes() const;
     std::optional<SerialPortSettings> appliedSettings() const;
     bool isOpen() const;
     // True once the transport has closed and released the port.

@@ -1,0 +1,460 @@
+// A link that keeps dropping: between the app and the fake radio sits a relay
+// that cuts the link at a random byte of a connect sequence with message drain
+// (before, inside or after a frame, towards the radio or from it, so while
+// requests of every kind wait), once per drop point. The app reconnects (TCP
+// by itself, a serial radio as the connect screen does it) and runs the
+// sequence again until it completes. The link's loss is noticed at once, no
+// sequence hangs, every message is stored exactly once, and the store ends as
+// after a clean connect. TRELLUNE_FAULT_DROPS and TRELLUNE_FAULT_MESSAGES size
+// the run.
+#include "fault_scale.h"
+#include "sqlite_check.h"
+
+#include "connection/tcp_connection.h"
+#include "connection/usb_serial_connection.h"
+#include "database/database.h"
+#include "manager/connect_sequence.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "support/fake_radio.h"
+#include "support/fake_radio_frames.h"
+#include "support/fake_serial_port.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+constexpr int kSyncNextMessage = 10;
+
+// Where the relay cuts the link: after this many bytes in one direction, over
+// the whole run.
+struct DropPoint {
+    bool towardsRadio = false;
+    qint64 afterBytes = 0;
+};
+
+// Splits the radio's byte stream into its frames ('>' and a 16-bit length).
+class FrameCounter {
+public:
+    QList<QByteArray> take(const QByteArray &bytes) {
+        _buffer.append(bytes);
+        QList<QByteArray> frames;
+        while (_buffer.size() >= 3) {
+            const int length = uint8_t(_buffer.at(1)) | (uint8_t(_buffer.at(2)) << 8);
+            if (_buffer.size() < length + 3) break;
+            frames.append(_buffer.mid(3, length));
+            _buffer.remove(0, length + 3);
+        }
+        return frames;
+    }
+    void reset() { _buffer.clear(); }
+
+private:
+    QByteArray _buffer;
+};
+
+// Carries the bytes between the app's side of a link and a TCP link to the
+// fake radio, counting them, and cuts the link at the drop point. Each frame
+// of the radio that got through whole is reported.
+class Relay : public QObject {
+public:
+    explicit Relay(FakeRadio &radio) : _radio(radio) {}
+
+    std::optional<DropPoint> drop;
+    // The current link was cut; `cuts` counts every cut of the run.
+    bool dropped = false;
+    int cuts = 0;
+    QElapsedTimer droppedAt;
+    std::function<void(const QByteArray &)> onFrameDelivered;
+    std::function<void()> onDropped;
+
+    // A new link: the radio's end opens now.
+    void open() {
+        closeRadioSide();
+        _frames.reset();
+        _radioSide = new QTcpSocket(this);
+        _radioSide->connectToHost(_radio.host(), _radio.port());
+        QObject::connect(_radioSide, &QTcpSocket::readyRead, this, [this] {
+            if (_radioSide) fromRadio(_radioSide->readAll());
+        });
+    }
+
+    // Bytes of the app towards the radio.
+    void fromApp(const QByteArray &bytes) {
+        if (dropped || !_radioSide) return;
+        const QByteArray passing = pass(bytes, true);
+        if (!passing.isEmpty()) {
+            if (_radioSide->state() != QAbstractSocket::ConnectedState) _radioSide->waitForConnected(2000);
+            _radioSide->write(passing);
+        }
+        if (dropped) cut();
+    }
+
+    std::function<void(const QByteArray &)> toApp;
+    // Cuts the app's side of the link, once every byte before the cut has reached it.
+    std::function<void()> cutAppSide;
+
+    qint64 bytesTowardsRadio = 0;
+    qint64 bytesFromRadio = 0;
+
+private:
+    void fromRadio(const QByteArray &bytes) {
+        if (dropped) return;
+        const QByteArray passing = pass(bytes, false);
+        if (!passing.isEmpty()) {
+            toApp(passing);
+            for (const QByteArray &frame : _frames.take(passing)) {
+                if (onFrameDelivered) onFrameDelivered(frame);
+            }
+        }
+        if (dropped) cut();
+    }
+
+    // The part of `bytes` before the drop point; marks the drop when it is reached.
+    QByteArray pass(const QByteArray &bytes, bool towardsRadio) {
+        qint64 &count = towardsRadio ? bytesTowardsRadio : bytesFromRadio;
+        QByteArray passing = bytes;
+        if (drop && drop->towardsRadio == towardsRadio && count + bytes.size() >= drop->afterBytes) {
+            passing = bytes.left(drop->afterBytes - count);
+            dropped = true;
+        }
+        count += passing.size();
+        return passing;
+    }
+
+    void cut() {
+        ++cuts;
+        droppedAt.start();
+        drop.reset();
+        closeRadioSide();
+        cutAppSide();
+        if (onDropped) onDropped();
+    }
+
+    void closeRadioSide() {
+        if (QTcpSocket *socket = std::exchange(_radioSide, nullptr)) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+
+    FakeRadio &_radio;
+    QPointer<QTcpSocket> _radioSide;
+    FrameCounter _frames;
+};
+
+enum class Transport { Tcp, Serial };
+
+// The app's side of the link: a TCP connection through a relay server with
+// auto-reconnect on, or a serial port whose line the relay feeds.
+class AppLink {
+public:
+    virtual ~AppLink() = default;
+    virtual Connection &connection() = 0;
+    // Brings the link up when it is down (the serial connect screen's part;
+    // TCP does it by itself) and waits until it is.
+    virtual bool ensureConnected() = 0;
+};
+
+class TcpAppLink : public AppLink {
+public:
+    explicit TcpAppLink(Relay &relay) : _relay(relay) {
+        _server.listen(QHostAddress::LocalHost);
+        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                if (_appSide) _appSide->abort();
+                _appSide = socket;
+                _relay.dropped = false;
+                _relay.open();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { _relay.fromApp(socket->readAll()); });
+            }
+        });
+        relay.toApp = [this](const QByteArray &bytes) {
+            if (_appSide) _appSide->write(bytes);
+        };
+        relay.cutAppSide = [this] {
+            // Closing writes what is pending first, then ends the stream.
+            if (QTcpSocket *socket = _appSide.data()) {
+                _appSide = nullptr;
+                socket->disconnectFromHost();
+            }
+        };
+        _connection = std::make_unique<TCPConnection>(true, QStringLiteral("127.0.0.1"), _server.serverPort());
+        _connection->setReconnectDelay(20ms);
+        _connection->setConnectTimeout(2s);
+    }
+
+    Connection &connection() override { return *_connection; }
+
+    bool ensureConnected() override {
+        if (!_started) {
+            _started = true;
+            await(_connection->connect());
+        }
+        return runUntil([this] { return _connection->isConnected(); }, 5s);
+    }
+
+private:
+    Relay &_relay;
+    QTcpServer _server;
+    QPointer<QTcpSocket> _appSide;
+    std::unique_ptr<TCPConnection> _connection;
+    bool _started = false;
+};
+
+class SerialAppLink : public AppLink {
+public:
+    explicit SerialAppLink(Relay &relay) : _relay(relay) {
+        relay.toApp = [this](const QByteArray &bytes) {
+            if (_line) _line->pushIncoming(bytes);
+        };
+        relay.cutAppSide = [this] {
+            // The reader takes what got through before the line goes dead.
+            if (auto line = std::exchange(_line, nullptr)) {
+                runUntil([&line] { return line->pendingIncomingBytes() == 0; }, 5s);
+                line->unplug();
+            }
+        };
+        // The app's writes, as they land on the line.
+        QObject::connect(&_poll, &QTimer::timeout, [this] {
+            if (!_line) return;
+            const QByteArray written = _line->written();
+            if (written.size() > _forwarded) {
+                const QByteArray fresh = written.mid(_forwarded);
+                _forwarded = written.size();
+                _relay.fromApp(fresh);
+            }
+        });
+        _poll.start(1);
+    }
+
+    Connection &connection() override { return *_connection; }
+
+    bool ensureConnected() override {
+        if (_connection && _connection->isConnected()) return true;
+        // A closed serial connection is not opened again: a new one is made.
+        const QString name = QStringLiteral("ttyUSB%1").arg(_ports++);
+        _line = _driver.addPort(name, QStringLiteral("Fake radio"), SerialPortDescription::Transport::usb);
+        _forwarded = 0;
+        _relay.dropped = false;
+        _relay.open();
+        if (_connection) ConnectionManager::setCurrentConnection(nullptr);
+        _connection = std::make_unique<UsbSerialConnection>(name, _driver);
+        await(_connection->connect());
+        ConnectionManager::setCurrentConnection(_connection.get());
+        return _connection->isConnected();
+    }
+
+private:
+    Relay &_relay;
+    FakeSerialPortDriver _driver;
+    std::shared_ptr<FakeSerialLine> _line;
+    std::unique_ptr<UsbSerialConnection> _connection;
+    QTimer _poll;
+    qsizetype _forwarded = 0;
+    int _ports = 0;
+};
+
+QString token(int index) { return QStringLiteral("msg-%1.").arg(index, 4, 10, QLatin1Char('0')); }
+
+class LinkDrop : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(radio.start());
+        for (int i = 1; i <= 3; ++i)
+            radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i));
+        radio.state().channels = QList<FakeRadioChannel>(4);
+        radio.state().channels[0] = {"Public", QByteArray(16, '\x01')};
+        radio.state().channels[1] = {"#hikes", QByteArray(16, '\x02')};
+        const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 12);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t sent = 1700000000 + uint32_t(i);
+            messages.append(
+                i % 2 == 0
+                    ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % 3].publicKey.left(6), 0, sent,
+                                                      QStringLiteral("hello ") + token(i))
+                    : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent, QStringLiteral("Ann: ") + token(i)));
+        }
+        // The radio hands the waiting messages out in order. One whose frame
+        // the link cut is still the radio's: it goes out again next time.
+        radio.setHandler(kSyncNextMessage, [this](const QByteArray &) {
+            if (next < messages.size()) {
+                inFlight = next;
+                radio.send(messages[next++]);
+            } else {
+                radio.send(FakeRadioFrames::noMoreMessages());
+            }
+        });
+        relay.onFrameDelivered = [this](const QByteArray &frame) {
+            if (inFlight && frame == messages[*inFlight]) inFlight.reset();
+        };
+        relay.onDropped = [this] {
+            if (inFlight) next = *std::exchange(inFlight, std::nullopt);
+        };
+    }
+
+    void TearDown() override {
+        ConnectionManager::resetForTesting();
+        await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+    }
+
+    static RequestTimeouts shortTimeouts() {
+        const std::chrono::milliseconds each(1000);
+        RequestTimeouts timeouts;
+        timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
+        timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
+        timeouts.setFloodScope = timeouts.radioDefault = timeouts.syncNextMessage = each;
+        return timeouts;
+    }
+
+    struct Outcome {
+        QString contacts, channels, messages;
+        QHash<int, int> stored;
+        int sequences = 0;
+    };
+
+    // One connect from an empty store, with the link cut at `drop` (or not),
+    // run until a sequence completes on a link that stayed up.
+    Outcome connectThrough(std::optional<DropPoint> drop) {
+        QTemporaryDir folder;
+        Database::setDocumentsDirectoryOverride(folder.path());
+        next = 0;
+        inFlight.reset();
+        relay.drop = drop;
+        relay.dropped = false;
+        relay.cuts = 0;
+        relay.bytesFromRadio = relay.bytesTowardsRadio = 0;
+        std::unique_ptr<AppLink> link;
+        if (GetParam() == Transport::Tcp) {
+            link = std::make_unique<TcpAppLink>(relay);
+        } else {
+            link = std::make_unique<SerialAppLink>(relay);
+        }
+
+        Outcome outcome;
+        std::optional<qint64> noticedAfterMs;
+        const Connection *listened = nullptr;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            EXPECT_TRUE(link->ensureConnected()) << "the link did not come back";
+            if (!link->connection().isConnected()) break;
+            Connection &connection = link->connection();
+            connection.setRequestTimeouts(shortTimeouts());
+            ConnectionManager::setCurrentConnection(&connection);
+            if (listened != &connection) {
+                listened = &connection;
+                connection.on(std::string("disconnected"), [this, &noticedAfterMs](const std::any &) {
+                    if (relay.cuts > 0 && !noticedAfterMs) noticedAfterMs = relay.droppedAt.elapsed();
+                });
+            }
+
+            ConnectSequence sequence;
+            sequence.usbSettleDelay = 0ms;
+            sequence.selfInfoTimeout = 1s;
+            bool failed = false;
+            sequence.onStep = [&failed](const QString &, const ConnectSequence::StepOutcome &step) {
+                if (step.failure) failed = true;
+            };
+            ++outcome.sequences;
+            // Nothing hangs: every request has a bound, and so has the sequence.
+            await(sequence.run(connection), 30s);
+            if (!failed && connection.isConnected() && !relay.dropped) break;
+            // A sequence cut short ends with the link down; it comes back.
+            EXPECT_TRUE(runUntil([&] { return !connection.isConnected() || !relay.dropped; }, 5s));
+        }
+        if (relay.cuts > 0) {
+            // The app notices the cut at once, not when a request times out.
+            EXPECT_TRUE(noticedAfterMs.has_value()) << "the drop went unnoticed";
+            if (noticedAfterMs) {
+                EXPECT_LT(*noticedAfterMs, shortTimeouts().getDeviceInfo.count());
+            }
+        }
+
+        const QString file = folder.filePath(
+            QStringLiteral("trellune_%1.sqlite").arg(QString::fromLatin1(radio.state().publicKey.toHex())));
+        await(DatabaseManager::resetForTesting());
+        outcome.contacts = sqlite_check::texts(file, QStringLiteral("SELECT hex(public_key) || ' ' || adv_name || ' ' "
+                                                                    "|| type FROM contacts ORDER BY public_key"))
+                               .join(QLatin1Char('\n'));
+        outcome.channels =
+            sqlite_check::texts(file, QStringLiteral("SELECT channel_idx || ' ' || name || ' ' || hex(secret) "
+                                                     "FROM channels ORDER BY channel_idx"))
+                .join(QLatin1Char('\n'));
+        const QStringList texts = sqlite_check::texts(
+            file, QStringLiteral("SELECT text FROM contact_messages UNION ALL SELECT text FROM channel_messages"));
+        static const QRegularExpression tokenPattern(QStringLiteral("msg-(\\d{4})\\."));
+        for (const QString &text : texts) {
+            const auto match = tokenPattern.match(text);
+            if (match.hasMatch()) ++outcome.stored[match.captured(1).toInt()];
+        }
+        QStringList sorted = texts;
+        sorted.sort();
+        outcome.messages = sorted.join(QLatin1Char('\n'));
+        EXPECT_EQ(sqlite_check::integrity(file), QStringLiteral("ok"));
+        ConnectionManager::resetForTesting();
+        return outcome;
+    }
+
+    FakeRadio radio;
+    Relay relay{radio};
+    QList<QByteArray> messages;
+    int next = 0;
+    std::optional<int> inFlight;
+};
+
+TEST_P(LinkDrop, EveryDropEndsInTheStateOfACleanConnect) {
+    const Outcome clean = connectThrough(std::nullopt);
+    ASSERT_EQ(clean.stored.size(), messages.size());
+    ASSERT_FALSE(clean.contacts.isEmpty());
+    ASSERT_FALSE(clean.channels.isEmpty());
+    const qint64 fromRadio = relay.bytesFromRadio;
+    const qint64 towardsRadio = relay.bytesTowardsRadio;
+
+    const int drops = faultScale("TRELLUNE_FAULT_DROPS", 20);
+    std::mt19937 random(GetParam() == Transport::Tcp ? 0x7C9 : 0x5E41);
+    int reconnects = 0;
+    for (int i = 0; i < drops; ++i) {
+        DropPoint drop;
+        drop.towardsRadio = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        drop.afterBytes =
+            std::uniform_int_distribution<qint64>(0, drop.towardsRadio ? towardsRadio - 1 : fromRadio - 1)(random);
+        SCOPED_TRACE(testing::Message() << "drop " << i
+                                        << (drop.towardsRadio ? " towards the radio" : " from the radio") << " after "
+                                        << drop.afterBytes << " bytes");
+        const Outcome outcome = connectThrough(drop);
+        reconnects += outcome.sequences - 1;
+        for (int m = 0; m < messages.size(); ++m)
+            EXPECT_EQ(outcome.stored.value(m), 1) << "message " << m;
+        EXPECT_EQ(outcome.contacts, clean.contacts);
+        EXPECT_EQ(outcome.channels, clean.channels);
+        EXPECT_EQ(outcome.messages, clean.messages);
+        if (HasFailure()) break;
+    }
+    std::cout << drops << " drops over " << (GetParam() == Transport::Tcp ? "TCP" : "serial") << ", " << reconnects
+              << " reconnects\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkDrop, ::testing::Values(Transport::Tcp, Transport::Serial),
+                         [](const auto &info) { return info.param == Transport::Tcp ? "Tcp" : "Serial"; });
+
+} // namespace
