@@ -62,6 +62,8 @@ QtBleCentral::~QtBleCentral() {
     }
 }
 
+bool QtBleCentral::isSupported() const { return !QBluetoothLocalDevice::allDevices().isEmpty(); }
+
 BleAdapterState QtBleCentral::adapterState() const {
     if (!_localDevice->isValid()) return BleAdapterState::unavailable;
     return _localDevice->hostMode() == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::off
@@ -74,13 +76,26 @@ QCoro::Task<void> QtBleCentral::startScan(const QString &serviceUuid, std::chron
         connect(_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &QtBleCentral::onDeviceDiscovered);
         connect(_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
                 [this](const QBluetoothDeviceInfo &info) { onDeviceDiscovered(info); });
+        connect(_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { setScanning(false); });
+        connect(_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [this] { setScanning(false); });
+        connect(_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, [this] { setScanning(false); });
     }
     if (_agent->isActive()) _agent->stop();
     _scanServiceUuid = serviceUuid;
+    clearScanResults();
     _agent->setLowEnergyDiscoveryTimeout(int(duration.count()));
     _agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
-    if (_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError) throw TransportException(_agent->errorString());
+    if (_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
+        setScanning(false);
+        throw TransportException(_agent->errorString());
+    }
+    setScanning(_agent->isActive());
     co_return;
+}
+
+void QtBleCentral::stopScan() {
+    if (_agent && _agent->isActive()) _agent->stop();
+    setScanning(false);
 }
 
 void QtBleCentral::onDeviceDiscovered(const QBluetoothDeviceInfo &info) {
@@ -93,7 +108,7 @@ void QtBleCentral::onDeviceDiscovered(const QBluetoothDeviceInfo &info) {
     device.id = info.address().isNull() ? uuidText(info.deviceUuid()) : info.address().toString();
     device.advertisedName = info.name();
     _seen.insert(device.id, info);
-    Q_EMIT scanResult(device, info.rssi());
+    addScanResult(device, info.rssi());
 }
 
 QBluetoothDeviceInfo QtBleCentral::deviceInfo(const BleDevice &device) const {

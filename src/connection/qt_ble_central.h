@@ -26,8 +26,11 @@ public:
     explicit QtBleCentral(QObject *parent = nullptr);
     ~QtBleCentral() override;
 
+    // True when the system has a Bluetooth adapter.
+    bool isSupported() const override;
     BleAdapterState adapterState() const override;
     QCoro::Task<void> startScan(const QString &serviceUuid, std::chrono::milliseconds duration) override;
+    void stopScan() override;
     QCoro::Task<void> connectDevice(const BleDevice &device, bool autoConnect) override;
     QCoro::Task<void> disconnectDevice(const QString &deviceId) override;
     bool isDeviceConnected(const QString &deviceId) const override;

@@ -116,6 +116,15 @@ Item {
             answering.presenter.answer(answering.request, answering.answer);
             answering.destroy();
         }
+
+        Connections {
+            target: answering.presenter
+
+            function onCloseAllRequested() {
+                answering.answer = null;
+                answering.close();
+            }
+        }
     }
 
     Component {
@@ -405,6 +414,14 @@ Item {
             onRejected: {
                 picker.presenter.answer(picker.request, null);
                 destroy();
+            }
+
+            Connections {
+                target: picker.presenter
+
+                function onCloseAllRequested() {
+                    picker.reject();
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
 #include "notifications/notification_manager.h"
+#include "screens/connect/connect_screen_state.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
@@ -60,6 +61,8 @@ void AppStartUpSteps::addOriginPressFilter() {}
 void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
+    NavigatorStack::registerScreen(QString::fromLatin1(ConnectScreenState::screenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

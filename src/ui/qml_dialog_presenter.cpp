@@ -68,6 +68,17 @@ QCoro::Task<void> QmlDialogPresenter::showMessageBar(MessageBar bar) {
     co_return;
 }
 
+void QmlDialogPresenter::closeAll() {
+    if (_barShown) Q_EMIT closeMessageBarRequested();
+    // The questions answer as dismissed now; the dialogs' own answers, as
+    // they close, find nothing left to answer.
+    const auto pending = std::exchange(_pending, {});
+    _addActions.clear();
+    Q_EMIT closeAllRequested();
+    for (Completer<QVariant> question : pending)
+        question.complete(QVariant());
+}
+
 void QmlDialogPresenter::answer(int request, const QVariant &value) {
     const auto found = _pending.find(request);
     if (found == _pending.end()) return;

@@ -24,6 +24,7 @@ public:
 
     QCoro::Task<void> closeMessageBar() override;
     QCoro::Task<void> showMessageBar(MessageBar bar) override;
+    void closeAll() override;
     QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString confirmButtonText,
                                         QString cancelButtonText) override;
     QCoro::Task<void> showInfoDialog(QString title, QString message) override;
@@ -50,6 +51,8 @@ Q_SIGNALS:
     // kind: "success", "error" or "info".
     void messageBarRequested(const QString &kind, const QString &title, const QString &message, int durationMs);
     void closeMessageBarRequested();
+    // Every open dialog closes; its answer no longer counts.
+    void closeAllRequested();
     void confirmRequested(int request, const QString &title, const QString &message, const QString &confirmText,
                           const QString &cancelText);
     void infoRequested(int request, const QString &title, const QString &message);

@@ -64,6 +64,9 @@ public:
 
     // Closes the message bar on display, if any; completes once it has gone.
     virtual QCoro::Task<void> closeMessageBar() { co_return; }
+    // Closes the message bar and every open dialog at once; each question
+    // still open answers as dismissed.
+    virtual void closeAll() {}
     // Starts showing a bar; completes once it is on its way.
     virtual QCoro::Task<void> showMessageBar(MessageBar bar) {
         Q_UNUSED(bar);

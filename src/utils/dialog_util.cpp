@@ -24,6 +24,10 @@ AsyncMutex messageBarMutex;
 
 DialogPresenter *DialogUtil::presenter() { return currentPresenter; }
 
+void DialogUtil::closeAll() {
+    if (DialogPresenter *shown = presenter()) shown->closeAll();
+}
+
 void DialogUtil::setPresenter(DialogPresenter *presenter) { currentPresenter = presenter; }
 
 QCoro::Task<void> DialogUtil::showMessageBar(DialogPresenter::MessageBarKind kind, QString message, QString title,

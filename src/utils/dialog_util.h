@@ -41,6 +41,10 @@ public:
     static QCoro::Task<void> showInfoMessage(QString message, std::optional<QString> title = std::nullopt,
                                              std::optional<std::chrono::milliseconds> duration = std::nullopt);
 
+    // Closes the message bar and every open dialog; questions still open
+    // answer as dismissed (false, none). Does nothing without a window.
+    static void closeAll();
+
     // An error bar with the text of a caught failure (see textForException).
     static QCoro::Task<void> showErrorException(std::exception_ptr error, std::optional<QString> title = std::nullopt,
                                                 std::optional<std::chrono::milliseconds> duration = std::nullopt);

@@ -21,15 +21,29 @@ void FakeBleCentral::setAdapterState(BleAdapterState state) {
     Q_EMIT adapterStateChanged(state);
 }
 
+bool FakeBleCentral::isSupported() const {
+    if (_supportQueryFails) throw TransportException(QStringLiteral("Bluetooth support query failed"));
+    return _supported;
+}
+
 QCoro::Task<void> FakeBleCentral::startScan(const QString &serviceUuid, std::chrono::milliseconds duration) {
     _scannedServices << serviceUuid;
     _scans << duration;
+    if (!_scanError.isEmpty()) throw TransportException(_scanError);
+    clearScanResults();
+    setScanning(true);
     co_return;
+}
+
+void FakeBleCentral::stopScan() {
+    ++_stopScanRequests;
+    setScanning(false);
 }
 
 QCoro::Task<void> FakeBleCentral::connectDevice(const BleDevice &device, bool autoConnect) {
     ++_connectRequests;
     _lastAutoConnect = autoConnect;
+    if (!_connectError.isEmpty()) throw TransportException(_connectError);
     Link &link = _links[device.id];
     link.device = device;
     link.autoConnect = autoConnect;

@@ -37,6 +37,20 @@ public:
     void failNotifications(const QString &error) { _notifyError = error; }
     void failWrites(const QString &error) { _writeError = error; }
     void setAdapterState(BleAdapterState state);
+    // Whether the machine has Bluetooth; with `failing` asking throws.
+    void setSupported(bool supported, bool failing = false) {
+        _supported = supported;
+        _supportQueryFails = failing;
+    }
+    // Asking to connect fails with this error text (empty: it works).
+    void failConnects(const QString &error) { _connectError = error; }
+    // The next scan fails to start with this error text (empty: it starts).
+    void failScans(const QString &error) { _scanError = error; }
+    // The running scan hears a device, as the stack reports it.
+    void hear(const BleDevice &device, int rssi) { addScanResult(device, rssi); }
+    // The running scan ends by itself (its time is up).
+    void finishScan() { setScanning(false); }
+    int stopScanRequests() const { return _stopScanRequests; }
 
     // The device goes out of range: the stack reports the link down.
     void dropLink(const QString &deviceId, const QString &reason = QStringLiteral("timeout"));
@@ -55,8 +69,10 @@ public:
     const QStringList &scannedServices() const { return _scannedServices; }
     bool logSilenced() const { return _logSilenced; }
 
+    bool isSupported() const override;
     BleAdapterState adapterState() const override { return _adapterState; }
     QCoro::Task<void> startScan(const QString &serviceUuid, std::chrono::milliseconds duration) override;
+    void stopScan() override;
     QCoro::Task<void> connectDevice(const BleDevice &device, bool autoConnect) override;
     QCoro::Task<void> disconnectDevice(const QString &deviceId) override;
     bool isDeviceConnected(const QString &deviceId) const override;
@@ -79,6 +95,11 @@ private:
     void bringUp(const QString &deviceId);
 
     BleAdapterState _adapterState = BleAdapterState::on;
+    bool _supported = true;
+    bool _supportQueryFails = false;
+    QString _scanError;
+    QString _connectError;
+    int _stopScanRequests = 0;
     QHash<QString, Link> _links;
     QHash<QString, QList<BleServiceInfo>> _services;
     QString _notifyError;

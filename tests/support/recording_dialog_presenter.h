@@ -35,7 +35,7 @@ public:
     ~RecordingDialogPresenter() override;
 
     std::vector<MessageBar> messageBars;
-    QStringList events; // "close", then "show <title>"
+    QStringList events; // "close", then "show <title>"; "closeAll" for closeAll
     std::vector<Confirmation> confirmations;
     std::vector<InfoDialog> infoDialogs;
     std::vector<TextInput> textInputs;
@@ -62,6 +62,7 @@ public:
 
     QCoro::Task<void> closeMessageBar() override;
     QCoro::Task<void> showMessageBar(MessageBar bar) override;
+    void closeAll() override { events.append(QStringLiteral("closeAll")); }
     QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString confirmButtonText,
                                         QString cancelButtonText) override;
     QCoro::Task<void> showInfoDialog(QString title, QString message) override;

@@ -1,6 +1,12 @@
+#include "api/api.h"
 #include "database/rows/contact.h"
+#include "manager/ble_manager.h"
 #include "preferences/preference_store.h"
+#include "preferences/string_preference.h"
+#include "screens/connect/connect_screen_state.h"
 #include "support/accessibility_walk.h"
+#include "support/fake_ble_central.h"
+#include "support/https_test_server.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/app_start_up_steps.h"
@@ -8,6 +14,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_choice.h"
 #include "utils/dialog_util.h"
+#include "utils/navigator.h"
 
 #include <QAccessible>
 #include <QDirIterator>
@@ -143,6 +150,21 @@ const RootViewScene rootViewScenes[] = {
     {"single choice", [] { return askSingleChoice(); }, nullptr},
     {"add contact", [] { return DialogUtil::showAddContactDialog(QStringLiteral("Hiker"), QByteArray(32, '\x42'), 1); },
      nullptr},
+    {"connect screen",
+     [] {
+         // A machine without Bluetooth, as this one, without the warning
+         // QtBluetooth prints when it finds no Bluetooth service.
+         static FakeBleCentral noBluetooth;
+         noBluetooth.setSupported(false);
+         BleManager::setCentral(&noBluetooth);
+         return []() -> QCoro::Task<void> {
+             // The configuration the Bluetooth tab refreshes comes from nowhere.
+             co_await API::baseUrlPreference().set(
+                 QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
+             co_await Navigator::instance().open(QString::fromLatin1(ConnectScreenState::screenName));
+         }();
+     },
+     "tabStack"},
     {"share sheet",
      [] {
          Contact contact;
@@ -186,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RootViewAccessibilityTest, ::testing::ValuesIn(
 // The QML files that the root view's scenes above show; every other view of
 // the module is an element of the gallery. A new view joins one or the other.
 const QStringList viewsShownByTheRootView = {
-    QStringLiteral("App"),        QStringLiteral("DialogHost"),        QStringLiteral("HomePage"),
-    QStringLiteral("MessageBar"), QStringLiteral("ContactShareSheet"),
+    QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("HomePage"),
+    QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
+    QStringLiteral("ConnectBleTab"), QStringLiteral("ConnectUsbTab"),     QStringLiteral("ConnectWifiTab"),
 };
 
 TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {

@@ -69,3 +69,25 @@ TEST(QmlDialogPresenter, AnAddStillRunningWhenThePresenterGoesEndsWithoutIt) {
     EXPECT_EQ(testing_support::await(std::move(shown)), DialogPresenter::AddContactOutcome::Closed);
     EXPECT_EQ(finished.count(), 0);
 }
+
+TEST(QmlDialogPresenter, CloseAllClosesTheBarAndEveryDialogAndTheQuestionsAnswerAsDismissed) {
+    QmlDialogPresenter presenter;
+    QSignalSpy closeAll(&presenter, &QmlDialogPresenter::closeAllRequested);
+    QSignalSpy closeBar(&presenter, &QmlDialogPresenter::closeMessageBarRequested);
+    presenter.closeAll();
+    EXPECT_EQ(closeAll.count(), 1);
+    EXPECT_EQ(closeBar.count(), 0); // no bar shown
+
+    auto asker = std::make_shared<Asker>();
+    QCoro::Task<void> confirming = confirm(&presenter, asker);
+    QCoro::Task<void> adding = addContact(&presenter, asker);
+    QCoro::Task<void> bar = presenter.showMessageBar({DialogPresenter::MessageBarKind::Info, "Info", "Shown", {}});
+    presenter.closeAll();
+    EXPECT_EQ(closeAll.count(), 2);
+    EXPECT_EQ(closeBar.count(), 1);
+    ASSERT_TRUE(runUntil([&] { return asker->confirmed && asker->added; }));
+    EXPECT_FALSE(*asker->confirmed);
+    EXPECT_EQ(*asker->added, DialogPresenter::AddContactOutcome::Closed);
+    // The dialogs' own answers as they close find nothing left to answer.
+    presenter.answer(1, true);
+}

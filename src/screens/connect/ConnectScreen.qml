@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// Connecting to a radio: Bluetooth, USB and Wi-Fi tabs, all three alive
+// while the screen is open, only the chosen one shown.
+Page {
+    id: screen
+
+    title: screenState.title
+
+    ConnectScreenState {
+        id: screenState
+    }
+
+    Component.onCompleted: screenState.start()
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        AppBarTitle {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            title: screenState.title
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+        // The page's size comes from the window, never from the tabs.
+        implicitWidth: 0
+        implicitHeight: 0
+
+        StackLayout {
+            objectName: "tabStack"
+            anchors.fill: parent
+            currentIndex: screenState.tabIndex
+
+            ConnectBleTab {}
+            ConnectUsbTab {}
+            ConnectWifiTab {}
+        }
+    }
+
+    footer: TabBar {
+        objectName: "tabBar"
+        currentIndex: screenState.tabIndex
+
+        ConnectTabButton {
+            objectName: "tabBLE"
+            text: "BLE"
+            iconName: "bluetooth"
+            onClicked: screenState.onBleTabSelected()
+        }
+        ConnectTabButton {
+            objectName: "tabUSB"
+            text: "USB"
+            iconName: "usb"
+            onClicked: screenState.onUsbTabSelected()
+        }
+        ConnectTabButton {
+            objectName: "tabWIFI"
+            text: "WIFI"
+            iconName: "wifi"
+            onClicked: screenState.onWifiTabSelected()
+        }
+    }
+
+    // An item of the bottom bar: its icon above its fixed label.
+    component ConnectTabButton: TabButton {
+        id: tabButton
+
+        property string iconName
+
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+        contentItem: Column {
+            spacing: 2
+
+            Icon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: tabButton.iconName
+                color: tabButton.checked ? Theme.primary : tabButton.Material.foreground
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tabButton.text
+                color: tabButton.checked ? Theme.primary : tabButton.Material.foreground
+                font.pixelSize: 12
+            }
+        }
+    }
+}

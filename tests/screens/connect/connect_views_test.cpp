@@ -1,0 +1,108 @@
+#include "connect_fixture.h"
+
+#include "preferences.h"
+#include "support/screenshot_path.h"
+#include "support/warning_capture.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+using Transport = SerialPortDescription::Transport;
+
+namespace {
+
+// The connect screen under the test display, each tab in a state a user
+// meets first, without a QML warning; screenshots under connect-onboarding/.
+class ConnectViewsTest : public ConnectFixture {
+protected:
+    void SetUp() override {
+        ConnectFixture::SetUp();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        warnings.reset();
+        ConnectFixture::TearDown();
+    }
+
+    void show() {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(420, 720);
+        view->show();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        processEvents(300ms);
+    }
+    QQuickItem *item(const char *name) const {
+        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+    void tapTab(const char *name) {
+        QQuickItem *tab = item(name);
+        ASSERT_TRUE(tab) << name;
+        QMetaObject::invokeMethod(tab, "clicked");
+        processEvents(300ms);
+    }
+    void screenshot(const QString &name) {
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("connect-onboarding"), name));
+    }
+
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QQuickView> view;
+};
+
+TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
+    await(Preferences::configConnectScreenInfoMessage().set(QStringLiteral("Firmware 1.14 is out.")));
+    await(Preferences::shouldShowBleSignalStrengthOnConnectScreen().set(true));
+    serial.addPort(QStringLiteral("/dev/ttyACM0"), QStringLiteral("Trellune Companion"), Transport::usb);
+    serial.addPort(QStringLiteral("/dev/ttyUSB3"), QStringLiteral("CP2102 USB to UART"), Transport::usb);
+    await(Preferences::tcpConnectionHistory().set(QList<TcpConnectionHistoryEntry>{
+        {QStringLiteral("Hilltop"), QStringLiteral("192.168.1.40"), QStringLiteral("5000")}}));
+    show();
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via BLE");
+    central.hear(BleDevice{QStringLiteral("AA"), QStringLiteral("Trail Radio"), {}}, -58);
+    central.hear(BleDevice{QStringLiteral("BB"), QStringLiteral("Base Station"), {}}, -91);
+    processEvents(200ms);
+    EXPECT_TRUE(item("bleInfoBanner")->isVisible());
+    screenshot(QStringLiteral("connect_ble_list"));
+
+    tapTab("tabUSB");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via USB");
+    EXPECT_TRUE(item("usbPortList")->isVisible());
+    screenshot(QStringLiteral("connect_usb_ports"));
+
+    tapTab("tabWIFI");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via WiFi");
+    EXPECT_TRUE(item("historyHeader")->isVisible());
+    EXPECT_EQ(item("portField")->property("text").toString(), "5000");
+    screenshot(QStringLiteral("connect_wifi"));
+    EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), QStringLiteral("wifi"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
+    central.setSupported(false);
+    show();
+    EXPECT_TRUE(item("bleEmptyState")->isVisible());
+    EXPECT_FALSE(item("bleRefreshButton")->isVisible());
+    screenshot(QStringLiteral("connect_ble_unavailable"));
+    tapTab("tabUSB");
+    EXPECT_TRUE(item("usbEmptyState")->isVisible());
+    EXPECT_FALSE(item("usbRefreshButton")->isVisible());
+    screenshot(QStringLiteral("connect_usb_empty"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+} // namespace
