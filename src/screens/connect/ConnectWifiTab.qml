@@ -138,31 +138,14 @@ Item {
                                 opacity: 0.7
                             }
                         }
-                        ToolButton {
+                        CustomPopupMenu {
                             objectName: "entryMenuButton"
-                            text: Strings.remove
-                            Accessible.name: text
-                            Accessible.onPressAction: clicked()
-                            contentItem: Item {
-                                implicitWidth: 24
-                                implicitHeight: 24
-
-                                Icon {
-                                    anchors.centerIn: parent
-                                    name: "more_vert"
-                                }
-                            }
-                            onClicked: entryMenu.open()
-
-                            Menu {
-                                id: entryMenu
-
-                                MenuItem {
+                            entries: [
+                                TextMenuItem {
                                     text: Strings.remove
-                                    Accessible.name: text
-                                    onTriggered: tabState.remove(card.index)
+                                    action: () => tabState.remove(card.index)
                                 }
-                            }
+                            ]
                         }
                     }
                     onClicked: tabState.connectToEntry(index)
