@@ -34,16 +34,17 @@ ToolButton {
             action();
     }
 
-    // Builds the menu from the entries as they are now, then shows it.
+    // Builds the menu from the entries as they are now, then shows it. The
+    // button owns the entries, which keeps them from the garbage collector.
     function openMenu() {
         while (popup.count > 0)
             popup.takeItem(0).destroy();
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i];
             if (entry.kind === "divider")
-                popup.addItem(dividerComponent.createObject(null));
+                popup.addItem(dividerComponent.createObject(button));
             else
-                popup.addItem(entryComponent.createObject(null, { entry: entry, index: i }));
+                popup.addItem(entryComponent.createObject(button, { entry: entry, index: i }));
         }
         popup.popup(button, 0, button.height);
     }

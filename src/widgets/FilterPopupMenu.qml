@@ -31,11 +31,13 @@ ToolButton {
         return entry.checked ? "check_box" : "check_box_outline_blank";
     }
 
+    // Builds the menu from the entries as they are now, then shows it. The
+    // button owns the entries, which keeps them from the garbage collector.
     function openMenu() {
         while (popup.count > 0)
             popup.takeItem(0).destroy();
         for (let i = 0; i < entries.length; ++i)
-            popup.addItem(entryComponent.createObject(null, { entry: entries[i], index: i }));
+            popup.addItem(entryComponent.createObject(button, { entry: entries[i], index: i }));
         popup.popup(button, 0, button.height);
     }
 

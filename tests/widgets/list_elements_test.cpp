@@ -1,8 +1,11 @@
+#include "database/rows/channel.h"
+#include "database/rows/contact.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -34,7 +37,38 @@ protected:
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
         ASSERT_TRUE(window);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
+        setRows();
         testing_support::processEvents(100ms);
+    }
+
+    void setRows() {
+        Contact repeater;
+        repeater.type = 2;
+        repeater.flags = 0x02;
+        repeater.advName = QStringLiteral("Hilltop <b>relay</b>");
+        repeater.publicKey = QByteArray::fromHex("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+        repeater.outPathLen = 2;
+        repeater.lastMod = 1741176000;
+        Contact user = repeater;
+        user.type = 1;
+        user.flags = 0x01;
+        user.advName = QStringLiteral("Ada");
+        user.outPathLen = -1;
+        Channel quiet;
+        quiet.channelIdx = 1;
+        quiet.name = QStringLiteral("#hikers");
+        quiet.regionScopeName = QStringLiteral("#europe");
+        Channel muted;
+        muted.channelIdx = 2;
+        muted.name = QStringLiteral("Family");
+        muted.secret = QByteArray(16, '\x07');
+        muted.lastMessageSentOrReceivedAt = 1741176000000;
+        muted.isNewMessageNotificationEnabled = false;
+        muted.isSelfMentionNotificationEnabled = false;
+        window->setProperty("repeater", QVariant::fromValue(repeater));
+        window->setProperty("user", QVariant::fromValue(user));
+        window->setProperty("quietChannel", QVariant::fromValue(quiet));
+        window->setProperty("mutedChannel", QVariant::fromValue(muted));
     }
     void TearDown() override {
         engine.reset();
@@ -221,4 +255,80 @@ TEST_F(ListElementsTest, TheSearchBarReportsEditsAndIsClearedThroughItsControlle
     EXPECT_EQ(window->property("lastSearch").toString(), QString());
     EXPECT_EQ(window->property("clearCount").toInt(), 2);
     EXPECT_EQ(child(bar, "searchField")->property("placeholderText").toString(), QStringLiteral("Search"));
+}
+
+TEST_F(ListElementsTest, ChatRowsPlaceTheirBadgeByThePreviewSettingAndRunTheirActions) {
+    QQuickItem *unread = item("unreadChat");
+    EXPECT_EQ(child(unread, "chatPreview")->property("text").toString(), QStringLiteral("You: Hello there"));
+    EXPECT_TRUE(child(unread, "chatTitle")->property("font").value<QFont>().bold());
+    EXPECT_TRUE(shown(child(unread, "previewBadge")));
+    EXPECT_FALSE(shown(child(unread, "titleBadge")));
+    EXPECT_EQ(child(unread, "previewBadge")->property("text").toString(), QStringLiteral("250"));
+
+    QQuickItem *noPreview = item("noPreviewChat");
+    EXPECT_TRUE(shown(child(noPreview, "titleBadge")));
+    EXPECT_FALSE(shown(child(noPreview, "chatPreview")));
+
+    QQuickItem *read = item("selectedChat");
+    EXPECT_FALSE(shown(child(read, "titleBadge")));
+    EXPECT_FALSE(shown(child(read, "previewBadge")));
+    EXPECT_FALSE(child(read, "chatTitle")->property("font").value<QFont>().bold());
+    EXPECT_TRUE(child(read, "chatTitle")->property("font").value<QFont>().italic());
+    EXPECT_TRUE(child(read, "selectionBox")->property("checked").toBool());
+    EXPECT_FALSE(child(item("unreadChat"), "selectionBox")->isVisible());
+
+    click(unread);
+    longPress(unread, [&] { return calls().size() == 2; });
+    click(unread, Qt::RightButton);
+    click(child(read, "selectionBox"));
+    EXPECT_EQ(calls(), QStringList({QStringLiteral("chat tap"), QStringLiteral("chat held"),
+                                    QStringLiteral("chat held"), QStringLiteral("selection")}));
+    // The box shows the owner's selection, which did not change.
+    EXPECT_TRUE(child(read, "selectionBox")->property("checked").toBool());
+}
+
+TEST_F(ListElementsTest, ContactRowsShowBadgesForUsersOnlyAndTheFavouriteMarkForBitZero) {
+    QQuickItem *repeater = item("repeaterRow");
+    EXPECT_FALSE(shown(child(repeater, "unreadBadge")));
+    EXPECT_FALSE(shown(child(child(repeater, "contactAvatar"), "favouriteMark")));
+    EXPECT_TRUE(shown(child(repeater, "shortKey")));
+    EXPECT_EQ(child(repeater, "shortKey")->property("text").toString(), QStringLiteral("<a1b2c3d4...6d7e8f90>"));
+    EXPECT_EQ(repeater->property("title").toString(), QStringLiteral("Hilltop <b>relay</b>"));
+
+    QQuickItem *user = item("userRow");
+    EXPECT_TRUE(shown(child(user, "unreadBadge")));
+    EXPECT_EQ(child(user, "unreadBadge")->property("text").toString(), QStringLiteral("3"));
+    EXPECT_TRUE(shown(child(child(user, "contactAvatar"), "favouriteMark")));
+    EXPECT_FALSE(shown(child(user, "shortKey")));
+    EXPECT_TRUE(child(user, "contactSubtitle")->property("text").toString().endsWith(QStringLiteral(" • Flood")));
+    click(user);
+    click(user, Qt::RightButton);
+    EXPECT_EQ(calls(), QStringList({QStringLiteral("user tap"), QStringLiteral("user held")}));
+}
+
+TEST_F(ListElementsTest, ChannelRowsShowActivityRegionAndMutedStateAndOfferTheirMenu) {
+    QQuickItem *quiet = item("quietChannelRow");
+    EXPECT_EQ(child(quiet, "channelActivity")->property("text").toString(), QStringLiteral("No messages received"));
+    EXPECT_TRUE(shown(child(quiet, "regionIcon")));
+    EXPECT_EQ(child(quiet, "channelRegion")->property("text").toString(), QStringLiteral("europe"));
+    EXPECT_FALSE(shown(child(quiet, "mutedIcon")));
+    EXPECT_FALSE(shown(child(quiet, "unreadBadge")));
+    click(quiet);
+    EXPECT_EQ(calls(), QStringList{QStringLiteral("channel tap")});
+
+    QQuickItem *muted = item("mutedChannelRow");
+    EXPECT_TRUE(shown(child(muted, "mutedIcon")));
+    EXPECT_FALSE(shown(child(muted, "regionIcon")));
+    EXPECT_EQ(child(muted, "unreadBadge")->property("colour").value<QColor>(), QColor(0x75, 0x75, 0x75));
+    QQuickItem *menu = child(muted, "channelMenu");
+    openMenu(menu);
+    EXPECT_EQ(menuOf(menu)->property("count").toInt(), 4);
+    const QStringList texts = {QStringLiteral("Share"), QStringLiteral("Notifications"),
+                               QStringLiteral("Remove Channel"), QStringLiteral("Channel Settings")};
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(entry(menu, i)->property("text").toString(), texts[i]);
+    EXPECT_EQ(child(entry(menu, 1), "entrySubtitle")->property("text").toString(), QStringLiteral("None"));
+    save("list-rows");
+    QMetaObject::invokeMethod(menuOf(menu), "close");
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -180,6 +180,17 @@ ApplicationWindow {
             width: 300
             controller: CustomSearchBarController {}
         }
+        ChatListItem {
+            width: 300
+            avatar: GradientAvatar { contactType: 1; name: "Alice" }
+            title: "Alice"
+            preview: "Hello"
+            unreadCount: 2
+            selectionMode: true
+        }
+        // Rows without their store row: named here, as their row would name them.
+        ContactListItem { width: 300; unreadCount: 1; Accessible.name: "Ada" }
+        ChannelListItem { width: 300; unreadCount: 1; Accessible.name: "Hikers" }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
     }

@@ -19,8 +19,14 @@ ApplicationWindow {
         calls = calls.concat([call]);
     }
 
-    width: 720
-    height: 520
+    // Rows, set by the test.
+    property var repeater
+    property var user
+    property var quietChannel
+    property var mutedChannel
+
+    width: 1180
+    height: 600
     visible: true
 
     CustomSearchBarController {
@@ -38,8 +44,11 @@ ApplicationWindow {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.margins: 8
+        width: 700
         spacing: 8
 
         RowLayout {
@@ -139,6 +148,81 @@ ApplicationWindow {
         }
         Item {
             Layout.fillHeight: true
+        }
+    }
+
+    ColumnLayout {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        width: 450
+        spacing: 0
+
+        ChatListItem {
+            objectName: "unreadChat"
+            Layout.fillWidth: true
+            avatar: GradientAvatar { contactType: 1; name: "Alice" }
+            title: "Alice"
+            preview: "Hello\r\nthere"
+            sentBySelf: true
+            time: Date.now()
+            unreadCount: 250
+            tapAction: () => window.record("chat tap")
+            longPressAction: () => window.record("chat held")
+        }
+        ChatListItem {
+            objectName: "noPreviewChat"
+            Layout.fillWidth: true
+            avatar: GradientAvatar { contactType: 1; name: "Bob" }
+            title: "Bob"
+            preview: "Not shown"
+            time: Date.now() - 86400000
+            unreadCount: 5
+            badgeColour: Theme.grey600
+            showPreviews: false
+        }
+        ChatListItem {
+            objectName: "selectedChat"
+            Layout.fillWidth: true
+            avatar: GradientAvatar { contactType: 0; name: "a1b2c3" }
+            title: "a1b2c3"
+            italicTitle: true
+            preview: "See you"
+            time: Date.now() - 3600000
+            selectionMode: true
+            selected: true
+            tapAction: () => window.record("selection")
+        }
+        ContactListItem {
+            objectName: "repeaterRow"
+            Layout.fillWidth: true
+            contact: window.repeater
+            unreadCount: 3
+            showShortKey: true
+            trailing: CustomPopupMenu {
+                entries: [TextMenuItem { text: "Ping"; action: () => window.record("ping") }]
+            }
+        }
+        ContactListItem {
+            objectName: "userRow"
+            Layout.fillWidth: true
+            contact: window.user
+            unreadCount: 3
+            selected: true
+            tapAction: () => window.record("user tap")
+            longPressAction: () => window.record("user held")
+        }
+        ChannelListItem {
+            objectName: "quietChannelRow"
+            Layout.fillWidth: true
+            channel: window.quietChannel
+            tapAction: () => window.record("channel tap")
+        }
+        ChannelListItem {
+            objectName: "mutedChannelRow"
+            Layout.fillWidth: true
+            channel: window.mutedChannel
+            unreadCount: 4
         }
     }
 }

@@ -1,0 +1,63 @@
+#include "widgets/channel_list_item_state.h"
+
+#include "manager/request_manager.h"
+#include "utils/channel_util.h"
+#include "utils/navigator.h"
+#include "utils/owned_task.h"
+#include "utils/task_owner.h"
+#include "widgets/list_item_presentation.h"
+
+namespace {
+// The application's, not the row's: a row may be rebuilt while the screen is open.
+OwnedTask<void> showScreen(QString name, QVariantMap arguments) {
+    co_await Navigator::instance().open(std::move(name), std::move(arguments));
+}
+
+OwnedTask<void> removeChannel(int channelIdx) { co_await RequestManager::removeChannel(channelIdx); }
+
+void openScreen(const char *name, QVariantMap arguments) {
+    TaskOwner::application().start(showScreen(QString::fromLatin1(name), std::move(arguments)));
+}
+} // namespace
+
+ChannelListItemState::ChannelListItemState(QObject *parent) : QObject(parent) {}
+
+void ChannelListItemState::setChannel(const QVariant &channel) {
+    _channel = channel.canConvert<Channel>() ? channel.value<Channel>() : Channel();
+    Q_EMIT changed();
+}
+
+void ChannelListItemState::setUnreadCount(int count) {
+    if (count == _unreadCount) return;
+    _unreadCount = count;
+    Q_EMIT changed();
+}
+
+QString ChannelListItemState::icon() const {
+    return ChannelUtil::getChannelIconFromDetails(_channel.name, _channel.secret);
+}
+
+QString ChannelListItemState::activity() const { return ListItemPresentation::channelSubtitle(_channel).activity; }
+
+QString ChannelListItemState::region() const { return ListItemPresentation::channelSubtitle(_channel).region; }
+
+bool ChannelListItemState::notificationsOff() const { return ListItemPresentation::channelBadgeMuted(_channel); }
+
+QString ChannelListItemState::badge() const { return ListItemPresentation::unreadBadgeText(_unreadCount); }
+
+QString ChannelListItemState::notificationLabel() const {
+    return ListItemPresentation::channelNotificationLabel(_channel);
+}
+
+void ChannelListItemState::share() {
+    openScreen(shareChannelScreenName,
+               {{QStringLiteral("channel"), channel()}, {QStringLiteral("showContinueButton"), false}});
+}
+
+void ChannelListItemState::openNotificationSettings() {
+    openScreen(notificationSettingsScreenName, {{QStringLiteral("channel"), channel()}});
+}
+
+void ChannelListItemState::remove() { TaskOwner::application().start(removeChannel(int(_channel.channelIdx))); }
+
+void ChannelListItemState::openSettings() { openScreen(settingsScreenName, {{QStringLiteral("channel"), channel()}}); }
