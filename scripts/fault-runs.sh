@@ -11,4 +11,5 @@ export QT_LOGGING_RULES="trellune.debug=false"
 export QT_QPA_PLATFORM=offscreen
 TRELLUNE_FAULT_MESSAGES=10000 TRELLUNE_FAULT_SEEDS=20 "$build/tests/bin/faults_killed_test"
 TRELLUNE_FAULT_EVERY_STATEMENT=1 "$build/tests/bin/faults_upgrade_test"
-TRELLUNE_FAULT_DROPS=100 "$build/tests/bin/faults_link_test"
+TRELLUNE_FAULT_DROPS=100 "$build/tests/bin/faults_link_test" --gtest_filter='Transports*'
+TRELLUNE_FAULT_CORRUPTIONS=60 TRELLUNE_FAULT_MESSAGES=200 "$build/tests/bin/faults_link_test" --gtest_filter='Corrupted*'

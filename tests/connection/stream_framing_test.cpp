@@ -113,3 +113,27 @@ TEST(StreamFraming, OutgoingFrameCarriesDirectionAndLittleEndianLength) {
 }
 
 } // namespace
+
+// A corrupted length announces more bytes than the frame has: the frames
+// after it are swallowed until the frame is given up as stalled, and then
+// come out, in order, from the bytes scanned again.
+TEST(StreamFraming, AFrameThatStallsIsGivenUpAndTheFramesItSwallowedComeOut) {
+    StreamFraming framing(false, {});
+    framing.setStallTimeout(std::chrono::milliseconds(20));
+    QList<QByteArray> delivered;
+    const auto sink = [&](const QByteArray &payload) { delivered << payload; };
+    // "3E 03 00 05 01 02" with its length's high byte flipped, then two frames.
+    framing.consume(hex("3E 03 01 05 01 02 3E 01 00 0A"), sink);
+    framing.consume(hex("3E 02 00 83 01"), sink);
+    EXPECT_TRUE(delivered.isEmpty());
+    ASSERT_TRUE(testing_support::runUntil([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(hexList(delivered), QStringList({"0a", "8301"}));
+    EXPECT_EQ(framing.bufferedSize(), 0);
+
+    // A frame that completes in time is never given up.
+    delivered.clear();
+    framing.consume(hex("3E 02 00 07"), sink);
+    framing.consume(hex("08"), sink);
+    testing_support::waitPast(std::chrono::milliseconds(60));
+    EXPECT_EQ(hexList(delivered), QStringList({"0708"}));
+}

@@ -8,6 +8,7 @@
 // after a clean connect. TRELLUNE_FAULT_DROPS and TRELLUNE_FAULT_MESSAGES size
 // the run.
 #include "fault_scale.h"
+#include "link_relay.h"
 #include "sqlite_check.h"
 
 #include "connection/tcp_connection.h"
@@ -43,124 +44,6 @@ using testing_support::runUntil;
 namespace {
 
 constexpr int kSyncNextMessage = 10;
-
-// Where the relay cuts the link: after this many bytes in one direction, over
-// the whole run.
-struct DropPoint {
-    bool towardsRadio = false;
-    qint64 afterBytes = 0;
-};
-
-// Splits the radio's byte stream into its frames ('>' and a 16-bit length).
-class FrameCounter {
-public:
-    QList<QByteArray> take(const QByteArray &bytes) {
-        _buffer.append(bytes);
-        QList<QByteArray> frames;
-        while (_buffer.size() >= 3) {
-            const int length = uint8_t(_buffer.at(1)) | (uint8_t(_buffer.at(2)) << 8);
-            if (_buffer.size() < length + 3) break;
-            frames.append(_buffer.mid(3, length));
-            _buffer.remove(0, length + 3);
-        }
-        return frames;
-    }
-    void reset() { _buffer.clear(); }
-
-private:
-    QByteArray _buffer;
-};
-
-// Carries the bytes between the app's side of a link and a TCP link to the
-// fake radio, counting them, and cuts the link at the drop point. Each frame
-// of the radio that got through whole is reported.
-class Relay : public QObject {
-public:
-    explicit Relay(FakeRadio &radio) : _radio(radio) {}
-
-    std::optional<DropPoint> drop;
-    // The current link was cut; `cuts` counts every cut of the run.
-    bool dropped = false;
-    int cuts = 0;
-    QElapsedTimer droppedAt;
-    std::function<void(const QByteArray &)> onFrameDelivered;
-    std::function<void()> onDropped;
-
-    // A new link: the radio's end opens now.
-    void open() {
-        closeRadioSide();
-        _frames.reset();
-        _radioSide = new QTcpSocket(this);
-        _radioSide->connectToHost(_radio.host(), _radio.port());
-        QObject::connect(_radioSide, &QTcpSocket::readyRead, this, [this] {
-            if (_radioSide) fromRadio(_radioSide->readAll());
-        });
-    }
-
-    // Bytes of the app towards the radio.
-    void fromApp(const QByteArray &bytes) {
-        if (dropped || !_radioSide) return;
-        const QByteArray passing = pass(bytes, true);
-        if (!passing.isEmpty()) {
-            if (_radioSide->state() != QAbstractSocket::ConnectedState) _radioSide->waitForConnected(2000);
-            _radioSide->write(passing);
-        }
-        if (dropped) cut();
-    }
-
-    std::function<void(const QByteArray &)> toApp;
-    // Cuts the app's side of the link, once every byte before the cut has reached it.
-    std::function<void()> cutAppSide;
-
-    qint64 bytesTowardsRadio = 0;
-    qint64 bytesFromRadio = 0;
-
-private:
-    void fromRadio(const QByteArray &bytes) {
-        if (dropped) return;
-        const QByteArray passing = pass(bytes, false);
-        if (!passing.isEmpty()) {
-            toApp(passing);
-            for (const QByteArray &frame : _frames.take(passing)) {
-                if (onFrameDelivered) onFrameDelivered(frame);
-            }
-        }
-        if (dropped) cut();
-    }
-
-    // The part of `bytes` before the drop point; marks the drop when it is reached.
-    QByteArray pass(const QByteArray &bytes, bool towardsRadio) {
-        qint64 &count = towardsRadio ? bytesTowardsRadio : bytesFromRadio;
-        QByteArray passing = bytes;
-        if (drop && drop->towardsRadio == towardsRadio && count + bytes.size() >= drop->afterBytes) {
-            passing = bytes.left(drop->afterBytes - count);
-            dropped = true;
-        }
-        count += passing.size();
-        return passing;
-    }
-
-    void cut() {
-        ++cuts;
-        droppedAt.start();
-        drop.reset();
-        closeRadioSide();
-        cutAppSide();
-        if (onDropped) onDropped();
-    }
-
-    void closeRadioSide() {
-        if (QTcpSocket *socket = std::exchange(_radioSide, nullptr)) {
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
-        }
-    }
-
-    FakeRadio &_radio;
-    QPointer<QTcpSocket> _radioSide;
-    FrameCounter _frames;
-};
 
 enum class Transport { Tcp, Serial };
 

@@ -10,7 +10,8 @@
 ProbeProcess::ProbeProcess(QStringList args) : _args(std::move(args)) {}
 
 void ProbeProcess::preloadShim() {
-    _environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TRELLUNE_SQL_FAULT_SHIM_PATH));
+    _environment.insert(QStringLiteral("LD_PRELOAD"),
+                        qEnvironmentVariable("TRELLUNE_SQL_FAULT_SHIM", QStringLiteral(TRELLUNE_SQL_FAULT_SHIM_PATH)));
     // Under AddressSanitizer the preloaded library comes before its runtime.
     QString asan = _environment.value(QStringLiteral("ASAN_OPTIONS"));
     if (!asan.isEmpty()) asan += QLatin1Char(':');
@@ -30,7 +31,8 @@ void ProbeProcess::killBeforeStatement(long statement) {
 ProbeOutcome ProbeProcess::run(const std::function<bool()> &poll, int timeoutMs) {
     QProcess process;
     process.setProcessEnvironment(_environment);
-    process.start(QStringLiteral(TRELLUNE_PROBE_PATH), _args);
+    // A long run may use copies that a rebuild leaves alone.
+    process.start(qEnvironmentVariable("TRELLUNE_PROBE", QStringLiteral(TRELLUNE_PROBE_PATH)), _args);
     ProbeOutcome outcome;
     if (!process.waitForStarted()) return outcome;
     QDeadlineTimer deadline(timeoutMs);
