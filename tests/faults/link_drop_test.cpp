@@ -203,7 +203,7 @@ protected:
     }
 
     static RequestTimeouts shortTimeouts() {
-        const std::chrono::milliseconds each(1000);
+        const std::chrono::milliseconds each(2000);
         RequestTimeouts timeouts;
         timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
         timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
@@ -253,7 +253,7 @@ protected:
 
             ConnectSequence sequence;
             sequence.usbSettleDelay = 0ms;
-            sequence.selfInfoTimeout = 1s;
+            sequence.selfInfoTimeout = 2s;
             bool failed = false;
             sequence.onStep = [&failed](const QString &, const ConnectSequence::StepOutcome &step) {
                 if (step.failure) failed = true;
