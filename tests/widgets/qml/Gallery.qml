@@ -191,6 +191,11 @@ ApplicationWindow {
         // Rows without their store row: named here, as their row would name them.
         ContactListItem { width: 300; unreadCount: 1; Accessible.name: "Ada" }
         ChannelListItem { width: 300; unreadCount: 1; Accessible.name: "Hikers" }
+        // Without a database: no chips, no history.
+        MessageComposer { width: 360; maxBytes: 150; isMentionsEnabled: true; mentionNames: ["Bob"] }
+        QuickMessageChip { label: "On my way" }
+        QuickMessageChip { iconName: "quickreply"; label: "Quick Messages" }
+        LocalCommandLineWidget { width: 300; height: 120 }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
     }
