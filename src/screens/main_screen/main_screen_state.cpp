@@ -16,6 +16,7 @@
 #include "r.h"
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
+#include "screens/main_screen/window_service.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -177,6 +178,10 @@ void MainScreenState::reset() {
     _showVoltage = false;
     _unreadContactCounts.clear();
     _unreadChannelCounts.clear();
+    _chatSelectionMode = false;
+    _selectedChatKeys.clear();
+    _chatList.setSearchText(QString());
+    refreshChatList();
     Q_EMIT contactsChanged();
     Q_EMIT channelsChanged();
     Q_EMIT conversationsChanged();
@@ -212,12 +217,14 @@ void MainScreenState::initDatabaseSubscriptions() {
     _latestChannelMessagesWatch->listen(this, [this](const QHash<QString, ChannelMessage> &latest) {
         _latestChannelMessages = latest;
         Q_EMIT latestChannelMessagesChanged();
+        refreshChatList();
         rebuild();
     });
     _contactsWatch = _database->watchContacts();
     _contactsWatch->listen(this, [this](const QList<Contact> &contacts) {
         _contacts = contacts;
         Q_EMIT contactsChanged();
+        refreshChatList();
         rebuild();
     });
     _channelsWatch = _database->watchChannels();
@@ -227,18 +234,21 @@ void MainScreenState::initDatabaseSubscriptions() {
             if (!ChannelUtil::isUnusedDatabaseChannel(channel)) _channels.append(channel);
         }
         Q_EMIT channelsChanged();
+        refreshChatList();
         rebuild();
     });
     _unreadContactsWatch = _database->watchUnreadContactMessageCounts();
     _unreadContactsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
         _unreadContactCounts = counts;
         Q_EMIT unreadCountsChanged();
+        refreshChatList();
         rebuild();
     });
     _unreadChannelsWatch = _database->watchUnreadChannelMessageCounts();
     _unreadChannelsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
         _unreadChannelCounts = counts;
         Q_EMIT unreadCountsChanged();
+        refreshChatList();
         rebuild();
     });
 }
@@ -448,6 +458,128 @@ MainScreenSubtitle::Inputs MainScreenState::subtitleInputs() const {
 }
 
 QString MainScreenState::subtitle() const { return MainScreenSubtitle::text(subtitleInputs()); }
+
+void MainScreenState::refreshChatList() {
+    ChatListModel::Sources sources;
+    sources.contacts = _contacts;
+    sources.conversations = _conversations;
+    sources.channels = _channels;
+    sources.latestChannelMessages = _latestChannelMessages;
+    sources.unreadContactCounts = _unreadContactCounts;
+    sources.unreadChannelCounts = _unreadChannelCounts;
+    if (const auto self = ConnectionManager::currentSelfInfo())
+        sources.ownPublicKeyHex = HexUtil::bytesToHex(self->publicKey);
+    sources.selectedKeys = _selectedChatKeys;
+    _chatList.setSources(std::move(sources));
+}
+
+QString MainScreenState::selectionTitle() const { return R::strings().x_selected(selectedChatsCount()); }
+
+void MainScreenState::toggleChatSelected(const QString &chatKey) {
+    if (!_selectedChatKeys.remove(chatKey)) _selectedChatKeys.insert(chatKey);
+    if (_selectedChatKeys.isEmpty()) _chatSelectionMode = false;
+    refreshChatList();
+    rebuild();
+}
+
+void MainScreenState::startChatSelection(const QString &chatKey) {
+    if (_chatSelectionMode) return;
+    _chatSelectionMode = true;
+    _selectedChatKeys = {chatKey};
+    refreshChatList();
+    rebuild();
+}
+
+void MainScreenState::exitChatMultiSelectMode() {
+    _chatSelectionMode = false;
+    _selectedChatKeys.clear();
+    refreshChatList();
+    rebuild();
+}
+
+void MainScreenState::selectAllChats() {
+    const QStringList visible = _chatList.visibleChatKeys();
+    _selectedChatKeys = QSet<QString>(visible.cbegin(), visible.cend());
+    refreshChatList();
+    rebuild();
+}
+
+void MainScreenState::deselectAllChats() {
+    _selectedChatKeys.clear();
+    refreshChatList();
+    rebuild();
+}
+
+void MainScreenState::deleteSelectedChats() {
+    // A second press while the deletion runs does nothing.
+    if (_deletingChats) return;
+    _tasks.start(deleteChats(_selectedChatKeys.values()));
+}
+
+OwnedTask<void> MainScreenState::deleteChats(QList<QString> keys) {
+    const AppLocalizations &strings = R::strings();
+    const bool confirmed = co_await DialogUtil::showConfirmDialog(
+        strings.are_you_sure_you_want_to_delete_all_message_history(), strings.delete_message_history());
+    if (!confirmed) co_return;
+    const auto self = ConnectionManager::currentSelfInfo();
+    const auto database = DatabaseManager::currentDatabase();
+    if (!self || self->publicKey.isEmpty() || !database) co_return;
+    _deletingChats = true;
+    rebuild();
+    const QString channelPrefix = QStringLiteral("channel:");
+    std::exception_ptr failure;
+    try {
+        for (const QString &key : keys) {
+            if (key.startsWith(channelPrefix)) {
+                co_await database->deleteChannelMessageHistory(HexUtil::hexToUint8List(key.mid(channelPrefix.size())));
+            } else {
+                co_await database->deleteContactMessageHistory(HexUtil::hexToUint8List(key), self->publicKey);
+            }
+        }
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _deletingChats = false;
+    if (failure) {
+        rebuild();
+        co_await DialogUtil::showErrorException(failure);
+        co_return;
+    }
+    exitChatMultiSelectMode();
+    co_await DialogUtil::showSuccessMessage(strings.messages_deleted());
+}
+
+void MainScreenState::setSelectedTab(int tab) {
+    if (tab == _selectedTab || tab < 0 || tab > 3) return;
+    _selectedTab = tab;
+    rebuild();
+}
+
+void MainScreenState::handleBack() {
+    if (_chatSelectionMode) {
+        exitChatMultiSelectMode();
+        return;
+    }
+    if (_selectedTab != 0) {
+        setSelectedTab(0);
+        return;
+    }
+    WindowService &window = _windowService ? *_windowService : WindowService::application();
+    if (window.minimize()) return;
+    _tasks.start(exitApplication());
+}
+
+OwnedTask<void> MainScreenState::exitApplication() {
+    const AppLocalizations &strings = R::strings();
+    const bool confirmed =
+        co_await DialogUtil::showConfirmDialog(strings.exit_trellune_info(), strings.exit_trellune());
+    if (!confirmed) co_return;
+    co_await ConnectionManager::disconnect();
+    WindowService &window = _windowService ? *_windowService : WindowService::application();
+    window.quit();
+}
 
 void MainScreenState::rebuild() {
     Q_EMIT changed();

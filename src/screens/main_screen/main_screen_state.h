@@ -4,6 +4,7 @@
 #include "manager/connect_sequence.h"
 #include "packets/device_info_response.h"
 #include "packets/self_info_response.h"
+#include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/main_screen_subtitle.h"
 #include "screens/main_screen/received_packet_handler.h"
 #include "utils/owned_task.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +27,7 @@
 
 class Connection;
 class MessageSync;
+class WindowService;
 
 // The home screen's state: everything done with the connected radio. At
 // start it shows the data of the radio used last; for each new current
@@ -52,6 +55,13 @@ class MainScreenState : public QObject {
     Q_PROPERTY(int contactsCount READ contactsCount NOTIFY changed)
     Q_PROPERTY(int channelsCount READ channelsCount NOTIFY changed)
     Q_PROPERTY(int chatsCount READ chatsCount NOTIFY changed)
+    Q_PROPERTY(ChatListModel *chats READ chatList CONSTANT)
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY changed)
+    Q_PROPERTY(bool chatSelectionMode READ isChatSelectionMode NOTIFY changed)
+    Q_PROPERTY(int selectedChatsCount READ selectedChatsCount NOTIFY changed)
+    // "3 Selected".
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY changed)
+    Q_PROPERTY(bool deletingChats READ isDeletingChats NOTIFY changed)
 public:
     explicit MainScreenState(QObject *parent = nullptr);
     ~MainScreenState() override;
@@ -62,6 +72,35 @@ public:
 
     // The app bar: toggles the voltage in place of the percentage.
     Q_INVOKABLE void toggleVoltage();
+
+    // ---- Chat selection.
+    ChatListModel *chatList() { return &_chatList; }
+    bool isChatSelectionMode() const { return _chatSelectionMode; }
+    const QSet<QString> &selectedChatKeys() const { return _selectedChatKeys; }
+    int selectedChatsCount() const { return int(_selectedChatKeys.size()); }
+    QString selectionTitle() const;
+    bool isDeletingChats() const { return _deletingChats; }
+    // Removes the key from the selection, or adds it; an emptied selection
+    // leaves selection mode.
+    Q_INVOKABLE void toggleChatSelected(const QString &chatKey);
+    // A long press: selection mode with this key alone, unless already on.
+    Q_INVOKABLE void startChatSelection(const QString &chatKey);
+    Q_INVOKABLE void exitChatMultiSelectMode();
+    // Every key shown (filter and search applied); none stays selected otherwise.
+    Q_INVOKABLE void selectAllChats();
+    Q_INVOKABLE void deselectAllChats();
+    // Asks, then deletes the message histories of the selected chats. A
+    // failure is shown; what was deleted stays deleted and the mode stays on.
+    Q_INVOKABLE void deleteSelectedChats();
+
+    // ---- Tabs and the back action.
+    int selectedTab() const { return _selectedTab; }
+    void setSelectedTab(int tab);
+    // Leaves a selection mode, else returns to the chats tab, else minimises
+    // the window (or asks to exit when it cannot be minimised).
+    Q_INVOKABLE void handleBack();
+    // Not owned; the application's own by default.
+    void setWindowService(WindowService *service) { _windowService = service; }
 
     // Reads the battery of the connected radio; keeps the last values on failure.
     OwnedTask<void> updateBatteryPercentage();
@@ -154,6 +193,9 @@ private:
     MainScreenSubtitle::Inputs subtitleInputs() const;
     // Emits changed(), and the subtitle and badge when they changed.
     void rebuild();
+    void refreshChatList();
+    OwnedTask<void> deleteChats(QList<QString> keys);
+    OwnedTask<void> exitApplication();
 
     quint64 _generation = 0;
     std::optional<SelfInfoResponse> _selfInfo;
@@ -199,6 +241,13 @@ private:
     ReceivedPacketHandler _packets;
     // Shared with the syncs it runs, which may outlive the screen.
     std::shared_ptr<MessageSync> _messageSync;
+
+    ChatListModel _chatList;
+    bool _chatSelectionMode = false;
+    QSet<QString> _selectedChatKeys;
+    bool _deletingChats = false;
+    int _selectedTab = 0;
+    WindowService *_windowService = nullptr;
 
     QString _lastSubtitle;
     int _lastUnreadChatsCount = 0;

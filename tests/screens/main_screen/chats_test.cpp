@@ -1,0 +1,249 @@
+#include "main_screen_fixture.h"
+
+#include "database/database_test_seam.h"
+#include "screens/main_screen/chat_list_model.h"
+#include "screens/main_screen/window_service.h"
+#include "utils/hex_util.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+Contact contact(int index, const QString &name, int type, int flags = 0) {
+    Contact row;
+    row.publicKey = QByteArray(32, char(index));
+    row.advName = name;
+    row.type = type;
+    row.flags = flags;
+    return row;
+}
+
+Conversation conversation(const Contact &peer, const QString &text, int64_t at) {
+    Conversation row;
+    row.peerPublicKey = HexUtil::bytesToHex(peer.publicKey);
+    row.latestMessage.text_ = text;
+    row.latestMessage.timestamp = at;
+    return row;
+}
+
+Channel channel(int idx, const QString &name, char secretByte, bool notify = true) {
+    Channel row;
+    row.channelIdx = idx;
+    row.name = name;
+    row.secret = QByteArray(16, secretByte);
+    row.isNewMessageNotificationEnabled = row.isSelfMentionNotificationEnabled = notify;
+    return row;
+}
+
+ChannelMessage channelMessage(const QString &text, int64_t at) {
+    ChannelMessage row;
+    row.text_ = text;
+    row.timestamp = at;
+    return row;
+}
+
+class ChatListModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        alice = contact(1, QStringLiteral("Alice"), 1, 1);
+        room = contact(2, QStringLiteral("Town Hall"), 3);
+        gone = contact(3, QStringLiteral("Gone"), 1);
+        sources.contacts = {alice, room};
+        sources.conversations = {conversation(alice, QStringLiteral("see you"), 300),
+                                 conversation(gone, QStringLiteral("who was that"), 100)};
+        walks = channel(1, QStringLiteral("#walks"), '\x2b');
+        sources.channels = {walks, channel(2, QStringLiteral("#empty"), '\x3c')};
+        sources.latestChannelMessages = {{HexUtil::bytesToHex(walks.secret), channelMessage("Bob: hi", 200)}};
+        sources.unreadChannelCounts = {{HexUtil::bytesToHex(walks.secret), 2}};
+        model.setSources(sources);
+    }
+
+    QStringList titles() const {
+        QStringList result;
+        for (int i = 0; i < model.rowCount(); ++i)
+            result << model.rowAt(i).title;
+        return result;
+    }
+
+    Contact alice, room, gone;
+    Channel walks;
+    ChatListModel::Sources sources;
+    ChatListModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(ChatListModelTest, MergesConversationsAndChannelsWithMessagesNewestFirst) {
+    EXPECT_EQ(titles(), QStringList({"Alice", "#walks", "Unknown Contact"}));
+    EXPECT_FALSE(model.rowAt(0).titleItalic);
+    EXPECT_TRUE(model.rowAt(2).titleItalic);
+    EXPECT_EQ(model.rowAt(1).key, "channel:2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b");
+    EXPECT_EQ(model.rowAt(0).key, HexUtil::bytesToHex(alice.publicKey));
+    EXPECT_EQ(model.totalCount(), 3);
+    EXPECT_EQ(model.unreadRowCount(), 1);
+    EXPECT_TRUE(model.hasRoomServerContacts());
+}
+
+TEST_F(ChatListModelTest, FiltersAndSearch) {
+    struct Case {
+        ChatListModel::Filter filter;
+        QString search;
+        QStringList expected;
+    };
+    using F = ChatListModel::Filter;
+    const Case cases[] = {
+        {F::all, {}, {"Alice", "#walks", "Unknown Contact"}},
+        {F::unread, {}, {"#walks"}},
+        {F::favourites, {}, {"Alice"}},
+        {F::dms, {}, {"Alice", "Unknown Contact"}},
+        {F::channels, {}, {"#walks"}},
+        {F::rooms, {}, {}},
+        {F::all, "WALK", {"#walks"}},
+        {F::all, "who was", {"Unknown Contact"}},
+        {F::all, "<0303", {"Unknown Contact"}},
+        {F::dms, "see", {"Alice"}},
+        {F::channels, "see", {}},
+    };
+    for (const Case &c : cases) {
+        model.setFilter(c.filter);
+        model.setSearchText(c.search);
+        EXPECT_EQ(titles(), c.expected) << int(c.filter) << " " << c.search.toStdString();
+        EXPECT_EQ(model.visibleChatKeys().size(), c.expected.size());
+    }
+}
+
+// A newer message moves its row, a new chat is inserted; the model is never reset.
+TEST_F(ChatListModelTest, ChangesArriveByRows) {
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    sources.conversations[1] = conversation(gone, QStringLiteral("hello again"), 400);
+    model.setSources(sources);
+    EXPECT_EQ(titles(), QStringList({"Unknown Contact", "Alice", "#walks"}));
+    sources.latestChannelMessages.insert(HexUtil::bytesToHex(QByteArray(16, '\x3c')), channelMessage("Eve: hey", 50));
+    model.setSources(sources);
+    EXPECT_EQ(titles(), QStringList({"Unknown Contact", "Alice", "#walks", "#empty"}));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_GE(changes.count(), 1);
+}
+
+class RecordingWindowService : public WindowService {
+public:
+    bool canMinimize = true;
+    int minimized = 0;
+    int quits = 0;
+    bool minimize() override {
+        if (canMinimize) ++minimized;
+        return canMinimize;
+    }
+    void quit() override { ++quits; }
+};
+
+class ChatSelectionTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        FakeRadioContact alice = FakeRadioFrames::numberedContact(1);
+        alice.type = 1;
+        aliceKey = HexUtil::bytesToHex(alice.publicKey);
+        radio.state().contacts = {alice};
+        radio.state().channels[0] = {QStringLiteral("Public"), QByteArray(16, '\x11')};
+        radio.state().waitingMessages = {
+            FakeRadioFrames::contactMessage(alice.publicKey.left(6), 0, 1, QStringLiteral("hi")),
+            FakeRadioFrames::channelMessage(0, 2, QStringLiteral("Bob: hello")),
+        };
+        connectAndSync();
+        ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }));
+        state->setWindowService(&window);
+    }
+
+    const QString publicKey = QStringLiteral("channel:") + QString(32, QLatin1Char('1'));
+    QString aliceKey;
+    RecordingWindowService window;
+};
+
+TEST_F(ChatSelectionTest, LongPressTogglesAndSelectAll) {
+    state->startChatSelection(aliceKey);
+    EXPECT_TRUE(state->isChatSelectionMode());
+    EXPECT_EQ(state->selectionTitle(), "1 Selected");
+    state->startChatSelection(publicKey); // already on: nothing happens
+    EXPECT_EQ(state->selectedChatsCount(), 1);
+    EXPECT_TRUE(state->chatList()->rowAt(0).selected || state->chatList()->rowAt(1).selected);
+
+    // Select all under a search takes only the rows shown.
+    state->chatList()->setSearchText(QStringLiteral("bob"));
+    state->selectAllChats();
+    EXPECT_EQ(state->selectedChatKeys(), QSet<QString>({publicKey}));
+    state->chatList()->setSearchText(QString());
+
+    state->deselectAllChats();
+    EXPECT_TRUE(state->isChatSelectionMode());
+    EXPECT_EQ(state->selectionTitle(), "0 Selected");
+
+    state->toggleChatSelected(aliceKey);
+    state->toggleChatSelected(aliceKey); // the only selected row again: the mode ends
+    EXPECT_FALSE(state->isChatSelectionMode());
+}
+
+TEST_F(ChatSelectionTest, DeletingAsksThenDeletesTheHistories) {
+    state->startChatSelection(aliceKey);
+    state->toggleChatSelected(publicKey);
+    state->deleteSelectedChats(); // answered no
+    ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 1; }));
+    EXPECT_EQ(dialogs.confirmations[0].title, "Delete Message History");
+    EXPECT_EQ(rowCount("contact_messages"), 1);
+
+    dialogs.confirmAnswers = {true};
+    state->deleteSelectedChats();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    EXPECT_EQ(dialogs.messageBars.back().message, "Messages deleted!");
+    EXPECT_FALSE(state->isChatSelectionMode());
+    EXPECT_EQ(rowCount("contact_messages"), 0);
+    EXPECT_EQ(rowCount("channel_messages"), 0);
+    ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 0; }));
+}
+
+// A store failure is shown; the mode stays on.
+TEST_F(ChatSelectionTest, AFailedDeletionIsShownAndKeepsTheMode) {
+    await(DatabaseTestSeam::customStatement(
+        *database(),
+        QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE DELETE ON channel_messages BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    state->startChatSelection(publicKey);
+    dialogs.confirmAnswers = {true};
+    state->deleteSelectedChats();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_TRUE(dialogs.messageBars.back().message.contains("refused"));
+    EXPECT_TRUE(state->isChatSelectionMode());
+    EXPECT_FALSE(state->isDeletingChats());
+}
+
+TEST_F(ChatSelectionTest, TheBackActionStepsOutThenMinimises) {
+    state->setSelectedTab(3);
+    state->startChatSelection(aliceKey);
+    state->handleBack();
+    EXPECT_FALSE(state->isChatSelectionMode());
+    EXPECT_EQ(state->selectedTab(), 3);
+    state->handleBack();
+    EXPECT_EQ(state->selectedTab(), 0);
+    EXPECT_EQ(window.minimized, 0);
+    state->handleBack();
+    EXPECT_EQ(window.minimized, 1);
+
+    // A window that cannot be minimised asks before quitting.
+    window.canMinimize = false;
+    dialogs.confirmAnswers = {true};
+    state->handleBack();
+    ASSERT_TRUE(runUntil([&] { return window.quits == 1; }));
+    EXPECT_EQ(dialogs.confirmations.back().title, "Exit Trellune");
+    EXPECT_FALSE(connections.back()->isConnected());
+}
+
+} // namespace
