@@ -49,7 +49,7 @@ ApplicationWindow {
         objectName: "screenStack"
 
         anchors.fill: parent
-        initialItem: HomePage {}
+        initialItem: MainScreen {}
     }
 
     QmlDialogPresenter {

@@ -3,14 +3,10 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Trellune
 
-// The home screen until the conversations come: the application's name and
-// the way to connect a radio.
+// A plain page with the application's name, which the window tests push as
+// a stand-in screen.
 Page {
     title: Strings.trellune
-
-    ConnectScreenState {
-        id: connectScreen
-    }
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -21,13 +17,5 @@ Page {
             text: Strings.trellune
             font.pixelSize: 22
         }
-    }
-
-    ProgressButton {
-        objectName: "connectButton"
-        anchors.centerIn: parent
-        width: 200
-        label: Strings.connect
-        onClicked: connectScreen.openScreen()
     }
 }

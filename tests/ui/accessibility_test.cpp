@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RootViewAccessibilityTest, ::testing::ValuesIn(
 // The QML files that the root view's scenes above show; every other view of
 // the module is an element of the gallery. A new view joins one or the other.
 const QStringList viewsShownByTheRootView = {
-    QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("HomePage"),
+    QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("MainScreen"),
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
     QStringLiteral("ConnectBleTab"), QStringLiteral("ConnectUsbTab"),     QStringLiteral("ConnectWifiTab"),
 };

@@ -6,6 +6,7 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/message_sync.h"
+#include "manager/request_manager.h"
 #include "notifications/notification_manager.h"
 #include "packets/advert_push.h"
 #include "packets/contact_deleted_push.h"
@@ -17,6 +18,7 @@
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
 #include "screens/main_screen/window_service.h"
+#include "ui/back_mouse_button_filter.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -93,7 +95,9 @@ MainScreenState::MainScreenState(QObject *parent) : QObject(parent), _messageSyn
     _lastSubtitle = subtitle();
 }
 
-MainScreenState::~MainScreenState() = default;
+MainScreenState::~MainScreenState() {
+    if (_started) BackMouseButtonFilter::setHomeBackAction({});
+}
 
 void MainScreenState::setBatteryInterval(std::chrono::milliseconds interval) { _batteryTimer.setInterval(interval); }
 
@@ -118,6 +122,7 @@ void MainScreenState::start() {
                 rebuild();
             });
     _tasks.start(loadPreferences());
+    BackMouseButtonFilter::setHomeBackAction([this] { handleBack(); });
 }
 
 OwnedTask<void> MainScreenState::initCurrentDatabase() {
@@ -579,6 +584,89 @@ OwnedTask<void> MainScreenState::exitApplication() {
     co_await ConnectionManager::disconnect();
     WindowService &window = _windowService ? *_windowService : WindowService::application();
     window.quit();
+}
+
+void MainScreenState::openScreen(const QString &name) {
+    const bool isAbout = name == QLatin1String("AboutScreen");
+    _tasks.start([this, name, isAbout]() -> OwnedTask<void> {
+        co_await Navigator::instance().open(name);
+        // Developer mode may have changed there.
+        if (isAbout) co_await loadPreferences();
+        rebuild();
+    });
+}
+
+void MainScreenState::openMyContactCode() {
+    if (!_selfInfo) return;
+    const QVariantMap arguments{{QStringLiteral("type"), _selfInfo->type},
+                                {QStringLiteral("name"), _selfInfo->name},
+                                {QStringLiteral("publicKey"), HexUtil::bytesToHex(_selfInfo->publicKey)}};
+    const QString screen = QStringLiteral("ShareContactScreen");
+    _tasks.start([screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+}
+
+void MainScreenState::openChat(int row) {
+    if (row < 0 || row >= _chatList.rowCount()) return;
+    const ChatListModel::Row &chat = _chatList.rowAt(row);
+    if (_chatSelectionMode) {
+        toggleChatSelected(chat.key);
+        return;
+    }
+    QString screen;
+    QVariantMap arguments;
+    if (chat.isChannel) {
+        screen = QStringLiteral("ChannelMessagesScreen");
+        arguments.insert(QStringLiteral("channelIdx"), qint64(chat.channelIdx));
+    } else {
+        screen = QStringLiteral("ContactMessagesScreen");
+        const bool canWrite = chat.hasStoredContact && (chat.contactType == Constants::advTypes.chat ||
+                                                        chat.contactType == Constants::advTypes.room);
+        arguments.insert(QStringLiteral("publicKey"), chat.conversationKey);
+        arguments.insert(QStringLiteral("showMessageComposer"), canWrite);
+    }
+    _tasks.start([screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+}
+
+void MainScreenState::sendZeroHopAdvert() { _tasks.start(sendAdvert(false)); }
+
+void MainScreenState::sendFloodAdvert() { _tasks.start(sendAdvert(true)); }
+
+OwnedTask<void> MainScreenState::sendAdvert(bool flood) {
+    const AppLocalizations &strings = R::strings();
+    std::exception_ptr failure;
+    try {
+        if (flood) {
+            co_await ConnectionManager::connection().sendFloodAdvert();
+        } else {
+            co_await ConnectionManager::connection().sendZeroHopAdvert();
+        }
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await DialogUtil::showErrorException(failure, strings.failed_to_advert());
+        co_return;
+    }
+    if (flood) {
+        co_await DialogUtil::showSuccessMessage(strings.advert_sent_flood_routed_info(),
+                                                strings.advert_sent_flood_routed(), std::chrono::milliseconds(10s));
+    } else {
+        co_await DialogUtil::showSuccessMessage(strings.advert_sent_zero_hop_info(), strings.advert_sent_zero_hop(),
+                                                std::chrono::milliseconds(10s));
+    }
+}
+
+void MainScreenState::copyAdvertToClipboard() {
+    _tasks.start([]() -> OwnedTask<void> { co_await RequestManager::exportSelfContact(); });
+}
+
+void MainScreenState::disconnectRadio() {
+    _tasks.start([this]() -> OwnedTask<void> {
+        co_await ConnectionManager::disconnect();
+        rebuild();
+    });
 }
 
 void MainScreenState::rebuild() {

@@ -99,6 +99,18 @@ public:
     // Leaves a selection mode, else returns to the chats tab, else minimises
     // the window (or asks to exit when it cannot be minimised).
     Q_INVOKABLE void handleBack();
+    // ---- App bar and rows.
+    // Opens the screen of that name (About reads the preferences again when it closes).
+    Q_INVOKABLE void openScreen(const QString &name);
+    // The own contact code: the radio's advert type, name and key.
+    Q_INVOKABLE void openMyContactCode();
+    // A tap on a chat row: toggles it in selection mode, else opens its conversation.
+    Q_INVOKABLE void openChat(int row);
+    Q_INVOKABLE void sendZeroHopAdvert();
+    Q_INVOKABLE void sendFloodAdvert();
+    Q_INVOKABLE void copyAdvertToClipboard();
+    Q_INVOKABLE void disconnectRadio();
+
     // Not owned; the application's own by default.
     void setWindowService(WindowService *service) { _windowService = service; }
 
@@ -196,6 +208,7 @@ private:
     void refreshChatList();
     OwnedTask<void> deleteChats(QList<QString> keys);
     OwnedTask<void> exitApplication();
+    OwnedTask<void> sendAdvert(bool flood);
 
     quint64 _generation = 0;
     std::optional<SelfInfoResponse> _selfInfo;

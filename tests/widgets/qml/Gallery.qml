@@ -198,5 +198,6 @@ ApplicationWindow {
         LocalCommandLineWidget { width: 300; height: 120 }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
+        HomePage { width: 240; height: 80 }
     }
 }
