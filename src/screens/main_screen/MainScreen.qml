@@ -32,20 +32,21 @@ Page {
             visible: !screen.screenState.chatSelectionMode
 
             // Title and subtitle; a tap shows the voltage instead of the percentage.
-            Item {
+            AbstractButton {
                 objectName: "appBarTitle"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Accessible.role: Accessible.Button
+                leftPadding: 16
+                focusPolicy: Qt.StrongFocus
                 Accessible.name: Strings.trellune + ", " + screen.screenState.subtitle
-                Accessible.onPressAction: screen.screenState.toggleVoltage()
+                onClicked: screen.screenState.toggleVoltage()
 
-                ColumnLayout {
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.left: parent.left
-                    anchors.leftMargin: 16
+                contentItem: ColumnLayout {
                     spacing: 0
 
+                    Item {
+                        Layout.fillHeight: true
+                    }
                     Label {
                         text: Strings.trellune
                         font.pixelSize: 20
@@ -69,9 +70,9 @@ Page {
                             opacity: 0.9
                         }
                     }
-                }
-                TapHandler {
-                    onTapped: screen.screenState.toggleVoltage()
+                    Item {
+                        Layout.fillHeight: true
+                    }
                 }
             }
 
