@@ -13,6 +13,8 @@
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
 #include "utils/platform_util.h"
+#include "widgets/channel_message_widget_state.h"
+#include "widgets/contact_message_widget_state.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -63,6 +65,10 @@ void AppStartUpSteps::registerScreens() {
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
     NavigatorStack::registerScreen(QString::fromLatin1(ConnectScreenState::screenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
+    NavigatorStack::registerScreen(QString::fromLatin1(ChannelMessageWidgetState::sheetScreenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ChannelMessageActionsSheet.qml")));
+    NavigatorStack::registerScreen(QString::fromLatin1(ContactMessageWidgetState::sheetScreenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ContactMessageActionsSheet.qml")));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

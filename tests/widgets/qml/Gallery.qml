@@ -199,5 +199,27 @@ ApplicationWindow {
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
         HomePage { width: 240; height: 80 }
+        // The message elements, with rows the test does not set (the message
+        // elements test draws them with rows).
+        AutoLinkText { width: 300; text: "Hi @[Ann] https://example.org a@b.io #hike 12.345,-7.890 trellune://x" }
+        AutoLinkTextState { id: galleryLinkState; text: "#mesh" }
+        AutoLinkPiece { piece: ({ kind: "hashtag", text: "#mesh", index: 0 }); linkState: galleryLinkState }
+        ChannelCard { name: "#hike"; typeLabel: "Hashtag Channel"; regionScope: "europe" }
+        ContactCard { name: "Hill Top"; contactType: 2; shortKey: "<c0ffee...aabbcc>" }
+        MessageBubble { body: "Hello there" }
+        ChannelMessageWidget { width: 300 }
+        ContactMessageWidget { width: 300; isOutgoing: true }
+        ChannelMessageActionsSheet { width: 300; height: 160 }
+        ContactMessageActionsSheet { width: 300; height: 160 }
+        MessagesDateDivider { width: 240; milliseconds: 1741176000000 }
+        NewMessagesDivider { width: 240 }
+        HighlightWidget { isHighlighted: true; Label { text: "Found" } }
+        Rectangle {
+            width: 60
+            height: 48
+            color: Theme.appBar
+
+            UnreadChatsBackButton {}
+        }
     }
 }

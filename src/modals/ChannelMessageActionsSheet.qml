@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The "Message Actions" sheet of a channel message, filling the window like
+// a page: a close button, the message in details mode, and one card per
+// action. Choosing one closes the sheet with it; the bubble acts then.
+Page {
+    id: sheet
+
+    // The sheet's arguments, as the bubble opens it.
+    property var message
+    property bool isOutgoing: false
+    property var actions: []
+
+    implicitWidth: 360
+    implicitHeight: 640
+    title: Strings.message_actions
+
+    MessageActionsSheetState {
+        id: sheetState
+    }
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            ToolButton {
+                objectName: "closeButton"
+                text: Strings.dismiss
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "close"
+                    color: Theme.onAppBar
+                }
+                onClicked: sheetState.close()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: Strings.message_actions
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+
+            ChannelMessageWidget {
+                objectName: "messageCopy"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                isOutgoing: sheet.isOutgoing
+                message: sheet.message
+                initiallyExpanded: true
+                showDetails: true
+            }
+
+            Repeater {
+                model: sheet.actions
+
+                delegate: BottomSheetActionCard {
+                    required property var modelData
+
+                    objectName: "action_" + modelData.action
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    iconName: modelData.icon
+                    title: modelData.title
+                    onTapped: sheetState.choose(modelData.action)
+                }
+            }
+        }
+    }
+}
