@@ -7,9 +7,11 @@
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
+#include "ui/app_start_up_steps.h"
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
+#include "widgets/contact_message_widget_state.h"
 
 #include <QGeoCoordinate>
 #include <QQmlApplicationEngine>
@@ -129,6 +131,8 @@ protected:
         EXPECT_TRUE(found) << text.toStdString();
         return found;
     }
+
+public:
     // The first item drawn under `root` (its child items, depth first) that `matches`.
     static QQuickItem *findDrawn(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches) {
         if (!root) return nullptr;
@@ -138,6 +142,8 @@ protected:
         }
         return nullptr;
     }
+
+protected:
     QQuickItem *drawnChild(QQuickItem *root, const char *name) {
         QQuickItem *found = findDrawn(root, [&](QQuickItem *at) { return at->objectName() == QLatin1String(name); });
         EXPECT_TRUE(found) << name;
@@ -328,4 +334,52 @@ TEST_F(MessageElementsTest, TheSheetShowsTheMessageInDetailsModeAndItsActions) {
     const QImage image = sheet->window()->grabWindow().copy(sheet->mapRectToScene(sheet->boundingRect()).toRect());
     ASSERT_TRUE(
         image.save(testing_support::screenshotPath(QStringLiteral("shared-elements"), QStringLiteral("sheet"))));
+}
+
+namespace {
+// The root view, whose stack shows the sheets a bubble opens by name.
+class MessageSheetInRootViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ConnectionManager::resetForTesting();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        _warnings = std::make_unique<WarningCapture>();
+        AppStartUpSteps::registerScreens();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
+        engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(runUntil([&] { return window->isExposed(); }));
+    }
+    void TearDown() override {
+        engine.reset();
+        _warnings.reset();
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    std::unique_ptr<WarningCapture> _warnings;
+};
+} // namespace
+
+TEST_F(MessageSheetInRootViewTest, ChoosingAnActionClosesTheSheetThenActs) {
+    ContactMessageWidgetState bubble;
+    bubble.setIsOutgoing(true);
+    bubble.setMessage(contactMessage(QStringLiteral("sending"), QStringLiteral("On my way")));
+    bubble.setShowActions(true);
+    bool sheetGoneWhenCancelled = false;
+    QObject::connect(&bubble, &ContactMessageWidgetState::cancel,
+                     [&] { sheetGoneWhenCancelled = Navigator::instance().topPath().isEmpty(); });
+    bubble.longPress();
+    QQuickItem *cancel = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        cancel = MessageElementsTest::findDrawn(
+            window->contentItem(), [](QQuickItem *at) { return at->objectName() == QLatin1String("action_cancel"); });
+        return cancel != nullptr;
+    }));
+    QMetaObject::invokeMethod(cancel, "tapped");
+    ASSERT_TRUE(runUntil([&] { return sheetGoneWhenCancelled; }));
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
