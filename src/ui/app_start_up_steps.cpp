@@ -4,6 +4,9 @@
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
+#include "modals/channel_selector_bottom_sheet_state.h"
+#include "modals/contact_selector_bottom_sheet_state.h"
+#include "modals/new_chat_selector_bottom_sheet_state.h"
 #include "notifications/notification_manager.h"
 #include "screens/connect/connect_screen_state.h"
 #include "services/service_locator.h"
@@ -69,6 +72,10 @@ void AppStartUpSteps::registerScreens() {
                                    QUrl(QStringLiteral("qrc:/Trellune/ChannelMessageActionsSheet.qml")));
     NavigatorStack::registerScreen(QString::fromLatin1(ContactMessageWidgetState::sheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactMessageActionsSheet.qml")));
+    for (const char *picker : {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
+                               NewChatSelectorBottomSheetState::screenName})
+        NavigatorStack::registerScreen(QString::fromLatin1(picker),
+                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(picker))));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

@@ -17,7 +17,13 @@ ToolButton {
     property color iconColor: Material.foreground
     property bool active: false
     property list<QtObject> entries
+    // Plain objects with the entries' properties ("kind" among them), shown
+    // instead of `entries` when given: a state's list of choices.
+    property var plainEntries: null
     readonly property alias menu: popup
+
+    // After a radio or check-box entry was chosen, with its action run.
+    signal chosen(var entry)
 
     function run(action) {
         if (typeof action === "function")
@@ -36,8 +42,9 @@ ToolButton {
     function openMenu() {
         while (popup.count > 0)
             popup.takeItem(0).destroy();
-        for (let i = 0; i < entries.length; ++i)
-            popup.addItem(entryComponent.createObject(button, { entry: entries[i], index: i }));
+        const shown = plainEntries !== null ? plainEntries : entries;
+        for (let i = 0; i < shown.length; ++i)
+            popup.addItem(entryComponent.createObject(button, { entry: shown[i], index: i }));
         popup.popup(button, 0, button.height);
     }
 
@@ -92,8 +99,10 @@ ToolButton {
             Accessible.checkable: !isLabel
             Accessible.checked: !isLabel && entry.checked
             onTriggered: {
-                if (!isLabel)
-                    button.run(entry.action);
+                if (isLabel)
+                    return;
+                button.run(entry.action);
+                button.chosen(entry);
             }
 
             contentItem: RowLayout {

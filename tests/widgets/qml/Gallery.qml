@@ -196,6 +196,10 @@ ApplicationWindow {
         QuickMessageChip { label: "On my way" }
         QuickMessageChip { iconName: "quickreply"; label: "Quick Messages" }
         LocalCommandLineWidget { width: 300; height: 120 }
+        // The pickers without a current database: their empty views.
+        ChannelSelectorBottomSheet { width: 240; height: 200 }
+        ContactSelectorBottomSheet { width: 240; height: 200; multiSelect: true }
+        NewChatSelectorBottomSheet { width: 240; height: 200 }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
         HomePage { width: 240; height: 80 }

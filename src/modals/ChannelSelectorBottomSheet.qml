@@ -1,0 +1,149 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The channel picker page: a search bar over the stored channels; a tap
+// closes the page with the channel.
+Page {
+    id: page
+
+    title: Strings.select_channel
+
+    ChannelSelectorBottomSheetState {
+        id: pickerState
+    }
+
+    CustomSearchBarController {
+        id: searchController
+    }
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+        Material.elevation: 0
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "closeButton"
+                text: Strings.dismiss
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "close"
+                    color: "white"
+                }
+                onClicked: pickerState.close()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: page.title
+            }
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            CustomSearchBar {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                controller: searchController
+                autofocus: true
+                onSearchChanged: text => pickerState.setSearch(text)
+            }
+            ListView {
+                objectName: "pickerList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: pickerState.count > 0
+                clip: true
+                model: pickerState.model
+
+                delegate: ItemDelegate {
+                    id: channelRow
+
+                    required property int index
+                    required property string name
+                    required property string iconName
+                    required property string typeLabel
+                    required property string region
+
+                    width: ListView.view.width
+                    Accessible.name: name
+                    Accessible.description: typeLabel
+                    onClicked: pickerState.choose(index)
+
+                    contentItem: RowLayout {
+                        spacing: 16
+
+                        GradientAvatar {
+                            radius: 20
+                            backgroundColor: Theme.neutral
+                            name: channelRow.name
+                            content: Icon {
+                                name: channelRow.iconName
+                                color: "white"
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: channelRow.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: 16
+                            }
+                            Label {
+                                text: channelRow.typeLabel
+                                color: Material.hintTextColor
+                            }
+                            RowLayout {
+                                visible: channelRow.region.length > 0
+                                spacing: 4
+
+                                Icon {
+                                    name: "subdirectory_arrow_right"
+                                    size: 14
+                                    color: Material.hintTextColor
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: Strings.region + ": " + channelRow.region
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 14
+                                    color: Material.hintTextColor
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            EmptyStateActionWidget {
+                objectName: "emptyView"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: pickerState.count === 0
+                iconName: pickerState.search.length > 0 ? "search" : "tag"
+                title: pickerState.search.length > 0 ? Strings.no_results : Strings.no_channels
+                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                                                        : Strings.no_channels_info
+                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : ""
+                action: () => searchController.clear()
+            }
+        }
+    }
+
+    Component.onCompleted: pickerState.open()
+}

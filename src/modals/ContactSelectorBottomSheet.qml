@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The contact picker page: a search bar with the type filters over the
+// contacts; a tap closes the page with the contact, or with multi-select
+// toggles it and the check button closes the page with the selection.
+Page {
+    id: page
+
+    title: Strings.select_contact
+    property bool multiSelect: false
+    // A list of advert types, or null for every type.
+    property var allowedTypes: null
+    property var excludedKeys: []
+    property var initialTypes: [1, 2, 3, 4]
+    property string emptyTitle: Strings.no_contacts
+    property string emptySubtitle: Strings.you_dont_have_any_contacts
+
+    ContactSelectorBottomSheetState {
+        id: pickerState
+    }
+
+    CustomSearchBarController {
+        id: searchController
+    }
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+        Material.elevation: 0
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "closeButton"
+                text: Strings.dismiss
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "close"
+                    color: "white"
+                }
+                onClicked: pickerState.close()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: page.title
+            }
+            ToolButton {
+                objectName: "confirmButton"
+                visible: page.multiSelect
+                text: page.title
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "check"
+                    color: "white"
+                }
+                onClicked: pickerState.confirm()
+            }
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            CustomSearchBar {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                controller: searchController
+                autofocus: true
+                onSearchChanged: text => pickerState.setSearch(text)
+                filterMenu: FilterPopupMenu {
+                    objectName: "typeFilter"
+                    plainEntries: pickerState.filters
+                    onChosen: entry => pickerState.toggleType(entry.type)
+                }
+            }
+            ListView {
+                objectName: "pickerList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: pickerState.count > 0
+                clip: true
+                model: pickerState.model
+
+                delegate: ItemDelegate {
+                    id: contactRow
+
+                    required property int index
+                    required property string name
+                    required property int type
+                    required property string shortKey
+                    required property bool selected
+
+                    width: ListView.view.width
+                    Accessible.name: name
+                    Accessible.description: shortKey
+                    onClicked: pickerState.choose(index)
+
+                    contentItem: RowLayout {
+                        spacing: 16
+
+                        GradientAvatar {
+                            contactType: contactRow.type
+                            name: contactRow.name
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: contactRow.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: 16
+                            }
+                            Label {
+                                text: contactRow.shortKey
+                                color: Material.hintTextColor
+                            }
+                        }
+                        CheckBox {
+                            visible: pickerState.multiSelect
+                            checkable: false
+                            checked: contactRow.selected
+                            Accessible.name: contactRow.name
+                            onClicked: pickerState.choose(contactRow.index)
+                        }
+                    }
+                }
+            }
+            EmptyStateActionWidget {
+                objectName: "emptyView"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: pickerState.count === 0
+                iconName: pickerState.search.length > 0 ? "search" : "sensors"
+                title: pickerState.search.length > 0 ? Strings.no_results : page.emptyTitle
+                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                                                        : page.emptySubtitle
+                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : ""
+                action: () => searchController.clear()
+            }
+        }
+    }
+
+    Component.onCompleted: pickerState.open(multiSelect, allowedTypes, excludedKeys, initialTypes)
+}

@@ -1,0 +1,102 @@
+#include "modals/contact_selector_bottom_sheet_state.h"
+
+#include "manager/database_manager.h"
+#include "r.h"
+#include "utils/contact_util.h"
+
+#include <algorithm>
+
+namespace {
+QString typeLabel(int type) {
+    const AppLocalizations &strings = R::strings();
+    switch (type) {
+    case 1: return strings.users();
+    case 2: return strings.repeaters();
+    case 3: return strings.room_servers();
+    default: return strings.sensors();
+    }
+}
+} // namespace
+
+ContactSelectorBottomSheetState::ContactSelectorBottomSheetState(QObject *parent)
+    : PickerPage({"name", "type", "shortKey", "selected"}, parent) {}
+
+void ContactSelectorBottomSheetState::open(bool multiSelect, const QVariant &allowedTypes,
+                                           const QStringList &excludedKeys, const QVariantList &initialTypes) {
+    _multiSelect = multiSelect;
+    if (allowedTypes.isValid() && !allowedTypes.isNull()) {
+        QList<int> types;
+        for (const QVariant &type : allowedTypes.toList())
+            types.append(type.toInt());
+        _options.allowedTypes = types;
+    }
+    _options.excludedKeys = QSet<QString>(excludedKeys.begin(), excludedKeys.end());
+    for (const QVariant &type : initialTypes) {
+        const int value = type.toInt();
+        if (value >= 1 && value <= 4) _types[size_t(value - 1)] = true;
+    }
+    Q_EMIT filtersChanged();
+    _database = DatabaseManager::currentDatabase();
+    if (!_database) return;
+    _watch = _database->watchContacts();
+    _watch->listen(this, [this](const QList<Contact> &contacts) {
+        _contacts = PickerLists::contacts(contacts, _options);
+        rebuild();
+    });
+}
+
+QVariantList ContactSelectorBottomSheetState::filters() const {
+    QVariantList filters;
+    for (int type = 1; type <= 4; ++type) {
+        if (_options.allowedTypes && !_options.allowedTypes->contains(type)) continue;
+        filters.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("checkbox")},
+                                   {QStringLiteral("type"), type},
+                                   {QStringLiteral("label"), typeLabel(type)},
+                                   {QStringLiteral("checked"), _types[size_t(type - 1)]}});
+    }
+    return filters;
+}
+
+void ContactSelectorBottomSheetState::toggleType(int type) {
+    if (type < 1 || type > 4) return;
+    _types[size_t(type - 1)] = !_types[size_t(type - 1)];
+    Q_EMIT filtersChanged();
+    rebuild();
+}
+
+void ContactSelectorBottomSheetState::rebuild() {
+    _shown = PickerLists::searchContacts(_contacts, _types, search());
+    QList<KeyedRowListModel::Row> rows;
+    rows.reserve(_shown.size());
+    for (const Contact &contact : std::as_const(_shown)) {
+        const bool selected = std::any_of(_selected.begin(), _selected.end(),
+                                          [&](const Contact &chosen) { return chosen.id == contact.id; });
+        rows.append({contact.id,
+                     {ContactUtil::getDisplayName(contact), int(contact.type),
+                      ContactUtil::formatPublicKeyShort(contact.publicKey), selected}});
+    }
+    this->rows()->replace(rows);
+}
+
+void ContactSelectorBottomSheetState::choose(int row) {
+    if (row < 0 || row >= _shown.size()) return;
+    const Contact contact = _shown.at(row);
+    if (!_multiSelect) {
+        closeWith(QVariant::fromValue(contact));
+        return;
+    }
+    const auto chosen =
+        std::find_if(_selected.begin(), _selected.end(), [&](const Contact &c) { return c.id == contact.id; });
+    if (chosen != _selected.end())
+        _selected.erase(chosen);
+    else
+        _selected.append(contact);
+    rebuild();
+}
+
+void ContactSelectorBottomSheetState::confirm() {
+    QVariantList chosen;
+    for (const Contact &contact : std::as_const(_selected))
+        chosen.append(QVariant::fromValue(contact));
+    closeWith(chosen);
+}

@@ -1,0 +1,239 @@
+// The pickers against a database in a temporary folder and the recording
+// screen stack, which answers them as the pages close.
+#include "modals/channel_selector_bottom_sheet_state.h"
+#include "modals/contact_selector_bottom_sheet_state.h"
+#include "modals/new_chat_selector_bottom_sheet_state.h"
+
+#include "database/database.h"
+#include "manager/database_manager.h"
+#include "packets/channel_info_response.h"
+#include "packets/contact_response.h"
+#include "preferences/preference_store.h"
+#include "support/recording_navigator_host.h"
+#include "support/test_support.h"
+#include "utils/navigator.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+QByteArray keyOf(char fill, const char *start = "") {
+    QByteArray key = QByteArray::fromHex(start);
+    key.append(QByteArray(32 - key.size(), fill));
+    return key;
+}
+
+class PickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_folder.isValid());
+        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
+        Database::setDocumentsDirectoryOverride(_folder.path());
+        await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
+        database = DatabaseManager::currentDatabase();
+        for (const char *name :
+             {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
+              NewChatSelectorBottomSheetState::screenName, "ChannelMessagesScreen", "ContactMessagesScreen",
+              "RoomServerLoginScreen"})
+            Navigator::instance().registerScreen(QString::fromLatin1(name));
+    }
+    void TearDown() override {
+        while (!host.stack.empty())
+            host.closeTop();
+        database.reset();
+        await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+    }
+
+    void addContact(const QByteArray &key, int type, const QString &name) {
+        ContactResponse contact;
+        contact.publicKey = key;
+        contact.type = uint8_t(type);
+        contact.advName = name;
+        contact.outPathLen = 0xFF;
+        await(database->upsertContact(contact));
+    }
+    void addChannel(int idx, const QString &name, const QByteArray &secret = QByteArray(16, '\x05')) {
+        await(database->upsertChannel(ChannelInfoResponse{uint8_t(idx), name, secret}));
+    }
+    static QStringList names(const PickerPage &picker) {
+        QStringList shown;
+        for (int row = 0; row < picker.rows()->rowCount(); ++row)
+            shown << picker.rows()->value(row, "name").toString();
+        return shown;
+    }
+    // Waits until the picker shows `expected`.
+    static bool shows(const PickerPage &picker, const QStringList &expected) {
+        return runUntil([&] { return names(picker) == expected; });
+    }
+
+    QTemporaryDir _folder;
+    std::shared_ptr<Database> database;
+    RecordingNavigatorHost host;
+};
+} // namespace
+
+TEST_F(PickerTest, TheChannelPickerListsUsedSlotsByNameAndClosesWithTheChoice) {
+    addChannel(0, QStringLiteral("b"));
+    addChannel(1, QStringLiteral("A"), QByteArray(16, '\x06'));
+    addChannel(2, QString(), QByteArray(16, '\0'));
+    addChannel(3, QStringLiteral("c"), QByteArray(16, '\x07'));
+    auto opened = Navigator::instance().open(QString::fromLatin1(ChannelSelectorBottomSheetState::screenName));
+    ChannelSelectorBottomSheetState picker;
+    QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    picker.open();
+    ASSERT_TRUE(shows(picker, {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(picker.rows()->value(0, "typeLabel").toString(), QStringLiteral("Private Channel"));
+
+    picker.setSearch(QStringLiteral("B"));
+    EXPECT_EQ(names(picker), QStringList{QStringLiteral("b")});
+    picker.setSearch(QStringLiteral("zz"));
+    EXPECT_EQ(picker.count(), 0);
+    picker.setSearch(QString());
+    picker.choose(1);
+    const QVariant chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen.canConvert<Channel>());
+    EXPECT_EQ(chosen.value<Channel>().name, QStringLiteral("b"));
+    EXPECT_TRUE(host.stack.empty());
+}
+
+TEST_F(PickerTest, TheCloseButtonGivesNoChoiceAndAPageAboveIsNeverClosedInItsPlace) {
+    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
+    ContactSelectorBottomSheetState picker;
+    picker.open(true, {}, {}, {1});
+    auto above = Navigator::instance().open(QStringLiteral("ChannelMessagesScreen"));
+    picker.confirm();
+    EXPECT_EQ(host.stack.size(), 2u);
+    host.closeTop();
+    await(std::move(above));
+    picker.close();
+    EXPECT_FALSE(await(std::move(opened)).isValid());
+}
+
+TEST_F(PickerTest, TheContactPickerOffersTheAllowedTypesAndSearchesNamesAndKeys) {
+    addContact(keyOf('\x11', "00abc1"), 2, QStringLiteral("Hill"));
+    addContact(keyOf('\x22'), 3, QStringLiteral("Lounge"));
+    addContact(keyOf('\x33', "ffab"), 1, QStringLiteral("alice"));
+    addContact(keyOf('\x44', "99abc1"), 2, QStringLiteral("Bridge"));
+    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
+    ContactSelectorBottomSheetState picker;
+    QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(picker.model(), &QAbstractItemModel::modelReset);
+    picker.open(false, QVariantList{2, 3}, {}, {2});
+    ASSERT_TRUE(shows(picker, {QStringLiteral("Bridge"), QStringLiteral("Hill")}));
+    const QVariantList filters = picker.filters();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].toMap().value(QStringLiteral("label")), QStringLiteral("Repeaters"));
+    EXPECT_TRUE(filters[0].toMap().value(QStringLiteral("checked")).toBool());
+    EXPECT_EQ(filters[1].toMap().value(QStringLiteral("label")), QStringLiteral("Room Servers"));
+    EXPECT_FALSE(filters[1].toMap().value(QStringLiteral("checked")).toBool());
+    picker.toggleType(3);
+    EXPECT_EQ(names(picker), QStringList({QStringLiteral("Bridge"), QStringLiteral("Hill"), QStringLiteral("Lounge")}));
+
+    // Hex digits anywhere in the key.
+    picker.setSearch(QStringLiteral("abc1"));
+    EXPECT_EQ(names(picker), QStringList({QStringLiteral("Bridge"), QStringLiteral("Hill")}));
+    picker.setSearch(QStringLiteral("LOUN"));
+    EXPECT_EQ(names(picker), QStringList{QStringLiteral("Lounge")});
+    picker.setSearch(QString());
+
+    // A store change moves rows in; it never resets the list.
+    addContact(keyOf('\x55'), 2, QStringLiteral("Antenna"));
+    ASSERT_TRUE(shows(picker, {QStringLiteral("Antenna"), QStringLiteral("Bridge"), QStringLiteral("Hill"),
+                               QStringLiteral("Lounge")}));
+    // Every filter off gives the empty list.
+    picker.toggleType(2);
+    picker.toggleType(3);
+    EXPECT_EQ(picker.count(), 0);
+    EXPECT_EQ(resets.size(), 0);
+    picker.toggleType(2);
+    picker.choose(1);
+    EXPECT_EQ(await(std::move(opened)).value<Contact>().advName, QStringLiteral("Bridge"));
+}
+
+TEST_F(PickerTest, ExcludedKeysCompareInLowerCaseHexAndMultiSelectKeepsTheOrderMade) {
+    const QByteArray a = keyOf('\xaa'), b = keyOf('\xbb'), c = keyOf('\xcc'), d = keyOf('\xdd');
+    addContact(a, 1, QStringLiteral("Ann"));
+    addContact(b, 1, QStringLiteral("Ben"));
+    addContact(c, 1, QStringLiteral("Cy"));
+    addContact(d, 4, QStringLiteral("Dial"));
+    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
+    ContactSelectorBottomSheetState picker;
+    picker.open(true, QVariantList{1, 2, 4}, {QString::fromLatin1(d.toHex()), QString::fromLatin1(c.toHex().toUpper())},
+                {1, 2, 4});
+    // The upper-case key excludes nothing.
+    ASSERT_TRUE(shows(picker, {QStringLiteral("Ann"), QStringLiteral("Ben"), QStringLiteral("Cy")}));
+    picker.choose(2);
+    picker.choose(0);
+    picker.choose(1);
+    picker.choose(0);
+    EXPECT_FALSE(picker.rows()->value(0, "selected").toBool());
+    EXPECT_TRUE(picker.rows()->value(2, "selected").toBool());
+    picker.confirm();
+    const QVariantList chosen = await(std::move(opened)).toList();
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen[0].value<Contact>().advName, QStringLiteral("Cy"));
+    EXPECT_EQ(chosen[1].value<Contact>().advName, QStringLiteral("Ben"));
+}
+
+TEST_F(PickerTest, NewChatListsChatsRoomsAndChannelsTogetherWithItsChips) {
+    auto opened = Navigator::instance().open(QString::fromLatin1(NewChatSelectorBottomSheetState::screenName));
+    NewChatSelectorBottomSheetState picker;
+    QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    picker.open();
+    testing_support::processEvents(std::chrono::milliseconds(50));
+    // Nothing stored: no chips, the "No Contacts" view.
+    EXPECT_TRUE(picker.chips().isEmpty());
+    EXPECT_EQ(picker.count(), 0);
+
+    addChannel(1, QStringLiteral("alpha"));
+    ASSERT_TRUE(shows(picker, {QStringLiteral("alpha")}));
+    const auto chipLabels = [&] {
+        QStringList labels;
+        for (const QVariant &chip : picker.chips())
+            labels << chip.toMap().value(QStringLiteral("label")).toString();
+        return labels;
+    };
+    EXPECT_EQ(chipLabels(), QStringList({QStringLiteral("All"), QStringLiteral("Channels")}));
+
+    const QByteArray zed = keyOf('\x12', "c0ffee");
+    addContact(zed, 1, QStringLiteral("Zed"));
+    addContact(keyOf('\x13'), 2, QStringLiteral("Repeater"));
+    addContact(keyOf('\x14'), 4, QStringLiteral("Sensor"));
+    addContact(keyOf('\x15'), 3, QStringLiteral("Lounge"));
+    ASSERT_TRUE(shows(picker, {QStringLiteral("alpha"), QStringLiteral("Lounge"), QStringLiteral("Zed")}));
+    EXPECT_EQ(chipLabels(), QStringList({QStringLiteral("All"), QStringLiteral("DMs"), QStringLiteral("Channels"),
+                                         QStringLiteral("Room Servers")}));
+    // The start of a contact's key finds it; a channel's secret finds nothing.
+    picker.setSearch(QStringLiteral("c0ff"));
+    EXPECT_EQ(names(picker), QStringList{QStringLiteral("Zed")});
+    picker.setSearch(QStringLiteral("0505"));
+    EXPECT_EQ(picker.count(), 0);
+    picker.setSearch(QStringLiteral("e"));
+    EXPECT_EQ(names(picker), QStringList({QStringLiteral("Lounge"), QStringLiteral("Zed")}));
+    picker.setSearch(QString());
+
+    picker.setFilter(QStringLiteral("rooms"));
+    EXPECT_EQ(names(picker), QStringList{QStringLiteral("Lounge")});
+    picker.setFilter(QStringLiteral("dms"));
+    EXPECT_EQ(names(picker), QStringList{QStringLiteral("Zed")});
+    // The filter stays after its last contact goes, with its chip.
+    await(database->deleteContactByPublicKey(zed));
+    ASSERT_TRUE(runUntil([&] { return picker.count() == 0; }));
+    EXPECT_EQ(picker.filter(), PickerLists::NewChatFilter::dms);
+    EXPECT_FALSE(chipLabels().contains(QStringLiteral("DMs")));
+
+    // A channel closes the page, then its conversation opens.
+    picker.setFilter(QStringLiteral("all"));
+    picker.choose(0);
+    EXPECT_FALSE(await(std::move(opened)).isValid());
+    ASSERT_TRUE(runUntil([&] { return !host.stack.empty(); }));
+    EXPECT_EQ(host.stack.back().name, QStringLiteral("ChannelMessagesScreen"));
+    EXPECT_EQ(host.stack.back().path, QStringLiteral("/channels/1"));
+}
