@@ -9,6 +9,7 @@
 #include "modals/new_chat_selector_bottom_sheet_state.h"
 #include "notifications/notification_manager.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/onboard/setup_screen_state.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
@@ -76,6 +77,8 @@ void AppStartUpSteps::registerScreens() {
                                NewChatSelectorBottomSheetState::screenName})
         NavigatorStack::registerScreen(QString::fromLatin1(picker),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(picker))));
+    NavigatorStack::registerScreen(QString::fromLatin1(SetupScreenState::screenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

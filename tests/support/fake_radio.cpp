@@ -179,7 +179,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 7, 9, 10, 13, 14, 15, 20, 22, 30, 31, 32, 42, 54, 66})
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 66})
         resetHandler(code);
 }
 
@@ -222,6 +222,33 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
             } else {
                 _state.contacts.append(entry);
             }
+            send(ok());
+        };
+    case 8: // set advert name
+        return [this](const QByteArray &frame) {
+            _state.name = QString::fromUtf8(frame.mid(1));
+            send(ok());
+        };
+    case 11: // set radio parameters: kHz, Hz, spreading factor, coding rate, maybe client repeat
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 11) return send(error(6));
+            _state.radioFrequencyKhz = readUInt32(frame, 1);
+            _state.radioBandwidthHz = readUInt32(frame, 5);
+            _state.radioSpreadingFactor = uint8_t(frame.at(9));
+            _state.radioCodingRate = uint8_t(frame.at(10));
+            if (frame.size() > 11) _state.clientRepeat = uint8_t(frame.at(11));
+            send(ok());
+        };
+    case 37: // set device PIN
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 5) return send(error(6));
+            _state.blePin = readUInt32(frame, 1);
+            send(ok());
+        };
+    case 61: // set path hash mode
+        return [this](const QByteArray &frame) {
+            if (frame.size() < 3) return send(error(6));
+            _state.pathHashMode = uint8_t(frame.at(2));
             send(ok());
         };
     case 13: // reset path

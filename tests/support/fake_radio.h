@@ -23,7 +23,8 @@
 // self information, clock, battery, contact table, channel slot, flood scope,
 // text message, waiting-message and local command-line commands from
 // `state()`, and every other command with the "unsupported command" error. It
-// also answers the self-advert and advert-path commands, and sends the state's
+// also answers the self-advert and advert-path commands, keeps the name,
+// radio parameters, PIN and path hash mode it is sent, and sends the state's
 // timed pushes on each new link. Tests replace or add handlers per code, script fixed replies, make
 // the radio go silent, drop the link, switch it off and bring it back.
 class FakeRadio : public QObject {

@@ -4,6 +4,7 @@
 #include "preferences/preference_store.h"
 #include "preferences/string_preference.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/onboard/setup_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/fake_ble_central.h"
 #include "support/https_test_server.h"
@@ -115,6 +116,12 @@ QCoro::Task<void> askSingleChoice() {
                                                 QString::fromLatin1("Choice"));
 }
 
+QCoro::Task<void> openSetupScreen() {
+    QVariantMap arguments;
+    arguments.insert(QString::fromLatin1("publicKey"), QByteArray(32, 'k'));
+    co_await Navigator::instance().open(QString::fromLatin1(SetupScreenState::screenName), std::move(arguments));
+}
+
 // What each case opens in the root view before the tree is read, and an item
 // that shows once it is open.
 struct RootViewScene {
@@ -165,6 +172,7 @@ const RootViewScene rootViewScenes[] = {
          }();
      },
      "tabStack"},
+    {"setup screen", [] { return openSetupScreen(); }, "setupPages"},
     {"share sheet",
      [] {
          Contact contact;
@@ -211,6 +219,7 @@ const QStringList viewsShownByTheRootView = {
     QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("MainScreen"),
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
     QStringLiteral("ConnectBleTab"), QStringLiteral("ConnectUsbTab"),     QStringLiteral("ConnectWifiTab"),
+    QStringLiteral("SetupScreen"),
 };
 
 TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {

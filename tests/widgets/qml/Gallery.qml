@@ -225,5 +225,12 @@ ApplicationWindow {
 
             UnreadChatsBackButton {}
         }
+        // The setup's pages without a radio: nothing read, every control shown.
+        WelcomeTab { width: 240; height: 200 }
+        SetNameTab { width: 240; height: 200 }
+        SetRadioSettingsTab { width: 240; height: 200 }
+        SetupCompleteTab { width: 240; height: 200 }
+        SetupPage { width: 120; height: 60; Label { text: "Page" } }
+        SetupPageDot { text: "Device Setup"; current: true }
     }
 }

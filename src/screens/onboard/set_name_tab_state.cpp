@@ -1,0 +1,90 @@
+#include "screens/onboard/set_name_tab_state.h"
+
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/result_dropped.h"
+#include "utils/validation_util.h"
+
+SetNameTabState::SetNameTabState(QObject *parent) : QObject(parent) {
+    connect(R::instance(), &R::stringsChanged, this, &SetNameTabState::nameTextChanged);
+}
+
+SetNameTabState::~SetNameTabState() = default;
+
+void SetNameTabState::setNameText(const QString &text) {
+    if (_nameText == text) return;
+    _nameText = text;
+    Q_EMIT nameTextChanged();
+}
+
+void SetNameTabState::setBusy(bool busy) {
+    if (_busy == busy) return;
+    _busy = busy;
+    Q_EMIT busyChanged();
+}
+
+QString SetNameTabState::displayName() const { return _nameText.isEmpty() ? R::strings().no_name() : _nameText; }
+
+QString SetNameTabState::shortPublicKey() const {
+    return _selfInfo ? ContactUtil::formatPublicKeyShort(_selfInfo->publicKey) : QStringLiteral("<...>");
+}
+
+void SetNameTabState::start() { _tasks.start(reload()); }
+
+OwnedTask<void> SetNameTabState::reload() {
+    std::exception_ptr error;
+    try {
+        const SelfInfoResponse selfInfo = co_await ConnectionManager::connection().getSelfInfo();
+        _selfInfo = selfInfo;
+        // A radio still carrying its default name, all hexadecimal, starts empty.
+        setNameText(HexUtil::isHex(selfInfo.name) ? QString() : selfInfo.name);
+        Q_EMIT selfInfoChanged();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+        error = std::current_exception();
+    }
+    if (error) co_await DialogUtil::showErrorException(error, R::strings().failed_to_fetch_device_info());
+}
+
+void SetNameTabState::showAvatarHint() {
+    _tasks.start([]() -> OwnedTask<void> {
+        co_await DialogUtil::showInfoMessage(R::strings().your_user_icon_colour_is_generated_from_your_name());
+    });
+}
+
+void SetNameTabState::save() {
+    if (_busy) return;
+    const QString name = _nameText.trimmed();
+    if (name.isEmpty()) {
+        _tasks.start(
+            []() -> OwnedTask<void> { co_await DialogUtil::showErrorMessage(R::strings().name_is_required()); });
+        return;
+    }
+    if (const std::optional<QString> refusal = ValidationUtil::validateName(name)) {
+        _tasks.start([message = *refusal]() -> OwnedTask<void> { co_await DialogUtil::showErrorMessage(message); });
+        return;
+    }
+    setBusy(true);
+    _tasks.start(send(name));
+}
+
+OwnedTask<void> SetNameTabState::send(QString name) {
+    std::exception_ptr error;
+    try {
+        co_await ConnectionManager::connection().setAdvertName(name);
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+        error = std::current_exception();
+    }
+    setBusy(false);
+    if (!error) {
+        Q_EMIT saved();
+        co_return;
+    }
+    co_await DialogUtil::showErrorException(error);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "utils/navigator.h"
+#include "utils/task_owner.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The first-run setup of a newly connected radio: four pages (welcome, name,
+// radio settings, done), the page shown and its title. Finishing or skipping
+// records the radio's key so that the setup does not open again for it;
+// leaving with back records nothing.
+class SetupScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The radio's 32-byte public key; empty when opened without one.
+    Q_PROPERTY(QByteArray publicKey READ publicKey WRITE setPublicKey NOTIFY publicKeyChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(QString title READ getTitle NOTIFY currentIndexChanged)
+    // One bit per page shown so far (bit 0: welcome): a page is built when
+    // first shown and kept from then on.
+    Q_PROPERTY(int shownPages READ shownPages NOTIFY currentIndexChanged)
+public:
+    static constexpr const char *screenName = "SetupScreen";
+    static constexpr int pageCount = 4;
+
+    explicit SetupScreenState(QObject *parent = nullptr);
+    ~SetupScreenState() override;
+
+    QByteArray publicKey() const { return _publicKey; }
+    void setPublicKey(const QByteArray &publicKey);
+    int currentIndex() const { return _currentIndex; }
+    int shownPages() const { return _shownPages; }
+    QString getTitle() const;
+
+    // Shows that page (the view moves there in 200 ms).
+    Q_INVOKABLE void goToPage(int index);
+    Q_INVOKABLE void onNext() { goToPage(_currentIndex + 1); }
+    // Both record the key, then close the setup.
+    Q_INVOKABLE void onSkip();
+    Q_INVOKABLE void onDone() { onSkip(); }
+
+    // Adds the key's lowercase hex to the onboarded keys, once; nothing without a key.
+    QCoro::Task<void> setOnboardingComplete();
+
+Q_SIGNALS:
+    void publicKeyChanged();
+    void currentIndexChanged();
+
+private:
+    QByteArray _publicKey;
+    int _currentIndex = 0;
+    int _shownPages = 1;
+    // The screen on top while the view builds this state: the setup itself.
+    quint64 _screenId = Navigator::instance().topId();
+    TaskOwner _tasks;
+};

@@ -1,0 +1,168 @@
+#include "onboard_fixture.h"
+
+#include "preferences.h"
+#include "screens/onboard/set_name_tab_state.h"
+#include "screens/onboard/setup_screen_state.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+
+const QByteArray radioKey(32, '\x5A');
+
+class SetupScreenTest : public OnboardFixture {
+protected:
+    void SetUp() override {
+        OnboardFixture::SetUp();
+        Navigator::instance().registerScreen(QString::fromLatin1(SetupScreenState::screenName));
+    }
+    // A setup pushed by the navigator, and its state as its view makes it.
+    std::unique_ptr<SetupScreenState> openSetup(const QByteArray &key) {
+        _watching.push_back(watch(Navigator::instance().open(QString::fromLatin1(SetupScreenState::screenName))));
+        auto setup = std::make_unique<SetupScreenState>();
+        setup->setPublicKey(key);
+        return setup;
+    }
+    bool closed = false;
+
+private:
+    QCoro::Task<void> watch(QCoro::Task<QVariant> opening) {
+        co_await std::move(opening);
+        closed = true;
+    }
+    std::vector<QCoro::Task<void>> _watching;
+};
+
+TEST_F(SetupScreenTest, PagesHaveTheirTitlesAndTheDotsJumpStraightThere) {
+    auto setup = openSetup(radioKey);
+    const QStringList titles = {"Device Setup", "Set Name", "Configure Radio", "Setup Complete"};
+    EXPECT_EQ(setup->getTitle(), titles[0]);
+    for (int page = 1; page < 4; ++page) {
+        setup->onNext();
+        EXPECT_EQ(setup->currentIndex(), page);
+        EXPECT_EQ(setup->getTitle(), titles[page]);
+    }
+    setup->goToPage(0);
+    setup->goToPage(3);
+    EXPECT_EQ(setup->currentIndex(), 3);
+    EXPECT_TRUE(await(Preferences::onboardedPublicKeys().get()).isEmpty());
+}
+
+// Done and Skip record the key once and close; back and a setup without a
+// key record nothing.
+TEST_F(SetupScreenTest, FinishingOrSkippingRecordsTheKeyOnceAndCloses) {
+    const QString hex = QString::fromLatin1(radioKey.toHex());
+    auto setup = openSetup(radioKey);
+    setup->goToPage(3);
+    setup->onDone();
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_EQ(await(Preferences::onboardedPublicKeys().get()), QStringList{hex});
+
+    closed = false;
+    auto again = openSetup(radioKey);
+    again->onSkip();
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_EQ(await(Preferences::onboardedPublicKeys().get()), QStringList{hex});
+
+    closed = false;
+    await(Preferences::onboardedPublicKeys().clear());
+    auto keyless = openSetup({});
+    keyless->onSkip();
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    auto backed = openSetup(radioKey);
+    navigator.closeTop();
+    processEvents();
+    EXPECT_TRUE(await(Preferences::onboardedPublicKeys().get()).isEmpty());
+}
+
+TEST_F(SetupScreenTest, TheNamePageReadsTheRadioAndHidesADefaultHexName) {
+    struct Case {
+        const char *name;
+        QString radioName;
+        QString expectedField, expectedDisplay;
+    };
+    const Case cases[] = {{"default hex name", "A1B2C3D4", "", "No Name"}, {"a name", "Base-1", "Base-1", "Base-1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.state().name = c.radioName;
+        radio.clearReceivedFrames();
+        SetNameTabState name;
+        EXPECT_EQ(name.shortPublicKey(), "<...>");
+        EXPECT_TRUE(sent(1).isEmpty()); // nothing read until the page is shown
+        name.start();
+        ASSERT_TRUE(runUntil([&] { return name.shortPublicKey() != "<...>"; }));
+        EXPECT_EQ(name.nameText(), c.expectedField);
+        EXPECT_EQ(name.displayName(), c.expectedDisplay);
+        EXPECT_EQ(name.shortPublicKey(), "<5a5a5a5a...5a5a5a5a>");
+    }
+}
+
+TEST_F(SetupScreenTest, ANameIsCheckedBeforeItIsSent) {
+    struct Case {
+        const char *name;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"blank", "  ", "Name is required"},
+        {"colon", "Base:1", ""},
+        {"bracket", "Base [1]", ""},
+        {"too long in bytes", QString(16, QChar(0x00E9)), ""},
+    };
+    SetNameTabState name;
+    QSignalSpy saved(&name, &SetNameTabState::saved);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.messageBars.clear();
+        name.setNameText(c.typed);
+        name.save();
+        processEvents();
+        ASSERT_EQ(presenter.messageBars.size(), 1u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(presenter.messageBars[0].message, c.message);
+        }
+        EXPECT_FALSE(name.busy());
+    }
+    processEvents(50ms);
+    EXPECT_TRUE(sent(8).isEmpty());
+    EXPECT_EQ(saved.count(), 0);
+}
+
+TEST_F(SetupScreenTest, ASavedNameIsSentTrimmedAndMovesOn) {
+    SetNameTabState name;
+    QSignalSpy saved(&name, &SetNameTabState::saved);
+    name.setNameText(QStringLiteral("  Hilltop  "));
+    name.save();
+    EXPECT_TRUE(name.busy());
+    ASSERT_TRUE(saved.wait());
+    EXPECT_FALSE(name.busy());
+    ASSERT_EQ(sent(8).size(), 1);
+    EXPECT_EQ(sent(8).first(), QByteArray("\x08Hilltop"));
+    EXPECT_EQ(radio.state().name, "Hilltop");
+}
+
+TEST_F(SetupScreenTest, ARefusedOrUnansweredNameStaysWithTheError) {
+    radio.setReplies(8, {QByteArray::fromHex("0106")});
+    SetNameTabState name;
+    QSignalSpy saved(&name, &SetNameTabState::saved);
+    name.setNameText(QStringLiteral("Hilltop"));
+    name.save();
+    ASSERT_TRUE(runUntil([&] { return !name.busy(); }));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+
+    radio.ignore(8);
+    name.save();
+    ASSERT_TRUE(runUntil([&] { return !name.busy(); }));
+    ASSERT_EQ(presenter.messageBars.size(), 2u);
+    EXPECT_EQ(presenter.messageBars[1].message, "timeout");
+    EXPECT_EQ(saved.count(), 0);
+}
+
+} // namespace
