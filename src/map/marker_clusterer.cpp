@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 // Grid cell of a pixel, cells as large as the cluster radius.
@@ -32,14 +33,15 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
             result.append({{i}, positions[i]});
         return result;
     }
-    QList<QPointF> pixels;
+    std::vector<QPointF> pixels;
     pixels.reserve(positions.size());
     QHash<Cell, QList<int>> grid;
+    grid.reserve(positions.size());
     for (int i = 0; i < positions.size(); ++i) {
-        pixels.append(WebMercator::project(positions[i].latitude(), positions[i].longitude(), zoom));
+        pixels.push_back(WebMercator::project(positions[i].latitude(), positions[i].longitude(), zoom));
         grid[cellOf(pixels.back())].append(i);
     }
-    QList<bool> taken(positions.size(), false);
+    std::vector<char> taken(positions.size(), 0);
     const double radiusSquared = clusterRadius * clusterRadius;
     for (int seed = 0; seed < positions.size(); ++seed) {
         if (taken[seed]) continue;
@@ -54,7 +56,7 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
                     if (taken[other]) continue;
                     const QPointF delta = pixels[other] - pixels[seed];
                     if (QPointF::dotProduct(delta, delta) >= radiusSquared) continue;
-                    taken[other] = true;
+                    taken[other] = 1;
                     cluster.members.append(other);
                     sum += pixels[other];
                 }

@@ -1,0 +1,158 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Trellune
+
+// The marker layer of a map: markers closer than 50 pixels merge into round
+// count bubbles (at every zoom with clustering on; never from zoom 2 with it
+// off). A tap on a bubble fits its markers, or spreads markers that no zoom
+// separates; a tap on a marker reports its key, or centres a marker without
+// a tap action.
+Item {
+    id: layer
+
+    required property TileMap map
+    // A QList<MapMarker>.
+    property var markers
+    property bool clusterMarkers: true
+    readonly property alias model: clusterModel
+
+    signal markerTapped(string key)
+    signal markerLongPressed(string key)
+
+    anchors.fill: parent
+
+    MarkerClusterModel {
+        id: clusterModel
+
+        map: layer.map
+        markers: layer.markers
+        clusteringEnabled: layer.clusterMarkers
+        onMarkerTapped: key => layer.markerTapped(key)
+        onMarkerLongPressed: key => layer.markerLongPressed(key)
+    }
+
+    Repeater {
+        model: clusterModel
+
+        delegate: Item {
+            id: entry
+
+            required property int index
+            required property string kind
+            required property int count
+            required property string label
+            required property color colour
+            required property double latitude
+            required property double longitude
+            required property double spreadX
+            required property double spreadY
+            required property double markerWidth
+            required property double markerHeight
+            required property double anchorX
+            required property double anchorY
+            required property string name
+            required property int contactType
+            required property bool showLabel
+            required property string labelText
+            required property color backgroundColour
+            required property string iconText
+            required property bool showInitials
+            required property color labelBackgroundColour
+            required property color labelTextColour
+            required property string text
+            required property double padding
+
+            readonly property point place: {
+                layer.map.cameraRevision;
+                return layer.map.toView(latitude, longitude);
+            }
+
+            x: place.x + spreadX - anchorX
+            y: place.y + spreadY - anchorY
+            width: markerWidth
+            height: markerHeight
+            z: kind === "cluster" ? 1 : 0
+
+            NumberAnimation on opacity {
+                from: 0
+                to: 1
+                duration: 200
+                easing.type: Easing.InCubic
+            }
+
+            Loader {
+                anchors.fill: parent
+                sourceComponent: entry.kind === "cluster" ? bubble : entry.kind === "snr" ? snrLabel : contactMarker
+            }
+
+            Component {
+                id: bubble
+
+                Item {
+                    objectName: "clusterBubble"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: entry.label
+                    Accessible.onPressAction: clusterModel.tapCluster(entry.index)
+
+                    Rectangle {
+                        x: 1
+                        y: 2
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: "black"
+                        opacity: 0.2
+                    }
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: entry.colour
+
+                        Label {
+                            anchors.centerIn: parent
+                            text: entry.label
+                            color: "black"
+                            font.bold: true
+                        }
+                    }
+                    TapHandler {
+                        onTapped: clusterModel.tapCluster(entry.index)
+                    }
+                }
+            }
+
+            Component {
+                id: contactMarker
+
+                MapContactMarker {
+                    objectName: "contactMarker"
+                    name: entry.name
+                    contactType: entry.contactType
+                    showLabel: entry.showLabel
+                    labelText: entry.labelText
+                    backgroundColour: entry.backgroundColour
+                    iconText: entry.iconText
+                    showInitials: entry.showInitials
+                    labelBackgroundColour: entry.labelBackgroundColour
+                    labelTextColour: entry.labelTextColour
+                    onTapped: clusterModel.tapMarker(entry.index)
+                    onLongPressed: clusterModel.longPressMarker(entry.index)
+                }
+            }
+
+            Component {
+                id: snrLabel
+
+                SnrLabelMarker {
+                    objectName: "snrLabelMarker"
+                    text: entry.text
+                    padding: entry.padding
+                    onTapped: clusterModel.tapMarker(entry.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#include "discover_map_view_state.h"
+
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "r.h"
+#include "trellune/trellune_path.h"
+#include "utils/navigator.h"
+
+namespace {
+MapNode nodeOf(const DiscoveredContact &contact) {
+    MapNode node;
+    node.id = contact.id;
+    node.publicKey = contact.publicKey;
+    node.type = static_cast<int>(contact.type);
+    node.flags = contact.flags;
+    node.displayName = contact.advName;
+    node.advLat = contact.advLat;
+    node.advLon = contact.advLon;
+    node.lastMod = contact.lastMod;
+    node.advertPath = contact.advertPath;
+    node.advertPathLen = contact.advertPathLen;
+    return node;
+}
+} // namespace
+
+DiscoverMapViewState::DiscoverMapViewState(QObject *parent) : MapViewStateBase(parent) {}
+
+DiscoverMapViewState::~DiscoverMapViewState() = default;
+
+void DiscoverMapViewState::setShowAddedContacts(bool show) {
+    if (show == _showAddedContacts) return;
+    _showAddedContacts = show;
+    Q_EMIT filterChanged();
+    rebuild();
+}
+
+void DiscoverMapViewState::openSubscriptions() {
+    _database = DatabaseManager::currentDatabase();
+    if (_database) {
+        _contacts = _database->watchContacts();
+        _contacts->listen(this, [this](const QList<Contact> &contacts) {
+            _contactKeys.clear();
+            for (const Contact &contact : contacts)
+                _contactKeys.insert(contact.publicKey);
+            rebuild();
+        });
+    }
+    connect(&Preferences::filterDiscoverContactsByPathHashSize(), &NullableIntPreference::changed, this,
+            [this](std::optional<int64_t> size) { setPathHashSize(size); });
+}
+
+void DiscoverMapViewState::initNodesSubscription() {
+    _discovered.reset();
+    if (!_database) _database = DatabaseManager::currentDatabase();
+    if (!_database) return;
+    _discovered = _database->watchDiscoveredContacts();
+    _discovered->listen(this, [this](const QList<DiscoveredContact> &contacts) {
+        QList<MapNode> nodes;
+        nodes.reserve(contacts.size() + 1);
+        for (const DiscoveredContact &contact : contacts)
+            nodes.append(nodeOf(contact));
+        onNodesEmitted(std::move(nodes));
+    });
+}
+
+OwnedTask<void> DiscoverMapViewState::loadPreferences() {
+    const bool showLastHeard = co_await Preferences::isMapLastHeardEnabled().get();
+    const auto size = co_await Preferences::filterDiscoverContactsByPathHashSize().get();
+    _pathHashSize = size;
+    Q_EMIT filterChanged();
+    setShowLastHeard(showLastHeard);
+    rebuild();
+}
+
+void DiscoverMapViewState::setPathHashSize(std::optional<int64_t> size) {
+    if (size == _pathHashSize) return;
+    _pathHashSize = size;
+    Q_EMIT filterChanged();
+    rebuild();
+}
+
+void DiscoverMapViewState::setFilter(const QString &type) {
+    if (type == _typeFilter) return;
+    _typeFilter = type;
+    Q_EMIT filterChanged();
+    rebuild();
+}
+
+void DiscoverMapViewState::setPathHashSizeFilter(int size) {
+    const std::optional<int64_t> value = size > 0 ? std::optional<int64_t>(size) : std::nullopt;
+    setPathHashSize(value);
+    _tasks.start(
+        [value]() -> OwnedTask<void> { co_await Preferences::filterDiscoverContactsByPathHashSize().set(value); });
+}
+
+bool DiscoverMapViewState::hasAddedContact(const QByteArray &publicKey) const {
+    return _contactKeys.contains(publicKey);
+}
+
+bool DiscoverMapViewState::keepNode(const MapNode &node) const {
+    if (!_showAddedContacts && hasAddedContact(node.publicKey)) return false;
+    if (!_pathHashSize) {
+        if (_typeFilter == QLatin1String("all")) return true;
+        if (node.type == 1) return _typeFilter == QLatin1String("chat");
+        if (node.type == 2) return _typeFilter == QLatin1String("repeater");
+        if (node.type == 3) return _typeFilter == QLatin1String("room");
+        return false;
+    }
+    if (!node.advertPath || !node.advertPathLen) return false;
+    const auto path = TrellunePath::fromPathAndLength(*node.advertPath, static_cast<int>(*node.advertPathLen));
+    return path && path->hashSize() == *_pathHashSize;
+}
+
+QString DiscoverMapViewState::searchLabelFor(int markerCount) const {
+    const AppLocalizations &strings = R::strings();
+    if (_typeFilter == QLatin1String("chat")) return strings.search_x_users(markerCount);
+    if (_typeFilter == QLatin1String("repeater")) return strings.search_x_repeaters(markerCount);
+    if (_typeFilter == QLatin1String("room")) return strings.search_x_room_servers(markerCount);
+    return strings.search_x_nodes(markerCount);
+}
+
+void DiscoverMapViewState::openNode(const MapNode &node) {
+    Navigator::instance().open(QStringLiteral("DiscoveredContactScreen"),
+                               {{QStringLiteral("publicKey"), QString::fromLatin1(node.publicKey.toHex())}});
+}
+
+QString DiscoverMapViewState::noPositionMessage() const { return R::strings().node_doesnt_have_a_valid_position(); }

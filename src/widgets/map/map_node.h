@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// A contact or discovered node as the map views show it. Id -1 is the own
+// radio's entry.
+struct MapNode {
+    int64_t id = 0;
+    QByteArray publicKey;
+    int type = 0;
+    int64_t flags = 0;
+    QString displayName;
+    int64_t advLat = 0;
+    int64_t advLon = 0;
+    int64_t lastMod = 0;
+    std::optional<QByteArray> advertPath;
+    std::optional<int64_t> advertPathLen;
+};

@@ -1,0 +1,239 @@
+#include "marker_cluster_model.h"
+
+#include <QColor>
+#include <QSet>
+
+#include <cmath>
+
+MarkerClusterModel::MarkerClusterModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void MarkerClusterModel::setMap(TileMap *map) {
+    if (map == _map) return;
+    if (_map) _map->disconnect(this);
+    _map = map;
+    if (_map) {
+        connect(_map, &TileMap::cameraChanged, this, [this]() {
+            if (clusterZoom() != _zoom) {
+                _spreadKey.clear();
+                recluster();
+            } else {
+                updateRows();
+            }
+        });
+    }
+    Q_EMIT mapChanged();
+    recluster();
+}
+
+void MarkerClusterModel::setMarkers(const QVariant &markers) { setMarkerList(markers.value<QList<MapMarker>>()); }
+
+void MarkerClusterModel::setMarkerList(const QList<MapMarker> &markers) {
+    _markers = markers;
+    _spreadKey.clear();
+    Q_EMIT markersChanged();
+    recluster();
+}
+
+void MarkerClusterModel::setClusteringEnabled(bool enabled) {
+    if (enabled == _clusteringEnabled) return;
+    _clusteringEnabled = enabled;
+    _spreadKey.clear();
+    Q_EMIT clusteringEnabledChanged();
+    recluster();
+}
+
+int MarkerClusterModel::clusterZoom() const { return _map ? static_cast<int>(std::floor(_map->zoom())) : 0; }
+
+void MarkerClusterModel::recluster() {
+    _zoom = clusterZoom();
+    QList<QGeoCoordinate> positions;
+    positions.reserve(_markers.size());
+    for (const auto &marker : std::as_const(_markers))
+        positions.append({marker.latitude, marker.longitude});
+    _clusters = MarkerClusterer::cluster(positions, _zoom, _clusteringEnabled);
+    updateRows();
+}
+
+void MarkerClusterModel::updateRows() {
+    QList<Row> wanted;
+    const bool haveView = _map && _map->width() > 0 && _map->height() > 0;
+    const QRectF area =
+        haveView ? QRectF(-viewMargin, -viewMargin, _map->width() + 2 * viewMargin, _map->height() + 2 * viewMargin)
+                 : QRectF();
+    for (const auto &cluster : std::as_const(_clusters)) {
+        if (haveView && !area.contains(_map->toView(cluster.position.latitude(), cluster.position.longitude())))
+            continue;
+        const QString &firstKey = _markers[cluster.members.first()].key;
+        if (cluster.members.size() > 1 && firstKey == _spreadKey) {
+            const auto offsets = MarkerClusterer::spreadOffsets(cluster.members.size());
+            for (int i = 0; i < cluster.members.size(); ++i) {
+                const MapMarker &marker = _markers[cluster.members[i]];
+                wanted.append({marker.key,
+                               {cluster.members[i]},
+                               cluster.position.latitude(),
+                               cluster.position.longitude(),
+                               offsets[i]});
+            }
+            continue;
+        }
+        if (cluster.members.size() == 1) {
+            const MapMarker &marker = _markers[cluster.members.first()];
+            wanted.append({marker.key, cluster.members, marker.latitude, marker.longitude, {}});
+        } else {
+            wanted.append({QStringLiteral("cluster:%1:%2").arg(firstKey).arg(cluster.members.size()),
+                           cluster.members,
+                           cluster.position.latitude(),
+                           cluster.position.longitude(),
+                           {}});
+        }
+    }
+
+    // Remove rows that went, from the end, a block at a time.
+    QHash<QString, int> wantedIndex;
+    for (int i = 0; i < wanted.size(); ++i)
+        wantedIndex.insert(wanted[i].key, i);
+    for (int row = static_cast<int>(_rows.size()) - 1; row >= 0;) {
+        if (wantedIndex.contains(_rows[row].key)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && !wantedIndex.contains(_rows[first - 1].key))
+            --first;
+        beginRemoveRows({}, first, row);
+        _rows.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+    // Change the rows that stay, then append the new ones.
+    QSet<QString> kept;
+    for (int row = 0; row < _rows.size(); ++row) {
+        const Row &next = wanted[wantedIndex.value(_rows[row].key)];
+        kept.insert(next.key);
+        if (next == _rows[row]) continue;
+        _rows[row] = next;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+    QList<Row> added;
+    for (const Row &row : std::as_const(wanted))
+        if (!kept.contains(row.key)) added.append(row);
+    if (!added.isEmpty()) {
+        beginInsertRows({}, static_cast<int>(_rows.size()), static_cast<int>(_rows.size() + added.size() - 1));
+        _rows.append(added);
+        endInsertRows();
+    }
+    Q_EMIT layoutUpdated();
+}
+
+int MarkerClusterModel::clusterCount() const {
+    return static_cast<int>(
+        std::count_if(_rows.begin(), _rows.end(), [](const Row &r) { return r.members.size() > 1; }));
+}
+
+int MarkerClusterModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+}
+
+QVariant MarkerClusterModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= _rows.size()) return {};
+    const Row &row = _rows[index.row()];
+    const bool isCluster = row.members.size() > 1;
+    const int count = static_cast<int>(row.members.size());
+    const MapMarker &marker = _markers[row.members.first()];
+    switch (role) {
+    case KeyRole: return row.key;
+    case IsClusterRole: return isCluster;
+    case CountRole: return count;
+    case LabelRole: return isCluster ? MarkerClusterer::label(count) : QString();
+    case ColourRole: return QColor::fromRgba(MarkerClusterer::colour(count));
+    case LatitudeRole: return row.latitude;
+    case LongitudeRole: return row.longitude;
+    case SpreadXRole: return row.spread.x();
+    case SpreadYRole: return row.spread.y();
+    case WidthRole: return isCluster ? 40.0 : marker.width;
+    case HeightRole: return isCluster ? 40.0 : marker.height;
+    case AnchorXRole: return isCluster ? 20.0 : marker.anchorX();
+    case AnchorYRole: return isCluster ? 20.0 : marker.anchorY();
+    case KindRole:
+        return isCluster                                  ? QStringLiteral("cluster")
+               : marker.kind == MapMarker::Kind::SnrLabel ? QStringLiteral("snr")
+               : marker.kind == MapMarker::Kind::Pin      ? QStringLiteral("pin")
+                                                          : QStringLiteral("contact");
+    case NameRole: return marker.name;
+    case ContactTypeRole: return marker.contactType;
+    case ShowLabelRole: return marker.showLabel;
+    case LabelTextRole: return marker.labelText;
+    case BackgroundColourRole:
+        return marker.backgroundColour.isValid() ? marker.backgroundColour : QColor(Qt::transparent);
+    case IconTextRole: return marker.contactIconText;
+    case ShowInitialsRole: return marker.showContactInitials;
+    case LabelBackgroundColourRole: return marker.labelBackgroundColour;
+    case LabelTextColourRole: return marker.labelTextColour;
+    case TextRole: return marker.text;
+    case PaddingRole: return marker.padding;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MarkerClusterModel::roleNames() const {
+    return {{KeyRole, "key"},
+            {IsClusterRole, "isCluster"},
+            {CountRole, "count"},
+            {LabelRole, "label"},
+            {ColourRole, "colour"},
+            {LatitudeRole, "latitude"},
+            {LongitudeRole, "longitude"},
+            {SpreadXRole, "spreadX"},
+            {SpreadYRole, "spreadY"},
+            {WidthRole, "markerWidth"},
+            {HeightRole, "markerHeight"},
+            {AnchorXRole, "anchorX"},
+            {AnchorYRole, "anchorY"},
+            {KindRole, "kind"},
+            {NameRole, "name"},
+            {ContactTypeRole, "contactType"},
+            {ShowLabelRole, "showLabel"},
+            {LabelTextRole, "labelText"},
+            {BackgroundColourRole, "backgroundColour"},
+            {IconTextRole, "iconText"},
+            {ShowInitialsRole, "showInitials"},
+            {LabelBackgroundColourRole, "labelBackgroundColour"},
+            {LabelTextColourRole, "labelTextColour"},
+            {TextRole, "text"},
+            {PaddingRole, "padding"}};
+}
+
+void MarkerClusterModel::tapCluster(int row) {
+    if (!_map || row < 0 || row >= _rows.size() || _rows[row].members.size() < 2) return;
+    const Row cluster = _rows[row];
+    QList<QGeoCoordinate> positions;
+    for (int member : cluster.members)
+        positions.append({_markers[member].latitude, _markers[member].longitude});
+    const auto fitted = _map->cameraFitting(positions, clusterFitPadding, 0, clusterFitMaxZoom);
+    // Markers that stay one cluster at the fitted zoom (one spot, or the greatest zoom) spread instead.
+    const bool separates =
+        fitted && fitted->zoom > _map->zoom() &&
+        MarkerClusterer::cluster(positions, static_cast<int>(std::floor(fitted->zoom)), _clusteringEnabled).size() > 1;
+    if (!separates) {
+        _spreadKey = _markers[cluster.members.first()].key;
+        updateRows();
+        return;
+    }
+    _map->animateTo(fitted->latitude, fitted->longitude, fitted->zoom);
+}
+
+void MarkerClusterModel::tapMarker(int row) {
+    if (row < 0 || row >= _rows.size()) return;
+    const MapMarker &marker = _markers[_rows[row].members.first()];
+    if (marker.hasTapAction) {
+        Q_EMIT markerTapped(marker.key);
+        return;
+    }
+    if (_map) _map->animateTo(marker.latitude, marker.longitude, _map->zoom());
+}
+
+void MarkerClusterModel::longPressMarker(int row) {
+    if (row < 0 || row >= _rows.size()) return;
+    const MapMarker &marker = _markers[_rows[row].members.first()];
+    if (marker.hasLongPressAction) Q_EMIT markerLongPressed(marker.key);
+}

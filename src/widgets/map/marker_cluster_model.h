@@ -1,0 +1,111 @@
+#pragma once
+
+#include "map/marker_clusterer.h"
+#include "widgets/map/map_marker.h"
+#include "widgets/map/tile_map.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The rows of the marker clustering layer: the clusters and lone markers of
+// the map's current zoom that lie in or near the view. Clusters are computed
+// again when the zoom level, the markers or the clustering flag change; rows
+// are inserted, removed and changed one by one, keyed by what they show.
+class MarkerClusterModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
+    // A QList<MapMarker>.
+    Q_PROPERTY(QVariant markers READ markers WRITE setMarkers NOTIFY markersChanged)
+    Q_PROPERTY(bool clusteringEnabled READ clusteringEnabled WRITE setClusteringEnabled NOTIFY clusteringEnabledChanged)
+    Q_PROPERTY(int clusterCount READ clusterCount NOTIFY layoutUpdated)
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        IsClusterRole,
+        CountRole,
+        LabelRole,
+        ColourRole,
+        LatitudeRole,
+        LongitudeRole,
+        SpreadXRole,
+        SpreadYRole,
+        WidthRole,
+        HeightRole,
+        AnchorXRole,
+        AnchorYRole,
+        KindRole,
+        NameRole,
+        ContactTypeRole,
+        ShowLabelRole,
+        LabelTextRole,
+        BackgroundColourRole,
+        IconTextRole,
+        ShowInitialsRole,
+        LabelBackgroundColourRole,
+        LabelTextColourRole,
+        TextRole,
+        PaddingRole,
+    };
+    // Padding of the camera fitted to a tapped cluster, and its greatest zoom.
+    static constexpr double clusterFitPadding = 50;
+    static constexpr double clusterFitMaxZoom = 22;
+    // Rows are kept for clusters this far outside the view.
+    static constexpr double viewMargin = 120;
+
+    explicit MarkerClusterModel(QObject *parent = nullptr);
+
+    TileMap *map() const { return _map; }
+    void setMap(TileMap *map);
+    QVariant markers() const { return QVariant::fromValue(_markers); }
+    void setMarkers(const QVariant &markers);
+    void setMarkerList(const QList<MapMarker> &markers);
+    bool clusteringEnabled() const { return _clusteringEnabled; }
+    void setClusteringEnabled(bool enabled);
+    // Clusters of more than one marker in the current rows.
+    int clusterCount() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A tap on a cluster: the camera glides to fit its markers; markers that
+    // no zoom separates spread around it instead.
+    Q_INVOKABLE void tapCluster(int row);
+    // A tap on a lone marker: markerTapped(key) when it has a tap action,
+    // else the camera glides to it.
+    Q_INVOKABLE void tapMarker(int row);
+    Q_INVOKABLE void longPressMarker(int row);
+
+Q_SIGNALS:
+    void mapChanged();
+    void markersChanged();
+    void clusteringEnabledChanged();
+    void layoutUpdated();
+    void markerTapped(const QString &key);
+    void markerLongPressed(const QString &key);
+
+private:
+    struct Row {
+        QString key;
+        QList<int> members;
+        double latitude = 0;
+        double longitude = 0;
+        QPointF spread;
+        bool operator==(const Row &) const = default;
+    };
+    void recluster();
+    void updateRows();
+    int clusterZoom() const;
+
+    QPointer<TileMap> _map;
+    QList<MapMarker> _markers;
+    bool _clusteringEnabled = true;
+    int _zoom = -1;
+    QList<MarkerClusterer::Cluster> _clusters;
+    // The cluster spread open (its first member's key) until the zoom level changes.
+    QString _spreadKey;
+    QList<Row> _rows;
+};
