@@ -79,6 +79,9 @@ void AppStartUpSteps::registerScreens() {
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(picker))));
     NavigatorStack::registerScreen(QString::fromLatin1(SetupScreenState::screenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));
+    NavigatorStack::registerScreen(QStringLiteral("MapScreen"), QUrl(QStringLiteral("qrc:/Trellune/MapScreen.qml")));
+    NavigatorStack::registerScreen(QStringLiteral("DiscoverMapScreen"),
+                                   QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

@@ -20,6 +20,8 @@ Item {
     Accessible.role: Accessible.Link
     Accessible.name: attributionText
     Accessible.onPressAction: MapLinkOpener.open(overlay.attributionLink)
+    activeFocusOnTab: true
+    Keys.onSpacePressed: MapLinkOpener.open(overlay.attributionLink)
 
     // Rounded on every corner, with all but the top-right one outside the clip.
     Rectangle {

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import Trellune
@@ -13,8 +11,10 @@ Item {
     id: layer
 
     required property TileMap map
-    // A QList<MapMarker>.
-    property var markers
+    // A QList<MapMarker>, as MapMarkerUtil gives it; or an object whose
+    // `markers` property gives them (a map view state).
+    property alias markers: clusterModel.markers
+    property alias markerSource: clusterModel.markerSource
     property bool clusterMarkers: true
     readonly property alias model: clusterModel
 
@@ -27,7 +27,6 @@ Item {
         id: clusterModel
 
         map: layer.map
-        markers: layer.markers
         clusteringEnabled: layer.clusterMarkers
         onMarkerTapped: key => layer.markerTapped(key)
         onMarkerLongPressed: key => layer.markerLongPressed(key)
@@ -44,10 +43,6 @@ Item {
             required property int count
             required property string label
             required property color colour
-            required property double latitude
-            required property double longitude
-            required property double spreadX
-            required property double spreadY
             required property double markerWidth
             required property double markerHeight
             required property double anchorX
@@ -63,14 +58,11 @@ Item {
             required property color labelTextColour
             required property string text
             required property double padding
+            required property double viewX
+            required property double viewY
 
-            readonly property point place: {
-                layer.map.cameraRevision;
-                return layer.map.toView(latitude, longitude);
-            }
-
-            x: place.x + spreadX - anchorX
-            y: place.y + spreadY - anchorY
+            x: viewX - anchorX
+            y: viewY - anchorY
             width: markerWidth
             height: markerHeight
             z: kind === "cluster" ? 1 : 0
@@ -95,6 +87,8 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: entry.label
                     Accessible.onPressAction: clusterModel.tapCluster(entry.index)
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: clusterModel.tapCluster(entry.index)
 
                     Rectangle {
                         x: 1

@@ -15,6 +15,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: marker.tapped()
+    activeFocusOnTab: true
+    Keys.onSpacePressed: marker.tapped()
 
     DisableSystemFontScale {
         anchors.fill: parent

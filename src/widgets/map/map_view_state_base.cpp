@@ -23,7 +23,13 @@ MapViewStateBase::~MapViewStateBase() = default;
 
 void MapViewStateBase::setMap(TileMap *map) {
     if (map == _map) return;
+    if (_map) _map->disconnect(this);
     _map = map;
+    if (_map) {
+        connect(_map, &TileMap::cameraChanged, this, [this]() {
+            if (_fitWhenSized && _map->width() > 0 && _map->height() > 0) fitMapToContacts();
+        });
+    }
     Q_EMIT mapChanged();
 }
 
@@ -177,6 +183,12 @@ QList<QGeoCoordinate> MapViewStateBase::getAllContactPositions() const {
 
 void MapViewStateBase::fitMapToContacts() {
     if (!_map) return;
+    // Before the map is laid out there is nothing to fit into: place it once it has a size.
+    if (_map->width() <= 0 || _map->height() <= 0) {
+        _fitWhenSized = true;
+        return;
+    }
+    _fitWhenSized = false;
     if (_hasCentre) {
         _map->moveTo(_centreLatitude, _centreLongitude, _zoom);
         return;

@@ -179,6 +179,7 @@ private:
     bool _clusteringEnabled = true;
     bool _showLastHeard = false;
     bool _fitted = false;
+    bool _fitWhenSized = false;
     QList<MapTileLayer> _layers;
     int _selectedLayer = defaultLayerIndex;
     QTimer _relabelTimer;

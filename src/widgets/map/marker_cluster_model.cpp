@@ -25,6 +25,20 @@ void MarkerClusterModel::setMap(TileMap *map) {
     recluster();
 }
 
+void MarkerClusterModel::setMarkerSource(QObject *source) {
+    if (source == _markerSource) return;
+    if (_markerSource) _markerSource->disconnect(this);
+    _markerSource = source;
+    if (_markerSource && _markerSource->metaObject()->indexOfSignal("markersChanged()") >= 0)
+        connect(_markerSource, SIGNAL(markersChanged()), this, SLOT(readMarkerSource()));
+    Q_EMIT markerSourceChanged();
+    readMarkerSource();
+}
+
+void MarkerClusterModel::readMarkerSource() {
+    if (_markerSource) setMarkerList(_markerSource->property("markers").value<QList<MapMarker>>());
+}
+
 void MarkerClusterModel::setMarkers(const QVariant &markers) { setMarkerList(markers.value<QList<MapMarker>>()); }
 
 void MarkerClusterModel::setMarkerList(const QList<MapMarker> &markers) {
@@ -61,8 +75,9 @@ void MarkerClusterModel::updateRows() {
         haveView ? QRectF(-viewMargin, -viewMargin, _map->width() + 2 * viewMargin, _map->height() + 2 * viewMargin)
                  : QRectF();
     for (const auto &cluster : std::as_const(_clusters)) {
-        if (haveView && !area.contains(_map->toView(cluster.position.latitude(), cluster.position.longitude())))
-            continue;
+        const QPointF place =
+            _map ? _map->toView(cluster.position.latitude(), cluster.position.longitude()) : QPointF();
+        if (haveView && !area.contains(place)) continue;
         const QString &firstKey = _markers[cluster.members.first()].key;
         if (cluster.members.size() > 1 && firstKey == _spreadKey) {
             const auto offsets = MarkerClusterer::spreadOffsets(cluster.members.size());
@@ -72,19 +87,21 @@ void MarkerClusterModel::updateRows() {
                                {cluster.members[i]},
                                cluster.position.latitude(),
                                cluster.position.longitude(),
-                               offsets[i]});
+                               offsets[i],
+                               place + offsets[i]});
             }
             continue;
         }
         if (cluster.members.size() == 1) {
             const MapMarker &marker = _markers[cluster.members.first()];
-            wanted.append({marker.key, cluster.members, marker.latitude, marker.longitude, {}});
+            wanted.append({marker.key, cluster.members, marker.latitude, marker.longitude, {}, place});
         } else {
             wanted.append({QStringLiteral("cluster:%1:%2").arg(firstKey).arg(cluster.members.size()),
                            cluster.members,
                            cluster.position.latitude(),
                            cluster.position.longitude(),
-                           {}});
+                           {},
+                           place});
         }
     }
 
@@ -171,6 +188,8 @@ QVariant MarkerClusterModel::data(const QModelIndex &index, int role) const {
     case LabelTextColourRole: return marker.labelTextColour;
     case TextRole: return marker.text;
     case PaddingRole: return marker.padding;
+    case ViewXRole: return row.view.x();
+    case ViewYRole: return row.view.y();
     default: return {};
     }
 }
@@ -200,7 +219,9 @@ QHash<int, QByteArray> MarkerClusterModel::roleNames() const {
             {LabelBackgroundColourRole, "labelBackgroundColour"},
             {LabelTextColourRole, "labelTextColour"},
             {TextRole, "text"},
-            {PaddingRole, "padding"}};
+            {PaddingRole, "padding"},
+            {ViewXRole, "viewX"},
+            {ViewYRole, "viewY"}};
 }
 
 void MarkerClusterModel::tapCluster(int row) {

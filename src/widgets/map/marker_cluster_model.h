@@ -19,6 +19,9 @@ class MarkerClusterModel : public QAbstractListModel {
     Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
     // A QList<MapMarker>.
     Q_PROPERTY(QVariant markers READ markers WRITE setMarkers NOTIFY markersChanged)
+    // An object with a `markers` property of QList<MapMarker> and its
+    // markersChanged signal, followed instead of `markers`.
+    Q_PROPERTY(QObject *markerSource READ markerSource WRITE setMarkerSource NOTIFY markerSourceChanged)
     Q_PROPERTY(bool clusteringEnabled READ clusteringEnabled WRITE setClusteringEnabled NOTIFY clusteringEnabledChanged)
     Q_PROPERTY(int clusterCount READ clusterCount NOTIFY layoutUpdated)
 public:
@@ -48,6 +51,9 @@ public:
         LabelTextColourRole,
         TextRole,
         PaddingRole,
+        // Where the row's position is in the map's view, spread offset included.
+        ViewXRole,
+        ViewYRole,
     };
     // Padding of the camera fitted to a tapped cluster, and its greatest zoom.
     static constexpr double clusterFitPadding = 50;
@@ -62,6 +68,8 @@ public:
     QVariant markers() const { return QVariant::fromValue(_markers); }
     void setMarkers(const QVariant &markers);
     void setMarkerList(const QList<MapMarker> &markers);
+    QObject *markerSource() const { return _markerSource; }
+    void setMarkerSource(QObject *source);
     bool clusteringEnabled() const { return _clusteringEnabled; }
     void setClusteringEnabled(bool enabled);
     // Clusters of more than one marker in the current rows.
@@ -82,10 +90,14 @@ public:
 Q_SIGNALS:
     void mapChanged();
     void markersChanged();
+    void markerSourceChanged();
     void clusteringEnabledChanged();
     void layoutUpdated();
     void markerTapped(const QString &key);
     void markerLongPressed(const QString &key);
+
+private Q_SLOTS:
+    void readMarkerSource();
 
 private:
     struct Row {
@@ -94,6 +106,7 @@ private:
         double latitude = 0;
         double longitude = 0;
         QPointF spread;
+        QPointF view;
         bool operator==(const Row &) const = default;
     };
     void recluster();
@@ -101,6 +114,7 @@ private:
     int clusterZoom() const;
 
     QPointer<TileMap> _map;
+    QPointer<QObject> _markerSource;
     QList<MapMarker> _markers;
     bool _clusteringEnabled = true;
     int _zoom = -1;

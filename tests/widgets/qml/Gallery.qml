@@ -200,6 +200,25 @@ ApplicationWindow {
         ChannelSelectorBottomSheet { width: 240; height: 200 }
         ContactSelectorBottomSheet { width: 240; height: 200; multiSelect: true }
         NewChatSelectorBottomSheet { width: 240; height: 200 }
+        // The map pieces over a map without tiles; the views without a current database.
+        TileMap {
+            id: galleryMap
+            width: 300
+            height: 200
+
+            CustomMarkerClusterLayerWidget { map: galleryMap }
+            AttributionOverlay { attributionText: "Map Tiles © OpenStreetMap"; attributionLink: "https://www.openstreetmap.org/copyright" }
+        }
+        MapContactMarker { width: 80; height: 70; name: "Ridge"; contactType: 2; showLabel: true; labelText: "Ridge • 1h" }
+        MapPin {}
+        SnrLabelMarker { width: 80; height: 24; text: "7.5 dB" }
+        CurrentPositionFloatingActionButton {}
+        MapTileLayerFloatingActionButton { layerNames: ["Esri Satellite", "Open Street Map"] }
+        MapViewBody { width: 300; height: 250; viewState: DiscoverMapViewState {} }
+        MapWidget { width: 300; height: 250 }
+        DiscoverMapWidget { width: 300; height: 250 }
+        MapScreen { width: 300; height: 300 }
+        DiscoverMapScreen { width: 300; height: 300 }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
         HomePage { width: 240; height: 80 }

@@ -1,0 +1,56 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Trellune
+
+// A small round button with the layers icon, whose menu offers every tile
+// layer with a round mark on the selected one; a choice is reported by
+// index.
+Rectangle {
+    id: button
+
+    property var layerNames: []
+    property int selectedIndex: 1
+    readonly property alias menuButton: menu
+
+    signal layerChosen(int index)
+
+    implicitWidth: 40
+    implicitHeight: 40
+    radius: 20
+    color: Theme.primary
+
+    function rebuildEntries() {
+        const entries = [];
+        for (let i = 0; i < layerNames.length; ++i)
+            entries.push(entryComponent.createObject(button, { index: i, label: layerNames[i] }));
+        menu.entries = entries;
+    }
+
+    onLayerNamesChanged: rebuildEntries()
+    Component.onCompleted: rebuildEntries()
+
+    FilterPopupMenu {
+        id: menu
+
+        objectName: "tileLayerMenu"
+        anchors.centerIn: parent
+        iconName: "layers"
+        iconColor: "white"
+        active: false
+        text: Strings.layer_settings
+    }
+
+    Component {
+        id: entryComponent
+
+        FilterPopupMenuCheckboxItem {
+            required property int index
+
+            round: true
+            checked: index === button.selectedIndex
+            action: () => button.layerChosen(index)
+        }
+    }
+}

@@ -1,0 +1,241 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtPositioning
+import Trellune
+
+// What the contact map and the discover map show alike: the search bar over
+// the tile map, the markers, the attribution, the column of map buttons, the
+// search results and the position menu. Extra layers (the pin) go between
+// the markers and the attribution.
+Item {
+    id: body
+
+    // A MapViewState or a DiscoverMapViewState.
+    required property var viewState
+    property alias filterEntries: filterMenu.entries
+    property bool filterActive: false
+    property bool showRefresh: false
+    default property alias extraLayers: layerSlot.data
+    readonly property alias map: tileMap
+    readonly property alias searchController: searchController
+    readonly property alias positionMenu: positionMenu
+
+    signal refreshClicked
+
+    CustomSearchBarController {
+        id: searchController
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CustomSearchBar {
+            objectName: "mapSearchBar"
+            Layout.fillWidth: true
+            label: body.viewState.searchLabel
+            controller: searchController
+            onSearchChanged: text => body.viewState.searchText = text
+        }
+
+        TileMap {
+            id: tileMap
+
+            objectName: "tileMap"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            minZoom: 2
+            maxZoom: 22
+            backgroundColor: "#E0E0E0"
+            layerName: body.viewState.layerName
+            urlTemplate: body.viewState.urlTemplate
+            maxNativeZoom: body.viewState.maxNativeZoom
+            Accessible.role: Accessible.Graphic
+            Accessible.name: Strings.map
+
+            onTapped: FocusUtil.dismissKeyboard(tileMap)
+            onLongPressed: (position, point) => positionMenu.show(position, point)
+            onSecondaryTapped: (position, point) => positionMenu.show(position, point)
+
+            CustomMarkerClusterLayerWidget {
+                objectName: "markerLayer"
+                map: tileMap
+                markerSource: body.viewState
+                clusterMarkers: body.viewState.clusteringEnabled
+                onMarkerTapped: key => body.viewState.tapMarker(key)
+            }
+
+            Item {
+                id: layerSlot
+
+                anchors.fill: parent
+            }
+
+            AttributionOverlay {
+                objectName: "attribution"
+                attributionText: body.viewState.attributionText
+                attributionLink: body.viewState.attributionLink
+            }
+
+            ColumnLayout {
+                objectName: "mapButtons"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 12
+                spacing: 4
+
+                CurrentPositionFloatingActionButton {
+                    objectName: "currentPositionButton"
+                    onPositionFound: (latitude, longitude) => body.viewState.moveToPosition(latitude, longitude)
+                }
+                Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: Theme.primary
+
+                    FilterPopupMenu {
+                        id: filterMenu
+
+                        objectName: "mapFilterMenu"
+                        anchors.centerIn: parent
+                        iconColor: "white"
+                        active: body.filterActive
+                    }
+                }
+                MapTileLayerFloatingActionButton {
+                    objectName: "tileLayerButton"
+                    layerNames: body.viewState.tileLayerNames
+                    selectedIndex: body.viewState.selectedLayerIndex
+                    onLayerChosen: index => body.viewState.selectTileLayer(index)
+                }
+                RoundButton {
+                    objectName: "refreshButton"
+                    visible: body.showRefresh
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    padding: 0
+                    Material.background: Theme.primary
+                    text: Strings.refresh_all
+                    display: AbstractButton.IconOnly
+                    Accessible.name: text
+                    Accessible.onPressAction: body.refreshClicked()
+                    onClicked: body.refreshClicked()
+                    contentItem: Icon {
+                        name: "refresh"
+                        color: "white"
+                        size: 20
+                    }
+                }
+            }
+
+            Pane {
+                objectName: "searchResults"
+                visible: body.viewState.searchText.length > 0
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 8
+                height: Math.min(resultList.contentHeight + topPadding + bottomPadding, tileMap.height - 16)
+                padding: 0
+                Material.elevation: 4
+
+                ListView {
+                    id: resultList
+
+                    anchors.fill: parent
+                    clip: true
+                    model: body.viewState.searchResults
+                    Accessible.role: Accessible.List
+                    Accessible.name: body.viewState.searchLabel
+
+                    delegate: ItemDelegate {
+                        id: resultRow
+
+                        required property int index
+                        required property string name
+                        required property string subtitle
+                        required property int contactType
+                        required property bool hasPosition
+
+                        width: ListView.view.width
+                        text: name
+                        Accessible.name: name
+                        onClicked: {
+                            if (body.viewState.tapSearchResult(index)) {
+                                searchController.clear();
+                                FocusUtil.dismissKeyboard(tileMap);
+                            }
+                        }
+
+                        contentItem: RowLayout {
+                            spacing: 12
+
+                            ContactAvatar {
+                                contactType: resultRow.contactType
+                                name: resultRow.name
+                                radius: 20
+                                activeFocusOnTab: false
+                                Accessible.ignored: true
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: resultRow.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: resultRow.hasPosition ? Theme.onSurface : Theme.failure
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: resultRow.subtitle
+                                    textFormat: Text.PlainText
+                                    color: Theme.onSurfaceVariant
+                                    font.pixelSize: 12
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: positionMenu
+
+        objectName: "positionMenu"
+        width: 240
+
+        property string positionText: ""
+        property real latitude: 0
+        property real longitude: 0
+
+        function show(position, point) {
+            latitude = position.latitude;
+            longitude = position.longitude;
+            positionText = body.viewState.positionText(latitude, longitude);
+            popup(tileMap, point.x, point.y);
+        }
+
+        MenuItem {
+            objectName: "copyPosition"
+            text: positionMenu.positionText
+            Accessible.name: text
+            onTriggered: body.viewState.copyText(positionMenu.positionText)
+        }
+        MenuItem {
+            objectName: "setAsMyPosition"
+            text: Strings.set_as_my_position
+            Accessible.name: text
+            onTriggered: body.viewState.setAsMyPosition(positionMenu.latitude, positionMenu.longitude)
+        }
+    }
+}
