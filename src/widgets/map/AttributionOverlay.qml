@@ -13,6 +13,7 @@ Item {
 
     anchors.left: parent ? parent.left : undefined
     anchors.bottom: parent ? parent.bottom : undefined
+    visible: attributionText.length > 0
     width: label.implicitWidth + 8
     height: label.implicitHeight + 4
     clip: true

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Trellune
@@ -74,78 +76,69 @@ Item {
                 easing.type: Easing.InCubic
             }
 
-            Loader {
+            // Only the content of the row's kind is shown.
+            Item {
+                objectName: "clusterBubble"
+                visible: entry.kind === "cluster"
                 anchors.fill: parent
-                sourceComponent: entry.kind === "cluster" ? bubble : entry.kind === "snr" ? snrLabel : contactMarker
-            }
+                Accessible.role: Accessible.Button
+                Accessible.name: entry.label
+                Accessible.onPressAction: clusterModel.tapCluster(entry.index)
+                activeFocusOnTab: visible
+                Keys.onSpacePressed: clusterModel.tapCluster(entry.index)
 
-            Component {
-                id: bubble
+                Rectangle {
+                    x: 1
+                    y: 2
+                    width: 40
+                    height: 40
+                    radius: 20
+                    color: "black"
+                    opacity: 0.2
+                }
+                Rectangle {
+                    width: 40
+                    height: 40
+                    radius: 20
+                    color: entry.colour
 
-                Item {
-                    objectName: "clusterBubble"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: entry.label
-                    Accessible.onPressAction: clusterModel.tapCluster(entry.index)
-                    activeFocusOnTab: true
-                    Keys.onSpacePressed: clusterModel.tapCluster(entry.index)
-
-                    Rectangle {
-                        x: 1
-                        y: 2
-                        width: 40
-                        height: 40
-                        radius: 20
+                    Label {
+                        anchors.centerIn: parent
+                        text: entry.label
                         color: "black"
-                        opacity: 0.2
+                        font.bold: true
                     }
-                    Rectangle {
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: entry.colour
-
-                        Label {
-                            anchors.centerIn: parent
-                            text: entry.label
-                            color: "black"
-                            font.bold: true
-                        }
-                    }
-                    TapHandler {
-                        onTapped: clusterModel.tapCluster(entry.index)
-                    }
+                }
+                TapHandler {
+                    enabled: parent.visible
+                    onTapped: clusterModel.tapCluster(entry.index)
                 }
             }
 
-            Component {
-                id: contactMarker
-
-                MapContactMarker {
-                    objectName: "contactMarker"
-                    name: entry.name
-                    contactType: entry.contactType
-                    showLabel: entry.showLabel
-                    labelText: entry.labelText
-                    backgroundColour: entry.backgroundColour
-                    iconText: entry.iconText
-                    showInitials: entry.showInitials
-                    labelBackgroundColour: entry.labelBackgroundColour
-                    labelTextColour: entry.labelTextColour
-                    onTapped: clusterModel.tapMarker(entry.index)
-                    onLongPressed: clusterModel.longPressMarker(entry.index)
-                }
+            MapContactMarker {
+                objectName: "contactMarker"
+                visible: entry.kind === "contact"
+                anchors.fill: parent
+                name: entry.name
+                contactType: entry.contactType
+                showLabel: entry.showLabel
+                labelText: entry.labelText
+                backgroundColour: entry.backgroundColour
+                iconText: entry.iconText
+                showInitials: entry.showInitials
+                labelBackgroundColour: entry.labelBackgroundColour
+                labelTextColour: entry.labelTextColour
+                onTapped: clusterModel.tapMarker(entry.index)
+                onLongPressed: clusterModel.longPressMarker(entry.index)
             }
 
-            Component {
-                id: snrLabel
-
-                SnrLabelMarker {
-                    objectName: "snrLabelMarker"
-                    text: entry.text
-                    padding: entry.padding
-                    onTapped: clusterModel.tapMarker(entry.index)
-                }
+            SnrLabelMarker {
+                objectName: "snrLabelMarker"
+                visible: entry.kind === "snr"
+                anchors.fill: parent
+                text: entry.text
+                padding: entry.padding
+                onTapped: clusterModel.tapMarker(entry.index)
             }
         }
     }

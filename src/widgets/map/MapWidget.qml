@@ -52,31 +52,31 @@ Item {
             FilterPopupMenuCheckboxItem {
                 round: true
                 label: Strings.all
-                checked: viewState.filterValues.includes("all")
+                checked: (viewState.filterValues, viewState.hasFilterValue("all"))
                 action: () => viewState.toggleMapContactsFilter("all")
             },
             FilterPopupMenuCheckboxItem {
                 round: true
                 label: Strings.favourites
-                checked: viewState.filterValues.includes("favourite")
+                checked: (viewState.filterValues, viewState.hasFilterValue("favourite"))
                 action: () => viewState.toggleMapContactsFilter("favourite")
             },
             FilterPopupMenuCheckboxItem {
                 round: true
                 label: Strings.users
-                checked: viewState.filterValues.includes("chat")
+                checked: (viewState.filterValues, viewState.hasFilterValue("chat"))
                 action: () => viewState.toggleMapContactsFilter("chat")
             },
             FilterPopupMenuCheckboxItem {
                 round: true
                 label: Strings.repeaters
-                checked: viewState.filterValues.includes("repeater")
+                checked: (viewState.filterValues, viewState.hasFilterValue("repeater"))
                 action: () => viewState.toggleMapContactsFilter("repeater")
             },
             FilterPopupMenuCheckboxItem {
                 round: true
                 label: Strings.room_servers
-                checked: viewState.filterValues.includes("room")
+                checked: (viewState.filterValues, viewState.hasFilterValue("room"))
                 action: () => viewState.toggleMapContactsFilter("room")
             },
             FilterPopupMenuCheckboxItem {

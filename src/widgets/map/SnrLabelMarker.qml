@@ -18,6 +18,10 @@ Item {
     activeFocusOnTab: true
     Keys.onSpacePressed: marker.tapped()
 
+    TapHandler {
+        onTapped: marker.tapped()
+    }
+
     DisableSystemFontScale {
         anchors.fill: parent
         anchors.margins: marker.padding
@@ -32,9 +36,6 @@ Item {
                 color: "white"
                 font.bold: true
                 font.pixelSize: 12
-            }
-            TapHandler {
-                onTapped: marker.tapped()
             }
         }
     }

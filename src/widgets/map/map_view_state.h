@@ -36,6 +36,7 @@ public:
     double pinLongitude() const { return _pinLongitude; }
     void setPinLongitude(double longitude);
 
+    Q_INVOKABLE bool hasFilterValue(const QString &value) const { return _filterValues.contains(value); }
     // Replaces the filter values by `value` and stores them.
     Q_INVOKABLE void toggleMapContactsFilter(const QString &value);
     // Places the camera again once the contacts are read.
