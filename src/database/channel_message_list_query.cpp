@@ -1,19 +1,30 @@
 #include "database/channel_message_list_query.h"
 
-namespace {
-QVariantList roleValues(const ChannelMessage &message) {
-    return {QVariant::fromValue(message.id), message.text_, QVariant::fromValue(message.timestamp),
-            QVariant::fromValue(message.senderTimestamp),
-            // Only the messages sent from here carry the sender's key.
-            message.from.has_value(), QVariant::fromValue(message.pathLen.value_or(-1)),
-            message.snr ? QVariant(*message.snr) : QVariant(), QVariant::fromValue(message.repeatsHeardCount)};
+#include "utils/channel_util.h"
+
+QList<QByteArray> ChannelMessageListQuery::roles() {
+    return {"messageId", "text", "timestamp",         "senderTimestamp", "isOutgoing",
+            "pathLen",   "snr",  "repeatsHeardCount", "senderName",      "regionScopeName"};
 }
-} // namespace
+
+QVariantList ChannelMessageListQuery::roleValues(const ChannelMessage &message) {
+    // Only the messages sent from here carry the sender's key.
+    const bool outgoing = message.from.has_value();
+    return {QVariant::fromValue(message.id),
+            message.text_,
+            QVariant::fromValue(message.timestamp),
+            QVariant::fromValue(message.senderTimestamp),
+            outgoing,
+            QVariant::fromValue(message.pathLen.value_or(-1)),
+            message.snr ? QVariant(*message.snr) : QVariant(),
+            QVariant::fromValue(message.repeatsHeardCount),
+            outgoing ? QString() : ChannelUtil::getChannelMessageSenderName(message.text_),
+            message.regionScopeName.value_or(QString())};
+}
 
 ChannelMessageListQuery::ChannelMessageListQuery(const QByteArray &channelSecret)
     : RecordListQuery<ChannelMessage>({
-          .roles = {"messageId", "text", "timestamp", "senderTimestamp", "isOutgoing", "pathLen", "snr",
-                    "repeatsHeardCount"},
+          .roles = roles(),
           .values = roleValues,
           .filter = QStringLiteral("\"channel_secret\" = ?"),
           .filterArgs = {channelSecret},

@@ -3,6 +3,8 @@
 #include "database/database.h"
 #include "logging/app_logger.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 StoreListModel::StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize,
@@ -16,7 +18,7 @@ StoreListModel::StoreListModel(Database *database, std::shared_ptr<const StoreLi
         return;
     }
     connect(_database, &Database::tablesUpdated, this, &StoreListModel::tablesUpdated);
-    readPage();
+    readPage(_pageSize);
 }
 
 StoreListModel::~StoreListModel() = default;
@@ -43,33 +45,74 @@ void StoreListModel::fetchMore(const QModelIndex &parent) {
 
 void StoreListModel::loadOlder() {
     if (!_firstPageRead || _pageLoading || _exhausted || !_database) return;
-    readPage();
+    readPage(_pageSize);
+}
+
+QCoro::Task<void> StoreListModel::loadAtLeast(int count) {
+    Completer<void> loaded;
+    _waiters.push_back(Waiter{count, loaded});
+    serveWaiters();
+    co_await loaded.future();
+}
+
+void StoreListModel::serveWaiters() {
+    if (!_database) _exhausted = true;
+    if (!_firstPageRead && !_exhausted) return;
+    const int loaded = int(_rows.size());
+    int wanted = 0;
+    for (auto waiter = _waiters.begin(); waiter != _waiters.end();) {
+        if (_exhausted || loaded >= waiter->count) {
+            Completer<void> done = waiter->loaded;
+            waiter = _waiters.erase(waiter);
+            done.complete();
+        } else {
+            wanted = std::max(wanted, waiter->count);
+            ++waiter;
+        }
+    }
+    // One read brings the rows the furthest waiter needs, and a page above them.
+    if (wanted > 0 && !_pageLoading) readPage(wanted - loaded + _pageSize);
 }
 
 int64_t StoreListModel::idAt(int row) const {
     return row >= 0 && size_t(row) < _rows.size() ? _rows[size_t(row)].id() : 0;
 }
 
-void StoreListModel::readPage() {
+void StoreListModel::readPage(int limit) {
     setPageLoading(true);
+    // One row more than the page: the neighbour of its oldest row.
     _database->runFor(
         this,
-        [query = _query, after = _loadedDownTo, limit = _pageSize](SqlSession &session) {
-            return query->page(session, after, limit);
+        [query = _query, after = _loadedDownTo, limit](SqlSession &session) {
+            return query->page(session, after, limit + 1);
         },
-        [this](const QList<Row> &page) { pageRead(page); }, [this](const QString &message) { readFailed(message); });
+        [this, limit](const QList<Row> &page) { pageRead(page, limit); },
+        [this](const QString &message) { readFailed(message); });
 }
 
-void StoreListModel::pageRead(const QList<Row> &page) {
+void StoreListModel::pageRead(QList<Row> page, int limit) {
+    const bool wasFirst = !_firstPageRead;
     _firstPageRead = true;
+    const bool exhausted = page.size() <= limit;
+    if (exhausted) {
+        _nextOlder.reset();
+    } else {
+        _nextOlder = page.takeLast();
+    }
     if (!page.isEmpty()) _loadedDownTo = page.last().position;
-    const bool exhausted = page.size() < _pageSize;
     // A row already shown was moved past the loaded pages by a change whose
     // read-back is still on its way; it is placed again, not shown twice.
+    QSet<int64_t> pageIds;
+    for (const Row &row : page)
+        pageIds.insert(row.id());
+    QSet<int64_t> shown;
+    for (const Row &row : _rows) {
+        if (pageIds.contains(row.id())) shown.insert(row.id());
+    }
     QList<Row> added;
     QList<Row> known;
     for (const Row &row : page)
-        (indexOf(row.id()) < 0 ? added : known).append(row);
+        (shown.contains(row.id()) ? known : added).append(row);
     if (!added.isEmpty()) {
         const int first = int(_rows.size());
         beginInsertRows({}, first, first + int(added.size()) - 1);
@@ -83,11 +126,16 @@ void StoreListModel::pageRead(const QList<Row> &page) {
         Q_EMIT hasOlderChanged();
     }
     setPageLoading(false);
+    if (wasFirst) Q_EMIT firstPageRead();
+    serveWaiters();
 }
 
 void StoreListModel::readFailed(const QString &message) {
     AppLogger::logDebug(QStringLiteral("[StoreListModel] reading %1 failed: %2").arg(_query->table(), message));
     setPageLoading(false);
+    // Waiters get what there is rather than a read that may fail again.
+    for (Waiter &waiter : std::exchange(_waiters, {}))
+        waiter.loaded.complete();
     Q_EMIT failed(message);
 }
 
@@ -101,7 +149,10 @@ void StoreListModel::tablesUpdated(const QList<TableUpdate> &updates) {
         // An updated row may enter, leave or move in the list: all are read back.
         QList<int64_t> changed = update.inserted;
         changed.append(update.updated);
-        if (changed.isEmpty()) continue;
+        if (changed.isEmpty()) {
+            if (!update.deleted.isEmpty()) Q_EMIT storeChangeApplied();
+            continue;
+        }
         _database->runFor(
             this, [query = _query, changed](SqlSession &session) { return query->rows(session, changed); },
             [this, changed](const QList<Row> &rows) { applyRows(changed, rows); },
@@ -120,6 +171,7 @@ void StoreListModel::applyRows(const QList<int64_t> &ids, const QList<Row> &rows
         }
     }
     removeIds(gone);
+    Q_EMIT storeChangeApplied();
 }
 
 void StoreListModel::removeIds(const QList<int64_t> &ids) {

@@ -2,6 +2,7 @@
 
 #include "database/store_list_query.h"
 #include "database/table_update.h"
+#include "utils/completer.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -16,6 +17,9 @@ class Database;
 // first, older pages on demand (fetchMore, loadOlder), and from then on every
 // committed change of the query's table applied as row inserts, removals,
 // moves and data changes. A change never resets the model.
+//
+// Each page is read with one row beyond it, kept aside (nextOlderRow) so that
+// what the oldest loaded row shows about its older neighbour is right.
 //
 // Only the pages loaded are held, plus the rows that arrive while the list is
 // open. A change is read back by its row ids, and only when the query says it
@@ -46,23 +50,47 @@ public:
     // read or none is left.
     Q_INVOKABLE void loadOlder();
 
+    // Reads older pages until at least `count` rows are loaded or no older
+    // row is left (in one read when a page is not already being read).
+    // Completes then; fails with AbandonedException when the list goes away first.
+    QCoro::Task<void> loadAtLeast(int count);
+
     bool isLoading() const { return _pageLoading; }
     bool hasOlder() const { return !_exhausted; }
+    bool isFirstPageRead() const { return _firstPageRead; }
     // The store id of a row.
     int64_t idAt(int row) const;
+    // The row holding store id `id`; -1 when it is not loaded.
+    int indexOfId(int64_t id) const { return indexOf(id); }
 
 Q_SIGNALS:
     void loadingChanged();
     void hasOlderChanged();
+    // The first page has arrived.
+    void firstPageRead();
+    // A committed change of the list's rows has been applied.
+    void storeChangeApplied();
     // A read failed; the list shows what it had.
     void failed(const QString &message);
 
-private:
+protected:
     using Row = StoreListQuery::Row;
     using Position = StoreListQuery::Position;
 
-    void readPage();
-    void pageRead(const QList<Row> &page);
+    const Row &rowAt(int row) const { return _rows[size_t(row)]; }
+    // The row just older than the oldest loaded one; null when none is left.
+    const Row *nextOlderRow() const { return _nextOlder ? &*_nextOlder : nullptr; }
+
+private:
+    struct Waiter {
+        int count;
+        Completer<void> loaded;
+    };
+
+    void readPage(int limit);
+    // Completes the waiters that have their rows and reads on for the others.
+    void serveWaiters();
+    void pageRead(QList<Row> page, int limit);
     void readFailed(const QString &message);
     void tablesUpdated(const QList<TableUpdate> &updates);
     // Applies the rows read back for `ids`: an id without a row has left the list.
@@ -83,6 +111,8 @@ private:
     std::vector<Row> _rows;
     // The pages read so far cover every row from the newest down to this position.
     std::optional<Position> _loadedDownTo;
+    std::optional<Row> _nextOlder;
+    std::vector<Waiter> _waiters;
     bool _firstPageRead = false;
     bool _pageLoading = false;
     bool _exhausted = false;

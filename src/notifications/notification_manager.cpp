@@ -11,6 +11,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "r.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
@@ -214,8 +215,7 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
             co_return;
         }
         if (!channel) co_return;
-        dismissNotificationsForChannel(channel->id);
-        navigator.open(Route::channelMessages(channelIdx), Navigator::Push::UnlessOnTop);
+        ChannelMessagesScreen::open(*channel);
     } else if (type == QLatin1String("discover")) {
         navigator.open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::Always);
     }

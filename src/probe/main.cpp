@@ -1,5 +1,6 @@
 #include "probe/advert_command.h"
 #include "probe/api_command.h"
+#include "probe/channel_send_command.h"
 #include "probe/config_file_command.h"
 #include "probe/decode_command.h"
 #include "probe/grptxt_command.h"
@@ -28,7 +29,7 @@ namespace {
 const std::array kCommands{
     decodeCommand,     unframeCommand, tcpCommand,     storeCommand,   lppCommand,    packetCommand,
     advertCommand,     grpTxtCommand,  pathCommand,    stringsCommand, localeCommand, apiCommand,
-    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,   mainCommand,
+    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,   mainCommand,   channelSendCommand,
 };
 
 int printUsage() {

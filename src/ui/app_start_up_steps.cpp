@@ -82,6 +82,11 @@ void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QStringLiteral("MapScreen"), QUrl(QStringLiteral("qrc:/Trellune/MapScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("DiscoverMapScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
+    for (const char *screen : {"ChannelMessagesScreen", "HeardRepeatsScreen", "HeardViaScreen", "QuickMessagesScreen",
+                               "AddQuickMessageScreen"}) {
+        NavigatorStack::registerScreen(QString::fromLatin1(screen),
+                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+    }
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

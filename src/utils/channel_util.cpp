@@ -2,9 +2,12 @@
 
 #include "constants.h"
 #include "database/rows/channel.h"
+#include "database/rows/channel_message.h"
 #include "r.h"
 #include "utils/crypto_util.h"
 #include "utils/hex_util.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -43,4 +46,26 @@ bool ChannelUtil::isUnusedDatabaseChannel(const Channel &channel) {
 QString ChannelUtil::getChannelMessageSenderName(const QString &text) {
     const auto index = text.indexOf(QStringLiteral(": "));
     return index < 0 ? text : text.left(index);
+}
+
+QStringList ChannelUtil::getUniqueSenderNames(const QList<ChannelMessage> &messages, const QString &ownPublicKeyHex) {
+    QSet<QString> seen;
+    QStringList names;
+    for (const ChannelMessage &message : messages) {
+        if (message.from == ownPublicKeyHex) continue;
+        const QString name = getChannelMessageSenderName(message.text_);
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        names.append(name);
+    }
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (const QString &name : names)
+        keyed.append({name.toLower(), name});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.append(entry.second);
+    return sorted;
 }

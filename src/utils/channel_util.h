@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct Channel;
+struct ChannelMessage;
 
 // Channel classification and the texts derived from channels.
 class ChannelUtil {
@@ -26,4 +29,8 @@ public:
     static bool isUnusedDatabaseChannel(const Channel &channel);
     // The sender of a channel message: the text before the first ": ", or the whole text.
     static QString getChannelMessageSenderName(const QString &text);
+    // The sender names of the messages not sent from the radio of
+    // `ownPublicKeyHex` (lowercase hex): distinct by exact comparison, sorted by
+    // their lower-case forms.
+    static QStringList getUniqueSenderNames(const QList<ChannelMessage> &messages, const QString &ownPublicKeyHex);
 };

@@ -3,6 +3,7 @@
 #include "logging/app_logger.h"
 #include "preferences/string_preference.h"
 #include "r.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/deep_link.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -28,9 +29,7 @@ NavigationUtil::UrlOpener &urlOpener() {
     return opener;
 }
 
-void openChannelMessages(const Channel &channel) {
-    Navigator::instance().open(Route::channelMessages(channel.channelIdx), Navigator::Push::UnlessOnTop);
-}
+void openChannelMessages(const Channel &channel) { ChannelMessagesScreen::open(channel); }
 
 QCoro::Task<bool> navigateToChannelLink(DeepLink::Channel link) {
     const bool isHashtagChannel = link.name && link.name->startsWith(QLatin1Char('#'));

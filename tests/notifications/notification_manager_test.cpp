@@ -16,6 +16,7 @@
 #include "support/log_capture.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/navigator.h"
 #include "utils/task_owner.h"
 
@@ -333,6 +334,31 @@ TEST_F(NotificationManagerTest, DismissingAConversationClosesOnlyItsNotification
     manager().dismissNotificationsForChannel(7);
     ASSERT_TRUE(testing_support::runUntil([&] { return server->open.size() == 1; }));
     EXPECT_EQ(server->open.begin()->second.summary, QStringLiteral("Other"));
+}
+
+// Opening a channel's conversation closes its notifications and pushes its
+// route once; another channel's conversation goes over it.
+TEST_F(NotificationManagerTest, OpeningAChannelConversationDismissesItsNotificationsAndPushesItsRouteOnce) {
+    RecordingNavigatorHost window;
+    await(manager().showNotificationForChannelMessage(channel(true, true), QStringLiteral("hi")));
+    await(manager().showNotificationForContactMessage(contact(aliceKey, QStringLiteral("Alice")), QStringLiteral("2")));
+    Channel other = channel(true, true);
+    other.id = 8;
+    other.channelIdx = 4;
+
+    ChannelMessagesScreen::open(channel(true, true));
+    ASSERT_TRUE(testing_support::runUntil([&] { return server->open.size() == 1; }));
+    EXPECT_EQ(server->open.begin()->second.summary, QStringLiteral("Alice"));
+    ChannelMessagesScreen::open(channel(true, true));
+    ChannelMessagesScreen::open(other);
+    ChannelMessagesScreen::open(channel(true, true));
+    std::vector<QString> paths;
+    for (const auto &pushed : window.pushed)
+        paths.push_back(pushed.path);
+    EXPECT_EQ(paths, (std::vector<QString>{QStringLiteral("/channels/3"), QStringLiteral("/channels/4"),
+                                           QStringLiteral("/channels/3")}));
+    EXPECT_EQ(window.pushed[1].name, QStringLiteral("ChannelMessagesScreen"));
+    EXPECT_EQ(window.pushed[1].arguments.value(QStringLiteral("channelIdx")).toLongLong(), 4);
 }
 
 TEST_F(NotificationManagerTest, ATapOpensWhatThePayloadPointsTo) {

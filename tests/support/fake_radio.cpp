@@ -181,6 +181,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 void FakeRadio::installDefaultHandlers() {
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 66})
         resetHandler(code);
+    resetHandler(64);
 }
 
 FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
@@ -283,6 +284,10 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         return [this](const QByteArray &) { send(ok()); };
     case 66: // the radio's own command line
         return [this](const QByteArray &frame) { answerLocalCliCommand(frame); };
+    case 64: // get default flood scope
+        return [this](const QByteArray &) {
+            send(defaultFloodScope(_state.defaultFloodScopeName, _state.defaultFloodScopeKey));
+        };
     case 4: // get contacts
         return [this](const QByteArray &) {
             QList<QByteArray> frames;

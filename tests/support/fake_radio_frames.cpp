@@ -241,4 +241,11 @@ QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArra
         .toBytes();
 }
 
+QByteArray defaultFloodScope(const std::optional<QString> &name, const QByteArray &key) {
+    QByteArray frame(1, char(28));
+    if (!name) return frame;
+    QByteArray field = name->toUtf8().left(30);
+    field.append(QByteArray(31 - field.size(), '\0'));
+    return frame + field + key.left(16).leftJustified(16, '\0');
+}
 } // namespace FakeRadioFrames

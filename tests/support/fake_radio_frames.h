@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Frames as the radio sends them (the payload, without the stream framing),
 // built from their byte layout.
@@ -59,4 +60,6 @@ QByteArray advertPath(uint32_t advertTimestamp, int pathLen, const QByteArray &p
 // A contact with a distinct key and name derived from `index`.
 FakeRadioContact numberedContact(int index);
 
+// The default flood scope: its name (31-byte text field) and key, or none.
+QByteArray defaultFloodScope(const std::optional<QString> &name, const QByteArray &key);
 } // namespace FakeRadioFrames

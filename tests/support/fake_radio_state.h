@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // One entry of the fake radio's contact table, as the radio stores it.
 struct FakeRadioContact {
@@ -106,4 +107,9 @@ struct FakeRadioState {
     QHash<QString, QString> localCliReplies;
     QString localCliDefaultReply = QStringLiteral("Unknown command");
     QHash<QString, int> localCliErrors;
+
+    // The default flood scope the radio answers with (code 64); none when it
+    // has no default.
+    std::optional<QString> defaultFloodScopeName;
+    QByteArray defaultFloodScopeKey = QByteArray(16, '\0');
 };

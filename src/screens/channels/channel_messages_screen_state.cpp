@@ -1,26 +1,445 @@
 #include "channel_messages_screen_state.h"
 
-#include "database/channel_message_list_query.h"
+#include "database/channel_message_history.h"
+#include "exceptions/device_not_connected_exception.h"
 #include "logging/app_logger.h"
+#include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
+#include "r.h"
+#include "services/screen_wakelock_service.h"
+#include "services/service_locator.h"
+#include "utils/channel_notification_setting.h"
+#include "utils/channel_util.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/time_util.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
+
+namespace {
+// g++ 12 destroys the argument temporaries of a co_await expression twice
+// when the await ends with ResultDropped (the screen closed meanwhile): calls
+// with arguments that need destroying go through call(), whose own body holds
+// those temporaries.
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+// The own node's public key as the store keeps it in "from".
+QString ownPublicKeyHex() {
+    const auto self = ConnectionManager::currentSelfInfo();
+    return self ? HexUtil::bytesToHex(self->publicKey) : QString();
+}
+OwnedTask<void> rememberBannerDismissed() { co_await Preferences::hasSeenRepeaterRegionSelectedInfoBanner().set(true); }
+
+QCoro::Task<void> releaseWakelock(std::unique_ptr<ScreenWakelockService> service) {
+    co_await service->disableWakeLock();
+}
+} // namespace
 
 ChannelMessagesScreenState::ChannelMessagesScreenState(QObject *parent) : QObject(parent) {}
 
-ChannelMessagesScreenState::~ChannelMessagesScreenState() = default;
+ChannelMessagesScreenState::~ChannelMessagesScreenState() {
+    // Released also when it was never taken.
+    std::unique_ptr<ScreenWakelockService> wakelock = std::move(_wakelock);
+    if (!wakelock) {
+        try {
+            wakelock = ServiceLocator::get<ScreenWakelockService>();
+        } catch (const std::logic_error &) {
+        }
+    }
+    if (wakelock) {
+        // The service keeps no state of ours: the release runs on alone.
+        releaseWakelock(std::move(wakelock));
+    }
+}
 
-void ChannelMessagesScreenState::open(qint64 channelIdx) {
+void ChannelMessagesScreenState::open(qint64 channelIdx) { _tasks.start(openChannel(channelIdx)); }
+
+OwnedTask<void> ChannelMessagesScreenState::openChannel(qint64 channelIdx) {
     _database = DatabaseManager::currentDatabase();
-    if (!_database) return;
-    _database->runFor(
-        this, [channelIdx](SqlSession &session) { return Database::getChannel(session, channelIdx); },
-        [this](const std::optional<Channel> &channel) {
-            if (!channel || !_database) return;
-            _channelName = channel->name;
-            _messages = std::make_unique<StoreListModel>(_database.get(),
-                                                         std::make_shared<ChannelMessageListQuery>(channel->secret));
-            Q_EMIT channelChanged();
-        },
-        [](const QString &message) {
-            AppLogger::logDebug(QStringLiteral("[ChannelMessagesScreenState] the channel cannot be read: ") + message);
+    if (!_database) co_return;
+    const std::optional<Channel> channel = co_await _database->getChannel(channelIdx);
+    if (!channel || !_database) co_return;
+    _maxMessageBytes = 147 - getSenderNameLength();
+    setChannel(*channel);
+    _channelWatch = _database->watchChannel(channelIdx);
+    _channelWatch->listen(this, [this](const std::optional<Channel> &row) {
+        if (row) setChannel(*row);
+    });
+    co_await init();
+}
+
+OwnedTask<void> ChannelMessagesScreenState::init() {
+    if (co_await Preferences::shouldKeepScreenOnWhileViewingMessages().get()) {
+        try {
+            _wakelock = ServiceLocator::get<ScreenWakelockService>();
+            co_await _wakelock->enableWakeLock();
+            _wakelockTaken = true;
+        } catch (const std::logic_error &error) {
+            AppLogger::logDebug(QString::fromLatin1("[ChannelMessagesScreen] no wake lock: ") +
+                                QString::fromUtf8(error.what()));
+        }
+    }
+    co_await loadPreferences();
+    if (_channel->messageRetentionDurationSeconds) {
+        co_await call([&] {
+            return _database->deleteMessagesOlderThanChannelMessageRetentionDuration(
+                *_channel->messageRetentionDurationSeconds, _channel->secret);
         });
+    }
+    co_await findOldestUnread();
+    startMessages();
+    _saveDrafts = co_await Preferences::shouldSaveDraftMessages().get();
+    if (_saveDrafts) {
+        if (_channel->draftMessageText) setComposerText(*_channel->draftMessageText);
+    }
+    _tasks.start(loadSenderNames());
+    co_await loadSupportedFeatures();
+    co_await loadDefaultRegionScope();
+}
+
+OwnedTask<void> ChannelMessagesScreenState::loadPreferences() {
+    const bool hops = co_await Preferences::shouldShowChannelMessageHops().get();
+    const bool hashSizes = co_await Preferences::shouldShowChannelMessagePathHashSizes().get();
+    const bool regionScopes = co_await Preferences::shouldShowChannelMessageRegionScopes().get();
+    const bool jump = co_await Preferences::shouldJumpToOldestUnreadMessage().get();
+    const bool bannerSeen = co_await Preferences::hasSeenRepeaterRegionSelectedInfoBanner().get();
+    _showHops = hops;
+    _showPathHashSizes = hashSizes;
+    _showRegionScopes = regionScopes;
+    _jumpToOldestUnread = jump;
+    _bannerDismissed = bannerSeen;
+    _preferencesRead = true;
+    Q_EMIT preferencesChanged();
+    Q_EMIT scopeChanged();
+}
+
+OwnedTask<void> ChannelMessagesScreenState::findOldestUnread() {
+    const auto readState = co_await call([&] { return _database->getChannelMessagesReadState(_channel->secret); });
+    if (!readState) co_return;
+    const auto oldest = co_await call(
+        [&] { return _database->getOldestUnreadChannelMessage(_channel->secret, readState->lastReadTimestamp); });
+    if (!oldest) co_return;
+    _oldestUnreadId = oldest->id;
+    Q_EMIT oldestUnreadChanged();
+}
+
+void ChannelMessagesScreenState::startMessages() {
+    _messages = std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret);
+    connect(_messages.get(), &StoreListModel::firstPageRead, this, &ChannelMessagesScreenState::onFirstPage);
+    connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ChannelMessagesScreenState::onStoreChange);
+    connect(_messages.get(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        // Names of new senders join the mentions at once.
+        const int role = _messages->roleNames().key("senderName");
+        QStringList names = _mentionNames;
+        bool added = false;
+        for (int row = first; row <= last; ++row) {
+            const QString name = _messages->data(_messages->index(row), role).toString();
+            if (name.isEmpty() || names.contains(name)) continue;
+            names.append(name);
+            added = true;
+        }
+        if (!added) return;
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+        _mentionNames = names;
+        Q_EMIT mentionNamesChanged();
+    });
+    Q_EMIT messagesChanged();
+}
+
+void ChannelMessagesScreenState::onFirstPage() {
+    Q_EMIT messagesLoadedChanged();
+    if (_jumpToOldestUnread && !_jumpDone) {
+        _jumpDone = true;
+        if (_oldestUnreadId) _tasks.start(jumpTo(*_oldestUnreadId, true, false));
+    }
+    updateReadState();
+}
+
+void ChannelMessagesScreenState::onStoreChange() {
+    updateReadState();
+    if (_searching) _tasks.start(loadCount());
+}
+
+void ChannelMessagesScreenState::updateReadState() {
+    if (!_database || !_channel) return;
+    _tasks.start(markRead());
+}
+
+OwnedTask<void> ChannelMessagesScreenState::markRead() {
+    const QByteArray secret = _channel->secret;
+    co_await call([&] { return _database->updateChannelMessagesReadState(secret); });
+}
+
+OwnedTask<void> ChannelMessagesScreenState::jumpTo(int64_t messageId, bool atTop, bool highlight) {
+    if (!_database || !_messages) co_return;
+    const QByteArray secret = _channel->secret;
+    const int64_t position = co_await call([&] {
+        return _database->run([secret, messageId](SqlSession &session) {
+            return ChannelMessageHistory::position(session, secret, messageId);
+        });
+    });
+    if (position < 0) co_return;
+    co_await _messages->loadAtLeast(int(position) + 1);
+    const int index = _messages->indexOfId(messageId);
+    if (index < 0) co_return;
+    Q_EMIT positionRequested(index, atTop);
+    if (highlight) setHighlight(messageId);
+}
+
+OwnedTask<void> ChannelMessagesScreenState::loadSenderNames() {
+    const QByteArray secret = _channel->secret;
+    const QString own = ownPublicKeyHex();
+    QStringList names = co_await call([&] {
+        return _database->run([secret, own](SqlSession &session) {
+            return ChannelMessageHistory::uniqueSenderNames(session, secret, own);
+        });
+    });
+    // Senders that arrived meanwhile stay.
+    for (const QString &name : std::as_const(_mentionNames)) {
+        if (!names.contains(name)) names.append(name);
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    _mentionNames = names;
+    Q_EMIT mentionNamesChanged();
+}
+
+OwnedTask<void> ChannelMessagesScreenState::loadCount() {
+    if (!_database || !_channel) co_return;
+    const QByteArray secret = _channel->secret;
+    _messageCount = co_await call([&] {
+        return _database->run([secret](SqlSession &session) { return ChannelMessageHistory::count(session, secret); });
+    });
+    Q_EMIT searchChanged();
+}
+
+void ChannelMessagesScreenState::setChannel(const Channel &channel) {
+    const bool scopeChange = !_channel || _channel->regionScopeName != channel.regionScopeName ||
+                             _channel->regionScopeKey != channel.regionScopeKey ||
+                             _channel->sendUnscoped != channel.sendUnscoped;
+    _channel = channel;
+    Q_EMIT channelChanged();
+    if (scopeChange) Q_EMIT scopeChanged();
+}
+
+QString ChannelMessagesScreenState::channelSecretHex() const {
+    return _channel ? HexUtil::bytesToHex(_channel->secret) : QString();
+}
+
+QString ChannelMessagesScreenState::channelIcon() const {
+    return _channel ? ChannelUtil::getChannelIconFromDetails(_channel->name, _channel->secret) : QString();
+}
+
+QString ChannelMessagesScreenState::notificationSettingText() const {
+    if (!_channel) return {};
+    return toString(channelNotificationSettingFromFlags(_channel->isNewMessageNotificationEnabled,
+                                                        _channel->isSelfMentionNotificationEnabled));
+}
+
+QString ChannelMessagesScreenState::retentionText() const {
+    if (!_channel || !_channel->messageRetentionDurationSeconds) return {};
+    return TimeUtil::formatDaysOrHours(*_channel->messageRetentionDurationSeconds);
+}
+
+void ChannelMessagesScreenState::goBack() {
+    // The write is queued now and outlives the screen, which closes at once.
+    if (_database && _channel && _saveDrafts) _database->saveChannelDraftMessageText(_channel->secret, _composerText);
+    Navigator::instance().goBack();
+}
+
+// Search.
+
+void ChannelMessagesScreenState::startSearch() {
+    if (!_channel) return;
+    _searching = true;
+    setHighlight(std::nullopt);
+    setSearchQuery({});
+    _tasks.start(loadCount());
+}
+
+void ChannelMessagesScreenState::setSearchQuery(const QString &query) {
+    if (!_searching || !_database || !_channel) return;
+    if (query == _searchQuery && _searchResults) return;
+    _searchQuery = query;
+    _searchResults =
+        query.isEmpty() ? nullptr : std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret, query);
+    Q_EMIT searchChanged();
+}
+
+void ChannelMessagesScreenState::clearSearch() {
+    _searching = false;
+    _searchQuery.clear();
+    _searchResults.reset();
+    Q_EMIT searchChanged();
+}
+
+QString ChannelMessagesScreenState::searchLabel() const {
+    return R::strings().search_x_messages(_messageCount) + QString::fromLatin1("...");
+}
+
+void ChannelMessagesScreenState::tapSearchResult(qint64 messageId) {
+    if (!_searching) return;
+    clearSearch();
+    jumpToMessageId(messageId);
+}
+
+void ChannelMessagesScreenState::jumpToMessageId(qint64 messageId) { _tasks.start(jumpTo(messageId, false, true)); }
+
+void ChannelMessagesScreenState::setHighlight(std::optional<int64_t> id) {
+    const quint64 generation = ++_highlightGeneration;
+    if (_highlightedId != id) {
+        _highlightedId = id;
+        Q_EMIT highlightChanged();
+    }
+    if (!id) return;
+    _tasks.start(clearHighlightLater(generation));
+}
+
+OwnedTask<void> ChannelMessagesScreenState::clearHighlightLater(quint64 generation) {
+    co_await QCoro::sleepFor(_highlightDuration);
+    if (generation != _highlightGeneration) co_return;
+    _highlightedId.reset();
+    Q_EMIT highlightChanged();
+}
+
+void ChannelMessagesScreenState::setScrollOffset(double offset) {
+    const bool shows = offset > scrollToBottomThreshold;
+    if (shows == _showsScrollToBottom) return;
+    _showsScrollToBottom = shows;
+    Q_EMIT showsScrollToBottomChanged();
+}
+
+void ChannelMessagesScreenState::scrollToBottom() { Q_EMIT scrollToBottomRequested(); }
+
+void ChannelMessagesScreenState::dismissRegionBanner() {
+    _bannerDismissed = true;
+    Q_EMIT scopeChanged();
+    _tasks.start(rememberBannerDismissed());
+}
+
+// Message actions.
+
+std::optional<QVariantMap> ChannelMessagesScreenState::loadedMessage(int64_t id) const {
+    if (!_messages) return std::nullopt;
+    const int row = _messages->indexOfId(id);
+    if (row < 0) return std::nullopt;
+    QVariantMap values;
+    const QHash<int, QByteArray> roles = _messages->roleNames();
+    for (auto role = roles.begin(); role != roles.end(); ++role)
+        values.insert(QString::fromLatin1(role.value()), _messages->data(_messages->index(row), role.key()));
+    return values;
+}
+
+void ChannelMessagesScreenState::retryMessage(qint64 messageId) { _tasks.start(retry(messageId)); }
+
+OwnedTask<void> ChannelMessagesScreenState::retry(int64_t messageId) {
+    if (!ConnectionManager::isConnected()) {
+        co_await call(
+            [&] { return DialogUtil::showErrorException(std::make_exception_ptr(DeviceNotConnectedException())); });
+        co_return;
+    }
+    // While a send runs the message stays as it is: it is never lost nor sent twice.
+    if (_sending) co_return;
+    const std::optional<QVariantMap> message = loadedMessage(messageId);
+    if (!message) co_return;
+    _pendingSend = PendingSend{false, message->value(QString::fromLatin1("text")).toString(), messageId};
+    co_await sendPending();
+}
+
+void ChannelMessagesScreenState::deleteMessage(qint64 messageId) { _tasks.start(confirmDelete(messageId)); }
+
+OwnedTask<void> ChannelMessagesScreenState::confirmDelete(int64_t messageId) {
+    const AppLocalizations &strings = R::strings();
+    if (!co_await call([&] {
+            return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_delete_your_copy_of_this_message(),
+                                                 strings.delete_message());
+        }))
+        co_return;
+    if (!_database) co_return;
+    co_await _database->deleteChannelMessageById(messageId);
+    co_await call([&] { return DialogUtil::showSuccessMessage(R::strings().message_deleted()); });
+}
+
+void ChannelMessagesScreenState::blockSender(qint64 messageId) { _tasks.start(confirmBlock(messageId)); }
+
+OwnedTask<void> ChannelMessagesScreenState::confirmBlock(int64_t messageId) {
+    const std::optional<QVariantMap> message = loadedMessage(messageId);
+    if (!message || !_channel) co_return;
+    const QString sender =
+        ChannelUtil::getChannelMessageSenderName(message->value(QString::fromLatin1("text")).toString());
+    const AppLocalizations &strings = R::strings();
+    if (!co_await call([&] {
+            return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_block_x(), strings.block_x(sender));
+        }))
+        co_return;
+    if (!_database) co_return;
+    co_await call([&] { return _database->blockChannelMessageSender(_channel->secret, sender); });
+    co_await call([&] { return DialogUtil::showSuccessMessage(R::strings().x_has_been_blocked(sender)); });
+}
+
+void ChannelMessagesScreenState::mention(const QString &senderName) {
+    setComposerText(QString::fromLatin1("@[") + senderName + QString::fromLatin1("] ") + _composerText);
+    Q_EMIT composerFocusRequested();
+}
+
+void ChannelMessagesScreenState::openHeardRepeats(qint64 messageId) {
+    Navigator::instance().open(QString::fromLatin1("HeardRepeatsScreen"),
+                               {{QString::fromLatin1("channelMessageId"), messageId}});
+}
+
+void ChannelMessagesScreenState::openHeardVia(qint64 messageId, const QString &senderName) {
+    Navigator::instance().open(
+        QString::fromLatin1("HeardViaScreen"),
+        {{QString::fromLatin1("channelMessageId"), messageId}, {QString::fromLatin1("senderName"), senderName}});
+}
+
+// The menu.
+
+QVariantMap ChannelMessagesScreenState::channelArguments() const {
+    return {{QString::fromLatin1("channelIdx"), channelIdx()}};
+}
+
+void ChannelMessagesScreenState::openShare() {
+    QVariantMap arguments = channelArguments();
+    arguments.insert(QString::fromLatin1("showContinueButton"), false);
+    Navigator::instance().open(QString::fromLatin1("ShareChannelScreen"), arguments);
+}
+
+void ChannelMessagesScreenState::openNotificationSettings() {
+    Navigator::instance().open(QString::fromLatin1("ChannelNotificationSettingsScreen"), channelArguments());
+}
+
+void ChannelMessagesScreenState::openRetentionSettings() {
+    Navigator::instance().open(QString::fromLatin1("ChannelMessageRetentionSettingsScreen"), channelArguments());
+}
+
+void ChannelMessagesScreenState::openChannelSettings() {
+    Navigator::instance().open(QString::fromLatin1("ChannelSettingsScreen"), channelArguments());
+}
+
+void ChannelMessagesScreenState::openQuickMessages() { _tasks.start(pickQuickMessage()); }
+
+OwnedTask<void> ChannelMessagesScreenState::pickQuickMessage() {
+    const QVariant picked =
+        co_await call([&] { return Navigator::instance().open(QString::fromLatin1("QuickMessagesScreen")); });
+    const QVariantMap quickMessage = picked.toMap();
+    if (quickMessage.contains(QString::fromLatin1("text")))
+        setComposerText(quickMessage.value(QString::fromLatin1("text")).toString());
+}
+
+void ChannelMessagesScreenState::setComposerText(const QString &text) {
+    if (text == _composerText) return;
+    _composerText = text;
+    Q_EMIT composerTextChanged();
+}
+
+void ChannelMessagesScreenState::setDelays(std::chrono::milliseconds sendPause, std::chrono::milliseconds highlight) {
+    _sendPause = sendPause;
+    _highlightDuration = highlight;
 }

@@ -113,7 +113,8 @@ TEST_F(ChannelMessagesScreenTest, StateClosedBeforeItsChannelIsReadIsLeftAlone) 
 // as it is scrolled up; no QML warning; every row named by its text.
 TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhenScrolledUp) {
     addBusyMessages(120);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Set once per process, before any view loads.
+    if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
     WarningCapture warnings;
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -251,5 +251,10 @@ ApplicationWindow {
         SetupCompleteTab { width: 240; height: 200 }
         SetupPage { width: 120; height: 60; Label { text: "Page" } }
         SetupPageDot { text: "Device Setup"; current: true }
+        HeardRepeatsScreen { width: 240; height: 120; channelMessageId: 1 }
+        HeardViaScreen { width: 240; height: 120; channelMessageId: 1; senderName: "Bob" }
+        HeardPathsPage { width: 240; height: 120; pathsState: HeardViaScreenState {} }
+        QuickMessagesScreen { width: 240; height: 120 }
+        AddQuickMessageScreen { width: 240; height: 120 }
     }
 }

@@ -1,0 +1,413 @@
+// The channel conversation on a long history, under the test display: one
+// channel of 100,000 messages (own and received, a tenth with heard repeats,
+// spread over 400 days) inside a store of 1,000,000 channel messages.
+//
+// Measured: opening the conversation until its first frame with messages is
+// drawn (and the resident memory it added); a message stored and a repeat
+// heard reaching the open list; scrolling from the newest message to the
+// oldest at a steady speed and the jump to an oldest unread message 90,000
+// messages back, with the event loop's worst lateness; a search over the
+// channel; and, for comparison, reading the channel's whole history at once.
+// Run under xvfb-run.
+#include "database/channel_message_list_model.h"
+#include "database/database.h"
+#include "database/migrations.h"
+#include "database/rows/channel_messages_companion.h"
+#include "database/schema.h"
+#include "database/sql_session.h"
+#include "database/table_statements.h"
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
+#include "preferences/preference_store.h"
+#include "screens/channels/channel_messages_screen_state.h"
+#include "utils/hex_util.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+namespace {
+constexpr int kChannels = 50;
+constexpr int kChannelMessages = 1000000;
+constexpr int kOpenChannelMessages = 100000;
+constexpr int64_t kDay = 24LL * 3600 * 1000;
+constexpr int64_t kFirst = 1700000000000;
+// The open channel's messages, oldest first, evenly over 400 days.
+constexpr int64_t kStep = 400 * kDay / kOpenChannelMessages;
+
+using Clock = std::chrono::steady_clock;
+
+struct Generated {
+    QTemporaryDir folder;
+    QString name = QString(64, QLatin1Char('d'));
+    std::vector<QByteArray> secrets;
+    // The id of the open channel's message 90,000 messages back from the newest.
+    int64_t unreadTarget = 0;
+    int64_t newestTimestamp = 0;
+};
+
+Generated &generated() {
+    static std::unique_ptr<Generated> data;
+    if (data) return *data;
+    data = std::make_unique<Generated>();
+    Database::setDocumentsDirectoryOverride(data->folder.path());
+    const QString own = HexUtil::bytesToHex(keyOf(0, '\x0e'));
+    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
+    session->transaction([&] {
+        Migrations::createAll(*session);
+        session->setUserVersion(Schema::version);
+        for (const Schema::Index &index : Schema::indexes())
+            session->execute(index.createStatement);
+        for (int i = 0; i < kChannels; ++i) {
+            data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
+            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+                           {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
+        }
+        // One message in ten is the open channel's, the others round the rest.
+        int open = 0;
+        for (int i = 0; i < kChannelMessages; ++i) {
+            const bool isOpen = i % (kChannelMessages / kOpenChannelMessages) == 0;
+            const int channel = isOpen ? 0 : 1 + i % (kChannels - 1);
+            const bool mine = i % 7 == 0;
+            const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
+            const bool repeated = isOpen && open % 10 == 0;
+            session->write(
+                "INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, sender_timestamp, text, "
+                "timestamp, repeats_heard_count) VALUES (?, ?, ?, 0, ?, ?, ?, ?)",
+                {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
+                 mine ? SqlValue() : SqlValue(int64_t(2)), timestamp / 1000,
+                 mine ? QStringLiteral("on my way to the ridge, message %1").arg(i)
+                      : QStringLiteral("User %1: anyone near the hut? message %2").arg(i % 97).arg(i),
+                 timestamp, repeated ? int64_t(1) : int64_t(0)});
+            if (!isOpen) continue;
+            const int64_t id = session->lastInsertRowId();
+            if (repeated) {
+                session->write("INSERT INTO channel_message_heard_repeats (channel_message_id, path, path_len, snr, "
+                               "heard_at) VALUES (?, ?, 2, 5.5, ?)",
+                               {id, QByteArray::fromHex("a1b2"), timestamp / 1000});
+            }
+            if (open == kOpenChannelMessages - 90000) data->unreadTarget = id;
+            data->newestTimestamp = timestamp;
+            ++open;
+        }
+    });
+    session.reset();
+    return *data;
+}
+
+std::shared_ptr<Database> database() {
+    if (!DatabaseManager::currentDatabase()) {
+        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
+        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
+    }
+    return DatabaseManager::currentDatabase();
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// The event loop's lateness: a timer due every 5 ms records how late it fires.
+class LatenessProbe {
+public:
+    LatenessProbe() {
+        _timer.setInterval(5);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            const auto late =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
+            _worst = std::max(_worst, late);
+            _last = now;
+        });
+        _last = Clock::now();
+        _timer.start();
+    }
+    double worstMs() const { return double(_worst.count()); }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    std::chrono::milliseconds _worst{0};
+};
+
+// A conversation view of channel 0.
+struct OpenView {
+    QQuickView view;
+    ChannelMessagesScreenState *state = nullptr;
+    QQuickItem *list = nullptr;
+
+    OpenView() {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("channelIdx"), 0}});
+        view.resize(480, 800);
+    }
+    // Loads the view and waits for the first frame drawn with messages.
+    void open() {
+        bool drawnWithMessages = false;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+            if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
+        });
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
+        view.show();
+        state = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
+        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
+        processEventsUntil([&] { return drawnWithMessages; });
+    }
+};
+
+void BM_OpenConversation(benchmark::State &state) {
+    database();
+    Latencies latencies;
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            OpenView view;
+            view.open();
+            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+            state.SetIterationTime(double(elapsed.count()) / 1e9);
+            latencies.add(elapsed);
+            growth = std::max(growth, residentKilobytes() - before);
+            state.counters["rows_held"] = view.state->messages()->rowCount();
+        }
+        QCoreApplication::processEvents();
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+}
+BENCHMARK(BM_OpenConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A received message stored, then a repeat heard of it, while the view is
+// open: from each commit until the list has the row, and the rows changed.
+void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
+    auto store = database();
+    OpenView view;
+    view.open();
+    QAbstractItemModel *model = view.state->messages();
+    const int dividerRole = model->roleNames().key("showDateDivider");
+    std::optional<Clock::time_point> insertedAt;
+    std::optional<Clock::time_point> changedAt;
+    std::optional<Clock::time_point> drawnAt;
+    int changedRows = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { insertedAt = Clock::now(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                         if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
+                         changedAt = Clock::now();
+                         changedRows += last.row() - first.row() + 1;
+                     });
+    // The first frame drawn after a change puts it on screen.
+    QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] {
+        if ((insertedAt || changedAt) && !drawnAt) drawnAt = Clock::now();
+    });
+    Latencies stored;
+    Latencies repeated;
+    static int n = 0;
+    for (auto _ : state) {
+        insertedAt.reset();
+        changedAt.reset();
+        drawnAt.reset();
+        changedRows = 0;
+        const QByteArray secret = generated().secrets[0];
+        const int number = n++;
+        const auto [id, committed] = runToEnd(store->run([secret, number](SqlSession &session) {
+            auto message =
+                ChannelMessagesCompanion::insert(0, 1800000000 + number, QStringLiteral("User 3: new %1").arg(number),
+                                                 generated().newestTimestamp + number + 1);
+            message.channelSecret = std::optional(secret);
+            message.pathLen = std::optional<int64_t>(2);
+            const int64_t row = insertRow(session, message);
+            return std::pair{row, Clock::now()};
+        }));
+        processEventsUntil([&] { return drawnAt.has_value(); });
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - committed));
+        insertedAt.reset();
+        drawnAt.reset();
+        const Clock::time_point heardAt = Clock::now();
+        runToEnd(store->incrementChannelMessageRepeatsHeardCount(id));
+        processEventsUntil([&] { return changedAt.has_value() && drawnAt.has_value(); });
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - heardAt);
+        repeated.add(elapsed);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        state.counters["rows_changed_by_repeat"] = changedRows;
+    }
+    stored.report(state);
+    state.counters["stored_median_ms"] = state.counters["median_ms"];
+    state.counters["stored_p95_ms"] = state.counters["p95_ms"];
+    repeated.report(state);
+}
+BENCHMARK(BM_MessageAndRepeatReachTheOpenView)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Scrolls from the newest message to the oldest, 4,000 px a frame.
+void BM_ScrollToTheOldestMessage(benchmark::State &state) {
+    database();
+    for (auto _ : state) {
+        OpenView view;
+        view.open();
+        auto *model = qobject_cast<StoreListModel *>(view.state->messages());
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        int frames = 0;
+        for (;;) {
+            const double origin = view.list->property("originY").toDouble();
+            const double y = view.list->property("contentY").toDouble();
+            view.list->setProperty("contentY", std::max(origin, y - 4000));
+            bool swapped = false;
+            auto connection = QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+            view.view.update();
+            processEventsUntil([&] { return swapped; });
+            QObject::disconnect(connection);
+            ++frames;
+            const bool atTop = view.list->property("atYBeginning").toBool();
+            if (atTop && !model->hasOlder() && !model->isLoading()) break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["frames"] = frames;
+        state.counters["rows_loaded"] = model->rowCount();
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+}
+BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opens with the oldest unread message 90,000 messages back: from opening
+// until the list has been positioned on it.
+void BM_JumpToOldestUnread(benchmark::State &state) {
+    auto store = database();
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    const QByteArray secret = generated().secrets[0];
+    Latencies latencies;
+    for (auto _ : state) {
+        // Everything stored before the target counts as read.
+        const int64_t readUpTo = runToEnd(store->run([](SqlSession &session) {
+            const SqlValue value = session.selectValue(
+                QStringLiteral("SELECT timestamp FROM channel_messages WHERE id = ?"), {generated().unreadTarget});
+            return std::get<int64_t>(value) - 1;
+        }));
+        runToEnd(store->run([secret, readUpTo](SqlSession &session) {
+            session.write(QStringLiteral("INSERT OR REPLACE INTO channel_messages_read_state (channel_secret, "
+                                         "last_read_timestamp) VALUES (?, ?)"),
+                          {secret, readUpTo});
+        }));
+        OpenView view;
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<int> jumpedTo;
+        view.view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
+        view.view.show();
+        view.state = qvariant_cast<ChannelMessagesScreenState *>(view.view.rootObject()->property("conversation"));
+        QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested,
+                         [&](int index, bool) { jumpedTo = index; });
+        processEventsUntil([&] { return jumpedTo.has_value(); });
+        bool swapped = false;
+        QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        processEventsUntil([&] { return swapped; });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["jump_index"] = *jumpedTo;
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+    latencies.report(state);
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
+}
+BENCHMARK(BM_JumpToOldestUnread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A search over the channel's 100,000 messages: from the query until the
+// first page of results is there. The scan runs on the store's worker.
+void BM_SearchTheChannel(benchmark::State &state) {
+    database();
+    OpenView view;
+    view.open();
+    Latencies latencies;
+    LatenessProbe probe;
+    for (auto _ : state) {
+        view.state->startSearch();
+        QElapsedTimer timer;
+        timer.start();
+        // A text that only a few old messages hold: the scan goes through the whole history.
+        view.state->setSearchQuery(QStringLiteral("MESSAGE 10000"));
+        auto *results = qobject_cast<StoreListModel *>(view.state->searchResults());
+        processEventsUntil([&] { return results->isFirstPageRead(); });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["results"] = results->rowCount();
+        view.state->clearSearch();
+    }
+    latencies.report(state);
+    state.counters["worst_lateness_ms"] = probe.worstMs();
+}
+BENCHMARK(BM_SearchTheChannel)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// For comparison: the channel's whole history read at once, as a watch that
+// re-reads it on every change would.
+void BM_WholeHistoryReload(benchmark::State &state) {
+    auto store = database();
+    const QByteArray secret = generated().secrets[0];
+    Latencies latencies;
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto watch = store->watchChannelMessages(secret);
+        bool done = false;
+        int rows = 0;
+        QObject context;
+        watch->listen(&context, [&](const QList<ChannelMessage> &messages) {
+            rows = int(messages.size());
+            done = true;
+        });
+        processEventsUntil([&] { return done; });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        growth = std::max(growth, residentKilobytes() - before);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["rows"] = rows;
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+}
+BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    generated();
+    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runToEnd(DatabaseManager::resetForTesting());
+    return 0;
+}

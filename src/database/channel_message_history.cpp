@@ -1,0 +1,41 @@
+#include "database/channel_message_history.h"
+
+#include "database/rows/channel_message.h"
+#include "database/sql_session.h"
+#include "utils/channel_util.h"
+
+int64_t ChannelMessageHistory::count(SqlSession &session, const QByteArray &channelSecret) {
+    const SqlValue value = session.selectValue(
+        QStringLiteral("SELECT COUNT(*) FROM \"channel_messages\" WHERE \"channel_secret\" = ?"), {channelSecret});
+    const auto *number = std::get_if<int64_t>(&value);
+    return number ? *number : 0;
+}
+
+int64_t ChannelMessageHistory::position(SqlSession &session, const QByteArray &channelSecret, int64_t id) {
+    const SqlValue found = session.selectValue(
+        QStringLiteral("SELECT 1 FROM \"channel_messages\" WHERE \"id\" = ? AND \"channel_secret\" = ?"),
+        {id, channelSecret});
+    if (std::holds_alternative<std::monostate>(found)) return -1;
+    const SqlValue value = session.selectValue(
+        QStringLiteral("SELECT COUNT(*) FROM \"channel_messages\" WHERE \"channel_secret\" = ? AND \"id\" > ?"),
+        {channelSecret, id});
+    const auto *number = std::get_if<int64_t>(&value);
+    return number ? *number : 0;
+}
+
+QStringList ChannelMessageHistory::uniqueSenderNames(SqlSession &session, const QByteArray &channelSecret,
+                                                     const QString &ownPublicKeyHex) {
+    // Each distinct text once is enough to find every name.
+    const SqlResult result =
+        session.select(QStringLiteral("SELECT DISTINCT \"text\" FROM \"channel_messages\" WHERE \"channel_secret\" = "
+                                      "? AND (\"from\" IS NULL OR \"from\" != ?)"),
+                       {channelSecret, ownPublicKeyHex});
+    QList<ChannelMessage> messages;
+    messages.reserve(result.size());
+    for (int i = 0; i < result.size(); ++i) {
+        ChannelMessage message;
+        if (const auto *text = std::get_if<QString>(&result.row(i)[0])) message.text_ = *text;
+        messages.append(std::move(message));
+    }
+    return ChannelUtil::getUniqueSenderNames(messages, ownPublicKeyHex);
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Trellune
+
+// The repeaters the own radio heard repeating a message the user sent.
+HeardPathsPage {
+    id: screen
+
+    // The screen's argument.
+    property int channelMessageId: -1
+
+    pathsState: ownState
+    bannerText: Strings.your_companion_radio_heard_these_repeaters
+    emptyIcon: "cell_tower"
+    emptyTitle: Strings.no_repeats_heard
+    emptySubtitle: Strings.no_repeats_heard_info
+
+    HeardRepeatsScreenState {
+        id: ownState
+    }
+
+    Component.onCompleted: ownState.open(channelMessageId)
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Trellune
+
+// The paths by which the own radio heard a received message.
+HeardPathsPage {
+    id: screen
+
+    // The screen's arguments.
+    property int channelMessageId: -1
+
+    pathsState: ownState
+    bannerText: Strings.your_companion_radio_heard_this_message
+    emptyIcon: "alt_route"
+    emptyTitle: Strings.no_path_info
+    emptySubtitle: Strings.no_path_info_description
+
+    HeardViaScreenState {
+        id: ownState
+    }
+
+    Component.onCompleted: ownState.open(channelMessageId, senderName)
+}

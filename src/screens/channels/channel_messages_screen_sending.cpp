@@ -1,0 +1,281 @@
+// Sending a channel message under the channel's flood scope, and choosing
+// that scope: the part of ChannelMessagesScreenState that talks to the radio.
+#include "channel_messages_screen_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "manager/firmware_version_manager.h"
+#include "r.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+#include "utils/time_util.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+
+namespace {
+// g++ 12 destroys the argument temporaries of a co_await expression twice
+// when the await ends with ResultDropped (the screen closed meanwhile): calls
+// with arguments that need destroying go through call(), whose own body holds
+// those temporaries.
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+bool hasOwnScope(const Channel &channel) { return channel.regionScopeName && channel.regionScopeKey; }
+
+QString withoutHash(const QString &name) { return name.startsWith(QLatin1Char('#')) ? name.mid(1) : name; }
+
+// The last command of every send; nothing it meets is reported.
+QCoro::Task<void> clearScopeQuietly() {
+    try {
+        co_await ConnectionManager::connection().clearFloodScope();
+    } catch (const std::exception &) {
+    }
+}
+} // namespace
+
+int ChannelMessagesScreenState::getSenderNameLength() {
+    const auto self = ConnectionManager::currentSelfInfo();
+    return self ? int(self->name.toUtf8().size()) : 0;
+}
+
+int ChannelMessagesScreenState::getMessageTextMaxLength() const {
+    return _maxMessageBytes - (_channel && _channel->regionScopeKey ? 10 : 0);
+}
+
+void ChannelMessagesScreenState::sendTextMessage(bool clearComposer, const QString &text) {
+    _pendingSend = PendingSend{clearComposer, text, std::nullopt};
+    _tasks.start(sendPending());
+}
+
+// Sends _pendingSend, taken before the first suspension. Its `replaces` is the
+// row of a message sent again: it goes once the new row is stored.
+OwnedTask<void> ChannelMessagesScreenState::sendPending() {
+    if (!_pendingSend) co_return;
+    const PendingSend job = *std::exchange(_pendingSend, std::nullopt);
+    const bool clearComposer = job.clearComposer;
+    const QString text = job.text;
+    const std::optional<int64_t> replaces = job.replaces;
+    if (text.isEmpty() || !_channel) co_return;
+    const AppLocalizations &strings = R::strings();
+    const int length = int(text.toUtf8().size());
+    const int maximum = getMessageTextMaxLength();
+    if (length > maximum) {
+        co_await call([&] {
+            return DialogUtil::showErrorMessage(
+                QString::fromLatin1("%1 %2/%3").arg(strings.message_too_long()).arg(length).arg(maximum),
+                strings.failed_to_send_message());
+        });
+        co_return;
+    }
+    if (_sending) co_return;
+    setSending(true);
+    const Channel channel = *_channel;
+    const bool unscoped = channel.sendUnscoped && _supportsUnscoped;
+    const QString regionKey = channel.regionScopeKey.value_or(QString());
+    try {
+        Connection &connection = ConnectionManager::connection();
+        if (unscoped) {
+            // Failing here cannot widen a region the user chose: the text goes all the same.
+            try {
+                co_await connection.setUnscopedFloodScope();
+            } catch (const ResultDropped &) {
+                throw;
+            } catch (const std::exception &) {
+            }
+        } else if (!regionKey.isEmpty()) {
+            // Without its region the message could travel further than chosen: a failure stops the send.
+            co_await call([&] { return connection.setFloodScope(HexUtil::hexToUint8List(regionKey)); });
+        } else {
+            try {
+                co_await connection.clearFloodScope();
+            } catch (const ResultDropped &) {
+                throw;
+            } catch (const std::exception &) {
+            }
+        }
+        const int64_t senderTimestamp = TimeUtil::getCurrentTimestampSeconds();
+        co_await call([&] {
+            return ConnectionManager::connection().sendChannelTextMessage(int(channel.channelIdx), senderTimestamp,
+                                                                          text);
+        });
+        if (_database) {
+            const auto self = ConnectionManager::currentSelfInfo();
+            const int64_t id = co_await call([&] {
+                return _database->insertOutgoingChannelMessage(channel.secret, self ? self->publicKey : QByteArray(),
+                                                               senderTimestamp, text);
+            });
+            co_await call([&] { return _database->updateChannelLastMessageSentOrReceivedAt(channel.secret); });
+            if (replaces) co_await _database->deleteChannelMessageById(*replaces);
+            Q_EMIT messageStored(id);
+        }
+        if (clearComposer) setComposerText({});
+        co_await QCoro::sleepFor(_sendPause);
+        setSending(false);
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        setSending(false);
+        DialogUtil::showErrorException(failure, strings.failed_to_send_message());
+    }
+    co_await clearScopeQuietly();
+}
+
+void ChannelMessagesScreenState::setSending(bool sending) {
+    if (_sending == sending) return;
+    _sending = sending;
+    Q_EMIT sendingChanged();
+}
+
+// The scope line.
+
+bool ChannelMessagesScreenState::showsRegionLine() const {
+    if (!_channel) return false;
+    return (hasOwnScope(*_channel) || _defaultScopeName) && !_channel->sendUnscoped;
+}
+
+QString ChannelMessagesScreenState::scopeLine() const {
+    if (!showsRegionLine()) return R::strings().channel_messages();
+    const QString name = hasOwnScope(*_channel) ? withoutHash(*_channel->regionScopeName) : *_defaultScopeName;
+    return R::strings().region() + QString::fromLatin1(": ") + name;
+}
+
+// Default scope and unscoped support.
+
+OwnedTask<void> ChannelMessagesScreenState::loadSupportedFeatures() {
+    try {
+        _supportsUnscoped = co_await FirmwareVersionManager::isSettingUnscopedFloodScopeSupported();
+        Q_EMIT scopeChanged();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+    }
+}
+
+OwnedTask<void> ChannelMessagesScreenState::loadDefaultRegionScope() {
+    try {
+        if (!co_await FirmwareVersionManager::isDefaultFloodScopeSupported()) co_return;
+        const auto scope = co_await ConnectionManager::connection().getDefaultFloodScope();
+        _defaultScopeName = scope ? std::optional(scope->name) : std::nullopt;
+        Q_EMIT scopeChanged();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+    }
+}
+
+// The region selector.
+
+void ChannelMessagesScreenState::selectRegionScope() { _tasks.start(runRegionSelector()); }
+
+OwnedTask<void> ChannelMessagesScreenState::runRegionSelector() {
+    if (!_channel) co_return;
+    bool supported = false;
+    std::exception_ptr checkFailure;
+    try {
+        supported = co_await FirmwareVersionManager::isDiscoverRequestResponseSupported();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        checkFailure = std::current_exception();
+    }
+    if (checkFailure) {
+        co_await call([&] { return DialogUtil::showErrorException(checkFailure); });
+        co_return;
+    }
+    if (!supported) {
+        const AppLocalizations &strings = R::strings();
+        co_await call([&] {
+            return DialogUtil::showErrorMessage(strings.please_update_your_companion_firmware_to_access_this_feature(),
+                                                strings.firmware_update_required());
+        });
+        co_return;
+    }
+    // The selector closes with {"name", "key" (hex)} for a chosen region,
+    // {"cleared": true} for a clear, or nothing.
+    QVariantMap arguments;
+    arguments.insert(QString::fromLatin1("regionScopeName"),
+                     _channel->regionScopeName ? QVariant(*_channel->regionScopeName) : QVariant());
+    const QVariant result = co_await call(
+        [&] { return Navigator::instance().open(QString::fromLatin1("RegionSelectorScreen"), arguments); });
+    const QVariantMap answer = result.toMap();
+    if (_database && _channel) {
+        const QByteArray secret = _channel->secret;
+        if (answer.value(QString::fromLatin1("cleared")).toBool()) {
+            co_await call([&] { return _database->clearChannelScope(secret, _supportsUnscoped); });
+        } else if (answer.contains(QString::fromLatin1("key"))) {
+            co_await call([&] {
+                return _database->setChannelScope(
+                    secret, HexUtil::hexToUint8List(answer.value(QString::fromLatin1("key")).toString()),
+                    answer.value(QString::fromLatin1("name")).toString());
+            });
+        }
+    }
+    co_await loadDefaultRegionScope();
+}
+
+// The scope popup.
+
+void ChannelMessagesScreenState::openScopePopup() { _tasks.start(buildScopePopup()); }
+
+OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
+    if (!_channel) co_return;
+    QList<RegionTransportKey> keys;
+    if (_database) keys = co_await _database->getRegionTransportKeys();
+    std::stable_sort(keys.begin(), keys.end(), [](const RegionTransportKey &a, const RegionTransportKey &b) {
+        return withoutHash(a.name).toLower() < withoutHash(b.name).toLower();
+    });
+    const AppLocalizations &strings = R::strings();
+    const Channel &channel = *_channel;
+    QList<ScopeEntry> entries;
+    QVariantList shown;
+    auto add = [&](ScopeEntry entry, const QString &label, const QString &secondLine, bool checkable, bool checked) {
+        entries.append(std::move(entry));
+        shown.append(QVariantMap{{QString::fromLatin1("label"), label},
+                                 {QString::fromLatin1("secondLine"), secondLine},
+                                 {QString::fromLatin1("checkable"), checkable},
+                                 {QString::fromLatin1("checked"), checked}});
+    };
+    add({ScopeEntry::Kind::SelectRegion, {}, {}}, strings.set_region_scope(), {}, false, false);
+    if (!_defaultScopeName || _supportsUnscoped) {
+        add({ScopeEntry::Kind::None, {}, {}}, strings.none(), {}, true,
+            !channel.regionScopeName && channel.sendUnscoped);
+    }
+    if (_defaultScopeName) {
+        add({ScopeEntry::Kind::Default, {}, {}}, *_defaultScopeName, strings.default_region_scope(), true,
+            !channel.regionScopeName && !channel.sendUnscoped);
+    }
+    for (const RegionTransportKey &key : keys) {
+        add({ScopeEntry::Kind::Region, key.name, key.key}, withoutHash(key.name), {}, true,
+            channel.regionScopeName == key.name);
+    }
+    _scopeEntries = entries;
+    Q_EMIT scopePopupReady(shown);
+}
+
+void ChannelMessagesScreenState::chooseScopeEntry(int index) {
+    if (index < 0 || index >= _scopeEntries.size()) return;
+    _chosenScope = _scopeEntries.at(index);
+    _tasks.start(applyScopeEntry());
+}
+
+OwnedTask<void> ChannelMessagesScreenState::applyScopeEntry() {
+    const ScopeEntry entry = _chosenScope;
+    if (entry.kind == ScopeEntry::Kind::SelectRegion) {
+        co_await runRegionSelector();
+        co_return;
+    }
+    if (!_database || !_channel) co_return;
+    const QByteArray secret = _channel->secret;
+    switch (entry.kind) {
+    case ScopeEntry::Kind::None: co_await call([&] { return _database->clearChannelScope(secret, true); }); break;
+    case ScopeEntry::Kind::Default: co_await call([&] { return _database->clearChannelScope(secret, false); }); break;
+    case ScopeEntry::Kind::Region:
+        co_await call([&] { return _database->setChannelScope(secret, entry.key, entry.name); });
+        break;
+    case ScopeEntry::Kind::SelectRegion: break;
+    }
+}

@@ -1,0 +1,47 @@
+#include "heard_via_screen_state.h"
+
+#include "r.h"
+
+HeardViaScreenState::HeardViaScreenState(QObject *parent) : HeardPathsScreenState(true, parent) {}
+
+void HeardViaScreenState::open(qint64 channelMessageId, const QString &senderName) {
+    _senderName = senderName;
+    start(channelMessageId);
+}
+
+QString HeardViaScreenState::title() const { return R::strings().heard_x_times(entryList().size()); }
+
+QString HeardViaScreenState::entryTitle(const HeardPathEntry &entry) const {
+    if (entry.hopCount == 0) return _senderName;
+    if (const std::optional<QString> name = entry.repeaterName()) return *name;
+    return QStringLiteral("<Unknown Repeater ") + QString::fromLatin1(entry.lastHop.toHex()) + QStringLiteral(">");
+}
+
+QVariantMap HeardViaScreenState::rowFor(const HeardPathEntry &entry) const {
+    const bool direct = entry.hopCount == 0;
+    QVariantMap row{{QStringLiteral("avatarText"), entry.avatarText()},
+                    {QStringLiteral("title"), entryTitle(entry)},
+                    {QStringLiteral("heardDirect"), direct},
+                    {QStringLiteral("snr"), entry.snr},
+                    {QStringLiteral("pathHex"), QString::fromLatin1(entry.path.toHex())}};
+    if (direct) {
+        row.insert(QStringLiteral("knownRepeatersText"), R::strings().heard_direct());
+        row.insert(QStringLiteral("manyRepeaters"), false);
+        row.insert(QStringLiteral("hopsText"), QString());
+    } else {
+        addRepeaterLines(row, entry);
+    }
+    return row;
+}
+
+QVariantMap HeardViaScreenState::pathArguments(const HeardPathEntry &entry) const {
+    const AppLocalizations &strings = R::strings();
+    return {{QStringLiteral("path"), QString::fromLatin1(entry.path.toHex())},
+            {QStringLiteral("bytesPerHop"), entry.bytesPerHop},
+            {QStringLiteral("hopCount"), entry.hopCount},
+            {QStringLiteral("originType"), 1},
+            {QStringLiteral("originName"), _senderName},
+            {QStringLiteral("originCaption"), strings.sent_the_message()},
+            {QStringLiteral("hopCaption"), strings.repeated_the_message()},
+            {QStringLiteral("destinationCaption"), strings.you_received_the_message()}};
+}

@@ -1,0 +1,101 @@
+#include "quick_messages_screen_state.h"
+
+#include "manager/database_manager.h"
+#include "r.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+
+namespace {
+// Calls with arguments that need destroying go through call(): see
+// ChannelMessagesScreenState.
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+} // namespace
+
+QVariantMap QuickMessagesScreenState::toVariant(const QuickMessage &quickMessage) {
+    return {{QStringLiteral("id"), QVariant::fromValue(quickMessage.id)},
+            {QStringLiteral("text"), quickMessage.text_},
+            {QStringLiteral("isFavourite"), quickMessage.isFavourite}};
+}
+
+QuickMessagesScreenState::QuickMessagesScreenState(QObject *parent) : QObject(parent) {}
+
+QuickMessagesScreenState::~QuickMessagesScreenState() = default;
+
+void QuickMessagesScreenState::open() {
+    _database = DatabaseManager::currentDatabase();
+    if (!_database) return;
+    _watch = _database->watchQuickMessages();
+    _watch->listen(this, [this](const QList<QuickMessage> &rows) {
+        _model.setRows(rows);
+        Q_EMIT quickMessagesChanged();
+    });
+}
+
+void QuickMessagesScreenState::add() { Navigator::instance().open(QStringLiteral("AddQuickMessageScreen")); }
+
+void QuickMessagesScreenState::edit(int index) {
+    if (index < 0 || index >= _model.rows().size()) return;
+    Navigator::instance().open(QStringLiteral("AddQuickMessageScreen"),
+                               {{QStringLiteral("quickMessage"), toVariant(_model.rows().at(index))}});
+}
+
+void QuickMessagesScreenState::toggleFavourite(int index) {
+    if (index < 0 || index >= _model.rows().size() || !_database) return;
+    _targetId = _model.rows().at(index).id;
+    _targetFavourite = !_model.rows().at(index).isFavourite;
+    _tasks.start(writeFavourite());
+}
+
+OwnedTask<void> QuickMessagesScreenState::writeFavourite() {
+    const int64_t id = _targetId;
+    const bool favourite = _targetFavourite;
+    co_await _database->updateQuickMessageIsFavourite(id, favourite);
+}
+
+void QuickMessagesScreenState::remove(int index) {
+    if (index < 0 || index >= _model.rows().size()) return;
+    _targetId = _model.rows().at(index).id;
+    _tasks.start(confirmRemove());
+}
+
+OwnedTask<void> QuickMessagesScreenState::confirmRemove() {
+    const int64_t id = _targetId;
+    const AppLocalizations &strings = R::strings();
+    const bool confirmed = co_await call([&] {
+        return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_delete_this_quick_message(),
+                                             strings.delete_quick_message());
+    });
+    if (confirmed && _database) co_await _database->deleteQuickMessage(id);
+}
+
+void QuickMessagesScreenState::removeAll() { _tasks.start(confirmRemoveAll()); }
+
+OwnedTask<void> QuickMessagesScreenState::confirmRemoveAll() {
+    const AppLocalizations &strings = R::strings();
+    const bool confirmed = co_await call([&] {
+        return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_delete_all(), strings.delete_all());
+    });
+    if (confirmed && _database) co_await _database->deleteAllQuickMessages();
+}
+
+void QuickMessagesScreenState::move(int from, int to) {
+    QList<QuickMessage> rows = _model.rows();
+    if (from < 0 || from >= rows.size() || to < 0 || to >= rows.size() || from == to) return;
+    const QuickMessage moving = rows.takeAt(from);
+    rows.insert(to, moving);
+    _model.setRows(rows);
+    _newOrder = rows;
+    if (_database) _tasks.start(writeOrder());
+}
+
+OwnedTask<void> QuickMessagesScreenState::writeOrder() {
+    const QList<QuickMessage> order = _newOrder;
+    co_await call([&] { return _database->updateQuickMessagesOrder(order); });
+}
+
+void QuickMessagesScreenState::pick(int index) {
+    if (index < 0 || index >= _model.rows().size()) return;
+    Navigator::instance().closeScreen(QStringLiteral("QuickMessagesScreen"), toVariant(_model.rows().at(index)));
+}
+
+void QuickMessagesScreenState::goBack() { Navigator::instance().goBack(); }

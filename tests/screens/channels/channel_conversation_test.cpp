@@ -1,0 +1,320 @@
+// The channel conversation's state: opening (retention, draft, wake lock),
+// the unread mark and its jump, date dividers, search and its jump, the
+// scroll-to-bottom button and the message actions.
+#include "channel_conversation_fixture.h"
+
+#include "database/channel_message_list_model.h"
+#include "packets/contact_response.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
+
+#include "support/screenshot_path.h"
+#include "support/warning_capture.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QSignalSpy>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+constexpr int64_t day = 24 * 3600 * 1000;
+
+QVariant roleValue(QAbstractItemModel *model, int row, const char *role) {
+    return model->data(model->index(row, 0), model->roleNames().key(role));
+}
+} // namespace
+
+TEST_F(ChannelConversationTest, OpeningPurgesOldMessagesRestoresTheDraftAndHoldsTheWakeLock) {
+    await(Preferences::shouldKeepScreenOnWhileViewingMessages().set(true));
+    await(database->updateChannelMessageRetention(storedChannel()->id, 3600));
+    await(database->saveChannelDraftMessageText(secret, QStringLiteral("half written")));
+    addMessage(QStringLiteral("Old: gone"), false, now - 2 * 3600 * 1000);
+    addMessage(QStringLiteral("New: kept"), false, now - 60 * 1000);
+
+    openState();
+    ASSERT_TRUE(runUntil([&] { return state->messages()->rowCount() == 1; }));
+    EXPECT_EQ(roleValue(state->messages(), 0, "text").toString(), QStringLiteral("New: kept"));
+    EXPECT_EQ(storedMessages().size(), 1);
+    EXPECT_EQ(state->composerText(), QStringLiteral("half written"));
+    EXPECT_EQ(state->retentionText(), QStringLiteral("1 Hour"));
+    EXPECT_EQ(wakelock->enabled, 1);
+
+    // Going back keeps the composer's text as the draft, also an empty one.
+    state->setComposerText(QString());
+    state->goBack();
+    ASSERT_TRUE(runUntil([&] { return storedChannel()->draftMessageText == QString(); }));
+    state.reset();
+    EXPECT_EQ(wakelock->disabled, 1);
+}
+
+TEST_F(ChannelConversationTest, ANeverOpenedChannelHasNoUnreadMarkAndNoJump) {
+    await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    for (int i = 0; i < 5; ++i)
+        addMessage(QStringLiteral("Bob: %1").arg(i));
+    state = std::make_unique<ChannelMessagesScreenState>();
+    QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
+    state->open(1);
+    ASSERT_TRUE(runUntil([&] { return state->messagesLoaded() && state->isIdle(); }));
+    EXPECT_EQ(state->oldestUnreadMessageId(), -1);
+    EXPECT_EQ(jumps.count(), 0);
+    // From now on the channel counts as read.
+    ASSERT_TRUE(runUntil([&] { return await(database->getChannelMessagesReadState(secret)).has_value(); }));
+}
+
+// The oldest unread message far back: the list loads down to it and the view
+// is asked once to put it at the top; later messages do not move it.
+TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageLoadsDownToItOnce) {
+    await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    for (int i = 0; i < 100; ++i)
+        addMessage(QStringLiteral("Bob: read %1").arg(i));
+    await(database->updateChannelMessagesReadState(secret));
+    int64_t oldestUnread = 0;
+    for (int i = 0; i < 130; ++i) {
+        const int64_t id = addMessage(QStringLiteral("Bob: unread %1").arg(i));
+        if (i == 0) oldestUnread = id;
+    }
+    state = std::make_unique<ChannelMessagesScreenState>();
+    QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
+    state->open(1);
+    ASSERT_TRUE(runUntil([&] { return jumps.count() == 1; }));
+    EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
+    const int index = jumps[0][0].toInt();
+    EXPECT_EQ(index, 129);
+    EXPECT_TRUE(jumps[0][1].toBool());
+    EXPECT_EQ(roleValue(state->messages(), index, "messageId").toLongLong(), oldestUnread);
+
+    addMessage(QStringLiteral("Carol: later"));
+    ASSERT_TRUE(runUntil([&] { return state->messages()->rowCount() > 130 && state->isIdle(); }));
+    EXPECT_EQ(jumps.count(), 1);
+    EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
+}
+
+// A divider stands above the oldest message and the first one of each later
+// day, also across the edge of a page.
+TEST_F(ChannelConversationTest, DateDividersFollowTheDaysAcrossPages) {
+    TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
+    const int64_t midnight = (now / day) * day;
+    // Oldest first: two on day 1, one on day 2 right at the page's edge, three on day 3.
+    const QList<int64_t> times{
+        midnight - 2 * day + 10, midnight - 2 * day + 20, midnight - day + 5, midnight + 1, midnight + 2, midnight + 3};
+    for (int64_t time : times)
+        addMessage(QStringLiteral("Bob: at %1").arg(time), false, time);
+    ChannelMessageListModel model(database.get(), secret, 3);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(runUntil([&] { return model.rowCount() == 3; }));
+    auto dividers = [&] {
+        QList<bool> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(roleValue(&model, row, "showDateDivider").toBool());
+        return shown;
+    };
+    // The row beyond the page is on another day: the oldest loaded row shows its divider.
+    EXPECT_EQ(dividers(), QList<bool>({false, false, true}));
+    await(model.loadAtLeast(6));
+    EXPECT_EQ(dividers(), QList<bool>({false, false, true, true, false, true}));
+    TimeUtil::setTimeZoneForTesting(std::nullopt);
+}
+
+TEST_F(ChannelConversationTest, SearchIgnoresCaseMatchesSendersAndJumpsToTheTappedMessage) {
+    int64_t target = 0;
+    for (int i = 0; i < 42; ++i) {
+        const int64_t id =
+            addMessage(i == 3 ? QStringLiteral("Émile: bonjour") : QStringLiteral("Bob: hello %1").arg(i));
+        if (i == 3) target = id;
+    }
+    openState();
+    state->startSearch();
+    ASSERT_TRUE(runUntil([&] { return state->searchLabel() == QStringLiteral("Search 42 Messages..."); }));
+    for (const QString &query : {QStringLiteral("ÉMILE"), QStringLiteral("BONJ"), QStringLiteral("émile: b")}) {
+        SCOPED_TRACE(query.toStdString());
+        state->setSearchQuery(query);
+        ASSERT_TRUE(state->searchResults());
+        ASSERT_TRUE(runUntil([&] { return state->searchResults()->rowCount() == 1; }));
+        EXPECT_EQ(roleValue(state->searchResults(), 0, "messageId").toLongLong(), target);
+    }
+    state->setSearchQuery(QStringLiteral("nothing like it"));
+    ASSERT_TRUE(runUntil([&] { return qobject_cast<StoreListModel *>(state->searchResults())->isFirstPageRead(); }));
+    EXPECT_EQ(state->searchResults()->rowCount(), 0);
+
+    QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
+    state->tapSearchResult(target);
+    EXPECT_FALSE(state->isSearching());
+    ASSERT_TRUE(runUntil([&] { return jumps.count() == 1; }));
+    EXPECT_EQ(jumps[0][0].toInt(), 38);
+    EXPECT_FALSE(jumps[0][1].toBool());
+    EXPECT_EQ(state->highlightedMessageId(), target);
+    // The highlight clears by itself.
+    ASSERT_TRUE(runUntil([&] { return state->highlightedMessageId() == -1; }));
+}
+
+TEST_F(ChannelConversationTest, TheScrollToBottomButtonShowsAbove1000Pixels) {
+    openState();
+    QSignalSpy changes(state.get(), &ChannelMessagesScreenState::showsScrollToBottomChanged);
+    const QList<std::pair<double, bool>> steps{{0, false}, {1000, false}, {1000.5, true}, {5000, true}, {999, false}};
+    for (const auto &[offset, shown] : steps) {
+        state->setScrollOffset(offset);
+        EXPECT_EQ(state->showsScrollToBottom(), shown) << offset;
+    }
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(ChannelConversationTest, MessageActionsAskFirstAndChangeOnlyWhenConfirmed) {
+    const int64_t received = addMessage(QStringLiteral("Mallory: spam"));
+    openState();
+    ASSERT_TRUE(runUntil([&] { return state->messages()->rowCount() == 1; }));
+
+    presenter.confirmAnswers = {false, false};
+    state->deleteMessage(received);
+    state->blockSender(received);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedMessages().size(), 1);
+    EXPECT_FALSE(await(database->getBlockedChannelMessageSender(secret, QStringLiteral("Mallory"))).has_value());
+
+    presenter.confirmAnswers = {true};
+    state->blockSender(received);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Block Mallory"));
+    EXPECT_TRUE(await(database->getBlockedChannelMessageSender(secret, QStringLiteral("Mallory"))).has_value());
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Mallory has been blocked!"));
+
+    presenter.confirmAnswers = {true};
+    state->deleteMessage(received);
+    ASSERT_TRUE(runUntil([&] { return state->messages()->rowCount() == 0; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Message deleted!"));
+
+    state->setComposerText(QStringLiteral("hi"));
+    state->mention(QStringLiteral("Mallory"));
+    EXPECT_EQ(state->composerText(), QStringLiteral("@[Mallory] hi"));
+}
+
+TEST_F(ChannelConversationTest, MentionNamesAreTheDistinctReceivedSendersSortedWithoutCase) {
+    for (const char *text : {"bob: 1", "Alice: 2", "Bob: 3", "alice: 4", "Alice: 5"})
+        addMessage(QString::fromLatin1(text));
+    addMessage(QStringLiteral("Zed: mine"), true);
+    openState();
+    ASSERT_TRUE(runUntil([&] { return state->mentionNames().size() == 4; }));
+    QStringList lower;
+    for (const QString &name : state->mentionNames())
+        lower.append(name.toLower());
+    EXPECT_EQ(lower, QStringList({QStringLiteral("alice"), QStringLiteral("alice"), QStringLiteral("bob"),
+                                  QStringLiteral("bob")}));
+    addMessage(QStringLiteral("Carol: new"));
+    ASSERT_TRUE(runUntil([&] { return state->mentionNames().contains(QStringLiteral("Carol")); }));
+}
+
+namespace {
+// The conversation's view of channel 1 under the test display.
+class ChannelConversationViewTest : public ChannelConversationTest {
+protected:
+    // Loads the view of screen `name` with `properties` and shows it.
+    void load(const QString &name, const QVariantMap &properties) {
+        // Set once per process, before any view loads.
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties(properties);
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(name)));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
+        view.resize(480, 720);
+        view.show();
+        ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
+    }
+    void show() {
+        load(QStringLiteral("ChannelMessagesScreen"), {{QStringLiteral("channelIdx"), 1}});
+        conversation = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
+        ASSERT_TRUE(conversation);
+        ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->isIdle(); }));
+        conversation->setDelays(std::chrono::milliseconds(30), std::chrono::seconds(60));
+        testing_support::processEvents(std::chrono::milliseconds(200));
+    }
+    void shoot(const char *name) {
+        testing_support::processEvents(std::chrono::milliseconds(150));
+        view.grabWindow().save(
+            testing_support::screenshotPath(QStringLiteral("channel-conversation"), QString::fromLatin1(name)));
+    }
+
+    WarningCapture warnings;
+    QQuickView view;
+    ChannelMessagesScreenState *conversation = nullptr;
+};
+} // namespace
+
+TEST_F(ChannelConversationViewTest, TheConversationEmptyWithDividersSearchingHighlightedAndScoped) {
+    show();
+    EXPECT_TRUE(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("emptyState"))->isVisible());
+    shoot("empty");
+
+    TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
+    const int64_t midnight = (now / day) * day;
+    addMessage(QStringLiteral("Bob: good morning everyone"), false, midnight - day + 8 * 3600 * 1000);
+    const int64_t mine = addMessage(QStringLiteral("Morning Bob!"), true, midnight - day + 9 * 3600 * 1000);
+    addMessage(QStringLiteral("Carol: anyone near the ridge today?"), false, midnight + 7 * 3600 * 1000);
+    addMessage(QStringLiteral("Bob: on my way up"), false, midnight + 7 * 3600 * 1000 + 60000);
+    ASSERT_TRUE(runUntil([&] { return conversation->messages()->rowCount() == 4; }));
+    shoot("dividers");
+
+    conversation->startSearch();
+    conversation->setSearchQuery(QStringLiteral("bob"));
+    ASSERT_TRUE(
+        runUntil([&] { return conversation->searchResults() && conversation->searchResults()->rowCount() == 3; }));
+    shoot("searching");
+
+    conversation->tapSearchResult(mine);
+    ASSERT_TRUE(runUntil([&] { return conversation->highlightedMessageId() == mine; }));
+    shoot("highlight");
+
+    radio.state().defaultFloodScopeName = QStringLiteral("Europe");
+    await(database->setChannelScope(secret, QByteArray(16, '\x07'), QStringLiteral("#alps")));
+    ASSERT_TRUE(runUntil([&] { return conversation->showsRegionBanner(); }));
+    shoot("scoped");
+    TimeUtil::setTimeZoneForTesting(std::nullopt);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// The heard screens and the quick-message screens, each with content.
+TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
+    struct Case {
+        const char *screen;
+        const char *shot;
+        QVariantMap properties;
+    };
+    const int64_t mine = addMessage(QStringLiteral("hello"), true);
+    const int64_t received = addMessage(QStringLiteral("Bob: hi"));
+    ContactResponse hill;
+    hill.publicKey = QByteArray::fromHex("66aa") + QByteArray(30, '\x01');
+    hill.type = 2;
+    hill.advName = QStringLiteral("Hill Top");
+    hill.outPath = QByteArray(64, '\0');
+    await(database->upsertContact(hill));
+    await(database->upsertChannelMessageHeardRepeat(mine, QByteArray::fromHex("0166"), 2, 5.5));
+    await(database->upsertChannelMessageHeardRepeat(mine, QByteArray::fromHex("3f"), 1, -6));
+    await(database->upsertChannelMessageHeardRepeat(received, QByteArray(), 0, 9.75));
+    await(database->upsertChannelMessageHeardRepeat(received, QByteArray::fromHex("112266"), 3, 1));
+    await(database->insertQuickMessage(QStringLiteral("On my way"), true));
+    await(database->insertQuickMessage(QStringLiteral("Running late, start without me"), false));
+    const QList<Case> cases{
+        {"HeardRepeatsScreen", "heard_repeats", {{QStringLiteral("channelMessageId"), qint64(mine)}}},
+        {"HeardViaScreen",
+         "heard_via",
+         {{QStringLiteral("channelMessageId"), qint64(received)},
+          {QStringLiteral("senderName"), QStringLiteral("Bob")}}},
+        {"QuickMessagesScreen", "quick_messages", {}},
+        {"AddQuickMessageScreen",
+         "add_quick_message",
+         {{QStringLiteral("quickMessage"), QVariantMap{{QStringLiteral("id"), 1},
+                                                       {QStringLiteral("text"), QStringLiteral("On my way")},
+                                                       {QStringLiteral("isFavourite"), true}}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen);
+        view.setSource({});
+        load(QString::fromLatin1(c.screen), c.properties);
+        testing_support::processEvents(std::chrono::milliseconds(300));
+        shoot(c.shot);
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
