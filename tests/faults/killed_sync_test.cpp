@@ -144,7 +144,7 @@ TEST_F(KilledSync, EveryConfirmedMessageIsStoredOnceAndASecondConnectDrainsTheRe
             // write, between two requests or while a reply is on its way.
             const qsizetype frame = std::uniform_int_distribution<qsizetype>(1, frames)(random);
             const int delayMs = std::uniform_int_distribution<int>(0, 3)(random);
-            poll = [&] {
+            poll = [&, frame, delayMs] {
                 if (!killTimer.isActive() && !killDue && radio.receivedFrames().size() >= frame)
                     killTimer.start(delayMs);
                 return killDue;
