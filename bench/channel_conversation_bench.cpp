@@ -153,35 +153,68 @@ private:
     std::chrono::milliseconds _worst{0};
 };
 
-// A conversation view of channel 0.
+// The application's window: one engine and one window for every screen, as
+// the application has them, shown once with a blank page so that what the
+// first conversation measures is the conversation rather than the window's
+// and the engine's start.
+QQuickView &window() {
+    static QQuickView *view = [] {
+        auto *created = new QQuickView;
+        created->setResizeMode(QQuickView::SizeRootObjectToView);
+        created->resize(480, 800);
+        const QString blank = generated().folder.filePath(QStringLiteral("Blank.qml"));
+        QFile file(blank);
+        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the blank page");
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport Trellune\nPage { Label { text: \"ready\" } }\n");
+        file.close();
+        bool swapped = false;
+        const auto frames = QObject::connect(created, &QQuickWindow::frameSwapped, created, [&] { swapped = true; });
+        created->setSource(QUrl::fromLocalFile(blank));
+        created->show();
+        processEventsUntil([&] { return swapped; });
+        QObject::disconnect(frames);
+        created->setSource(QUrl());
+        return created;
+    }();
+    return *view;
+}
+
+// A conversation of channel 0 in the window, unloaded again when it goes.
 struct OpenView {
-    QQuickView view;
+    QQuickView &view = window();
     ChannelMessagesScreenState *state = nullptr;
     QQuickItem *list = nullptr;
 
-    OpenView() {
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{QStringLiteral("channelIdx"), 0}});
-        view.resize(480, 800);
+    OpenView() { view.setInitialProperties({{QStringLiteral("channelIdx"), 0}}); }
+    ~OpenView() {
+        view.setSource(QUrl());
+        QCoreApplication::processEvents();
     }
-    // Loads the view and waits for the first frame drawn with messages.
+    // Loads the screen and waits for the first frame drawn with messages.
     void open() {
         bool drawnWithMessages = false;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        // The render thread reports each frame; the list is read on this thread.
+        const QMetaObject::Connection frames = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
             if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
         });
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
-        view.show();
-        state = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
+        load();
         list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
         processEventsUntil([&] { return drawnWithMessages; });
+        QObject::disconnect(frames);
+    }
+    // Loads the screen without waiting.
+    void load() {
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
+        state = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
     }
 };
 
 void BM_OpenConversation(benchmark::State &state) {
     database();
+    window();
     Latencies latencies;
     long growth = 0;
+    bool first = true;
     for (auto _ : state) {
         const long before = residentKilobytes();
         QElapsedTimer timer;
@@ -192,7 +225,14 @@ void BM_OpenConversation(benchmark::State &state) {
             const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
             state.SetIterationTime(double(elapsed.count()) / 1e9);
             latencies.add(elapsed);
-            growth = std::max(growth, residentKilobytes() - before);
+            const long added = residentKilobytes() - before;
+            growth = std::max(growth, added);
+            // The first conversation of the process also loads the screen's components.
+            if (first) {
+                state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
+                state.counters["first_open_rss_growth_mb"] = double(added) / 1024.0;
+                first = false;
+            }
             state.counters["rows_held"] = view.state->messages()->rowCount();
         }
         QCoreApplication::processEvents();
@@ -222,7 +262,7 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
                          changedRows += last.row() - first.row() + 1;
                      });
     // The first frame drawn after a change puts it on screen.
-    QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] {
+    const auto frames = QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] {
         if ((insertedAt || changedAt) && !drawnAt) drawnAt = Clock::now();
     });
     Latencies stored;
@@ -235,12 +275,12 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
         changedRows = 0;
         const QByteArray secret = generated().secrets[0];
         const int number = n++;
+        // A message sent from here, as a send stores it: the repeat heard of it shows on its delivery line.
         const auto [id, committed] = runToEnd(store->run([secret, number](SqlSession &session) {
-            auto message =
-                ChannelMessagesCompanion::insert(0, 1800000000 + number, QStringLiteral("User 3: new %1").arg(number),
-                                                 generated().newestTimestamp + number + 1);
+            auto message = ChannelMessagesCompanion::insert(
+                0, 1800000000 + number, QStringLiteral("new %1").arg(number), generated().newestTimestamp + number + 1);
             message.channelSecret = std::optional(secret);
-            message.pathLen = std::optional<int64_t>(2);
+            message.from = std::optional(HexUtil::bytesToHex(keyOf(0, '\x0e')));
             const int64_t row = insertRow(session, message);
             return std::pair{row, Clock::now()};
         }));
@@ -256,6 +296,7 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_repeat"] = changedRows;
     }
+    QObject::disconnect(frames);
     stored.report(state);
     state.counters["stored_median_ms"] = state.counters["median_ms"];
     state.counters["stored_p95_ms"] = state.counters["p95_ms"];
@@ -279,7 +320,8 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
             const double y = view.list->property("contentY").toDouble();
             view.list->setProperty("contentY", std::max(origin, y - 4000));
             bool swapped = false;
-            auto connection = QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+            auto connection =
+                QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] { swapped = true; });
             view.view.update();
             processEventsUntil([&] { return swapped; });
             QObject::disconnect(connection);
@@ -319,15 +361,15 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         std::optional<int> jumpedTo;
-        view.view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
-        view.view.show();
-        view.state = qvariant_cast<ChannelMessagesScreenState *>(view.view.rootObject()->property("conversation"));
+        view.load();
         QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested,
                          [&](int index, bool) { jumpedTo = index; });
         processEventsUntil([&] { return jumpedTo.has_value(); });
         bool swapped = false;
-        QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        const auto frames =
+            QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] { swapped = true; });
         processEventsUntil([&] { return swapped; });
+        QObject::disconnect(frames);
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);

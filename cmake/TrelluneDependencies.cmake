@@ -1,7 +1,7 @@
 # Every library the project builds against. All come from Debian packages
 # installed by scripts/setup.sh.
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Widgets Qml Quick QuickControls2 Network Bluetooth DBus Positioning Charts Svg Test)
+  Core Gui Widgets Qml Quick QuickControls2 Network Bluetooth DBus Positioning Charts Svg Test Multimedia Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network Qml DBus)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL REQUIRED)
@@ -12,8 +12,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SERIALPORT REQUIRED IMPORTED_TARGET libserialport)
 pkg_check_modules(LIBCRYPT REQUIRED IMPORTED_TARGET libcrypt)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 if(TRELLUNE_BUILD_TESTS)
-  pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
   qml6-module-qtcharts qml6-module-qtpositioning qml6-module-qtcore qml6-module-qttest
-  qml6-module-qt-labs-folderlistmodel
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtmultimedia gstreamer1.0-plugins-good
   libserialport-dev nlohmann-json3-dev libqrencode-dev libzbar-dev
   socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri
   clang libfuzzer-14-dev

@@ -4,6 +4,10 @@
 #include "database/sql_session.h"
 #include "utils/channel_util.h"
 
+QStringList ChannelMessageHistory::unreadChannelTables() {
+    return {QStringLiteral("channel_messages"), QStringLiteral("channel_messages_read_state")};
+}
+
 int64_t ChannelMessageHistory::count(SqlSession &session, const QByteArray &channelSecret) {
     const SqlValue value = session.selectValue(
         QStringLiteral("SELECT COUNT(*) FROM \"channel_messages\" WHERE \"channel_secret\" = ?"), {channelSecret});
@@ -25,11 +29,14 @@ int64_t ChannelMessageHistory::position(SqlSession &session, const QByteArray &c
 
 QStringList ChannelMessageHistory::uniqueSenderNames(SqlSession &session, const QByteArray &channelSecret,
                                                      const QString &ownPublicKeyHex) {
-    // Each distinct text once is enough to find every name.
-    const SqlResult result =
-        session.select(QStringLiteral("SELECT DISTINCT \"text\" FROM \"channel_messages\" WHERE \"channel_secret\" = "
-                                      "? AND (\"from\" IS NULL OR \"from\" != ?)"),
-                       {channelSecret, ownPublicKeyHex});
+    // The store cuts each text before its first ": " (as
+    // ChannelUtil::getChannelMessageSenderName does) and keeps each name once,
+    // so a long history hands over its few names instead of every text.
+    const SqlResult result = session.select(
+        QStringLiteral("SELECT DISTINCT CASE WHEN \"separator\" > 0 THEN substr(\"text\", 1, \"separator\" - 1) "
+                       "ELSE \"text\" END FROM (SELECT \"text\", instr(\"text\", ': ') AS \"separator\" FROM "
+                       "\"channel_messages\" WHERE \"channel_secret\" = ? AND (\"from\" IS NULL OR \"from\" != ?))"),
+        {channelSecret, ownPublicKeyHex});
     QList<ChannelMessage> messages;
     messages.reserve(result.size());
     for (int i = 0; i < result.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +9,9 @@
 
 class SqlSession;
 
-// What a channel conversation needs from the channel's whole history, without
-// holding it: run on the database's worker thread (Database::run).
+// What a channel conversation needs from the channel's whole history, and
+// from every channel's, without holding it: run on the database's worker
+// thread (Database::run, Database::watch).
 class ChannelMessageHistory {
 public:
     // The number of the channel's messages.
@@ -17,6 +19,13 @@ public:
     // Where the message `id` stands in the list, newest first: the number of
     // the channel's messages newer than it. -1 when the channel has no such message.
     static int64_t position(SqlSession &session, const QByteArray &channelSecret, int64_t id);
+    // Per channel secret (hexadecimal) with messages stored after the
+    // channel's read mark, 1: the channels of
+    // Database::watchUnreadChannelMessageCounts, found with one index seek per
+    // channel instead of counting their messages. It reads the tables
+    // unreadChannelTables().
+    static QHash<QString, int64_t> channelsWithUnreadMessages(SqlSession &session);
+    static QStringList unreadChannelTables();
     // The names of the senders of the messages not sent from here, as
     // ChannelUtil::getUniqueSenderNames gives them.
     static QStringList uniqueSenderNames(SqlSession &session, const QByteArray &channelSecret,

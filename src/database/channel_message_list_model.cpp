@@ -3,67 +3,12 @@
 #include "database/channel_message_list_query.h"
 #include "database/channel_message_search_query.h"
 
-#include "utils/time_util.h"
-
-#include <QDateTime>
-
-namespace {
-QDate localDate(const QVariant &timestamp) { return TimeUtil::toLocal(timestamp.toLongLong()).date(); }
-} // namespace
-
 ChannelMessageListModel::ChannelMessageListModel(Database *database, const QByteArray &channelSecret, int pageSize,
                                                  QObject *parent)
-    : StoreListModel(database, std::make_shared<ChannelMessageListQuery>(channelSecret), pageSize, parent) {
-    connectNeighbours();
-}
+    : ConversationListModel(database, std::make_shared<ChannelMessageListQuery>(channelSecret), "timestamp", pageSize,
+                            parent) {}
 
 ChannelMessageListModel::ChannelMessageListModel(Database *database, const QByteArray &channelSecret,
                                                  const QString &searchText, int pageSize, QObject *parent)
-    : StoreListModel(database, std::make_shared<ChannelMessageSearchQuery>(channelSecret, searchText), pageSize,
-                     parent) {
-    connectNeighbours();
-}
-
-void ChannelMessageListModel::connectNeighbours() {
-    const QList<QByteArray> roles = ChannelMessageListQuery::roles();
-    _timestampColumn = int(roles.indexOf("timestamp"));
-    _dividerRole = Qt::UserRole + 1 + int(roles.size());
-    // Row i shows a divider by its older neighbour, row i + 1.
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-        refreshDivider(first - 1);
-        refreshDivider(last);
-    });
-    connect(this, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int) { refreshDivider(first - 1); });
-    connect(this, &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
-                refreshDivider(first - 1);
-                refreshDivider(destination - 1);
-                refreshDivider(destination + (last - first));
-            });
-}
-
-QHash<int, QByteArray> ChannelMessageListModel::roleNames() const {
-    QHash<int, QByteArray> names = StoreListModel::roleNames();
-    names.insert(_dividerRole, "showDateDivider");
-    return names;
-}
-
-QVariant ChannelMessageListModel::data(const QModelIndex &index, int role) const {
-    if (role != _dividerRole) return StoreListModel::data(index, role);
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    return showsDateDivider(index.row());
-}
-
-bool ChannelMessageListModel::showsDateDivider(int row) const {
-    const QVariant timestamp = rowAt(row).values.value(_timestampColumn);
-    const Row *older = row + 1 < rowCount() ? &rowAt(row + 1) : nextOlderRow();
-    if (!older) return true;
-    return localDate(older->values.value(_timestampColumn)) != localDate(timestamp);
-}
-
-void ChannelMessageListModel::refreshDivider(int row) {
-    if (row < 0 || row >= rowCount()) return;
-    const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {_dividerRole});
-}
+    : ConversationListModel(database, std::make_shared<ChannelMessageSearchQuery>(channelSecret, searchText),
+                            "timestamp", pageSize, parent) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/store_list_model.h"
+#include "database/conversation_list_model.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,10 +8,9 @@
 // A channel's messages as its conversation shows them, newest first: the
 // newest page, older pages by id as the list is scrolled up, and every
 // committed change of the channel's messages applied to the rows it holds.
-// Besides the roles of ChannelMessageListQuery, "showDateDivider" is true on
-// the oldest message and on the first message of each later local calendar
-// day (the next older message was stored on another day).
-class ChannelMessageListModel : public StoreListModel {
+// Roles: those of ChannelMessageListQuery and "showDateDivider"
+// (ConversationListModel).
+class ChannelMessageListModel : public ConversationListModel {
     Q_OBJECT
 public:
     // The channel's messages.
@@ -20,18 +19,4 @@ public:
     // Those of its messages whose text contains `searchText`, letter case ignored.
     ChannelMessageListModel(Database *database, const QByteArray &channelSecret, const QString &searchText,
                             int pageSize = defaultPageSize, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int showDateDividerRole() const { return _dividerRole; }
-
-private:
-    void connectNeighbours();
-    bool showsDateDivider(int row) const;
-    // The rows whose older neighbour changed show their divider again.
-    void refreshDivider(int row);
-
-    int _timestampColumn = -1;
-    int _dividerRole = 0;
 };

@@ -3,8 +3,8 @@
 #include "utils/channel_util.h"
 
 QList<QByteArray> ChannelMessageListQuery::roles() {
-    return {"messageId", "text", "timestamp",         "senderTimestamp", "isOutgoing",
-            "pathLen",   "snr",  "repeatsHeardCount", "senderName",      "regionScopeName"};
+    return {"messageId",         "text",       "timestamp",       "senderTimestamp", "isOutgoing", "pathLen", "snr",
+            "repeatsHeardCount", "senderName", "regionScopeName", "message"};
 }
 
 QVariantList ChannelMessageListQuery::roleValues(const ChannelMessage &message) {
@@ -19,7 +19,8 @@ QVariantList ChannelMessageListQuery::roleValues(const ChannelMessage &message) 
             message.snr ? QVariant(*message.snr) : QVariant(),
             QVariant::fromValue(message.repeatsHeardCount),
             outgoing ? QString() : ChannelUtil::getChannelMessageSenderName(message.text_),
-            message.regionScopeName.value_or(QString())};
+            message.regionScopeName.value_or(QString()),
+            QVariant::fromValue(message)};
 }
 
 ChannelMessageListQuery::ChannelMessageListQuery(const QByteArray &channelSecret)

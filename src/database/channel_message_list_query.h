@@ -10,7 +10,8 @@
 // "senderTimestamp" (Unix seconds), "isOutgoing", "pathLen" (-1 when not
 // known), "snr" (undefined when not known), "repeatsHeardCount",
 // "senderName" (the text before the first ": "; empty for an own message) and
-// "regionScopeName" (empty when none).
+// "regionScopeName" (empty when none), and "message", the whole ChannelMessage
+// row, for the bubble.
 class ChannelMessageListQuery : public RecordListQuery<ChannelMessage> {
 public:
     explicit ChannelMessageListQuery(const QByteArray &channelSecret);

@@ -14,6 +14,7 @@
 #include "database/rows/contact_telemetry_data.h"
 #include "database/rows/conversation.h"
 #include "database/rows/discovered_contact.h"
+#include "database/rows/discovered_contacts_companion.h"
 #include "database/rows/local_command_line_message.h"
 #include "database/rows/quick_message.h"
 #include "database/rows/region_transport_key.h"
@@ -161,6 +162,11 @@ public:
     // Inserts the node, or rewrites all its twelve data columns (the advert path ones NULL without a path).
     QCoro::Task<int64_t> upsertDiscoveredContact(std::optional<QByteArray> advertPath,
                                                  std::optional<int64_t> advertPathLen, ContactResponse contact);
+    // The same for a row built by the caller, inside a transaction of the caller (an import).
+    static int64_t upsertDiscoveredContact(SqlSession &session, const DiscoveredContactsCompanion &row);
+    // The rows of these ids that exist, by id.
+    QCoro::Task<QList<DiscoveredContact>> getDiscoveredContactsByIds(QList<int64_t> ids);
+    static QList<DiscoveredContact> getDiscoveredContactsByIds(SqlSession &session, const QList<int64_t> &ids);
     QCoro::Task<void> deleteDiscoveredContactById(int64_t id);
     QCoro::Task<void> deleteAllDiscoveredContacts();
 
@@ -168,7 +174,8 @@ public:
     QCoro::Task<int64_t> insertOutgoingContactMessage(int64_t attempt, QByteArray recipientPublicKey,
                                                       QByteArray senderPublicKey, int64_t senderTimestamp,
                                                       SentResponse sentResponse, QString text, int64_t txtType,
-                                                      std::optional<int64_t> maxAttempts = std::nullopt);
+                                                      std::optional<int64_t> maxAttempts = std::nullopt,
+                                                      std::optional<int64_t> replacesId = std::nullopt);
     QCoro::Task<int64_t> insertIncomingContactMessage(QByteArray ownPublicKey, Contact contact,
                                                       ContactMessageRecvResponse message);
     // Whether a received message with the same sender, sender time, text and text type is stored.
@@ -193,6 +200,25 @@ public:
     QCoro::Task<void> deleteContactMessageHistoryByTxtType(QByteArray publicKeyA, QByteArray publicKeyB,
                                                            int64_t txtType);
     QCoro::Task<int64_t> clearAllContactDraftMessages();
+
+    // One direct conversation as its screen lists it: the messages of text
+    // types 0 and 2 between the contact and the own key, either direction,
+    // newest first (database_contact_message_pages.cpp; see ContactMessageHistory).
+    // Up to limit + 1 messages older than `beforeId` (from the newest when
+    // none): the page and the row just beyond it.
+    QCoro::Task<QList<ContactMessage>> getContactMessagesPage(QByteArray contactPublicKey, QByteArray ownPublicKey,
+                                                              std::optional<int64_t> beforeId, int limit);
+    QCoro::Task<int64_t> countContactMessages(QByteArray contactPublicKey, QByteArray ownPublicKey);
+    // Up to limit + 1 listed messages older than `beforeId` whose text
+    // contains `searchText`, letter case ignored (Unicode lower-casing).
+    QCoro::Task<QList<ContactMessage>> searchContactMessages(QByteArray contactPublicKey, QByteArray ownPublicKey,
+                                                             QString searchText, std::optional<int64_t> beforeId,
+                                                             int limit);
+    // The number of listed messages newer than message `id`; -1 when it is not listed.
+    QCoro::Task<int64_t> getContactMessagePosition(QByteArray contactPublicKey, QByteArray ownPublicKey, int64_t id);
+    // Those of `ids` that are listed, newest first.
+    QCoro::Task<QList<ContactMessage>> getContactMessagesByIds(QByteArray contactPublicKey, QByteArray ownPublicKey,
+                                                               QList<int64_t> ids);
 
     // Contact read state, unread counts and conversations (database_contact_read_state.cpp).
     QCoro::Task<std::optional<ContactMessagesReadStateData>> getContactMessagesReadState(QByteArray contactPublicKey);

@@ -1,6 +1,7 @@
 // Queries of the table "channel_messages_read_state" and what the store
 // derives from it and "channel_messages": unread counts, the oldest unread
 // message of a channel and the latest message of every channel.
+#include "database/channel_message_history.h"
 #include "database/database.h"
 #include "database/rows/channel_messages_read_state_companion.h"
 #include "database/table_statements.h"
@@ -28,6 +29,30 @@ const QString unreadCountsQuery =
                    "   (SELECT \"r\".\"last_read_timestamp\" FROM \"channel_messages_read_state\" AS \"r\""
                    "    WHERE \"r\".\"channel_secret\" = \"secrets\".\"secret\"), 0)) AS \"unread\""
                    " FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL) WHERE \"unread\" > 0;");
+
+// Per channel secret that has a message stored after the channel's read mark
+// (any message when it has none), 1: one index seek per channel, however many
+// messages are unread.
+const QString unreadChannelsQuery =
+    messageSecrets +
+    QStringLiteral("SELECT \"secrets\".\"secret\", 1 FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL AND"
+                   " EXISTS (SELECT 1 FROM \"channel_messages\" AS \"m\""
+                   "  WHERE \"m\".\"channel_secret\" = \"secrets\".\"secret\" AND \"m\".\"timestamp\" > IFNULL("
+                   "   (SELECT \"r\".\"last_read_timestamp\" FROM \"channel_messages_read_state\" AS \"r\""
+                   "    WHERE \"r\".\"channel_secret\" = \"secrets\".\"secret\"), 0));");
+
+// The rows of a query of (secret, number), keyed by the secret in hexadecimal.
+QHash<QString, int64_t> countsBySecret(SqlSession &session, const QString &query) {
+    const SqlResult result = session.select(query);
+    QHash<QString, int64_t> counts;
+    for (int i = 0; i < result.size(); ++i) {
+        const auto &row = result.row(i);
+        counts.insert(
+            HexUtil::bytesToHex(record_detail::fromSql<QByteArray>(row[0], "channel_messages", "channel_secret")),
+            record_detail::fromSql<int64_t>(row[1], "channel_messages", "unread"));
+    }
+    return counts;
+}
 
 // Per channel secret, its message with the highest id.
 const QString latestMessagesQuery =
@@ -64,17 +89,13 @@ QCoro::Task<std::optional<ChannelMessage>> Database::getOldestUnreadChannelMessa
 
 std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> Database::watchUnreadChannelMessageCounts() {
     return watch<QHash<QString, int64_t>>(
-        {QStringLiteral("channel_messages"), QStringLiteral("channel_messages_read_state")}, [](SqlSession &session) {
-            const SqlResult result = session.select(unreadCountsQuery);
-            QHash<QString, int64_t> counts;
-            for (int i = 0; i < result.size(); ++i) {
-                const auto &row = result.row(i);
-                counts.insert(HexUtil::bytesToHex(
-                                  record_detail::fromSql<QByteArray>(row[0], "channel_messages", "channel_secret")),
-                              record_detail::fromSql<int64_t>(row[1], "channel_messages", "unread"));
-            }
-            return counts;
-        });
+        {QStringLiteral("channel_messages"), QStringLiteral("channel_messages_read_state")},
+        [](SqlSession &session) { return countsBySecret(session, unreadCountsQuery); });
+}
+
+// Beside the counts it answers for, sharing their channel secrets.
+QHash<QString, int64_t> ChannelMessageHistory::channelsWithUnreadMessages(SqlSession &session) {
+    return countsBySecret(session, unreadChannelsQuery);
 }
 
 std::unique_ptr<WatchedQuery<QHash<QString, ChannelMessage>>> Database::watchLatestChannelMessages() {

@@ -30,7 +30,8 @@ ContactMessageFilter ContactMessageFilter::between(const QByteArray &publicKeyA,
 QCoro::Task<int64_t> Database::insertOutgoingContactMessage(int64_t attempt, QByteArray recipientPublicKey,
                                                             QByteArray senderPublicKey, int64_t senderTimestamp,
                                                             SentResponse sentResponse, QString text, int64_t txtType,
-                                                            std::optional<int64_t> maxAttempts) {
+                                                            std::optional<int64_t> maxAttempts,
+                                                            std::optional<int64_t> replacesId) {
     auto companion = ContactMessagesCompanion::insert(
         QStringLiteral("sending"), HexUtil::bytesToHex(recipientPublicKey), HexUtil::bytesToHex(senderPublicKey),
         txtType, senderTimestamp, std::move(text), TimeUtil::getCurrentTimestampMilliseconds());
@@ -38,8 +39,17 @@ QCoro::Task<int64_t> Database::insertOutgoingContactMessage(int64_t attempt, QBy
     companion.maxAttempts = maxAttempts;
     companion.expectedAckCrc = std::optional<int64_t>(sentResponse.expectedAckCrc);
     companion.sendResult = std::optional<int64_t>(sentResponse.sendResult);
-    auto job = [companion](SqlSession &session) { return insertRow(session, companion); };
-    co_return co_await run(std::move(job));
+    if (!replacesId) {
+        auto job = [companion](SqlSession &session) { return insertRow(session, companion); };
+        co_return co_await run(std::move(job));
+    }
+    // A message sent again: the new row and the old row's removal commit together.
+    auto job = [companion, replaced = *replacesId](SqlSession &session) {
+        const int64_t id = insertRow(session, companion);
+        deleteRows(session, kTable, kById, {replaced});
+        return id;
+    };
+    co_return co_await transaction(std::move(job));
 }
 
 namespace {
@@ -119,7 +129,11 @@ QCoro::Task<void> Database::updateContactMessage(int64_t attempt, int64_t expect
 
 QCoro::Task<void> Database::setMessageDeliveredByAckCode(uint32_t ackCode) {
     const std::optional<int64_t> id = AckCodeManager::findContactMessageIdByAckCode(ackCode);
-    if (!id) co_return;
+    if (!id) {
+        // Its message may not be stored yet: the send marks it when it is.
+        AckCodeManager::rememberUnmatchedAckCode(ackCode);
+        co_return;
+    }
     AppLogger::logDebug(QStringLiteral("[Database] setMessageDeliveredByAckCode: ackCode=%1 contactMessageId=%2")
                             .arg(ackCode)
                             .arg(*id));

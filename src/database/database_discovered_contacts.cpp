@@ -55,6 +55,30 @@ QCoro::Task<int64_t> Database::upsertDiscoveredContact(std::optional<QByteArray>
     co_return co_await run(std::move(job));
 }
 
+int64_t Database::upsertDiscoveredContact(SqlSession &session, const DiscoveredContactsCompanion &row) {
+    return upsertRow(session, row, {QStringLiteral("public_key")});
+}
+
+QList<DiscoveredContact> Database::getDiscoveredContactsByIds(SqlSession &session, const QList<int64_t> &ids) {
+    QList<DiscoveredContact> rows;
+    // In slices, well below SQLite's limit of bound parameters.
+    constexpr qsizetype kSlice = 500;
+    for (qsizetype start = 0; start < ids.size(); start += kSlice) {
+        const QList<int64_t> slice = ids.mid(start, kSlice);
+        QList<SqlValue> args;
+        for (const int64_t id : slice)
+            args.append(id);
+        rows.append(selectRows<DiscoveredContact>(
+            session, QStringLiteral("WHERE \"id\" IN (%1) ORDER BY \"id\"").arg(placeholders(slice.size())), args));
+    }
+    return rows;
+}
+
+QCoro::Task<QList<DiscoveredContact>> Database::getDiscoveredContactsByIds(QList<int64_t> ids) {
+    auto job = [ids](SqlSession &session) { return getDiscoveredContactsByIds(session, ids); };
+    co_return co_await run(std::move(job));
+}
+
 QCoro::Task<void> Database::deleteDiscoveredContactById(int64_t id) {
     auto job = [id](SqlSession &session) { deleteRows(session, kTable, QStringLiteral("\"id\" = ?"), {id}); };
     co_await run(std::move(job));

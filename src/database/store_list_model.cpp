@@ -70,8 +70,11 @@ void StoreListModel::serveWaiters() {
             ++waiter;
         }
     }
-    // One read brings the rows the furthest waiter needs, and a page above them.
-    if (wanted > 0 && !_pageLoading) readPage(wanted - loaded + _pageSize);
+    // Reads bring the rows the furthest waiter needs, and a page above them,
+    // at most readPages pages at a time: each read's rows reach the list in
+    // one step of the interface thread, which stays short, and a change
+    // announced meanwhile is applied between two reads.
+    if (wanted > 0 && !_pageLoading) readPage(std::min(wanted - loaded + _pageSize, readPages * _pageSize));
 }
 
 int64_t StoreListModel::idAt(int row) const {

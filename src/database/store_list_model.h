@@ -34,6 +34,8 @@ class StoreListModel : public QAbstractListModel {
     Q_PROPERTY(bool hasOlder READ hasOlder NOTIFY hasOlderChanged)
 public:
     static constexpr int defaultPageSize = 50;
+    // The most pages that loadAtLeast reads at once.
+    static constexpr int readPages = 100;
 
     // Starts reading the first page.
     StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize = defaultPageSize,
@@ -51,7 +53,7 @@ public:
     Q_INVOKABLE void loadOlder();
 
     // Reads older pages until at least `count` rows are loaded or no older
-    // row is left (in one read when a page is not already being read).
+    // row is left (in reads of at most readPages pages each).
     // Completes then; fails with AbandonedException when the list goes away first.
     QCoro::Task<void> loadAtLeast(int count);
 

@@ -26,4 +26,21 @@ std::optional<int64_t> AckCodeManager::findContactMessageIdByAckCode(uint32_t ac
     return std::nullopt;
 }
 
-void AckCodeManager::clearForTesting() { expectedAckCodes().clear(); }
+QList<uint32_t> &AckCodeManager::unmatchedAckCodes() {
+    static QList<uint32_t> codes;
+    return codes;
+}
+
+void AckCodeManager::rememberUnmatchedAckCode(uint32_t ackCode) {
+    auto &codes = unmatchedAckCodes();
+    codes.prepend(ackCode);
+    while (codes.size() > maxEntries)
+        codes.removeLast();
+}
+
+bool AckCodeManager::takeUnmatchedAckCode(uint32_t ackCode) { return unmatchedAckCodes().removeOne(ackCode); }
+
+void AckCodeManager::clearForTesting() {
+    expectedAckCodes().clear();
+    unmatchedAckCodes().clear();
+}

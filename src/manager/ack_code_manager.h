@@ -15,6 +15,12 @@ public:
     static void rememberContactMessageAckCode(int64_t contactMessageId, uint32_t expectedAckCode);
     // The message of the newest entry with this code, which is taken out; none when no entry has it.
     static std::optional<int64_t> findContactMessageIdByAckCode(uint32_t ackCode);
+    // An acknowledgement whose code no remembered message expects yet: a
+    // radio can confirm a transmission before its message is stored. The
+    // last 50 such codes are kept.
+    static void rememberUnmatchedAckCode(uint32_t ackCode);
+    // Whether `ackCode` was acknowledged before a message expected it; the code is taken out.
+    static bool takeUnmatchedAckCode(uint32_t ackCode);
     // Forgets every entry (tests).
     static void clearForTesting();
 
@@ -24,4 +30,5 @@ private:
         uint32_t expectedAckCode;
     };
     static QList<Entry> &expectedAckCodes();
+    static QList<uint32_t> &unmatchedAckCodes();
 };

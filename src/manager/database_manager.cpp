@@ -27,6 +27,7 @@ QCoro::Task<void> DatabaseManager::setCurrentDatabase(QString name) {
     auto guard = co_await state().databaseMutex.lock();
     if (auto current = state().currentDatabase) {
         if (current->name() == name) co_return;
+        Q_EMIT databaseChangedStream()->databaseClosing(current);
         co_await current->close();
     }
     auto database = std::make_shared<Database>(name);

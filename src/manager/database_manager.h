@@ -29,6 +29,10 @@ public:
 
 Q_SIGNALS:
     void databaseChanged(const std::shared_ptr<Database> &database);
+    // Emitted at once, while `database` still takes work, when another radio's
+    // database is about to replace it: what its receivers ask of it now is
+    // done before it closes.
+    void databaseClosing(const std::shared_ptr<Database> &database);
 
 private:
     DatabaseManager() = default;

@@ -128,6 +128,8 @@ public:
     // outcome and never fail.
     static QCoro::Task<void> exportContacts(QList<Contact> contacts);
     static QCoro::Task<void> exportDiscoveredContacts(QList<DiscoveredContact> contacts);
+    // The document exportDiscoveredContacts saves: UTF-8 JSON indented by two spaces.
+    static QByteArray discoveredContactsDocument(const QList<DiscoveredContact> &contacts);
 
 private:
     // A view is shown: the operations may talk to the user.

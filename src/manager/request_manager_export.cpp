@@ -195,15 +195,20 @@ QCoro::Task<void> RequestManager::exportContacts(QList<Contact> contacts) {
     co_await saveDocument(std::move(build), name, R::strings().contacts_exported());
 }
 
+QByteArray RequestManager::discoveredContactsDocument(const QList<DiscoveredContact> &contacts) {
+    QList<companion_config::DiscoveredContact> entries;
+    entries.reserve(contacts.size());
+    for (const DiscoveredContact &contact : contacts)
+        entries.append(discoveredEntry(contact));
+    CompanionConfig config;
+    config.discoveredContacts = entries;
+    return documentBytes(config);
+}
+
 QCoro::Task<void> RequestManager::exportDiscoveredContacts(QList<DiscoveredContact> contacts) {
     if (!hasView()) co_return;
     std::function<QCoro::Task<QByteArray>()> build = [contacts]() -> QCoro::Task<QByteArray> {
-        QList<companion_config::DiscoveredContact> entries;
-        for (const DiscoveredContact &contact : contacts)
-            entries.append(discoveredEntry(contact));
-        CompanionConfig config;
-        config.discoveredContacts = entries;
-        co_return documentBytes(config);
+        co_return discoveredContactsDocument(contacts);
     };
     const QString name = QStringLiteral("trellune_discovered_contacts.json");
     co_await saveDocument(std::move(build), name, R::strings().discovered_contacts_exported());

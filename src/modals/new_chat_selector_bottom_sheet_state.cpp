@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "manager/database_manager.h"
 #include "r.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/channel_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigation_util.h"
@@ -20,7 +21,7 @@ const char *const filterNames[] = {"all", "dms", "channels", "rooms"};
 // The conversation opens after the page has gone, for the application.
 OwnedTask<void> openConversation(PickerLists::NewChatItem item) {
     if (const auto *channel = std::get_if<Channel>(&item))
-        co_await Navigator::instance().open(Route::channelMessages(channel->channelIdx), Navigator::Push::UnlessOnTop);
+        co_await ChannelMessagesScreen::open(*channel);
     else
         co_await NavigationUtil::navigateToContact(std::get<Contact>(item));
 }

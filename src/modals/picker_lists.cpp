@@ -100,4 +100,32 @@ QList<NewChatItem> newChatItems(const QList<Contact> &contacts, const QList<Chan
     return items;
 }
 
+QList<KnownRepeater> knownRepeaters(const QList<Contact> &contacts, const QList<DiscoveredContact> &discovered) {
+    QList<KnownRepeater> nodes;
+    QSet<QString> keys;
+    const auto add = [&](const QByteArray &publicKey, int64_t type, const QString &name, bool isContact) {
+        const QString key = HexUtil::bytesToHex(publicKey);
+        if (keys.contains(key)) return;
+        keys.insert(key);
+        nodes.append({publicKey, int(type), name, isContact});
+    };
+    for (const Contact &contact : contacts)
+        add(contact.publicKey, contact.type, ContactUtil::getDisplayName(contact), true);
+    for (const DiscoveredContact &node : discovered)
+        add(node.publicKey, node.type, node.advName, false);
+    sortByName(nodes, [](const KnownRepeater &node) { return node.name; });
+    return nodes;
+}
+
+QList<qsizetype> searchSuggestedSettings(const QList<SuggestedRadioSetting> &entries, const QString &search) {
+    const QString lower = search.toLower();
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const SuggestedRadioSetting &entry = entries.at(i);
+        if (lower.isEmpty() || entry.title.toLower().contains(lower) || entry.description.toLower().contains(lower))
+            found.append(i);
+    }
+    return found;
+}
+
 } // namespace PickerLists

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "api/response/v1/suggested_radio_setting.h"
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "database/rows/discovered_contact.h"
 
 #include <QList>
 #include <QSet>
@@ -41,5 +43,20 @@ QString nameOf(const NewChatItem &item);
 // and the search, sorted together by lower-cased name.
 QList<NewChatItem> newChatItems(const QList<Contact> &contacts, const QList<Channel> &channels, NewChatFilter filter,
                                 const QString &search);
+
+// One node of the known-repeaters page: a stored contact or a discovered node.
+struct KnownRepeater {
+    QByteArray publicKey;
+    int type = 0;
+    QString name;
+    bool isContact = false;
+};
+// The contacts, then the discovered nodes, each public key once (the contact
+// wins), sorted by lower-cased display name.
+QList<KnownRepeater> knownRepeaters(const QList<Contact> &contacts, const QList<DiscoveredContact> &discovered);
+
+// The places of the presets shown, in their stored order: with a search text
+// those whose lower-cased title or description contains it.
+QList<qsizetype> searchSuggestedSettings(const QList<SuggestedRadioSetting> &entries, const QString &search);
 
 } // namespace PickerLists

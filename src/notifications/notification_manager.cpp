@@ -12,6 +12,7 @@
 #include "preferences/custom_preference.h"
 #include "r.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
@@ -200,9 +201,7 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
     if (type == QLatin1String("contact.message") || type == QLatin1String("room.message")) {
         const QString key = payload.value(QStringLiteral("contact_public_key")).toString();
         if (key.isEmpty() || !HexUtil::isHex(key) || key.size() % 2 != 0) co_return;
-        const QByteArray publicKey = HexUtil::hexToUint8List(key);
-        dismissNotificationsForContact(publicKey);
-        navigator.open(Route::contactMessages(publicKey), Navigator::Push::UnlessOnTop);
+        ContactMessagesScreen::open(HexUtil::hexToUint8List(key));
     } else if (type == QLatin1String("channel.message")) {
         bool parsed = false;
         const int64_t channelIdx = payload.value(QStringLiteral("channel_idx")).toString().toLongLong(&parsed);

@@ -4,41 +4,22 @@
 #include "database/record_support.h"
 #include "database/rows/channel_message.h"
 #include "database/table_statements.h"
-#include "manager/connect_sequence.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "preferences/preference_store.h"
 #include "probe/probe_output.h"
+#include "probe/probe_session.h"
 #include "screens/channels/channel_messages_screen_state.h"
-#include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 #include "utils/transport_key_util.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QJsonDocument>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace {
-
-// Prints every message bar and answers every question no.
-class PrintingDialogPresenter : public DialogPresenter {
-public:
-    QCoro::Task<void> showMessageBar(MessageBar bar) override {
-        const char *kind = bar.kind == MessageBarKind::Success ? "success"
-                           : bar.kind == MessageBarKind::Error ? "error"
-                                                               : "info";
-        printOrderedJsonLine(
-            {{"dialog", {{"kind", kind}, {"title", bar.title.toStdString()}, {"message", bar.message.toStdString()}}}});
-        co_return;
-    }
-    QCoro::Task<bool> showConfirmDialog(QString, QString, QString, QString) override { co_return false; }
-};
 
 struct Arguments {
     QString host;
@@ -62,14 +43,13 @@ std::optional<Arguments> parse(QStringList args) {
         }
     }
     if (positional.size() != 3 || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const qsizetype colon = positional[0].lastIndexOf(QLatin1Char(':'));
-    bool portOk = false;
+    const std::optional<ProbeAddress> address = parseProbeAddress(positional[0]);
     bool idxOk = false;
-    parsed.host = positional[0].left(colon);
-    parsed.port = positional[0].mid(colon + 1).toUShort(&portOk);
     parsed.channelIdx = positional[1].toLongLong(&idxOk);
     parsed.text = positional[2];
-    if (colon <= 0 || !portOk || !idxOk) return std::nullopt;
+    if (!address || !idxOk) return std::nullopt;
+    parsed.host = address->host;
+    parsed.port = address->port;
     return parsed;
 }
 
@@ -90,33 +70,14 @@ QCoro::Task<void> printStored(std::shared_ptr<Database> database, int64_t id) {
         return selectFirstRow<ChannelMessage>(session, QStringLiteral("WHERE \"id\" = ?"), {id});
     });
     if (!row) co_return;
-    const QByteArray json = QJsonDocument(toJson(*row)).toJson(QJsonDocument::Compact);
-    nlohmann::json record = nlohmann::json::parse(json.toStdString());
-    // An absent optional field is left out.
-    for (auto field = record.begin(); field != record.end();)
-        field = field->is_null() ? record.erase(field) : std::next(field);
-    printJsonLine({{"stored", record}});
+    printJsonLine({{"stored", storedRowJson(toJson(*row))}});
 }
 
 QCoro::Task<void> connectAndSend(Arguments arguments) {
     TCPConnection connection(false, arguments.host, arguments.port);
-    try {
-        co_await connection.connect();
-    } catch (const std::exception &error) {
-        printError(QString::fromUtf8(error.what()));
-        co_return;
-    }
-    ConnectionManager::setCurrentConnection(&connection);
-    ConnectSequence sequence;
-    std::optional<QString> identifyFailure;
-    sequence.hooks.onIdentifyFailed = [&identifyFailure](const QString &text) { identifyFailure = text; };
-    const bool identified = co_await sequence.run(connection);
-    std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
-    if (!identified || !database) {
-        printError(identifyFailure.value_or(QStringLiteral("not identified")));
-        ConnectionManager::setCurrentConnection(nullptr);
-        co_return;
-    }
+    if (!co_await openProbeLink(connection)) co_return;
+    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
+    if (!database) co_return;
     const std::optional<Channel> channel = co_await database->getChannel(arguments.channelIdx);
     if (channel && arguments.region) co_await storeRegion(*database, channel->secret, *arguments.region);
 
@@ -149,15 +110,5 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
 int runChannelSendCommand(const QStringList &args) {
     const std::optional<Arguments> arguments = parse(args);
     if (!arguments) return probeUsage(channelSendCommand);
-    Database::setDocumentsDirectoryOverride(arguments->dataDirectory);
-    PreferenceStore::open(QDir(arguments->dataDirectory).filePath(QStringLiteral("settings.ini")));
-    bool done = false;
-    auto run = [&]() -> QCoro::Task<void> {
-        co_await connectAndSend(*arguments);
-        done = true;
-        QCoreApplication::quit();
-    };
-    auto task = run();
-    if (!done) QCoreApplication::exec();
-    return 0;
+    return runWithDataDirectory(arguments->dataDirectory, [&] { return connectAndSend(*arguments); });
 }

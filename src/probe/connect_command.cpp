@@ -4,13 +4,10 @@
 #include "manager/connect_sequence.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "preferences/preference_store.h"
 #include "probe/probe_output.h"
+#include "probe/probe_session.h"
 #include "probe/result_json.h"
 #include "utils/exception_util.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 namespace {
 
@@ -25,12 +22,7 @@ nlohmann::json resultJson(const std::any &result) {
 
 QCoro::Task<void> connectAndRun(QString host, quint16 port) {
     TCPConnection connection(false, host, port);
-    try {
-        co_await connection.connect();
-    } catch (const std::exception &error) {
-        printError(QString::fromUtf8(error.what()));
-        co_return;
-    }
+    if (!co_await openProbeLink(connection)) co_return;
     ConnectionManager::setCurrentConnection(&connection);
     ConnectSequence sequence;
     sequence.onStep = printConnectStep;
@@ -53,15 +45,5 @@ void printConnectStep(const QString &step, const ConnectSequence::StepOutcome &o
 }
 
 int runConnectCommand(const QString &host, quint16 port, const QString &dataDirectory) {
-    Database::setDocumentsDirectoryOverride(dataDirectory);
-    PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
-    bool done = false;
-    auto run = [&]() -> QCoro::Task<void> {
-        co_await connectAndRun(host, port);
-        done = true;
-        QCoreApplication::quit();
-    };
-    auto task = run();
-    if (!done) QCoreApplication::exec();
-    return 0;
+    return runWithDataDirectory(dataDirectory, [&] { return connectAndRun(host, port); });
 }

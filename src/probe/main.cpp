@@ -1,8 +1,12 @@
 #include "probe/advert_command.h"
 #include "probe/api_command.h"
 #include "probe/channel_send_command.h"
+#include "probe/cli_reply_command.h"
 #include "probe/config_file_command.h"
+#include "probe/contact_path_command.h"
 #include "probe/decode_command.h"
+#include "probe/discover_json_command.h"
+#include "probe/dm_send_command.h"
 #include "probe/grptxt_command.h"
 #include "probe/link_command.h"
 #include "probe/linkify_command.h"
@@ -12,6 +16,8 @@
 #include "probe/packet_command.h"
 #include "probe/path_command.h"
 #include "probe/probe_command.h"
+#include "probe/qr_image_command.h"
+#include "probe/status_rows_command.h"
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
 #include "probe/tcp_command.h"
@@ -27,9 +33,10 @@
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,     unframeCommand, tcpCommand,     storeCommand,   lppCommand,    packetCommand,
-    advertCommand,     grpTxtCommand,  pathCommand,    stringsCommand, localeCommand, apiCommand,
-    configFileCommand, linkCommand,    linkifyCommand, tilesCommand,   mainCommand,   channelSendCommand,
+    decodeCommand,       unframeCommand,     tcpCommand,     storeCommand,   lppCommand,      packetCommand,
+    advertCommand,       grpTxtCommand,      pathCommand,    stringsCommand, localeCommand,   apiCommand,
+    configFileCommand,   linkCommand,        linkifyCommand, tilesCommand,   mainCommand,     channelSendCommand,
+    discoverJsonCommand, contactPathCommand, dmSendCommand,  qrImageCommand, cliReplyCommand, statusRowsCommand,
 };
 
 int printUsage() {

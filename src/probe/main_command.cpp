@@ -9,6 +9,7 @@
 #include "preferences/preference_store.h"
 #include "probe/connect_command.h"
 #include "probe/probe_output.h"
+#include "probe/probe_session.h"
 #include "screens/main_screen/main_screen_state.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
@@ -38,31 +39,6 @@ nlohmann::json jsonOf(const QVariant &value) {
                QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact).toStdString())
         .at(0);
 }
-
-void printDialog(const char *kind, const QString &title, const QString &message) {
-    nlohmann::ordered_json dialog{{"kind", kind}, {"title", title.toStdString()}, {"message", message.toStdString()}};
-    printOrderedJsonLine({{"dialog", dialog}});
-}
-
-// Prints every dialog; questions are answered no.
-class PrintingDialogPresenter : public DialogPresenter {
-public:
-    QCoro::Task<void> showMessageBar(MessageBar bar) override {
-        const char *kind = bar.kind == MessageBarKind::Success ? "success"
-                           : bar.kind == MessageBarKind::Error ? "error"
-                                                               : "info";
-        printDialog(kind, bar.title, bar.message);
-        co_return;
-    }
-    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString, QString) override {
-        printDialog("confirm", title, message);
-        co_return false;
-    }
-    QCoro::Task<void> showInfoDialog(QString title, QString message) override {
-        printDialog("infoDialog", title, message);
-        co_return;
-    }
-};
 
 // Prints every screen opened and leaves it open.
 class PrintingNavigatorHost : public NavigatorHost {
@@ -94,12 +70,7 @@ public:
 
 QCoro::Task<void> runMainScreen(QString host, quint16 port, std::chrono::milliseconds stay) {
     TCPConnection connection(false, host, port);
-    try {
-        co_await connection.connect();
-    } catch (const std::exception &error) {
-        printError(QString::fromUtf8(error.what()));
-        co_return;
-    }
+    if (!co_await openProbeLink(connection)) co_return;
     {
         MainScreenState state;
         state.setStepObserver(printConnectStep);
@@ -144,11 +115,9 @@ int usage(const QString &problem = {}) {
 int runMainCommand(const QStringList &args) {
     QStringList rest = args;
     if (rest.isEmpty()) return usage();
-    const QString address = rest.takeFirst();
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool portOk = false;
-    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&portOk) : 0;
-    if (!portOk || port == 0 || port > 65535) return usage(QStringLiteral("bad address: ") + address);
+    const QString addressText = rest.takeFirst();
+    const std::optional<ProbeAddress> address = parseProbeAddress(addressText);
+    if (!address) return usage(QStringLiteral("bad address: ") + addressText);
     QString dataDirectory;
     int stayMs = 0;
     while (!rest.isEmpty()) {
@@ -169,7 +138,7 @@ int runMainCommand(const QStringList &args) {
 
     Database::setDocumentsDirectoryOverride(dataDirectory);
     PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
-    PrintingDialogPresenter presenter;
+    PrintingDialogPresenter presenter(true);
     DialogUtil::setPresenter(&presenter);
     PrintingNavigatorHost host;
     for (const char *screen : kScreens)
@@ -179,7 +148,7 @@ int runMainCommand(const QStringList &args) {
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await runMainScreen(address.left(colon), quint16(port), std::chrono::milliseconds(stayMs));
+        co_await runMainScreen(address->host, address->port, std::chrono::milliseconds(stayMs));
         done = true;
         QCoreApplication::quit();
     };

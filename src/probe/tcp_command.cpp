@@ -5,6 +5,7 @@
 #include "preferences/preference_store.h"
 #include "probe/connect_command.h"
 #include "probe/probe_output.h"
+#include "probe/probe_session.h"
 #include "probe/tcp_operation.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,11 @@ QCoro::Task<void> runOperation(QString host, quint16 port, TcpOperation::Call ca
 int runTcpCommand(const QStringList &args) {
     QStringList rest = args;
     if (rest.isEmpty()) return usage();
-    const QString address = rest.takeFirst();
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool portOk = false;
-    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&portOk) : 0;
-    if (!portOk || port == 0 || port > 65535) return usage(QStringLiteral("bad address: ") + address);
-    const QString host = address.left(colon);
+    const QString addressText = rest.takeFirst();
+    const std::optional<ProbeAddress> address = parseProbeAddress(addressText);
+    if (!address) return usage(QStringLiteral("bad address: ") + addressText);
+    const QString host = address->host;
+    const quint16 port = address->port;
 
     QString dataDirectory;
     if (rest.size() >= 2 && rest.first() == QLatin1String("--data-dir")) {
@@ -77,7 +77,7 @@ int runTcpCommand(const QStringList &args) {
     if (rest.first() == QLatin1String("connect")) {
         if (rest.size() != 1 || dataDirectory.isEmpty())
             return usage(QStringLiteral("usage: connect needs --data-dir DIR"));
-        return runConnectCommand(host, quint16(port), dataDirectory);
+        return runConnectCommand(host, port, dataDirectory);
     }
     const TcpOperation *operation = findOperation(rest.takeFirst());
     if (!operation) return usage(QStringLiteral("unknown operation"));
@@ -97,7 +97,7 @@ int runTcpCommand(const QStringList &args) {
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await runOperation(host, quint16(port), call);
+        co_await runOperation(host, port, call);
         done = true;
         QCoreApplication::quit();
     };

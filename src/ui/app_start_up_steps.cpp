@@ -6,13 +6,17 @@
 #include "manager/request_manager.h"
 #include "modals/channel_selector_bottom_sheet_state.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
+#include "modals/known_repeaters_bottom_sheet_state.h"
 #include "modals/new_chat_selector_bottom_sheet_state.h"
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "notifications/notification_manager.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/map/position_selector_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
@@ -74,7 +78,8 @@ void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QString::fromLatin1(ContactMessageWidgetState::sheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactMessageActionsSheet.qml")));
     for (const char *picker : {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
-                               NewChatSelectorBottomSheetState::screenName})
+                               NewChatSelectorBottomSheetState::screenName, KnownRepeatersBottomSheetState::screenName,
+                               SuggestedRadioSettingsSelectorBottomSheetState::screenName})
         NavigatorStack::registerScreen(QString::fromLatin1(picker),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(picker))));
     NavigatorStack::registerScreen(QString::fromLatin1(SetupScreenState::screenName),
@@ -82,8 +87,31 @@ void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QStringLiteral("MapScreen"), QUrl(QStringLiteral("qrc:/Trellune/MapScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("DiscoverMapScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
-    for (const char *screen : {"ChannelMessagesScreen", "HeardRepeatsScreen", "HeardViaScreen", "QuickMessagesScreen",
-                               "AddQuickMessageScreen"}) {
+    NavigatorStack::registerScreen(QString::fromLatin1(PositionSelectorScreenState::screenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/PositionSelectorScreen.qml")));
+    NavigatorStack::registerScreen(QString::fromLatin1(ContactMessagesScreen::screenName),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
+    for (const char *screen :
+         {"ChannelMessagesScreen", "HeardRepeatsScreen", "HeardViaScreen", "QuickMessagesScreen",
+          "AddQuickMessageScreen", "DiscoverScreen", "DiscoveredContactScreen", "AddContactScreen",
+          "SetContactPathScreen", "ViewPathScreen", "AddChannelScreen", "CreateChannelScreen", "ShareChannelScreen",
+          "ChannelSettingsScreen", "RenameChannelScreen", "ChannelMessageRetentionSettingsScreen",
+          "ChannelNotificationSettingsScreen", "ChannelParticipantsScreen", "BlockedChannelSendersScreen"}) {
+        NavigatorStack::registerScreen(QString::fromLatin1(screen),
+                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+    }
+    for (const char *screen :
+         {"RepeaterLoginScreen", "RoomLoginScreen", "RepeaterManagementScreen", "RoomManagementScreen",
+          "RepeaterCommandHelpScreen", "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen"}) {
+        NavigatorStack::registerScreen(QString::fromLatin1(screen),
+                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+    }
+    for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen",
+                               "RenameContactScreen", "ShareContactScreen"}) {
+        NavigatorStack::registerScreen(QString::fromLatin1(screen),
+                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+    }
+    for (const char *screen : {"BluetoothSettingsScreen", "BugReportingSettingsScreen", "QrCodeScannerScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

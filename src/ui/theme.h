@@ -42,6 +42,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor failure READ failure CONSTANT)
     Q_PROPERTY(QColor information READ information CONSTANT)
     Q_PROPERTY(QColor warning READ warning CONSTANT)
+    Q_PROPERTY(QColor orange700 READ orange700 CONSTANT)
     Q_PROPERTY(QColor favourite READ favourite CONSTANT)
     Q_PROPERTY(QColor grey300 READ grey300 CONSTANT)
     Q_PROPERTY(QColor grey600 READ grey600 CONSTANT)
@@ -83,6 +84,7 @@ public:
     QColor failure() const { return colour(0xFFF44336); }
     QColor information() const { return colour(0xFF2196F3); }
     QColor warning() const { return colour(0xFFFF9800); }
+    QColor orange700() const { return colour(0xFFF57C00); }
     QColor favourite() const { return colour(0xFFFFC107); }
     QColor grey300() const { return colour(0xFFE0E0E0); }
     QColor grey600() const { return colour(0xFF757575); }

@@ -35,6 +35,18 @@ QString ChannelUtil::getChannelTypeLabelFromDetails(const QString &name, const Q
     return R::strings().private_channel();
 }
 
+bool ChannelUtil::isHashtagChannel(const Channel &channel) {
+    return isHashtagChannelFromDetails(channel.name, channel.secret);
+}
+
+QString ChannelUtil::getChannelIcon(const Channel &channel) {
+    return getChannelIconFromDetails(channel.name, channel.secret);
+}
+
+QString ChannelUtil::getChannelTypeLabel(const Channel &channel) {
+    return getChannelTypeLabelFromDetails(channel.name, channel.secret);
+}
+
 bool ChannelUtil::isChannelDetailsEmpty(const QString &name, const QByteArray &secret) {
     return name.isEmpty() && std::all_of(secret.begin(), secret.end(), [](char b) { return b == 0; });
 }

@@ -22,6 +22,10 @@ public:
     static QString getChannelIconFromDetails(const QString &name, const QByteArray &secret);
     // The kind's label in the language shown: "Public Channel", "Hashtag Channel" or "Private Channel".
     static QString getChannelTypeLabelFromDetails(const QString &name, const QByteArray &secret);
+    // The same for a stored channel row.
+    static bool isHashtagChannel(const Channel &channel);
+    static QString getChannelIcon(const Channel &channel);
+    static QString getChannelTypeLabel(const Channel &channel);
 
     // A free radio slot: empty name and an all-zero secret.
     static bool isChannelDetailsEmpty(const QString &name, const QByteArray &secret);

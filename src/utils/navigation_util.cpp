@@ -4,6 +4,7 @@
 #include "preferences/string_preference.h"
 #include "r.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/deep_link.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -148,7 +149,7 @@ QCoro::Task<void> NavigationUtil::goToCreateChannelScreen(QString icon, QString 
 QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {
     const QString publicKeyHex = HexUtil::bytesToHex(contact.publicKey);
     switch (contact.type) {
-    case 1: Navigator::instance().open(Route::contactMessages(contact.publicKey), Navigator::Push::UnlessOnTop); break;
+    case 1: ContactMessagesScreen::open(contact.publicKey); break;
     case 2: co_await navigateToRepeaterAdmin(std::move(contact)); break;
     case 3:
         Navigator::instance().open(QStringLiteral("RoomLoginScreen"),
@@ -167,10 +168,10 @@ QCoro::Task<void> NavigationUtil::navigateToRepeaterAdmin(Contact contact) {
     co_return;
 }
 
-QCoro::Task<void> NavigationUtil::navigateToRoomServerAdmin(QByteArray publicKey, int firmwareLevel) {
-    Navigator::instance().open(QStringLiteral("RoomManagementScreen"),
-                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(publicKey)},
-                                {QStringLiteral("firmwareLevel"), firmwareLevel}});
+QCoro::Task<void> NavigationUtil::navigateToRoomServerAdmin(QByteArray publicKey, std::optional<int> firmwareLevel) {
+    QVariantMap arguments{{QStringLiteral("publicKey"), HexUtil::bytesToHex(publicKey)}};
+    if (firmwareLevel) arguments.insert(QStringLiteral("firmwareLevel"), *firmwareLevel);
+    Navigator::instance().open(QStringLiteral("RoomManagementScreen"), arguments);
     co_return;
 }
 

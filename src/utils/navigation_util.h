@@ -54,7 +54,8 @@ public:
     // The conversation, administration or details screen of the contact, by its type.
     static QCoro::Task<void> navigateToContact(Contact contact);
     static QCoro::Task<void> navigateToRepeaterAdmin(Contact contact);
-    static QCoro::Task<void> navigateToRoomServerAdmin(QByteArray publicKey, int firmwareLevel);
+    // `firmwareLevel`: the room login reply's level; none when it had none.
+    static QCoro::Task<void> navigateToRoomServerAdmin(QByteArray publicKey, std::optional<int> firmwareLevel);
     static QCoro::Task<void> navigateToSensorAdmin(Contact contact);
 
     // Opens an http, https or mailto address in an external application; any

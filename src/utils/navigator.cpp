@@ -61,6 +61,12 @@ bool Navigator::close(quint64 id, const QVariant &result) {
     return true;
 }
 
+bool Navigator::closeWithScreensAbove(quint64 id, const QVariant &result) {
+    if (!_host || !_open.contains(id)) return false;
+    _host->closeScreensFrom(id, result);
+    return true;
+}
+
 void Navigator::screenClosed(quint64 id, const QVariant &result) {
     auto found = _open.find(id);
     if (found == _open.end()) return;

@@ -64,6 +64,10 @@ public:
     // top. Does nothing and answers false when it has closed already or a
     // screen was pushed above it meanwhile, which must not go in its place.
     bool close(quint64 id, const QVariant &result = {});
+    // Closes the screen pushed as `id` with `result` together with every
+    // screen above it (those close with no result). False when it has closed
+    // already.
+    bool closeWithScreensAbove(quint64 id, const QVariant &result = {});
 
     // Called by the host when the screen it pushed as `id` has closed.
     void screenClosed(quint64 id, const QVariant &result);

@@ -25,14 +25,21 @@ DisableSystemFontScale {
             action();
     }
 
-    activeFocusOnTab: tappable
-    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
-    Accessible.onPressAction: tap()
-    Keys.onSpacePressed: tap()
-
     ColumnLayout {
+        // The whole block is the button: its role, name, keys and touch area
+        // are on this item, as a control sets its own role for itself.
+        objectName: "titleButton"
         spacing: 0
+        activeFocusOnTab: block.tappable
+        Accessible.role: block.tappable ? Accessible.Button : Accessible.StaticText
+        Accessible.name: block.subtitle.length > 0 ? block.title + ", " + block.subtitle : block.title
+        Accessible.onPressAction: block.tap()
+        Keys.onSpacePressed: block.tap()
+
+        TapHandler {
+            enabled: block.tappable
+            onTapped: block.tap()
+        }
 
         Label {
             objectName: "titleLabel"
@@ -62,11 +69,6 @@ DisableSystemFontScale {
             color: block.colour
             font.pixelSize: 13
             elide: Text.ElideRight
-        }
-
-        TapHandler {
-            enabled: typeof block.tapAction === "function"
-            onTapped: block.tap()
         }
     }
 }

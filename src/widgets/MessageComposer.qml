@@ -19,6 +19,8 @@ ColumnLayout {
     property alias mentionNames: composerState.mentionNames
     property alias text: composerState.text
     readonly property MessageComposerState controller: composerState
+    // The attach and send icons: near-black slate on the light input row.
+    readonly property color iconColour: Theme.dark ? Material.foreground : "#1F2937"
 
     // The send button was pressed, or Enter in the field.
     signal send
@@ -112,7 +114,8 @@ ColumnLayout {
 
                 objectName: "attachButton"
                 Layout.alignment: Qt.AlignBottom
-                iconName: "add_circle"
+                iconName: "add_circle_outline"
+                iconColor: composer.iconColour
                 text: Strings.share
 
                 Component.onCompleted: {
@@ -164,6 +167,7 @@ ColumnLayout {
                 objectName: "sendButton"
                 Layout.alignment: Qt.AlignBottom
                 iconName: "send"
+                Material.foreground: composer.iconColour
                 text: Strings.send_a_message
                 enabled: !composer.isSending
                 onActivated: composer.send()

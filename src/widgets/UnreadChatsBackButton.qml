@@ -14,6 +14,8 @@ ToolButton {
     property string channelSecret: ""
     // The title bar's colour, which frames the badge.
     property color barColour: Theme.appBar
+    // A function run instead of closing the conversation (which then closes it itself), or null.
+    property var backAction: null
     readonly property int count: backState.count
 
     text: qsTranslate("QShortcut", "Back")
@@ -22,7 +24,13 @@ ToolButton {
         name: "arrow_back"
         color: Theme.onAppBar
     }
-    onClicked: backState.goBack()
+    onClicked: {
+        const back = button.backAction;
+        if (typeof back === "function")
+            back();
+        else
+            backState.goBack();
+    }
 
     UnreadChatsBackButtonState {
         id: backState

@@ -5,6 +5,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "utils/auto_link_matchers.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/channel_util.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
@@ -71,9 +72,7 @@ QVariantMap elementPiece(const AutoLinkSpan &span, int index) {
     return piece;
 }
 
-void openChannel(const Channel &channel) {
-    Navigator::instance().open(Route::channelMessages(channel.channelIdx), Navigator::Push::UnlessOnTop);
-}
+void openChannel(const Channel &channel) { ChannelMessagesScreen::open(channel); }
 
 void openAddContact(const AutoLinkSpan &card, bool addAtOnce) {
     Navigator::instance().open(QString::fromLatin1(AutoLinkTextState::addContactScreenName),

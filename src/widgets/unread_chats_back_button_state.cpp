@@ -1,5 +1,6 @@
 #include "widgets/unread_chats_back_button_state.h"
 
+#include "database/channel_message_history.h"
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
@@ -94,7 +95,9 @@ void UnreadChatsBackButtonState::watch(const std::shared_ptr<Database> &database
             _contactCounts = counts;
             Q_EMIT changed();
         });
-        _channelCountsWatch = _database->watchUnreadChannelMessageCounts();
+        // Only whether each channel has unread messages counts here.
+        _channelCountsWatch = _database->watch<QHash<QString, int64_t>>(
+            ChannelMessageHistory::unreadChannelTables(), &ChannelMessageHistory::channelsWithUnreadMessages);
         _channelCountsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
             _channelCounts = counts;
             Q_EMIT changed();

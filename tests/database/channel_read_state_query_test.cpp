@@ -1,7 +1,11 @@
 #include "store_query_fixture.h"
 
+#include "database/channel_message_history.h"
 #include "database/database_test_seam.h"
 #include "utils/hex_util.h"
+
+#include <functional>
+#include <vector>
 
 using testing_support::await;
 
@@ -37,6 +41,49 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsFollowMessagesAndReadMarks) {
     now += 1;
     store('a');
     EXPECT_EQ(unread.waitFor(seen + 3), (QHash<QString, int64_t>{{hex('a'), 1}, {hex('b'), 1}}));
+}
+
+// Whether each channel has unread messages: the channels of the unread
+// counts, each with 1, through messages and read marks.
+TEST_F(ChannelReadStateQueryTest, ChannelsWithUnreadMessagesAreThoseOfTheCounts) {
+    WatchRecorder<QHash<QString, int64_t>> counts(db->watchUnreadChannelMessageCounts());
+    WatchRecorder<QHash<QString, int64_t>> channels(db->watch<QHash<QString, int64_t>>(
+        ChannelMessageHistory::unreadChannelTables(), &ChannelMessageHistory::channelsWithUnreadMessages));
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        QHash<QString, int64_t> expected;
+    };
+    const std::vector<Step> steps = {
+        {"none stored", [] {}, {}},
+        {"never read",
+         [&] {
+             store('a');
+             store('a');
+             store('b');
+         },
+         {{hex('a'), 1}, {hex('b'), 1}}},
+        {"marked read", [&] { await(db->updateChannelMessagesReadState(secretOf('a'))); }, {{hex('b'), 1}}},
+        {"stored in the read millisecond", [&] { store('a'); }, {{hex('b'), 1}}},
+        {"stored after the mark",
+         [&] {
+             now += 1;
+             store('a');
+         },
+         {{hex('a'), 1}, {hex('b'), 1}}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        counts.settledCount();
+        channels.settledCount();
+        ASSERT_FALSE(channels.values.empty());
+        EXPECT_EQ(channels.values.back(), step.expected);
+        QHash<QString, int64_t> capped;
+        for (auto it = counts.values.back().cbegin(); it != counts.values.back().cend(); ++it)
+            capped.insert(it.key(), 1);
+        EXPECT_EQ(capped, step.expected);
+    }
 }
 
 TEST_F(ChannelReadStateQueryTest, ReadStateKeepsItsRowAndOutlivesTheHistory) {

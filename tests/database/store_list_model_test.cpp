@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QIdentityProxyModel>
 
+#include <algorithm>
 #include <atomic>
 
 using testing_support::await;
@@ -194,7 +195,8 @@ TEST_F(StoreListModelTest, ChangesOfTheListAreRowOperations) {
     settle();
     ASSERT_EQ(list.changed.size(), 1);
     EXPECT_EQ(list.changed[0].first, 3);
-    EXPECT_EQ(list.changed[0].second, QList<int>{list.role("repeatsHeardCount")});
+    // The count changed, and with it the whole row the bubble reads; nothing else.
+    EXPECT_EQ(list.changed[0].second, (QList<int>{list.role("repeatsHeardCount"), list.role("message")}));
     EXPECT_EQ(list.model.data(list.model.index(3), list.role("repeatsHeardCount")).toLongLong(), 3);
 
     // Adjacent rows leave in one removal.
@@ -327,6 +329,40 @@ TEST_F(StoreListModelTest, ChangedOrderMovesRows) {
     EXPECT_EQ(list.texts(), (QStringList{"a0", "a5", "a3", "a2", "a1", "a4"}));
     EXPECT_EQ(list.resets, 0);
     EXPECT_EQ(list.layoutChanges, 0);
+}
+
+// Loading down to a far row reads at most readPages pages at a time, each
+// read's rows arriving as one insert in list order; a message stored
+// meanwhile shows once, at the top.
+TEST_F(StoreListModelTest, LoadingDownToAFarRowReadsBoundedBatches) {
+    constexpr int pageSize = 2;
+    constexpr int batch = StoreListModel::readPages * pageSize;
+    constexpr int total = batch * 3;
+    await(db->run([this](SqlSession &s) {
+        s.transaction([&] {
+            for (int i = 0; i < total; ++i) {
+                auto message = ChannelMessagesCompanion::insert(0, 1000, QStringLiteral("a%1").arg(i), ++now);
+                message.channelSecret = std::optional(channelA);
+                insertRow(s, message);
+            }
+        });
+    }));
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, pageSize);
+
+    auto loading = list.model.loadAtLeast(total - 10);
+    const int64_t arrived = add(channelA, QStringLiteral("new"));
+    await(std::move(loading));
+    settle();
+
+    const QList<int64_t> ids = list.ids();
+    EXPECT_GE(ids.size(), total - 10 + 1);
+    EXPECT_EQ(ids.first(), arrived);
+    EXPECT_EQ(ids.count(arrived), 1);
+    EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()) && std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+    EXPECT_GT(query->pages, 2);
+    for (const auto &[first, last] : list.inserted)
+        EXPECT_LE(last - first + 1, batch);
 }
 
 // A write committed just before the first page is read shows once.

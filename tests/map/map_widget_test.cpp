@@ -198,3 +198,69 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("map_tab_nz_topo50")));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
+
+TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) {
+    auto database = DatabaseManager::currentDatabase();
+    // Heard nodes across the lower North Island, and one of the stored huts.
+    const struct {
+        char first;
+        int type;
+        const char *name;
+        double latitude;
+        double longitude;
+    } nodes[] = {
+        {'\x40', 2, "Ridge Repeater", -40.35, 175.61}, {'\x41', 1, "Tramper", -39.29, 175.56},
+        {'\x42', 3, "Valley Room", -41.12, 175.07},    {'\x43', 2, "Coast Repeater", -39.93, 175.05},
+        {'\x44', 1, "Surfer", -41.33, 174.82},         {'\x10', 1, "Hut 0", -41.2865, 174.7762},
+    };
+    for (const auto &node : nodes)
+        await(database->upsertDiscoveredContact(
+            std::nullopt, std::nullopt,
+            contact(node.first, node.type, QString::fromLatin1(node.name), node.latitude, node.longitude)));
+    show(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml"), {});
+    EXPECT_EQ(view.rootObject()->property("title").toString(), "Discover Map");
+    auto *widget = object("discoverMapWidget");
+    ASSERT_TRUE(widget);
+    auto *viewState = widget->property("viewState").value<QObject *>();
+    ASSERT_TRUE(runUntil([&] { return viewState->property("fitted").toBool(); }));
+    // Every heard node, the stored one too on this screen.
+    EXPECT_EQ(viewState->property("markerCount").toInt(), 6);
+    ASSERT_TRUE(tilesSettled());
+    for (const auto &request : server.requests())
+        EXPECT_TRUE(request.header("User-Agent").endsWith(" (Trellune)"));
+    auto *model = qvariant_cast<MarkerClusterModel *>(item("markerLayer")->property("model"));
+    ASSERT_TRUE(model);
+    EXPECT_GT(model->rowCount(), 0);
+    EXPECT_EQ(item("attribution")->property("attributionText").toString(), "Map Tiles © OpenStreetMap");
+    testing_support::processEvents(300ms);
+    view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("discover_map")));
+
+    // The filter menu: the types, the path hash sizes and the settings.
+    auto *filterButton = item("mapFilterMenu");
+    ASSERT_TRUE(filterButton);
+    QMetaObject::invokeMethod(filterButton, "openMenu");
+    auto *menu = filterButton->property("menu").value<QObject *>();
+    ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
+    testing_support::processEvents(300ms);
+    view.grabWindow().save(
+        testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("discover_map_filters")));
+    QMetaObject::invokeMethod(menu, "close");
+    QMetaObject::invokeMethod(viewState, "setFilter", Q_ARG(QString, QStringLiteral("repeater")));
+    EXPECT_EQ(viewState->property("markerCount").toInt(), 2);
+
+    // The layer chosen here is not kept: the map opens again on the street layer.
+    QMetaObject::invokeMethod(viewState, "selectTileLayer", Q_ARG(int, 3));
+    EXPECT_EQ(viewState->property("layerName").toString(), "NZ Topo50");
+    {
+        QQuickView again;
+        again.engine()->addImportPath(QStringLiteral("qrc:/"));
+        again.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
+        auto *state = again.rootObject()
+                          ->findChild<QObject *>(QStringLiteral("discoverMapWidget"))
+                          ->property("viewState")
+                          .value<QObject *>();
+        ASSERT_TRUE(runUntil([&] { return !state->property("layerName").toString().isEmpty(); }));
+        EXPECT_EQ(state->property("layerName").toString(), "Open Street Map");
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}

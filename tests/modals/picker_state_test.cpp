@@ -2,7 +2,15 @@
 // screen stack, which answers them as the pages close.
 #include "modals/channel_selector_bottom_sheet_state.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
+#include "modals/known_repeaters_bottom_sheet_state.h"
 #include "modals/new_chat_selector_bottom_sheet_state.h"
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
+
+#include "api/api.h"
+#include "api/api_test_fixture.h"
+#include "preferences.h"
+#include "support/https_test_server.h"
+#include "utils/contact_util.h"
 
 #include "database/database.h"
 #include "manager/database_manager.h"
@@ -39,8 +47,9 @@ protected:
         database = DatabaseManager::currentDatabase();
         for (const char *name :
              {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
-              NewChatSelectorBottomSheetState::screenName, "ChannelMessagesScreen", "ContactMessagesScreen",
-              "RoomServerLoginScreen"})
+              NewChatSelectorBottomSheetState::screenName, KnownRepeatersBottomSheetState::screenName,
+              SuggestedRadioSettingsSelectorBottomSheetState::screenName, "ChannelMessagesScreen",
+              "ContactMessagesScreen", "RoomServerLoginScreen", "ContactScreen", "DiscoveredContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(name));
     }
     void TearDown() override {
@@ -236,4 +245,176 @@ TEST_F(PickerTest, NewChatListsChatsRoomsAndChannelsTogetherWithItsChips) {
     ASSERT_TRUE(runUntil([&] { return !host.stack.empty(); }));
     EXPECT_EQ(host.stack.back().name, QStringLiteral("ChannelMessagesScreen"));
     EXPECT_EQ(host.stack.back().path, QStringLiteral("/channels/1"));
+}
+
+TEST_F(PickerTest, KnownRepeatersShowANodeOnceAsTheContactAndOpenItsScreenAbove) {
+    const QByteArray shared = keyOf('\x11', "a1b2");
+    const QByteArray other = keyOf('\x22', "a1c3");
+    const QByteArray contactOnly = keyOf('\x33', "a1d4");
+    const auto contact = [](const QByteArray &key, int type, const QString &name) {
+        Contact row;
+        row.publicKey = key;
+        row.type = type;
+        row.advName = name;
+        return row;
+    };
+    const auto discovered = [](const QByteArray &key, int type, const QString &name) {
+        DiscoveredContact row;
+        row.publicKey = key;
+        row.type = type;
+        row.advName = name;
+        return row;
+    };
+    Contact renamed = contact(shared, 2, QStringLiteral("Hill"));
+    renamed.customName = std::optional(QStringLiteral("my hill"));
+    auto opened = Navigator::instance().open(QString::fromLatin1(KnownRepeatersBottomSheetState::screenName));
+    KnownRepeatersBottomSheetState page;
+    QAbstractItemModelTester tester(page.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    page.open(QByteArray::fromHex("A1"),
+              QVariantList{QVariant::fromValue(renamed),
+                           QVariant::fromValue(contact(contactOnly, 3, QStringLiteral("Lounge")))},
+              QVariantList{QVariant::fromValue(discovered(shared, 2, QStringLiteral("Discovered Hill"))),
+                           QVariant::fromValue(discovered(other, 2, QStringLiteral("Bridge")))});
+    EXPECT_EQ(page.prefixText(), QStringLiteral("<a1...>"));
+    // By display name without case; the node known both ways once, as the contact.
+    EXPECT_EQ(names(page),
+              QStringList({QStringLiteral("Bridge"), QStringLiteral("Lounge"), QStringLiteral("my hill")}));
+    EXPECT_EQ(page.rows()->value(2, "iconName"), ContactUtil::getIconForContactType(2));
+    EXPECT_EQ(page.rows()->value(2, "shortKey"), ContactUtil::formatPublicKeyShort(shared));
+
+    struct Case {
+        int row;
+        const char *screen;
+        QByteArray key;
+    };
+    for (const Case &c : {Case{2, "ContactScreen", shared}, Case{0, "DiscoveredContactScreen", other}}) {
+        SCOPED_TRACE(c.screen);
+        page.choose(c.row);
+        ASSERT_EQ(host.stack.size(), 2u);
+        EXPECT_EQ(host.stack.back().name, QString::fromLatin1(c.screen));
+        EXPECT_EQ(host.stack.back().arguments.value(QStringLiteral("publicKey")), QString::fromLatin1(c.key.toHex()));
+        host.closeTop();
+    }
+    // Nothing matched: the empty page.
+    KnownRepeatersBottomSheetState empty;
+    empty.open(QByteArray::fromHex("ff"), QList<Contact>{}, QList<DiscoveredContact>{});
+    EXPECT_EQ(empty.count(), 0);
+    page.close();
+    EXPECT_FALSE(await(std::move(opened)).isValid());
+}
+
+namespace {
+// The suggested settings picker against the local web service.
+class SuggestedSettingsPickerTest : public PickerTest {
+protected:
+    void SetUp() override {
+        PickerTest::SetUp();
+        useApi(server.url());
+    }
+    void TearDown() override {
+        API::setInstanceForTesting(nullptr);
+        PickerTest::TearDown();
+    }
+    void useApi(const QString &url) {
+        API::setInstanceForTesting(nullptr);
+        api = std::make_unique<API>(api_test::options(url));
+        API::setInstanceForTesting(api.get());
+    }
+    static QStringList titles(const PickerPage &picker) {
+        QStringList shown;
+        for (int row = 0; row < picker.rows()->rowCount(); ++row)
+            shown << picker.rows()->value(row, "title").toString();
+        return shown;
+    }
+    static QByteArray configWith(const QByteArray &entries) {
+        return R"({"config": {"suggested_radio_settings": {"info_message": "Pick yours", "entries": [)" + entries +
+               "]}}}";
+    }
+
+    testing_support::HttpsTestServer server;
+    std::unique_ptr<API> api;
+};
+
+const QByteArray euEntry =
+    R"({"title": "EU Narrow", "description": "Europe 869 MHz", "frequency": "869.525", "spreading_factor": "11",
+        "bandwidth": "62.5", "coding_rate": "5"})";
+const QByteArray usEntry =
+    R"({"title": "US", "description": "America narrow band", "frequency": "910.525", "spreading_factor": "7",
+        "bandwidth": "62.5", "coding_rate": "8", "network_settings": {"path_hash_size": 2}})";
+} // namespace
+
+TEST_F(SuggestedSettingsPickerTest, StoredPresetsShowAtOnceThenTheFetchedOnesReplaceThem) {
+    await(Preferences::configSuggestedRadioSettingsEntries().set(
+        QList<SuggestedRadioSetting>{{"Old", "Stored earlier", "915.0", "10", "250", "5", std::nullopt}}));
+    server.enqueue(testing_support::ScriptedResponse::json(200, configWith(euEntry + "," + usEntry)));
+    auto opened =
+        Navigator::instance().open(QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName));
+    SuggestedRadioSettingsSelectorBottomSheetState picker;
+    QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(picker.model(), &QAbstractItemModel::modelReset);
+    // What the list showed after each change of its rows, and whether it was loading.
+    QList<QStringList> shown;
+    QList<bool> loading;
+    const auto record = [&] { shown.append(titles(picker)); };
+    QObject::connect(picker.model(), &QAbstractItemModel::rowsInserted, record);
+    QObject::connect(picker.model(), &QAbstractItemModel::dataChanged, record);
+    QObject::connect(&picker, &SuggestedRadioSettingsSelectorBottomSheetState::loadingChanged,
+                     [&] { loading.append(picker.loading()); });
+    picker.reload();
+    ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
+    // The spinner only while the stored presets were read.
+    EXPECT_EQ(loading, QList<bool>({true, false}));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringList{QStringLiteral("Old")});
+    EXPECT_EQ(titles(picker), QStringList({QStringLiteral("EU Narrow"), QStringLiteral("US")}));
+    EXPECT_EQ(picker.infoMessage(), QStringLiteral("Pick yours"));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(resets.size(), 0);
+
+    // The description is searched too; the configuration's order stays.
+    picker.setSearch(QStringLiteral("NARROW"));
+    EXPECT_EQ(titles(picker), QStringList({QStringLiteral("EU Narrow"), QStringLiteral("US")}));
+    picker.setSearch(QStringLiteral("america"));
+    EXPECT_EQ(titles(picker), QStringList{QStringLiteral("US")});
+    picker.choose(0);
+    const QVariant chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen.canConvert<SuggestedRadioSetting>());
+    const SuggestedRadioSetting preset = chosen.value<SuggestedRadioSetting>();
+    EXPECT_EQ(preset.title, QStringLiteral("US"));
+    EXPECT_EQ(preset.frequency, QStringLiteral("910.525"));
+    ASSERT_TRUE(preset.networkSettings);
+    EXPECT_EQ(preset.networkSettings->pathHashSize, 2);
+    EXPECT_TRUE(host.stack.empty());
+}
+
+TEST_F(SuggestedSettingsPickerTest, OfflineTheStoredPresetsStayOrTheEmptyViewOffersReload) {
+    struct Case {
+        const char *name;
+        QList<SuggestedRadioSetting> stored;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"presets stored earlier", {{"Old", "Stored", "915.0", "10", "250", "5", std::nullopt}}, {"Old"}},
+        {"nothing stored", {}, {}},
+    };
+    useApi(QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        await(Preferences::configSuggestedRadioSettingsEntries().set(c.stored));
+        SuggestedRadioSettingsSelectorBottomSheetState picker;
+        picker.reload();
+        ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
+        EXPECT_FALSE(picker.loading());
+        EXPECT_EQ(titles(picker), c.expected);
+    }
+    // "Reload" once back online brings the presets.
+    SuggestedRadioSettingsSelectorBottomSheetState picker;
+    picker.reload();
+    ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
+    EXPECT_EQ(picker.count(), 0);
+    useApi(server.url());
+    server.enqueue(testing_support::ScriptedResponse::json(200, configWith(euEntry)));
+    picker.reload();
+    ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
+    EXPECT_EQ(titles(picker), QStringList{QStringLiteral("EU Narrow")});
 }

@@ -6,6 +6,7 @@
 #include "exceptions/custom_exception.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
+#include "support/scripted_position_source.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
@@ -20,32 +21,6 @@
 using testing_support::await;
 
 namespace {
-// A position source that answers a request as scripted, on the next turn of the event loop.
-class ScriptedPositionSource : public QGeoPositionInfoSource {
-public:
-    explicit ScriptedPositionSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
-
-    PositioningMethods methods = AllPositioningMethods;
-    std::optional<QGeoPositionInfo> position;
-    std::optional<Error> failure;
-    int requests = 0;
-
-    void setUpdateInterval(int) override {}
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return methods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return failure.value_or(NoError); }
-    void startUpdates() override {}
-    void stopUpdates() override {}
-    void requestUpdate(int) override {
-        ++requests;
-        QTimer::singleShot(0, this, [this] {
-            if (position) Q_EMIT positionUpdated(*position);
-            if (failure) Q_EMIT errorOccurred(*failure);
-        });
-    }
-};
-
 // A screen saver on the session bus under a name of its own.
 class FakeScreenSaver : public QObject {
     Q_OBJECT

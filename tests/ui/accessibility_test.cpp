@@ -187,6 +187,9 @@ const RootViewScene rootViewScenes[] = {
 } // namespace
 
 TEST_F(AccessibilityTest, EverySmallElementHasANameAndTheKeyboardReachesIt) {
+    // The suggested settings page asks the web service, which is nowhere here.
+    testing_support::await(API::baseUrlPreference().set(
+        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
     load(QUrl::fromLocalFile(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml")));
     const auto problems = testing_support::findAccessibilityProblems(window);
     EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
@@ -219,7 +222,8 @@ const QStringList viewsShownByTheRootView = {
     QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("MainScreen"),
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
     QStringLiteral("ConnectBleTab"), QStringLiteral("ConnectUsbTab"),     QStringLiteral("ConnectWifiTab"),
-    QStringLiteral("SetupScreen"),
+    QStringLiteral("SetupScreen"),   QStringLiteral("ChatsTab"),          QStringLiteral("ContactsTab"),
+    QStringLiteral("ChannelsTab"),
 };
 
 TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {

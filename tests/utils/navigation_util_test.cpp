@@ -405,6 +405,10 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
     EXPECT_EQ(host.pushed[1].name, "RoomManagementScreen");
     EXPECT_EQ(host.pushed[1].arguments["publicKey"], kKeyHex);
     EXPECT_EQ(host.pushed[1].arguments["firmwareLevel"], 2);
+    // A login reply without a level gives no level, which is not level 0.
+    await(NavigationUtil::navigateToRoomServerAdmin(contact.publicKey, std::nullopt));
+    ASSERT_EQ(host.pushed.size(), 3u);
+    EXPECT_FALSE(host.pushed[2].arguments.contains("firmwareLevel"));
 }
 
 TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {

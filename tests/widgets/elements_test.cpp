@@ -1,4 +1,7 @@
+#include "api/api.h"
 #include "manager/connection_manager.h"
+#include "preferences/string_preference.h"
+#include "support/https_test_server.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -26,6 +29,9 @@ class ElementsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ConnectionManager::resetForTesting();
+        // The suggested settings page asks the web service, which is nowhere here.
+        testing_support::await(API::baseUrlPreference().set(
+            QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         _warnings = std::make_unique<WarningCapture>();
         engine = std::make_unique<QQmlApplicationEngine>();
@@ -214,4 +220,19 @@ TEST_F(ElementsTest, TheQrCodeIsDrawnDarkOnLight) {
         for (int x = 10; x < 110; x += 3)
             if (qGray(image.pixel(qr->mapToScene(QPointF(x, y)).toPoint())) < 60) ++dark;
     EXPECT_GT(dark, 100);
+}
+
+// The gallery in the dark theme, saved under build/screenshots/shared-elements/:
+// the window turns dark.
+TEST_F(ElementsTest, TheGalleryFollowsTheDarkTheme) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    Theme::instance()->setDark(true);
+    testing_support::processEvents(100ms);
+    const QImage image = window->grabWindow();
+    image.save(testing_support::screenshotPath(QStringLiteral("shared-elements"), QStringLiteral("elements-dark")));
+    Theme::instance()->setDark(false);
+    testing_support::processEvents();
+    // The background at the window's bottom right corner, below every element.
+    EXPECT_LT(qGray(image.pixel(image.width() - 3, image.height() - 3)), 80);
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }

@@ -26,11 +26,23 @@ Page {
             messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
         }
         onScrollToBottomRequested: scrollAnimation.start()
-        onComposerFocusRequested: composerField.forceActiveFocus()
+        onComposerFocusRequested: composer.focusField()
+        onSearchChanged: {
+            if (!screenState.searching && searchBar.text !== "")
+                searchController.clear();
+        }
+        onComposerTextChanged: {
+            if (composer.text !== screenState.composerText)
+                composer.text = screenState.composerText;
+        }
         onScopePopupReady: entries => {
             scopeMenu.entries = entries;
             scopeMenu.popup(titleArea, 0, titleArea.height);
         }
+    }
+
+    CustomSearchBarController {
+        id: searchController
     }
 
     Component.onCompleted: screenState.open(channelIdx)
@@ -42,23 +54,17 @@ Page {
             anchors.fill: parent
             spacing: 4
 
-            ToolButton {
+            UnreadChatsBackButton {
                 objectName: "backButton"
-                contentItem: Icon {
-                    name: "arrow_back"
-                    color: Theme.onAppBar
-                }
-                text: Strings.dismiss
-                                Accessible.name: Strings.dismiss
-                onClicked: screenState.goBack()
+                channelSecret: screenState.channelSecretHex
+                // Going back keeps the composer's text as the draft.
+                backAction: () => screenState.goBack()
             }
-            Rectangle {
-                width: 36
-                height: 36
+            GradientAvatar {
                 radius: 18
-                color: Theme.primary
-                Icon {
-                    anchors.centerIn: parent
+                backgroundColor: Theme.neutral
+                name: screenState.channelName
+                content: Icon {
                     name: screenState.channelIcon
                     color: "white"
                     size: 20
@@ -101,41 +107,37 @@ Page {
                     onTapped: screenState.openScopePopup()
                 }
             }
-            ToolButton {
+            CustomPopupMenu {
                 objectName: "menuButton"
-                contentItem: Icon {
-                    name: "more_vert"
-                    color: Theme.onAppBar
-                }
-                text: Strings.settings
-                                Accessible.name: Strings.settings
-                onClicked: channelMenu.open()
-
-                Menu {
-                    id: channelMenu
-
-                    MenuItem {
+                iconColor: Theme.onAppBar
+                entries: [
+                    TextMenuItem {
+                        iconName: "search"
                         text: Strings.search
-                        onTriggered: screenState.startSearch()
-                    }
-                    MenuItem {
+                        action: () => screenState.startSearch()
+                    },
+                    TextMenuItem {
+                        iconName: "share"
                         text: Strings.share
-                        onTriggered: screenState.openShare()
-                    }
-                    MenuItem {
-                        text: Strings.notifications + " · " + screenState.notificationSettingText
-                        Accessible.name: Strings.notifications
-                        onTriggered: screenState.openNotificationSettings()
-                    }
-                    MenuItem {
+                        action: () => screenState.openShare()
+                    },
+                    TextMenuItem {
+                        iconName: "notifications"
+                        text: Strings.notifications
+                        subtitle: screenState.notificationSettingText
+                        action: () => screenState.openNotificationSettings()
+                    },
+                    TextMenuItem {
+                        iconName: "public"
                         text: Strings.set_region_scope
-                        onTriggered: screenState.selectRegionScope()
-                    }
-                    MenuItem {
+                        action: () => screenState.selectRegionScope()
+                    },
+                    TextMenuItem {
+                        iconName: "settings"
                         text: Strings.channel_settings
-                        onTriggered: screenState.openChannelSettings()
+                        action: () => screenState.openChannelSettings()
                     }
-                }
+                ]
             }
         }
     }
@@ -162,279 +164,221 @@ Page {
         }
     }
 
-    ColumnLayout {
+    AutoDismissKeyboard {
         anchors.fill: parent
-        spacing: 0
+        // The screen takes the width it is given: the wrapped texts inside
+        // never widen it.
+        implicitWidth: 0
 
-        InfoBannerWidget {
-            objectName: "regionBanner"
-            Layout.fillWidth: true
-            visible: screenState.showsRegionBanner
-            text: Strings.only_repeaters_allowing_region_will_forward
-            closeAction: () => screenState.dismissRegionBanner()
-        }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
 
-        MiniInfoBannerWidget {
-            Layout.fillWidth: true
-            visible: screenState.searching
-            text: Strings.tap_a_message_to_jump_to_conversation
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 8
-            visible: screenState.searching
-
-            TextField {
-                id: searchField
-
-                objectName: "searchField"
+            InfoBannerWidget {
+                objectName: "regionBanner"
                 Layout.fillWidth: true
-                placeholderText: screenState.searchLabel
-                Accessible.name: screenState.searchLabel
-                onTextEdited: screenState.searchQuery = text
-                onVisibleChanged: {
-                    if (visible) {
-                        text = "";
-                        forceActiveFocus();
-                    }
-                }
+                visible: screenState.showsRegionBanner
+                text: Strings.only_repeaters_allowing_region_will_forward
+                closeAction: () => screenState.dismissRegionBanner()
             }
-            ToolButton {
-                contentItem: Icon {
-                    name: "close"
-                    color: Theme.onBackground
-                }
-                text: Strings.clear_search
-                                Accessible.name: Strings.clear_search
-                onClicked: screenState.clearSearch()
+
+            MiniInfoBannerWidget {
+                Layout.fillWidth: true
+                visible: screenState.searching
+                text: Strings.tap_a_message_to_jump_to_conversation
             }
-        }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            // Focused as searching starts; emptied as it ends.
+            CustomSearchBar {
+                id: searchBar
 
-            ListView {
-                id: messageList
+                objectName: "searchBar"
+                Layout.fillWidth: true
+                Layout.margins: 8
+                visible: screenState.searching
+                label: screenState.searchLabel
+                controller: searchController
+                autofocus: screenState.searching
+                alwaysShowClear: true
+                onSearchChanged: text => screenState.searchQuery = text
+                onCleared: screenState.clearSearch()
+            }
 
-                objectName: "messageList"
-                anchors.fill: parent
-                anchors.margins: 8
-                clip: true
-                spacing: 6
-                // Row 0 is the newest message: it sits at the bottom, and the
-                // view asks for older rows when it reaches the top.
-                verticalLayoutDirection: ListView.BottomToTop
-                model: screenState.searching ? screenState.searchResults : screenState.messages
-                reuseItems: true
-                Accessible.role: Accessible.List
-                Accessible.name: screenState.channelName
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                // Distance from the newest message.
-                onContentYChanged: screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY))
+                ListView {
+                    id: messageList
 
-                NumberAnimation {
-                    id: scrollAnimation
+                    objectName: "messageList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 2
+                    // Row 0 is the newest message: it sits at the bottom, and the
+                    // view asks for older rows when it reaches the top.
+                    verticalLayoutDirection: ListView.BottomToTop
+                    model: screenState.searching ? screenState.searchResults : screenState.messages
+                    Accessible.role: Accessible.List
+                    Accessible.name: screenState.channelName
 
-                    target: messageList
-                    property: "contentY"
-                    to: messageList.originY + messageList.contentHeight - messageList.height
-                    duration: 500
-                    easing.type: Easing.OutCubic
+                    // Distance from the newest message.
+                    onContentYChanged: screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY))
+
+                    NumberAnimation {
+                        id: scrollAnimation
+
+                        target: messageList
+                        property: "contentY"
+                        to: messageList.originY + messageList.contentHeight - messageList.height
+                        duration: 500
+                        easing.type: Easing.OutCubic
+                    }
+
+                    delegate: ColumnLayout {
+                        id: row
+
+                        required property int index
+                        required property var messageId
+                        required property string text
+                        required property var timestamp
+                        required property bool isOutgoing
+                        required property string senderName
+                        required property bool showDateDivider
+                        required property var message
+
+                        width: ListView.view.width
+                        spacing: 0
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: text
+
+                        NewMessagesDivider {
+                            objectName: "newMessagesDivider"
+                            Layout.fillWidth: true
+                            visible: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId
+                        }
+                        MessagesDateDivider {
+                            objectName: "dateDivider"
+                            Layout.fillWidth: true
+                            visible: row.showDateDivider
+                            milliseconds: Number(row.timestamp)
+                        }
+                        HighlightWidget {
+                            objectName: "highlight"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: bubble.implicitHeight
+                            isHighlighted: Number(row.messageId) === screenState.highlightedMessageId
+
+                            ChannelMessageWidget {
+                                id: bubble
+
+                                objectName: "messageBubble"
+                                width: parent.width
+                                height: implicitHeight
+                                isOutgoing: row.isOutgoing
+                                message: row.message
+                                showActions: true
+                                initiallyExpanded: false
+                                showHops: screenState.showHops
+                                showPathHashSize: screenState.showPathHashSizes
+                                showRegionScope: screenState.showRegionScopes
+                                showDetails: false
+                                // While searching a tap ends the search and jumps to the message.
+                                tapAction: screenState.searching ? (() => screenState.tapSearchResult(row.messageId))
+                                                                 : null
+                                onRetry: screenState.retryMessage(row.messageId)
+                                onViewHeardRepeats: screenState.openHeardRepeats(row.messageId)
+                                onMention: screenState.mention(row.senderName)
+                                onViewHeardVia: screenState.openHeardVia(row.messageId, row.senderName)
+                                onBlockSender: screenState.blockSender(row.messageId)
+                                onDeleteMessage: screenState.deleteMessage(row.messageId)
+                            }
+                        }
+                    }
                 }
 
-                delegate: ColumnLayout {
-                    id: row
+                EmptyStateActionWidget {
+                    objectName: "emptyState"
+                    anchors.fill: parent
+                    visible: messageList.count === 0
+                             && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
+                    iconName: screenState.searching ? "search" : "message"
+                    title: screenState.searching ? Strings.no_results : Strings.no_messages
+                    subtitle: screenState.searching ? Strings.no_messages_match_your_search : Strings.send_a_message_hint
+                    actionLabel: screenState.searching ? Strings.clear_search : ""
+                    action: () => searchController.clear()
+                }
 
-                    required property int index
-                    required property var messageId
-                    required property string text
-                    required property var timestamp
-                    required property bool isOutgoing
-                    required property string senderName
-                    required property var repeatsHeardCount
-                    required property bool showDateDivider
+                // How long the channel keeps its messages: opens the retention settings.
+                Rectangle {
+                    objectName: "retentionChip"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 8
+                    visible: !screenState.searching && screenState.retentionText !== ""
+                    implicitWidth: chipRow.implicitWidth + 16
+                    implicitHeight: chipRow.implicitHeight + 8
+                    radius: height / 2
+                    color: Theme.dark ? "#303030" : "white"
+                    border.width: 1
+                    border.color: Theme.grey600
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: screenState.retentionText
+                    Accessible.onPressAction: screenState.openRetentionSettings()
+                    Keys.onSpacePressed: screenState.openRetentionSettings()
 
-                    width: ListView.view.width
-                    spacing: 4
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: text
+                    RowLayout {
+                        id: chipRow
 
-                    Label {
-                        objectName: "newMessagesDivider"
-                        Layout.fillWidth: true
-                        visible: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId
-                        horizontalAlignment: Text.AlignHCenter
-                        text: Strings.new_messages
-                        color: Theme.primary
-                        font.bold: true
-                    }
-                    Label {
-                        objectName: "dateDivider"
-                        Layout.fillWidth: true
-                        visible: row.showDateDivider
-                        horizontalAlignment: Text.AlignHCenter
-                        text: new Date(Number(row.timestamp)).toLocaleDateString(Qt.locale(), Locale.LongFormat)
-                        opacity: 0.7
-                        font.pixelSize: 12
-                    }
-                    Rectangle {
-                        id: bubble
+                        anchors.centerIn: parent
+                        spacing: 4
 
-                        Layout.alignment: row.isOutgoing ? Qt.AlignRight : Qt.AlignLeft
-                        Layout.preferredWidth: Math.min(messageText.implicitWidth + 24, row.width * 0.8)
-                        Layout.preferredHeight: messageText.implicitHeight + 16
-                        radius: 12
-                        color: Number(row.messageId) === screenState.highlightedMessageId ? Theme.information
-                                                                                   : (row.isOutgoing ? Theme.primaryContainer : Theme.surfaceVariant)
-
+                        Icon {
+                            name: "auto_delete"
+                            size: 16
+                            color: Theme.grey600
+                        }
                         Label {
-                            id: messageText
-
-                            anchors.fill: parent
-                            anchors.margins: 8
-                            anchors.leftMargin: 12
-                            anchors.rightMargin: 12
-                            text: row.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: row.isOutgoing ? Theme.onPrimaryContainer : Theme.onSurfaceVariant
-                        }
-                        TapHandler {
-                            onTapped: {
-                                if (screenState.searching)
-                                    screenState.tapSearchResult(row.messageId);
-                            }
-                            onLongPressed: actionMenu.popup()
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: actionMenu.popup()
-                        }
-                        Menu {
-                            id: actionMenu
-
-                            MenuItem {
-                                text: Strings.send_again
-                                visible: row.isOutgoing && Number(row.repeatsHeardCount) === 0
-                                height: visible ? implicitHeight : 0
-                                onTriggered: screenState.retryMessage(row.messageId)
-                            }
-                            MenuItem {
-                                text: Strings.heard_repeats
-                                visible: row.isOutgoing
-                                height: visible ? implicitHeight : 0
-                                onTriggered: screenState.openHeardRepeats(row.messageId)
-                            }
-                            MenuItem {
-                                text: Strings.reply
-                                visible: !row.isOutgoing
-                                height: visible ? implicitHeight : 0
-                                onTriggered: screenState.mention(row.senderName)
-                            }
-                            MenuItem {
-                                text: Strings.view_message_paths
-                                visible: !row.isOutgoing
-                                height: visible ? implicitHeight : 0
-                                onTriggered: screenState.openHeardVia(row.messageId, row.senderName)
-                            }
-                            MenuItem {
-                                text: Strings.block_sender
-                                visible: !row.isOutgoing
-                                height: visible ? implicitHeight : 0
-                                onTriggered: screenState.blockSender(row.messageId)
-                            }
-                            MenuItem {
-                                text: Strings.delete
-                                onTriggered: screenState.deleteMessage(row.messageId)
-                            }
+                            text: screenState.retentionText
+                            font.pixelSize: 12
                         }
                     }
+                    TapHandler {
+                        onTapped: screenState.openRetentionSettings()
+                    }
+                }
+
+                RoundButton {
+                    objectName: "scrollToBottomButton"
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
+                    anchors.margins: 16
+                    visible: screenState.showsScrollToBottom
+                    contentItem: Icon {
+                        name: "arrow_downward"
+                        color: Theme.onBackground
+                    }
+                    text: Strings.latest_messages
+                    Accessible.name: Strings.latest_messages
+                    onClicked: screenState.scrollToBottom()
                 }
             }
 
-            Column {
-                objectName: "emptyState"
-                anchors.centerIn: parent
-                width: parent.width - 48
-                spacing: 8
-                visible: messageList.count === 0 && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
+            MessageComposer {
+                id: composer
 
-                Label {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screenState.searching ? Strings.no_results : Strings.no_messages
-                    font.pixelSize: 20
-                }
-                Label {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: screenState.searching ? Strings.no_messages_match_your_search : Strings.send_a_message_hint
-                }
-                Button {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    visible: screenState.searching
-                    text: Strings.clear_search
-                    onClicked: screenState.clearSearch()
-                }
-            }
-
-            Button {
-                objectName: "retentionChip"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 8
-                visible: !screenState.searching && screenState.retentionText !== ""
-                flat: true
-                text: screenState.retentionText
-                onClicked: screenState.openRetentionSettings()
-            }
-
-            RoundButton {
-                objectName: "scrollToBottomButton"
-                anchors.bottom: parent.bottom
-                anchors.right: parent.right
-                anchors.margins: 16
-                visible: screenState.showsScrollToBottom
-                contentItem: Icon {
-                    name: "arrow_downward"
-                    color: Theme.onBackground
-                }
-                text: Strings.latest_messages
-                                Accessible.name: Strings.latest_messages
-                onClicked: screenState.scrollToBottom()
-            }
-        }
-
-        // The composer until the shared one is in place.
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 8
-            visible: !screenState.searching
-
-            TextArea {
-                id: composerField
-
-                objectName: "composerField"
+                objectName: "composer"
                 Layout.fillWidth: true
-                wrapMode: TextEdit.Wrap
-                placeholderText: Strings.send_a_message_hint
-                Accessible.name: Strings.send_a_message_hint
-                text: screenState.composerText
-                onTextChanged: screenState.composerText = text
-            }
-            ToolButton {
-                objectName: "sendButton"
-                contentItem: Icon {
-                    name: "send"
-                    color: Theme.primary
-                }
-                text: Strings.send_a_message
-                                enabled: !screenState.sending
-                Accessible.name: Strings.send_a_message
-                onClicked: screenState.send()
+                Layout.margins: 8
+                visible: !screenState.searching
+                isSending: screenState.sending
+                isMentionsEnabled: true
+                maxBytes: screenState.maxMessageBytes
+                mentionNames: screenState.mentionNames
+                onSend: screenState.sendTextMessage(true, composer.text)
+                onEdited: screenState.composerText = composer.text
+                Component.onCompleted: composer.text = screenState.composerText
             }
         }
     }

@@ -106,6 +106,8 @@ OwnedTask<void> AddQuickMessageScreenState::store() {
         co_return;
     }
     setSaving(false);
+    // Any bar or dialog still open goes first, then the screen.
+    DialogUtil::closeAll();
     Navigator::instance().closeScreen(QStringLiteral("AddQuickMessageScreen"));
 }
 

@@ -19,6 +19,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QSet>
+
 #include <stdexcept>
 
 namespace {
@@ -97,7 +99,6 @@ OwnedTask<void> ChannelMessagesScreenState::init() {
     if (_saveDrafts) {
         if (_channel->draftMessageText) setComposerText(*_channel->draftMessageText);
     }
-    _tasks.start(loadSenderNames());
     co_await loadSupportedFeatures();
     co_await loadDefaultRegionScope();
 }
@@ -136,10 +137,12 @@ void ChannelMessagesScreenState::startMessages() {
         // Names of new senders join the mentions at once.
         const int role = _messages->roleNames().key("senderName");
         QStringList names = _mentionNames;
+        QSet<QString> known(names.begin(), names.end());
         bool added = false;
         for (int row = first; row <= last; ++row) {
             const QString name = _messages->data(_messages->index(row), role).toString();
-            if (name.isEmpty() || names.contains(name)) continue;
+            if (name.isEmpty() || known.contains(name)) continue;
+            known.insert(name);
             names.append(name);
             added = true;
         }
@@ -154,11 +157,23 @@ void ChannelMessagesScreenState::startMessages() {
 
 void ChannelMessagesScreenState::onFirstPage() {
     Q_EMIT messagesLoadedChanged();
-    if (_jumpToOldestUnread && !_jumpDone) {
+    // The senders are read from the whole history: after the rows the user
+    // sees first, which would otherwise wait behind that read on the store's
+    // worker.
+    if (!_jumpDone) {
         _jumpDone = true;
-        if (_oldestUnreadId) _tasks.start(jumpTo(*_oldestUnreadId, true, false));
+        if (_jumpToOldestUnread && _oldestUnreadId) {
+            _tasks.start(jumpToOldestUnread());
+        } else {
+            _tasks.start(loadSenderNames());
+        }
     }
     updateReadState();
+}
+
+OwnedTask<void> ChannelMessagesScreenState::jumpToOldestUnread() {
+    co_await jumpTo(*_oldestUnreadId, true, false);
+    co_await loadSenderNames();
 }
 
 void ChannelMessagesScreenState::onStoreChange() {

@@ -193,6 +193,8 @@ private:
     void onFirstPage();
     void onStoreChange();
     OwnedTask<void> jumpTo(int64_t messageId, bool atTop, bool highlight);
+    // The one jump on opening, then the senders for mentions.
+    OwnedTask<void> jumpToOldestUnread();
     OwnedTask<void> loadSenderNames();
     OwnedTask<void> loadCount();
     void updateReadState();

@@ -18,6 +18,41 @@ Page {
 
     title: Strings.trellune
 
+    // A tap on the tab already shown scrolls its list to the top.
+    component NavigationButton: TabButton {
+        id: navigationButton
+
+        property string iconName: ""
+        property bool wasCurrent: false
+
+        // A tap on the entry already selected.
+        signal reselected
+
+        Accessible.name: text
+        contentItem: ColumnLayout {
+            spacing: 2
+
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: navigationButton.iconName
+                color: navigationButton.checked ? Theme.primary : Material.hintTextColor
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: navigationButton.text
+                font.pixelSize: 12
+                color: navigationButton.checked ? Theme.primary : Material.hintTextColor
+            }
+        }
+
+        onPressed: wasCurrent = checked
+        onClicked: {
+            if (wasCurrent)
+                reselected();
+            wasCurrent = false;
+        }
+    }
+
     Component.onCompleted: {
         if (autoStart)
             screenState.start();
@@ -29,7 +64,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
-            visible: !screen.screenState.chatSelectionMode
+            visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactSelectionMode
 
             // Title and subtitle; a tap shows the voltage instead of the percentage.
             AbstractButton {
@@ -118,75 +153,72 @@ Page {
                 onClicked: screen.screenState.openScreen("ConnectScreen")
             }
             CustomPopupMenu {
+                id: overflow
+
                 objectName: "overflowMenu"
                 iconColor: Theme.onAppBar
-                entries: screen.screenState.connected ? connectedEntries : disconnectedEntries
+                entries: {
+                    const shown = [];
+                    const connected = screen.screenState.connected;
+                    if (connected)
+                        shown.push(overflow.disconnectEntry, overflow.divider, overflow.addContactEntry,
+                                   overflow.addChannelEntry);
+                    shown.push(overflow.discoverEntry);
+                    if (connected && screen.screenState.selfInfoKnown)
+                        shown.push(overflow.contactCodeEntry);
+                    shown.push(overflow.internetMapEntry, overflow.toolsEntry);
+                    if (screen.screenState.developerMode)
+                        shown.push(overflow.developerMenuEntry);
+                    shown.push(overflow.aboutEntry);
+                    return shown;
+                }
 
-                readonly property list<QtObject> connectedEntries: [
-                    TextMenuItem {
-                        iconName: "bluetooth_disabled"
-                        text: Strings.disconnect
-                        action: () => screen.screenState.disconnectRadio()
-                    },
-                    DividerMenuItem {},
-                    TextMenuItem {
-                        iconName: "person_add"
-                        text: Strings.add_contact
-                        action: () => screen.screenState.openScreen("AddContactScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "add"
-                        text: Strings.add_channel
-                        action: () => screen.screenState.openScreen("AddChannelScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "radar"
-                        text: Strings.discover_contacts
-                        action: () => screen.screenState.openScreen("DiscoverScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "qr_code"
-                        text: Strings.my_contact_code
-                        action: () => screen.screenState.openMyContactCode()
-                    },
-                    TextMenuItem {
-                        iconName: "public"
-                        text: Strings.internet_map
-                        action: () => screen.screenState.openScreen("InternetMapScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "build"
-                        text: Strings.tools
-                        action: () => screen.screenState.openScreen("ToolsScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "info"
-                        text: Strings.about_trellune
-                        action: () => screen.screenState.openScreen("AboutScreen")
-                    }
-                ]
-                readonly property list<QtObject> disconnectedEntries: [
-                    TextMenuItem {
-                        iconName: "radar"
-                        text: Strings.discover_contacts
-                        action: () => screen.screenState.openScreen("DiscoverScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "public"
-                        text: Strings.internet_map
-                        action: () => screen.screenState.openScreen("InternetMapScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "build"
-                        text: Strings.tools
-                        action: () => screen.screenState.openScreen("ToolsScreen")
-                    },
-                    TextMenuItem {
-                        iconName: "info"
-                        text: Strings.about_trellune
-                        action: () => screen.screenState.openScreen("AboutScreen")
-                    }
-                ]
+                readonly property TextMenuItem disconnectEntry: TextMenuItem {
+                    iconName: "bluetooth_disabled"
+                    text: Strings.disconnect
+                    action: () => screen.screenState.disconnectRadio()
+                }
+                readonly property DividerMenuItem divider: DividerMenuItem {}
+                readonly property TextMenuItem addContactEntry: TextMenuItem {
+                    iconName: "person_add"
+                    text: Strings.add_contact
+                    action: () => screen.screenState.openScreen("AddContactScreen")
+                }
+                readonly property TextMenuItem addChannelEntry: TextMenuItem {
+                    iconName: "add"
+                    text: Strings.add_channel
+                    action: () => screen.screenState.openScreen("AddChannelScreen")
+                }
+                readonly property TextMenuItem discoverEntry: TextMenuItem {
+                    iconName: "radar"
+                    text: Strings.discover_contacts
+                    action: () => screen.screenState.openScreen("DiscoverScreen")
+                }
+                readonly property TextMenuItem contactCodeEntry: TextMenuItem {
+                    iconName: "qr_code"
+                    text: Strings.my_contact_code
+                    action: () => screen.screenState.openMyContactCode()
+                }
+                readonly property TextMenuItem internetMapEntry: TextMenuItem {
+                    iconName: "public"
+                    text: Strings.internet_map
+                    action: () => screen.screenState.openScreen("InternetMapScreen")
+                }
+                readonly property TextMenuItem toolsEntry: TextMenuItem {
+                    iconName: "build"
+                    text: Strings.tools
+                    action: () => screen.screenState.openScreen("ToolsScreen")
+                }
+                readonly property TextMenuItem developerMenuEntry: TextMenuItem {
+                    iconName: "developer_mode"
+                    text: "Developer Menu"
+                    action: () => screen.screenState.openScreen("DeveloperMenuScreen")
+                }
+                readonly property TextMenuItem aboutEntry: TextMenuItem {
+                    iconName: "info"
+                    text: Strings.about_trellune
+                    action: () => screen.screenState.openScreen("AboutScreen")
+                }
             }
         }
 
@@ -236,122 +268,109 @@ Page {
                 ]
             }
         }
+
+        // Contact selection mode.
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            visible: screen.screenState.contactSelectionMode
+
+            ToolButton {
+                contentItem: Icon {
+                    name: "close"
+                    color: Theme.onAppBar
+                }
+                Accessible.name: Strings.cancel
+                onClicked: screen.screenState.exitContactMultiSelectMode()
+            }
+            Label {
+                objectName: "contactSelectionTitle"
+                Layout.fillWidth: true
+                text: screen.screenState.contactSelectionTitle
+                font.pixelSize: 20
+            }
+            ToolButton {
+                objectName: "deleteContactsButton"
+                enabled: !screen.screenState.deletingContacts
+                contentItem: Icon {
+                    name: "delete"
+                    color: Theme.onAppBar
+                }
+                Accessible.name: Strings.delete
+                onClicked: screen.screenState.deleteSelectedContacts()
+            }
+            CustomPopupMenu {
+                objectName: "contactSelectionMenu"
+                iconColor: Theme.onAppBar
+                entries: [
+                    TextMenuItem {
+                        iconName: "select_all"
+                        text: Strings.select_all
+                        action: () => screen.screenState.selectAllContacts()
+                    },
+                    TextMenuItem {
+                        iconName: "deselect"
+                        text: Strings.deselect_all
+                        action: () => screen.screenState.deselectAllContacts()
+                    },
+                    TextMenuItem {
+                        iconName: "download"
+                        text: Strings.export_contacts
+                        action: () => screen.screenState.exportSelectedContacts()
+                    }
+                ]
+            }
+        }
     }
 
-    StackLayout {
+    AutoDismissKeyboard {
         anchors.fill: parent
-        currentIndex: screen.screenState.selectedTab
+        // The tabs take the page's size, not the other way round.
+        implicitWidth: 0
+        implicitHeight: 0
 
-        // Chats.
-        Item {
-            ListView {
-                id: chatList
+        // Every tab stays built and keeps its state; only the selected one shows.
+        StackLayout {
+            anchors.fill: parent
+            currentIndex: screen.screenState.selectedTab
 
-                objectName: "chatList"
-                anchors.fill: parent
-                clip: true
-                visible: count > 0
-                model: screen.screenState.chats
-                // Room below the last row for the new-chat button.
-                bottomMargin: 88
-                delegate: ItemDelegate {
-                    id: row
+            ChatsTab {
+                id: chatsTab
 
-                    required property int index
-                    required property string title
-                    required property bool titleItalic
-                    required property string preview
-                    required property int unreadCount
-                    required property bool unreadMuted
-                    required property bool selected
-                    required property bool isChannel
-                    required property string channelIcon
-
-                    width: ListView.view.width
-                    highlighted: selected
-                    Accessible.name: title
-                    onClicked: screen.screenState.openChat(index)
-                    onPressAndHold: screen.screenState.startChatSelection(chatKeyOf(index))
-
-                    function chatKeyOf(rowIndex) {
-                        return chatList.model.data(chatList.model.index(rowIndex, 0), Qt.UserRole + 1);
-                    }
-
-                    RightClickHandler {
-                        onRightClicked: row.pressAndHold()
-                    }
-
-                    contentItem: RowLayout {
-                        spacing: 12
-
-                        Icon {
-                            name: row.isChannel ? row.channelIcon : (row.titleItalic ? "help" : "person")
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.title
-                                textFormat: Text.PlainText
-                                font.italic: row.titleItalic
-                                font.bold: true
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.preview
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                opacity: 0.7
-                            }
-                        }
-                        BadgeLabel {
-                            visible: row.unreadCount > 0
-                            text: String(row.unreadCount)
-                            colour: row.unreadMuted ? Theme.grey600 : Theme.failure
-                        }
-                    }
-                }
+                objectName: "chatsTabView"
+                screenState: screen.screenState
             }
-            EmptyStateActionWidget {
-                anchors.fill: parent
-                visible: chatList.count === 0
-                iconName: screen.screenState.connected ? "chat" : "bluetooth"
-                title: screen.screenState.connected || screen.screenState.chatsCount > 0 ? Strings.no_chats
-                                                                                        : Strings.not_connected
-                subtitle: screen.screenState.connected || screen.screenState.chatsCount > 0
-                          ? Strings.no_chats_info : Strings.connect_a_trellune_device_to_continue
+            ContactsTab {
+                id: contactsTab
+
+                objectName: "contactsTabView"
+                screenState: screen.screenState
+            }
+            ChannelsTab {
+                id: channelsTab
+
+                objectName: "channelsTabView"
+                screenState: screen.screenState
+            }
+            MapWidget {
+                objectName: "mapTabView"
             }
         }
-        // Contacts, channels and the map come with their own views.
-        Item {
-            Label {
-                anchors.centerIn: parent
-                text: Strings.contacts
-            }
-        }
-        Item {
-            Label {
-                anchors.centerIn: parent
-                text: Strings.channels
-            }
-        }
-        Item {}
     }
 
     footer: TabBar {
         objectName: "bottomNavigation"
-        visible: !screen.screenState.chatSelectionMode
+        visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactSelectionMode
         currentIndex: screen.screenState.selectedTab
         onCurrentIndexChanged: screen.screenState.selectedTab = currentIndex
 
-        TabButton {
+        NavigationButton {
             objectName: "chatsTab"
             text: Strings.chats
+            iconName: "chat"
             Accessible.name: screen.screenState.unreadChatsCount > 0
                              ? Strings.chats + ", " + screen.screenState.unreadChatsCount : Strings.chats
+            onReselected: screen.screenState.chatsTab.scrollToTop()
 
             BadgeLabel {
                 objectName: "chatsBadge"
@@ -363,14 +382,22 @@ Page {
                 fontSize: 11
             }
         }
-        TabButton {
+        NavigationButton {
+            objectName: "contactsTab"
             text: Strings.contacts
+            iconName: "person"
+            onReselected: contactsTab.scrollToTop()
         }
-        TabButton {
+        NavigationButton {
+            objectName: "channelsTab"
             text: Strings.channels
+            iconName: "tag"
+            onReselected: channelsTab.scrollToTop()
         }
-        TabButton {
+        NavigationButton {
+            objectName: "mapTab"
             text: Strings.map
+            iconName: "map"
         }
     }
 }

@@ -93,6 +93,11 @@ MainScreenState::MainScreenState(QObject *parent) : QObject(parent), _messageSyn
     _batteryTimer.setInterval(kBatteryInterval);
     connect(&_batteryTimer, &QTimer::timeout, this, [this] { _tasks.start(updateBatteryPercentage()); });
     _lastSubtitle = subtitle();
+    for (auto signal :
+         {&ChatListModel::filterChanged, &ChatListModel::searchTextChanged, &ChatListModel::countsChanged})
+        connect(&_chatList, signal, this, &MainScreenState::chatsEmptyStateChanged);
+    connect(&_chatList, &QAbstractItemModel::rowsInserted, this, &MainScreenState::chatsEmptyStateChanged);
+    connect(&_chatList, &QAbstractItemModel::rowsRemoved, this, &MainScreenState::chatsEmptyStateChanged);
 }
 
 MainScreenState::~MainScreenState() {
@@ -122,6 +127,7 @@ void MainScreenState::start() {
                 rebuild();
             });
     _tasks.start(loadPreferences());
+    _chatsTab.start();
     BackMouseButtonFilter::setHomeBackAction([this] { handleBack(); });
 }
 
@@ -150,6 +156,8 @@ OwnedTask<void> MainScreenState::loadPreferences() {
     _contactsFilter = contactsFilter;
     _pullToRefresh = pullToRefresh;
     _showPublicKey = showPublicKey;
+    refreshContactList();
+    refreshChannelList();
     rebuild();
 }
 
@@ -185,8 +193,14 @@ void MainScreenState::reset() {
     _unreadChannelCounts.clear();
     _chatSelectionMode = false;
     _selectedChatKeys.clear();
-    _chatList.setSearchText(QString());
+    _chatsTab.clearSearch();
+    _contactsSearchText.clear();
+    _channelsSearchText.clear();
+    _contactsSearchController.clear();
+    _channelsSearchController.clear();
     refreshChatList();
+    refreshContactList();
+    refreshChannelList();
     Q_EMIT contactsChanged();
     Q_EMIT channelsChanged();
     Q_EMIT conversationsChanged();
@@ -230,6 +244,7 @@ void MainScreenState::initDatabaseSubscriptions() {
         _contacts = contacts;
         Q_EMIT contactsChanged();
         refreshChatList();
+        refreshContactList();
         rebuild();
     });
     _channelsWatch = _database->watchChannels();
@@ -240,6 +255,7 @@ void MainScreenState::initDatabaseSubscriptions() {
         }
         Q_EMIT channelsChanged();
         refreshChatList();
+        refreshChannelList();
         rebuild();
     });
     _unreadContactsWatch = _database->watchUnreadContactMessageCounts();
@@ -247,6 +263,7 @@ void MainScreenState::initDatabaseSubscriptions() {
         _unreadContactCounts = counts;
         Q_EMIT unreadCountsChanged();
         refreshChatList();
+        refreshContactList();
         rebuild();
     });
     _unreadChannelsWatch = _database->watchUnreadChannelMessageCounts();
@@ -254,6 +271,7 @@ void MainScreenState::initDatabaseSubscriptions() {
         _unreadChannelCounts = counts;
         Q_EMIT unreadCountsChanged();
         refreshChatList();
+        refreshChannelList();
         rebuild();
     });
 }
@@ -563,6 +581,10 @@ void MainScreenState::setSelectedTab(int tab) {
 }
 
 void MainScreenState::handleBack() {
+    if (_contactSelectionMode) {
+        exitContactMultiSelectMode();
+        return;
+    }
     if (_chatSelectionMode) {
         exitChatMultiSelectMode();
         return;
@@ -612,18 +634,15 @@ void MainScreenState::openChat(int row) {
         toggleChatSelected(chat.key);
         return;
     }
-    QString screen;
-    QVariantMap arguments;
     if (chat.isChannel) {
-        screen = QStringLiteral("ChannelMessagesScreen");
-        arguments.insert(QStringLiteral("channelIdx"), qint64(chat.channelIdx));
-    } else {
-        screen = QStringLiteral("ContactMessagesScreen");
-        const bool canWrite = chat.hasStoredContact && (chat.contactType == Constants::advTypes.chat ||
-                                                        chat.contactType == Constants::advTypes.room);
-        arguments.insert(QStringLiteral("publicKey"), chat.conversationKey);
-        arguments.insert(QStringLiteral("showMessageComposer"), canWrite);
+        openChannel(int(chat.channelIdx));
+        return;
     }
+    const QString screen = QStringLiteral("ContactMessagesScreen");
+    const bool canWrite = chat.hasStoredContact && (chat.contactType == Constants::advTypes.chat ||
+                                                    chat.contactType == Constants::advTypes.room);
+    const QVariantMap arguments{{QStringLiteral("publicKey"), chat.conversationKey},
+                                {QStringLiteral("showMessageComposer"), canWrite}};
     _tasks.start([screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
 }
 
@@ -671,6 +690,7 @@ void MainScreenState::disconnectRadio() {
 
 void MainScreenState::rebuild() {
     Q_EMIT changed();
+    Q_EMIT chatsEmptyStateChanged();
     const QString line = subtitle();
     if (line != _lastSubtitle) {
         _lastSubtitle = line;

@@ -4,11 +4,15 @@
 #include "manager/connect_sequence.h"
 #include "packets/device_info_response.h"
 #include "packets/self_info_response.h"
+#include "screens/main_screen/channel_list_model.h"
 #include "screens/main_screen/chat_list_model.h"
+#include "screens/main_screen/chats_tab_state.h"
+#include "screens/main_screen/contact_list_model.h"
 #include "screens/main_screen/main_screen_subtitle.h"
 #include "screens/main_screen/received_packet_handler.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
+#include "widgets/custom_search_bar_controller.h"
 
 #include <QHash>
 #include <QList>
@@ -62,6 +66,38 @@ class MainScreenState : public QObject {
     // "3 Selected".
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY changed)
     Q_PROPERTY(bool deletingChats READ isDeletingChats NOTIFY changed)
+    Q_PROPERTY(ChatsTabState *chatsTab READ chatsTab CONSTANT)
+    // What the chats tab shows without rows: "", "notConnected", "noResults", "noChats" or "noMatch".
+    Q_PROPERTY(QString chatsEmptyState READ chatsEmptyState NOTIFY chatsEmptyStateChanged)
+
+    // ---- The contacts tab.
+    Q_PROPERTY(QAbstractItemModel *contactList READ contactListModel CONSTANT)
+    Q_PROPERTY(CustomSearchBarController *contactsSearchController READ contactsSearchController CONSTANT)
+    Q_PROPERTY(QString contactsSearchText READ contactsSearchText WRITE setContactsSearchText NOTIFY changed)
+    Q_PROPERTY(QString contactsSearchHint READ contactsSearchHint NOTIFY changed)
+    Q_PROPERTY(QString contactsOrder READ contactsOrder NOTIFY changed)
+    Q_PROPERTY(QStringList contactsFilter READ contactsFilter NOTIFY changed)
+    // The filter menu is marked while "all" is not among the filter values.
+    Q_PROPERTY(bool contactsFilterActive READ isContactsFilterActive NOTIFY changed)
+    // What the contacts tab shows without rows: "", "notConnected", "noResults", "noContacts" or "noMatch".
+    Q_PROPERTY(QString contactsEmptyState READ contactsEmptyState NOTIFY changed)
+    Q_PROPERTY(bool contactsPullToRefresh READ isContactsPullToRefreshAllowed NOTIFY changed)
+    Q_PROPERTY(bool showPublicKey READ isShowPublicKeyEnabled NOTIFY changed)
+    Q_PROPERTY(bool contactsSyncing READ isContactsSyncing NOTIFY changed)
+    Q_PROPERTY(bool contactSelectionMode READ isContactSelectionMode NOTIFY changed)
+    // "3 Selected".
+    Q_PROPERTY(QString contactSelectionTitle READ contactSelectionTitle NOTIFY changed)
+    Q_PROPERTY(bool deletingContacts READ isDeletingContacts NOTIFY changed)
+
+    // ---- The channels tab.
+    Q_PROPERTY(QAbstractItemModel *channelList READ channelListModel CONSTANT)
+    Q_PROPERTY(CustomSearchBarController *channelsSearchController READ channelsSearchController CONSTANT)
+    Q_PROPERTY(QString channelsSearchText READ channelsSearchText WRITE setChannelsSearchText NOTIFY changed)
+    Q_PROPERTY(QString channelsSearchHint READ channelsSearchHint NOTIFY changed)
+    Q_PROPERTY(QString channelsOrder READ channelsOrder NOTIFY changed)
+    // What the channels tab shows without rows: "", "notConnected", "noResults" or "noChannels".
+    Q_PROPERTY(QString channelsEmptyState READ channelsEmptyState NOTIFY changed)
+    Q_PROPERTY(bool channelsSyncing READ isChannelsSyncing NOTIFY changed)
 public:
     explicit MainScreenState(QObject *parent = nullptr);
     ~MainScreenState() override;
@@ -92,6 +128,82 @@ public:
     // Asks, then deletes the message histories of the selected chats. A
     // failure is shown; what was deleted stays deleted and the mode stays on.
     Q_INVOKABLE void deleteSelectedChats();
+
+    ChatsTabState *chatsTab() { return &_chatsTab; }
+    QString chatsEmptyState() const;
+
+    // ---- The contacts tab.
+    ContactListModel *contactList() { return &_contactList; }
+    QAbstractItemModel *contactListModel() { return &_contactList; }
+    CustomSearchBarController *contactsSearchController() { return &_contactsSearchController; }
+    const QString &contactsSearchText() const { return _contactsSearchText; }
+    void setContactsSearchText(const QString &text);
+    QString contactsSearchHint() const;
+    Q_INVOKABLE bool hasContactsFilter(const QString &value) const { return _contactsFilter.contains(value); }
+    bool isContactsFilterActive() const { return !_contactsFilter.contains(QLatin1String("all")); }
+    QString contactsEmptyState() const;
+    // The pull gesture works while pull-to-refresh is on and no contact is selected.
+    bool isContactsPullToRefreshAllowed() const { return _pullToRefresh && !_contactSelectionMode; }
+    // Stores the order ("a-z", "heard-recently", "latest-messages") here and in the preferences.
+    Q_INVOKABLE void setContactsOrder(const QString &order);
+    // Makes `value` the only filter value and stores it: the filters exclude each other.
+    Q_INVOKABLE void chooseContactsFilter(const QString &value);
+    // Pull-to-refresh: syncs the contacts unless contacts are being selected.
+    Q_INVOKABLE void refreshContacts();
+    // A tap on a contact: toggles it in selection mode, else opens it by its type.
+    Q_INVOKABLE void openContact(const QString &publicKeyHex);
+    // The contact's menu.
+    Q_INVOKABLE void openContactDetails(const QString &publicKeyHex);
+    Q_INVOKABLE void shareContact(const QString &publicKeyHex);
+    Q_INVOKABLE void setContactPath(const QString &publicKeyHex);
+    Q_INVOKABLE void resetContactPath(const QString &publicKeyHex);
+    Q_INVOKABLE void pingContact(const QString &publicKeyHex);
+    // A long press on the ping entry: asks how many key bytes, then pings.
+    Q_INVOKABLE void pingContactWithChoice(const QString &publicKeyHex);
+    Q_INVOKABLE void traceContact(const QString &publicKeyHex);
+    Q_INVOKABLE void removeContact(const QString &publicKeyHex);
+    Q_INVOKABLE void toggleContactFavourite(const QString &publicKeyHex);
+
+    // ---- Contact selection.
+    bool isContactSelectionMode() const { return _contactSelectionMode; }
+    // In the order they were selected.
+    const QList<Contact> &selectedContacts() const { return _selectedContacts; }
+    QString contactSelectionTitle() const;
+    bool isDeletingContacts() const { return _deletingContacts; }
+    // Removes the contact from the selection, or appends it; an emptied
+    // selection leaves selection mode.
+    Q_INVOKABLE void toggleContactSelected(const QString &publicKeyHex);
+    // A long press: selection mode with this contact alone, unless already on.
+    Q_INVOKABLE void startContactSelection(const QString &publicKeyHex);
+    Q_INVOKABLE void exitContactMultiSelectMode();
+    // Exactly the contacts shown (filter, order and search applied).
+    Q_INVOKABLE void selectAllContacts();
+    Q_INVOKABLE void deselectAllContacts();
+    // Asks, then removes the selected contacts from the radio and the store,
+    // last selected first. The first failure is shown and ends it; the
+    // contacts not yet removed stay selected. A press while it runs does nothing.
+    Q_INVOKABLE void deleteSelectedContacts();
+    // Saves the selected contacts to a file the user chooses.
+    Q_INVOKABLE void exportSelectedContacts();
+
+    // ---- The channels tab.
+    ChannelListModel *channelList() { return &_channelList; }
+    QAbstractItemModel *channelListModel() { return &_channelList; }
+    CustomSearchBarController *channelsSearchController() { return &_channelsSearchController; }
+    const QString &channelsSearchText() const { return _channelsSearchText; }
+    void setChannelsSearchText(const QString &text);
+    QString channelsSearchHint() const;
+    QString channelsEmptyState() const;
+    // Stores the order ("a-z", "latest-messages") here and in the preferences.
+    Q_INVOKABLE void setChannelsOrder(const QString &order);
+    // Pull-to-refresh.
+    Q_INVOKABLE void refreshChannels();
+    // A tap on a channel row: its conversation.
+    Q_INVOKABLE void openChannel(int channelIdx);
+
+    // The request layer's syncs with their progress in the app bar.
+    OwnedTask<void> syncContacts();
+    OwnedTask<void> syncChannels();
 
     // ---- Tabs and the back action.
     int selectedTab() const { return _selectedTab; }
@@ -175,6 +287,8 @@ Q_SIGNALS:
     // Any value shown changed (the screen rebuilds).
     void changed();
     void subtitleChanged(const QString &subtitle);
+    // The chats tab's filter, search or rows changed, or the connection.
+    void chatsEmptyStateChanged();
     void unreadChatsCountChanged(int count);
     // A connect sequence has finished, or stopped (superseded or failed).
     void connectSequenceFinished(quint64 generation, bool completed);
@@ -207,6 +321,12 @@ private:
     void rebuild();
     void refreshChatList();
     OwnedTask<void> deleteChats(QList<QString> keys);
+    OwnedTask<void> deleteContacts();
+    void refreshContactList();
+    void refreshChannelList();
+    // The stored contact with that key, when there is one.
+    std::optional<Contact> findContact(const QString &publicKeyHex) const;
+    void runContactAction(const QString &publicKeyHex, std::function<QCoro::Task<void>(Contact)> action);
     OwnedTask<void> exitApplication();
     OwnedTask<void> sendAdvert(bool flood);
 
@@ -256,6 +376,16 @@ private:
     std::shared_ptr<MessageSync> _messageSync;
 
     ChatListModel _chatList;
+    ChatsTabState _chatsTab{&_chatList};
+    ContactListModel _contactList;
+    ChannelListModel _channelList;
+    CustomSearchBarController _contactsSearchController;
+    CustomSearchBarController _channelsSearchController;
+    QString _contactsSearchText;
+    QString _channelsSearchText;
+    bool _contactSelectionMode = false;
+    QList<Contact> _selectedContacts;
+    bool _deletingContacts = false;
     bool _chatSelectionMode = false;
     QSet<QString> _selectedChatKeys;
     bool _deletingChats = false;

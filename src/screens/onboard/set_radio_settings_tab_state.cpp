@@ -1,6 +1,7 @@
 #include "screens/onboard/set_radio_settings_tab_state.h"
 
 #include "manager/connection_manager.h"
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "r.h"
 #include "utils/dialog_util.h"
@@ -88,15 +89,12 @@ OwnedTask<void> SetRadioSettingsTabState::choose() {
     QVariantMap arguments;
     arguments.insert(QString::fromLatin1("title"), R::strings().select_radio_settings());
     const QVariant chosen = co_await Navigator::instance().open(
-        QString::fromLatin1("SuggestedRadioSettingsSelectorBottomSheet"), std::move(arguments));
-    bool isIndex = false;
-    const int index = chosen.toInt(&isIndex);
-    if (chosen.isValid() && isIndex) applyPreset(index);
+        QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName), std::move(arguments));
+    // The close button gives no preset.
+    if (chosen.canConvert<SuggestedRadioSetting>()) applyPreset(chosen.value<SuggestedRadioSetting>());
 }
 
-void SetRadioSettingsTabState::applyPreset(int index) {
-    if (index < 0 || index >= _presets.size()) return;
-    const SuggestedRadioSetting &preset = _presets.at(index);
+void SetRadioSettingsTabState::applyPreset(const SuggestedRadioSetting &preset) {
     const RadioPresets::Check check = RadioPresets::check(preset);
     if (check != RadioPresets::Check::ok) {
         _tasks.start([message = RadioPresets::refusalText(check)]() -> OwnedTask<void> {

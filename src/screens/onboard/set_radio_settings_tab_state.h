@@ -21,7 +21,7 @@ class SetRadioSettingsTabState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString presetName READ presetName NOTIFY valuesChanged)
-    // One map per preset, for the picker: "title", "description", "frequency",
+    // One map per stored preset: "title", "description", "frequency",
     // "bandwidth", "spreadingFactor", "codingRate".
     Q_PROPERTY(QVariantList presets READ presetList NOTIFY valuesChanged)
     Q_PROPERTY(bool pathHashSupported READ pathHashSupported NOTIFY valuesChanged)
@@ -34,10 +34,10 @@ public:
 
     // Follows the presets, reads them, then the radio's self and device information.
     Q_INVOKABLE void start();
-    // Opens the suggested-settings picker; its choice goes to applyPreset.
+    // Opens the suggested-settings picker; the preset it closes with goes to applyPreset.
     Q_INVOKABLE void chooseRadioPreset();
     // Takes the preset's values unless one is not supported (a message says which).
-    Q_INVOKABLE void applyPreset(int index);
+    void applyPreset(const SuggestedRadioSetting &preset);
     Q_INVOKABLE void toggleAdvanced();
     // The information dialog about path hash sizes.
     Q_INVOKABLE void showPathHashInfo();

@@ -8,7 +8,8 @@ import Trellune
 // count bubbles (at every zoom with clustering on; never from zoom 2 with it
 // off). A tap on a bubble fits its markers, or spreads markers that no zoom
 // separates; a tap on a marker reports its key, or centres a marker without
-// a tap action.
+// a tap action. Markers that a closer zoom takes out of a cluster glide out
+// of it.
 Item {
     id: layer
 
@@ -62,9 +63,14 @@ Item {
             required property double padding
             required property double viewX
             required property double viewY
+            required property bool hasOrigin
+            required property double originX
+            required property double originY
+            // From the cluster the row came out of (0) to its own place (1).
+            property real progress: 1
 
-            x: viewX - anchorX
-            y: viewY - anchorY
+            x: (hasOrigin ? originX + (viewX - originX) * progress : viewX) - anchorX
+            y: (hasOrigin ? originY + (viewY - originY) * progress : viewY) - anchorY
             width: markerWidth
             height: markerHeight
             z: kind === "cluster" ? 1 : 0
@@ -74,6 +80,20 @@ Item {
                 to: 1
                 duration: 200
                 easing.type: Easing.InCubic
+            }
+            NumberAnimation {
+                id: glide
+
+                target: entry
+                property: "progress"
+                from: 0
+                to: 1
+                duration: 200
+                easing.type: Easing.InCubic
+            }
+            Component.onCompleted: {
+                if (hasOrigin)
+                    glide.start();
             }
 
             // Only the content of the row's kind is shown.

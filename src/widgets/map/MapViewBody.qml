@@ -119,6 +119,11 @@ Item {
                     implicitWidth: 40
                     implicitHeight: 40
                     padding: 0
+                    // The round fill takes the whole 40 pixels, as the other map buttons do.
+                    topInset: 0
+                    bottomInset: 0
+                    leftInset: 0
+                    rightInset: 0
                     Material.background: Theme.primary
                     text: Strings.refresh_all
                     display: AbstractButton.IconOnly

@@ -13,9 +13,9 @@ void MarkerClusterModel::setMap(TileMap *map) {
     _map = map;
     if (_map) {
         connect(_map, &TileMap::cameraChanged, this, [this]() {
-            if (clusterZoom() != _zoom) {
+            if (const int zoom = clusterZoom(); zoom != _zoom) {
                 _spreadKey.clear();
-                recluster();
+                recluster(zoom > _zoom);
             } else {
                 updateRows();
             }
@@ -58,17 +58,25 @@ void MarkerClusterModel::setClusteringEnabled(bool enabled) {
 
 int MarkerClusterModel::clusterZoom() const { return _map ? static_cast<int>(std::floor(_map->zoom())) : 0; }
 
-void MarkerClusterModel::recluster() {
+void MarkerClusterModel::recluster(bool splitFromRows) {
+    _origins.clear();
+    if (splitFromRows) {
+        for (const Row &row : std::as_const(_rows)) {
+            if (row.members.size() < 2 || !row.spread.isNull()) continue;
+            for (int member : row.members)
+                _origins.insert(member, {QGeoCoordinate(row.latitude, row.longitude), row.members.size()});
+        }
+    }
     _zoom = clusterZoom();
     QList<QGeoCoordinate> positions;
     positions.reserve(_markers.size());
     for (const auto &marker : std::as_const(_markers))
         positions.append({marker.latitude, marker.longitude});
     _clusters = MarkerClusterer::cluster(positions, _zoom, _clusteringEnabled);
-    updateRows();
+    updateRows(false);
 }
 
-void MarkerClusterModel::updateRows() {
+void MarkerClusterModel::updateRows(bool keepOrigins) {
     QList<Row> wanted;
     const bool haveView = _map && _map->width() > 0 && _map->height() > 0;
     const QRectF area =
@@ -104,6 +112,26 @@ void MarkerClusterModel::updateRows() {
                            place});
         }
     }
+
+    // Rows that came out of a bigger cluster glide from it: new ones take the
+    // cluster they left, rows kept keep theirs (a cluster that stays whole does not glide).
+    QHash<QString, int> currentIndex;
+    for (int i = 0; i < _rows.size(); ++i)
+        currentIndex.insert(_rows[i].key, i);
+    for (Row &row : wanted) {
+        if (const auto current = currentIndex.constFind(row.key); current != currentIndex.constEnd()) {
+            if (keepOrigins) {
+                row.hasOrigin = _rows[*current].hasOrigin;
+                row.origin = _rows[*current].origin;
+            }
+        } else if (const auto origin = _origins.constFind(row.members.first());
+                   origin != _origins.constEnd() && row.members.size() < origin->size) {
+            row.hasOrigin = true;
+            row.origin = origin->position;
+        }
+        if (row.hasOrigin && _map) row.originView = _map->toView(row.origin.latitude(), row.origin.longitude());
+    }
+    _origins.clear();
 
     // Remove rows that went, from the end, a block at a time.
     QHash<QString, int> wantedIndex;
@@ -190,6 +218,9 @@ QVariant MarkerClusterModel::data(const QModelIndex &index, int role) const {
     case PaddingRole: return marker.padding;
     case ViewXRole: return row.view.x();
     case ViewYRole: return row.view.y();
+    case HasOriginRole: return row.hasOrigin;
+    case OriginXRole: return row.originView.x();
+    case OriginYRole: return row.originView.y();
     default: return {};
     }
 }
@@ -221,7 +252,10 @@ QHash<int, QByteArray> MarkerClusterModel::roleNames() const {
             {TextRole, "text"},
             {PaddingRole, "padding"},
             {ViewXRole, "viewX"},
-            {ViewYRole, "viewY"}};
+            {ViewYRole, "viewY"},
+            {HasOriginRole, "hasOrigin"},
+            {OriginXRole, "originX"},
+            {OriginYRole, "originY"}};
 }
 
 void MarkerClusterModel::tapCluster(int row) {

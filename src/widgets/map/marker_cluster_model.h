@@ -54,6 +54,12 @@ public:
         // Where the row's position is in the map's view, spread offset included.
         ViewXRole,
         ViewYRole,
+        // A row that came out of a cluster when the zoom level grew: whether
+        // it did, and where that cluster is in the view, for the delegate to
+        // glide it from there (200 ms, ease-in-cubic).
+        HasOriginRole,
+        OriginXRole,
+        OriginYRole,
     };
     // Padding of the camera fitted to a tapped cluster, and its greatest zoom.
     static constexpr double clusterFitPadding = 50;
@@ -107,10 +113,17 @@ private:
         double longitude = 0;
         QPointF spread;
         QPointF view;
+        bool hasOrigin = false;
+        QGeoCoordinate origin;
+        QPointF originView;
         bool operator==(const Row &) const = default;
     };
-    void recluster();
-    void updateRows();
+    // `splitFromRows`: the zoom level grew, so rows that come out of one of
+    // the current clusters remember where it was.
+    void recluster(bool splitFromRows = false);
+    // `keepOrigins`: rows kept keep the cluster they glide from (the camera
+    // moved); else only rows new out of a bigger cluster have one.
+    void updateRows(bool keepOrigins = true);
     int clusterZoom() const;
 
     QPointer<TileMap> _map;
@@ -119,6 +132,13 @@ private:
     bool _clusteringEnabled = true;
     int _zoom = -1;
     QList<MarkerClusterer::Cluster> _clusters;
+    // The clusters that markers (by index) were in before the zoom level grew:
+    // their positions and sizes; read once, by the rows then inserted.
+    struct Origin {
+        QGeoCoordinate position;
+        qsizetype size = 0;
+    };
+    QHash<int, Origin> _origins;
     // The cluster spread open (its first member's key) until the zoom level changes.
     QString _spreadKey;
     QList<Row> _rows;

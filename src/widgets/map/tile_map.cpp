@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleHints>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -89,6 +90,8 @@ void TileMap::rebuildLayer() {
     for (TileReply *reply : std::as_const(_pending))
         delete reply;
     _pending.clear();
+    _decoding.clear();
+    ++_generation;
     _images.clear();
     _failed.clear();
     _template.reset();
@@ -193,7 +196,7 @@ void TileMap::requestVisibleTiles() {
     QList<WebMercator::TileId> toFetch;
     for (const auto &placement : placements) {
         const QString key = tileKey(placement.tile);
-        if (_images.contains(key) || _failed.contains(key)) continue;
+        if (_images.contains(key) || _failed.contains(key) || _decoding.contains(key)) continue;
         wanted.insert(key);
         if (!_pending.contains(key)) toFetch.append(placement.tile);
     }
@@ -227,18 +230,34 @@ void TileMap::onTileFinished(TileReply *reply) {
         Q_EMIT tilesChanged();
         return;
     }
-    QBuffer buffer(&reply->bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Decoding stays within the image reader's allocation limit.
-    QImageReader reader(&buffer);
-    auto image = std::make_unique<QImage>(reader.read());
-    if (image->isNull()) {
+    // Decoding runs on the thread pool and stays within the image reader's
+    // allocation limit; the image comes back through the event loop.
+    _decoding.insert(key);
+    QThreadPool::globalInstance()->start(
+        [map = QPointer<TileMap>(this), generation = _generation, key, bytes = reply->bytes]() mutable {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            const QImage image = reader.read();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [map, generation, key, image]() {
+                    if (map) map->onTileDecoded(generation, key, image);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void TileMap::onTileDecoded(int generation, const QString &key, const QImage &decoded) {
+    if (generation != _generation || !_decoding.remove(key)) return;
+    if (decoded.isNull()) {
         AppLogger::logDebug(
             QStringLiteral("[TileMap] layer %1 tile %2: not an image, left blank").arg(_layerName, key));
         _failed.insert(key);
         Q_EMIT tilesChanged();
         return;
     }
+    auto image = std::make_unique<QImage>(decoded);
     const int cost = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
     _images.insert(key, image.release(), cost);
     Q_EMIT tilesChanged();

@@ -24,8 +24,9 @@ class TileReply;
 // limits) over one raster tile layer, moved by drag, wheel, pinch and
 // double-click, without rotation. Layers such as markers are its child
 // items, placed through toView(). Tiles come through the shared tile fetcher
-// and its disk cache; above the layer's greatest native zoom the parent tile
-// is drawn scaled and nothing more is requested.
+// and its disk cache and are decoded on the thread pool, never on the GUI
+// thread; above the layer's greatest native zoom the parent tile is drawn
+// scaled and nothing more is requested.
 class TileMap : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -70,7 +71,8 @@ public:
     void setMaxNativeZoom(int zoom);
     QColor backgroundColor() const { return _backgroundColor; }
     void setBackgroundColor(const QColor &colour);
-    int pendingTiles() const { return static_cast<int>(_pending.size()); }
+    // Tiles asked for or being decoded.
+    int pendingTiles() const { return static_cast<int>(_pending.size() + _decoding.size()); }
     int loadedTiles() const { return _images.size(); }
 
     // Moves the camera at once; the zoom is kept within the limits.
@@ -121,6 +123,7 @@ private:
     void rebuildLayer();
     void requestVisibleTiles();
     void onTileFinished(TileReply *reply);
+    void onTileDecoded(int generation, const QString &key, const QImage &image);
     void panBy(const QPointF &delta);
 
     WebMercator::Camera _camera{-41.383724, 172.350966, 5};
@@ -136,6 +139,10 @@ private:
     QCache<QString, QImage> _images{memoryCacheKilobytes};
     QSet<QString> _failed;
     QHash<QString, TileReply *> _pending;
+    // Tiles whose bytes are being decoded off the GUI thread, and the layer's
+    // generation: a tile decoded for a layer that has since changed is dropped.
+    QSet<QString> _decoding;
+    int _generation = 0;
 
     // Gestures.
     bool _pressed = false;

@@ -318,3 +318,60 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
+
+namespace {
+// Where row `index` of the list stands in the list, once the view has it.
+std::optional<QRectF> rowRect(QQuickItem *list, int index) {
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+    if (!item || !item->isVisible()) return std::nullopt;
+    return item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+}
+} // namespace
+
+// The view follows the state's jumps: the oldest unread message far back
+// stands at the top edge with the divider above it, and a tapped search hit
+// far back is centred and highlighted.
+TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATappedSearchHit) {
+    await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    int64_t searched = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int64_t id = addMessage(QStringLiteral("Bob: read %1").arg(i));
+        if (i == 5) searched = id;
+    }
+    await(database->updateChannelMessagesReadState(secret));
+    for (int i = 0; i < 130; ++i)
+        addMessage(QStringLiteral("Carol: unread %1").arg(i));
+    show();
+    auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
+    ASSERT_TRUE(list);
+    // Row 129 is the oldest unread message (row 0 the newest).
+    ASSERT_TRUE(runUntil([&] { return rowRect(list, 129).has_value(); }));
+    testing_support::processEvents(std::chrono::milliseconds(200));
+    const QRectF unread = *rowRect(list, 129);
+    EXPECT_NEAR(unread.top(), 0, 2);
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 129));
+    auto *divider = row->findChild<QQuickItem *>(QStringLiteral("newMessagesDivider"));
+    ASSERT_TRUE(divider);
+    EXPECT_TRUE(divider->isVisible());
+    shoot("jump_to_unread");
+
+    conversation->startSearch();
+    conversation->setSearchQuery(QStringLiteral("read 5"));
+    ASSERT_TRUE(
+        runUntil([&] { return conversation->searchResults() && conversation->searchResults()->rowCount() > 0; }));
+    conversation->tapSearchResult(searched);
+    // 130 unread and 94 newer read messages stand below it.
+    const int index = 130 + 94;
+    ASSERT_TRUE(runUntil([&] { return rowRect(list, index).has_value(); }));
+    testing_support::processEvents(std::chrono::milliseconds(200));
+    const QRectF hit = *rowRect(list, index);
+    EXPECT_NEAR(hit.center().y(), list->height() / 2, hit.height() / 2 + 2);
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    auto *highlight = row->findChild<QQuickItem *>(QStringLiteral("highlight"));
+    ASSERT_TRUE(highlight);
+    EXPECT_TRUE(highlight->property("isHighlighted").toBool());
+    shoot("jump_to_search_hit");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}

@@ -29,6 +29,7 @@ protected:
 
 TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
     {
+        auto screen = Navigator::instance().open(QStringLiteral("AddQuickMessageScreen"));
         AddQuickMessageScreenState add;
         add.open({});
         EXPECT_EQ(add.title(), QStringLiteral("Add Quick Message"));
@@ -38,9 +39,16 @@ TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
         ASSERT_TRUE(runUntil([&] { return add.isIdle(); }));
         EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Message is required"));
         EXPECT_TRUE(storedQuickMessages(*database).isEmpty());
+        // Refused, the screen stays with its bar.
+        EXPECT_EQ(navigator.stack.size(), 1u);
+        EXPECT_FALSE(presenter.events.contains(QStringLiteral("closeAll")));
         add.setText(QStringLiteral("  on my way  "));
         add.save();
         ASSERT_TRUE(runUntil([&] { return add.isIdle(); }));
+        // Saved, the bar and any dialog close with the screen.
+        EXPECT_EQ(presenter.events.back(), QStringLiteral("closeAll"));
+        EXPECT_TRUE(navigator.stack.empty());
+        await(std::move(screen));
     }
     await(database->insertQuickMessage(QStringLiteral("second"), false));
     QList<QuickMessage> rows = storedQuickMessages(*database);

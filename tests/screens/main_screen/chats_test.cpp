@@ -2,6 +2,7 @@
 
 #include "database/database_test_seam.h"
 #include "screens/main_screen/chat_list_model.h"
+#include "screens/main_screen/chats_tab_state.h"
 #include "screens/main_screen/window_service.h"
 #include "utils/hex_util.h"
 
@@ -131,6 +132,46 @@ TEST_F(ChatListModelTest, ChangesArriveByRows) {
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
     EXPECT_GE(changes.count(), 1);
+}
+
+// The new-chat button hides after scrolling down past 24 in one direction,
+// shows after scrolling up past 24, and always at the top.
+TEST(ChatsTabScroll, TheNewChatButtonFollowsTheScrollDirection) {
+    ChatListModel model;
+    ChatsTabState tab(&model);
+    struct Step {
+        double pixels, delta;
+        bool visible;
+    };
+    const Step steps[] = {
+        {30, 30, false},                  // down 30 in one move
+        {5, -25, true},                   // back up 25
+        {15, 10, true},                   // down 10: not far enough
+        {35, 20, false},                  // 30 down in all
+        {35, 0, false},                   // no movement changes nothing
+        {25, -10, false},                 // up 10
+        {20, -5, false},                  // up 15 in all
+        {1, -19, true},                   // up 34 in all
+        {31, 30, false},  {0, -31, true}, // the top always shows it
+        {-12, -12, true},                 // pulled past the top
+    };
+    for (const Step &step : steps) {
+        tab.onScroll(step.pixels, 0, step.delta);
+        EXPECT_EQ(tab.isNewChatButtonVisible(), step.visible) << step.pixels << " " << step.delta;
+    }
+    EXPECT_EQ(tab.accumulatedScroll(), 0);
+
+    // A new filter or search shows the button again.
+    tab.onScroll(40, 0, 40);
+    ASSERT_FALSE(tab.isNewChatButtonVisible());
+    tab.setFilter(int(ChatListModel::Filter::unread));
+    EXPECT_TRUE(tab.isNewChatButtonVisible());
+    EXPECT_EQ(model.filter(), ChatListModel::Filter::unread);
+    tab.onScroll(80, 0, 40);
+    ASSERT_FALSE(tab.isNewChatButtonVisible());
+    tab.setSearchText(QStringLiteral("bob"));
+    EXPECT_TRUE(tab.isNewChatButtonVisible());
+    EXPECT_EQ(model.searchText(), "bob");
 }
 
 class RecordingWindowService : public WindowService {

@@ -1,13 +1,16 @@
 #include "main_screen_fixture.h"
 
+#include "constants.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
 #include <QQmlContext>
+
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -45,6 +48,59 @@ protected:
     void screenshot(const char *name) {
         view->grabWindow().save(
             testing_support::screenshotPath(QStringLiteral("main-screen"), QString::fromLatin1(name)));
+    }
+
+    // Items of that name in the item tree (row contents belong to their rows, not to the view).
+    static void collect(QQuickItem *parent, const QString &name, QList<QQuickItem *> &found) {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == name) found.append(child);
+            collect(child, name, found);
+        }
+    }
+    QList<QQuickItem *> items(const char *name) const {
+        QList<QQuickItem *> found;
+        collect(view->rootObject(), QString::fromLatin1(name), found);
+        return found;
+    }
+    QQuickItem *item(const char *name) const {
+        const QList<QQuickItem *> found = items(name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // One item of that name is visible.
+    bool shown(const char *name) const {
+        const QList<QQuickItem *> found = items(name);
+        return std::any_of(found.cbegin(), found.cend(), [](QQuickItem *each) { return each->isVisible(); });
+    }
+    void selectTab(int tab) {
+        state->setSelectedTab(tab);
+        testing_support::processEvents(150ms);
+    }
+    int listCount(const char *name) const {
+        QQuickItem *list = item(name);
+        return list ? list->property("count").toInt() : -1;
+    }
+
+    // Alice and a room server, the public channel and #walks, a message each.
+    void fillRadio() {
+        FakeRadioContact alice = FakeRadioFrames::numberedContact(1);
+        alice.type = 1;
+        alice.flags = 1;
+        alice.name = QStringLiteral("Alice");
+        FakeRadioContact hut = FakeRadioFrames::numberedContact(2);
+        hut.type = 3;
+        hut.name = QStringLiteral("Hut <i>Room</i>");
+        FakeRadioContact ridge = FakeRadioFrames::numberedContact(3);
+        ridge.type = 2;
+        ridge.name = QStringLiteral("Ridge Repeater");
+        radio.state().contacts = {alice, hut, ridge};
+        radio.state().name = QStringLiteral("Base Camp");
+        radio.state().batteryMilliVolts = 3720;
+        radio.state().channels[0] = {QStringLiteral("Public"), Constants::publicChannelSecret()};
+        radio.state().channels[1] = {QStringLiteral("#walks"), QByteArray(16, '\x22')};
+        radio.state().waitingMessages = {
+            FakeRadioFrames::contactMessage(alice.publicKey.left(6), 0, 1, QStringLiteral("see you at the hut")),
+            FakeRadioFrames::channelMessage(1, 2, QStringLiteral("Bob: <b>not bold</b>")),
+        };
     }
 
     WarningCapture warnings;
@@ -97,6 +153,158 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     EXPECT_EQ(title->property("text").toString(), "1 Selected");
     screenshot("chat-selection");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// Started with the data folder of the radio used last: its chats, contacts
+// and channels show before any radio is connected.
+TEST_F(MainScreenViewTest, OfflineWithStoredData) {
+    fillRadio();
+    connectAndSync();
+    ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }));
+    testing_support::await(connections.back()->disconnect());
+    ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
+    state.reset();
+    finished.clear();
+
+    startState();
+    show();
+    ASSERT_TRUE(runUntil([&] { return listCount("chatList") == 2; }));
+    EXPECT_EQ(subtitleShown(), "Disconnected");
+    EXPECT_TRUE(shown("chatsSearchBar"));
+    EXPECT_TRUE(shown("favouritesPill"));
+    EXPECT_TRUE(shown("roomsPill"));
+    EXPECT_TRUE(shown("newChatButton"));
+    screenshot("offline-chats");
+
+    selectTab(1);
+    EXPECT_EQ(listCount("contactList"), 3);
+    EXPECT_TRUE(shown("contactsSearchBar"));
+    screenshot("offline-contacts");
+    selectTab(2);
+    EXPECT_EQ(listCount("channelList"), 2);
+    screenshot("offline-channels");
+    // A search that matches no channel while disconnected shows the not-connected state.
+    state->setChannelsSearchText(QStringLiteral("nothing"));
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("channelsEmptyState"));
+    screenshot("offline-channels-no-match");
+    selectTab(3);
+    EXPECT_TRUE(shown("mapTabView"));
+    screenshot("offline-map");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
+    fillRadio();
+    startState();
+    show();
+    connectTo(radio);
+    ASSERT_TRUE(waitForSequence(1));
+    ASSERT_TRUE(
+        runUntil([&] { return state->contactList()->rowCount() == 3 && state->channelList()->rowCount() == 2; }));
+    selectTab(1);
+    EXPECT_EQ(listCount("contactList"), 3);
+    screenshot("contacts");
+
+    // Each contact's menu holds the entries of its type.
+    QStringList menus;
+    for (QQuickItem *menu : items("contactMenu")) {
+        QVariant texts;
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "entryTexts", Q_RETURN_ARG(QVariant, texts)));
+        menus << texts.toString();
+    }
+    menus.sort();
+    const QString common = QStringLiteral("Details, Share, Set Path, Reset Path, ");
+    EXPECT_EQ(menus, QStringList({common + "Ping (Zero Hop), Remove Contact, Favourite",
+                                  common + "Ping (Zero Hop), Trace Path, Remove Contact, Favourite",
+                                  common + "Remove Contact, Favourite"}));
+
+    const QString aliceKey = state->contactList()->value(0, "publicKey").toString();
+    state->startContactSelection(aliceKey);
+    testing_support::processEvents(150ms);
+    EXPECT_FALSE(shown("bottomNavigation"));
+    auto *title = item("contactSelectionTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), "1 Selected");
+    EXPECT_TRUE(shown("contactSelectionBox"));
+    screenshot("contact-selection");
+    state->handleBack();
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("bottomNavigation"));
+
+    state->chooseContactsFilter(QStringLiteral("sensor"));
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("contactsEmptyState"));
+    EXPECT_TRUE(shown("actionButton"));
+    screenshot("contacts-no-match");
+    state->chooseContactsFilter(QStringLiteral("all"));
+
+    selectTab(2);
+    EXPECT_EQ(listCount("channelList"), 2);
+    screenshot("channels");
+
+    // The chats tab's filters and search.
+    selectTab(0);
+    state->chatsTab()->setFilter(int(ChatListModel::Filter::rooms));
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("chatsEmptyState"));
+    EXPECT_TRUE(shown("actionButton"));
+    screenshot("chats-no-match");
+    state->chatsTab()->setFilter(int(ChatListModel::Filter::all));
+    state->chatsTab()->setSearchText(QStringLiteral("nothing like this"));
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("chatsEmptyState"));
+    screenshot("chats-no-results");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// A radio with nothing stored: the empty states of each tab.
+TEST_F(MainScreenViewTest, EmptyStatesOfAnEmptyRadio) {
+    startState();
+    show();
+    EXPECT_TRUE(shown("chatsNotConnected"));
+    EXPECT_FALSE(shown("newChatButton"));
+    selectTab(1);
+    EXPECT_TRUE(shown("contactsNotConnected"));
+    screenshot("contacts-not-connected");
+    selectTab(0);
+    connectTo(radio);
+    ASSERT_TRUE(waitForSequence(1));
+    testing_support::processEvents(150ms);
+    EXPECT_TRUE(shown("chatsEmptyState"));
+    EXPECT_TRUE(shown("newChatButton"));
+    screenshot("no-chats");
+    selectTab(1);
+    EXPECT_TRUE(shown("contactsEmptyState"));
+    screenshot("no-contacts");
+    selectTab(2);
+    EXPECT_TRUE(shown("channelsEmptyState"));
+    screenshot("no-channels");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// The app bar while each sync runs: the radio holds back its answer to each
+// sync's first request for a moment.
+TEST_F(MainScreenViewTest, EachSyncLine) {
+    fillRadio();
+    radio.state().contacts.clear();
+    const QList<std::pair<int, QString>> stalls = {
+        {Constants::commandCodes.getContacts, QStringLiteral("Syncing Contacts...")},
+        {Constants::commandCodes.getChannel, QStringLiteral("Syncing Channels...")},
+        {Constants::commandCodes.syncNextMessage, QStringLiteral("Syncing Messages...")},
+    };
+    for (const auto &[code, line] : stalls)
+        radio.ignore(code);
+    startState();
+    show();
+    connectTo(radio);
+    for (const auto &[code, line] : stalls) {
+        ASSERT_TRUE(runUntil([&, line = line] { return subtitleShown() == line; })) << line.toStdString();
+        screenshot(QStringLiteral("sync-%1").arg(code).toLatin1().constData());
+    }
+    ASSERT_TRUE(waitForSequence(1));
+    // The requests held back time out; the views say nothing.
+    EXPECT_EQ(warnings.text().find(".qml"), std::string::npos) << warnings.text();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "main_screen_fixture.h"
 
+#include "notifications/freedesktop_notification_service.h"
+#include "notifications/notification_manager.h"
+#include "support/fake_notification_server.h"
 #include "support/log_capture.h"
 
 using namespace std::chrono_literals;
@@ -91,6 +94,40 @@ TEST_F(MainScreenMessageSyncTest, ARadioFallingSilentEndsTheSync) {
     EXPECT_FALSE(state->isSyncing());
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
     EXPECT_EQ(notifications->shown[0].title, "1 New Message");
+}
+
+} // namespace
+
+namespace {
+
+// The same summary through the desktop's notification service: a private
+// notification server on the session bus receives it.
+TEST_F(MainScreenMessageSyncTest, TheSummaryReachesTheDesktopNotificationService) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.isRegistered()) << "needs a session bus (run under dbus-run-session)";
+    NotificationManager::instance().setService(std::make_unique<FreedesktopNotificationService>(server.serviceName()));
+    await(setupLocalNotifications());
+    radio.state().waitingMessages = {
+        fromAlice(QStringLiteral("one"), 1),
+        fromAlice(QStringLiteral("two"), 2),
+        FakeRadioFrames::channelMessage(0, 3, QStringLiteral("Bob: three")),
+        fromAlice(QStringLiteral("four"), 4),
+        FakeRadioFrames::channelMessage(0, 5, QStringLiteral("Bob: five")),
+    };
+    connectAndSync();
+    ASSERT_TRUE(runUntil([&] { return !server.shown.empty(); }));
+    testing_support::processEvents(50ms);
+    ASSERT_EQ(server.shown.size(), 1u);
+    EXPECT_EQ(server.shown.begin()->second.summary, "5 New Messages");
+
+    // After the push, a chat user's message notifies on its own with its text.
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("<b>are you there?</b>"), 6)};
+    radio.send(FakeRadioFrames::messageWaiting());
+    ASSERT_TRUE(runUntil([&] { return server.shown.size() == 2; }));
+    const FakeNotificationServer::Notification &single = server.shown.rbegin()->second;
+    EXPECT_EQ(single.summary, "Alice");
+    EXPECT_EQ(single.body, "<b>are you there?</b>");
+    NotificationManager::instance().setService(nullptr);
 }
 
 } // namespace

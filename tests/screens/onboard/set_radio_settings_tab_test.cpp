@@ -1,5 +1,6 @@
 #include "onboard_fixture.h"
 
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "screens/onboard/radio_presets.h"
 #include "screens/onboard/set_radio_settings_tab_state.h"
@@ -90,19 +91,35 @@ TEST_F(SetRadioSettingsTabTest, ThePresetFieldNamesTheRadiosValuesAndFollowsTheP
     EXPECT_EQ(page->presetName(), "EU Narrow, Europe");
 }
 
-TEST_F(SetRadioSettingsTabTest, ApplyingAPresetChecksItAndTakesItsPathHashSize) {
+// The preset comes from the suggested-settings picker, which closes with it.
+TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPathHashSize) {
     radio.state().firmwareProtocolVersion = 10;
-    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{
-        preset("Odd", "869.0", "200", "11", "5"), preset("US", "910.525", "62.5", "7", "8", 2)}));
+    const QString pickerName = QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName);
+    Navigator::instance().registerScreen(pickerName);
+    const SuggestedRadioSetting odd = preset("Odd", "869.0", "200", "11", "5");
+    const SuggestedRadioSetting us = preset("US", "910.525", "62.5", "7", "8", 2);
+    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{odd, us}));
     auto page = openPage();
     const RadioPresets::Values before = page->values();
-    page->applyPreset(0);
-    processEvents();
+    const auto choose = [&](const QVariant &result) {
+        page->chooseRadioPreset();
+        ASSERT_FALSE(navigator.stack.empty());
+        EXPECT_EQ(navigator.stack.back().name, pickerName);
+        EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("title")), "Select Radio Settings");
+        navigator.closeTop(result);
+        processEvents();
+    };
+    // The close button gives nothing.
+    choose({});
+    EXPECT_TRUE(presenter.messageBars.empty());
+    EXPECT_EQ(page->values(), before);
+
+    choose(QVariant::fromValue(odd));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].message, "The selected bandwidth is not supported");
     EXPECT_EQ(page->values(), before);
 
-    page->applyPreset(1);
+    choose(QVariant::fromValue(us));
     EXPECT_EQ(page->presetName(), "US");
     EXPECT_EQ(page->pathHashMode(), 1);
     page->save();

@@ -17,6 +17,7 @@ ApplicationWindow {
     width: 1000
     height: 900
     visible: true
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
 
     Flow {
         anchors.fill: parent
@@ -105,6 +106,19 @@ ApplicationWindow {
                 anchors.fill: parent
                 subtitle: "Base camp"
                 extra: Label { objectName: "extraView"; text: "extra"; color: "white" }
+            }
+        }
+        Rectangle {
+            width: 300
+            height: 60
+            color: Theme.appBar
+
+            // A title that opens something when tapped.
+            AppBarTitle {
+                anchors.fill: parent
+                title: "Bob"
+                subtitle: "Path: Flood"
+                tapAction: () => window.actionCount++
             }
         }
         AutoDismissKeyboard {
@@ -200,6 +214,8 @@ ApplicationWindow {
         ChannelSelectorBottomSheet { width: 240; height: 200 }
         ContactSelectorBottomSheet { width: 240; height: 200; multiSelect: true }
         NewChatSelectorBottomSheet { width: 240; height: 200 }
+        KnownRepeatersBottomSheet { width: 240; height: 200 }
+        SuggestedRadioSettingsSelectorBottomSheet { width: 240; height: 200 }
         // The map pieces over a map without tiles; the views without a current database.
         TileMap {
             id: galleryMap
@@ -256,5 +272,68 @@ ApplicationWindow {
         HeardPathsPage { width: 240; height: 120; pathsState: HeardViaScreenState {} }
         QuickMessagesScreen { width: 240; height: 120 }
         AddQuickMessageScreen { width: 240; height: 120 }
+        // The contact screens without a current database.
+        ContactMessagesScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
+        ContactScreen { width: 240; height: 120 }
+        ContactInfoField { width: 200; label: "Name"; text: "Bob"; iconName: "person" }
+        ContactTelemetryScreen { width: 240; height: 160 }
+        TelemetryReadingCard { width: 240; card: ({ label: "Position", value: "50.1, 8.5", icon: "location_on", isPosition: true, copyText: "50.1, 8.5" }) }
+        TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5; telemetryState: ContactTelemetryScreenState {} }
+        ContactPermissionsScreen { width: 240; height: 160 }
+        PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
+        RenameContactScreen { width: 240; height: 160 }
+        ShareContactScreen { width: 300; height: 200; name: "Bob"; publicKey: "42".repeat(32) }
+        // The discovery screens without a current database.
+        DiscoverScreen { width: 240; height: 160 }
+        DiscoveredContactScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
+        DiscoveredNodeRow {
+            width: 240; index: 0; name: "Hilltop"; shortKey: "<4242...4242>"; type: 2; lastHeard: "1m"
+            hopText: "Direct"; added: false; adding: false; selected: false
+        }
+        PathNodeRow { width: 240; contactType: 2; name: "Hilltop"; caption: "42" }
+        AddContactScreen { width: 240; height: 160 }
+        SetContactPathScreen { width: 240; height: 160 }
+        ViewPathScreen { width: 240; height: 160; path: []; senderName: "Bob" }
+        // The settings screens and the QR scanner (no radio, no camera).
+        BluetoothSettingsScreen { width: 240; height: 160 }
+        BugReportingSettingsScreen { width: 240; height: 160 }
+        QrCodeScannerScreen { width: 240; height: 160 }
+        PositionSelectorScreen { width: 300; height: 300 }
+        // The channel management screens without a current database, and their pieces.
+        ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
+        ChannelIconAvatar { iconName: "tag" }
+        RegionScopeField { width: 240; scope: "nz" }
+        AddChannelScreen { width: 300; height: 300 }
+        CreateChannelScreen { width: 300; height: 300; title: "Create"; icon: "lock"; showSecretInput: true; regionScope: "nz" }
+        ShareChannelScreen { width: 300; height: 300; showContinueButton: true }
+        ChannelSettingsScreen { width: 300; height: 300; channelIdx: 0 }
+        RenameChannelScreen { width: 300; height: 200; channelIdx: 0 }
+        ChannelMessageRetentionSettingsScreen { width: 300; height: 300; channelIdx: 0 }
+        ChannelNotificationSettingsScreen { width: 300; height: 300; channelIdx: 0 }
+        ChannelParticipantsScreen { width: 300; height: 300; participantNames: ["Bob"] }
+        BlockedChannelSendersScreen { width: 300; height: 300; channelIdx: 0 }
+        // Remote management without a radio: nothing requested, every control shown.
+        RepeaterLoginScreen { width: 240; height: 200 }
+        RoomLoginScreen { width: 240; height: 200 }
+        LoginPage { width: 240; height: 200; loginState: LoginScreenState {} }
+        PasswordField { width: 200 }
+        RememberPasswordRow { width: 200 }
+        RemoteAppBar { width: 240; title: "Repeater Admin"; subtitle: "Hilltop" }
+        RepeaterManagementScreen { width: 240; height: 200; publicKey: "a1b2"; isAdmin: true }
+        RoomManagementScreen { width: 240; height: 200; publicKey: "a1b2" }
+        ManagementBanner { width: 200; screenState: RoomManagementScreenState {} }
+        ManagementMenuButton { screenState: RoomManagementScreenState {} }
+        RepeaterStatusTab { width: 200; height: 120; publicKeyHex: "a1b2" }
+        RoomStatusTab { width: 200; height: 120; publicKeyHex: "a1b2" }
+        StatusTabView { width: 200; height: 120; tabState: RoomStatusTabState {} }
+        RepeaterGuestToolsTab { width: 200; height: 120; publicKeyHex: "a1b2" }
+        CommandLineWidget { width: 200; height: 120; publicKeyHex: "a1b2" }
+        RepeaterSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
+        RoomSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
+        NodeSettingsForm { width: 240; tabState: RoomSettingsTabState {} }
+        RepeaterCommandHelpScreen { width: 240; height: 200 }
+        ViewOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
+        CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
+        ChangeOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
     }
 }

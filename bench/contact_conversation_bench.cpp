@@ -1,0 +1,487 @@
+// The direct conversation on a long history, under the test display: one
+// conversation of 50,000 messages (both directions, a tenth of them
+// command-line traffic, over 400 days) in a store of 200,000 direct and
+// 1,000,000 channel messages.
+//
+// Measured: opening the conversation until its first frame with messages is
+// drawn (and the resident memory it added); a message stored and a delivery
+// marked reaching the open list, with the rows changed; scrolling from the
+// newest message to the oldest and the jump to an oldest unread message
+// 45,000 messages back, with the event loop's worst lateness; a search over
+// the conversation; 200 send loops waiting at once against the fake radio;
+// and, for comparison, reading the whole conversation at once as a watch
+// that re-reads it on every change would. Run under xvfb-run.
+#include "connection/tcp_connection.h"
+#include "database/database.h"
+#include "database/migrations.h"
+#include "database/rows/contact_messages_companion.h"
+#include "database/schema.h"
+#include "database/sql_session.h"
+#include "database/store_list_model.h"
+#include "database/table_statements.h"
+#include "manager/ack_code_manager.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/direct_message_sender.h"
+#include "manager/firmware_version_manager.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
+#include "preferences/int_preference.h"
+#include "preferences/preference_store.h"
+#include "screens/contacts/contact_messages_screen_state.h"
+#include "support/fake_radio.h"
+#include "utils/hex_util.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+namespace {
+constexpr int kContacts = 1000;
+constexpr int kChannels = 100;
+constexpr int kChannelMessages = 1000000;
+constexpr int kDirectMessages = 200000;
+constexpr int kOpenMessages = 50000;
+constexpr int64_t kDay = 24LL * 3600 * 1000;
+constexpr int64_t kFirst = 1700000000000;
+// The open conversation's messages, oldest first, evenly over 400 days.
+constexpr int64_t kStep = 400 * kDay / kOpenMessages;
+
+using Clock = std::chrono::steady_clock;
+
+struct Generated {
+    QTemporaryDir folder;
+    QByteArray ownKey = keyOf(0, '\x0e');
+    std::vector<QByteArray> contactKeys;
+    // The id of the open conversation's message 45,000 messages back from the newest.
+    int64_t unreadTarget = 0;
+    int64_t newestTimestamp = 0;
+    QString name() const { return HexUtil::bytesToHex(ownKey); }
+    QByteArray openKey() const { return contactKeys.front(); }
+};
+
+Generated &generated() {
+    static std::unique_ptr<Generated> data;
+    if (data) return *data;
+    data = std::make_unique<Generated>();
+    Database::setDocumentsDirectoryOverride(data->folder.path());
+    const QString own = HexUtil::bytesToHex(data->ownKey);
+    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name())), std::chrono::seconds(5));
+    session->transaction([&] {
+        Migrations::createAll(*session);
+        session->setUserVersion(Schema::version);
+        for (const Schema::Index &index : Schema::indexes())
+            session->execute(index.createStatement);
+        for (int i = 0; i < kContacts; ++i) {
+            data->contactKeys.push_back(keyOf(i + 1, '\x11'));
+            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)",
+                           {data->contactKeys.back(), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+        }
+        for (int i = 0; i < kChannels; ++i) {
+            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+                           {int64_t(i), QStringLiteral("#channel%1").arg(i), keyOf(i + 1, '\x22').left(16)});
+        }
+        for (int i = 0; i < kChannelMessages; ++i) {
+            session->write("INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
+                           "timestamp) VALUES (?, 2, 0, ?, ?, ?)",
+                           {keyOf(i % kChannels + 1, '\x22').left(16), int64_t(1700000000 + i / 10),
+                            QStringLiteral("User %1: message %2").arg(i % 97).arg(i), kFirst + i});
+        }
+        // One direct message in four is the open conversation's, the others round the rest.
+        int open = 0;
+        for (int i = 0; i < kDirectMessages; ++i) {
+            const bool isOpen = i % (kDirectMessages / kOpenMessages) == 0;
+            const QString peer = HexUtil::bytesToHex(data->contactKeys[isOpen ? 0 : size_t(1 + i % (kContacts - 1))]);
+            const bool incoming = i % 3 != 0;
+            const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
+            const int64_t txtType = isOpen && open % 10 == 5 ? 1 : 0;
+            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
+                           "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
+                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), txtType,
+                            timestamp / 1000,
+                            txtType == 1 ? QStringLiteral("%1|clock").arg(i % 100, 2, 10, QLatin1Char('0'))
+                                         : QStringLiteral("meet at the ridge? direct %1").arg(i),
+                            timestamp});
+            if (!isOpen) continue;
+            if (open == kOpenMessages - 45000) data->unreadTarget = session->lastInsertRowId();
+            data->newestTimestamp = timestamp;
+            ++open;
+        }
+    });
+    session.reset();
+    return *data;
+}
+
+// The radio whose database is the generated one, connected and current.
+struct Radio {
+    FakeRadio fake;
+    std::unique_ptr<TCPConnection> connection;
+};
+
+Radio &radio() {
+    static std::unique_ptr<Radio> radio;
+    if (radio) return *radio;
+    radio = std::make_unique<Radio>();
+    radio->fake.state().publicKey = generated().ownKey;
+    radio->fake.start();
+    radio->connection = std::make_unique<TCPConnection>(false, radio->fake.host(), radio->fake.port());
+    runToEnd(radio->connection->connect());
+    ConnectionManager::setCurrentConnection(radio->connection.get());
+    SelfInfoResponse self;
+    self.publicKey = generated().ownKey;
+    self.name = QStringLiteral("Bench");
+    runToEnd(ConnectionManager::setCurrentSelfInfo(self, true));
+    runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
+    return *radio;
+}
+
+std::shared_ptr<Database> database() {
+    radio();
+    return DatabaseManager::currentDatabase();
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// The event loop's lateness: a timer due every 5 ms records how late it fires.
+class LatenessProbe {
+public:
+    LatenessProbe() {
+        _timer.setInterval(5);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            const auto late =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
+            _worst = std::max(_worst, late);
+            _last = now;
+        });
+        _last = Clock::now();
+        _timer.start();
+    }
+    double worstMs() const { return double(_worst.count()); }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    std::chrono::milliseconds _worst{0};
+};
+
+// A conversation view of the open contact.
+struct OpenView {
+    QQuickView view;
+    ContactMessagesScreenState *state = nullptr;
+    QQuickItem *list = nullptr;
+
+    OpenView() {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("publicKey"), HexUtil::bytesToHex(generated().openKey())}});
+        view.resize(480, 800);
+    }
+    void load() {
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
+        view.show();
+        state = qvariant_cast<ContactMessagesScreenState *>(view.rootObject()->property("conversation"));
+        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
+    }
+    // Loads the view and waits for the first frame drawn with messages.
+    void open() {
+        bool drawnWithMessages = false;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+            if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
+        });
+        load();
+        processEventsUntil([&] { return drawnWithMessages; });
+    }
+};
+
+void BM_OpenConversation(benchmark::State &state) {
+    database();
+    Latencies latencies;
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            OpenView view;
+            view.open();
+            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+            state.SetIterationTime(double(elapsed.count()) / 1e9);
+            latencies.add(elapsed);
+            growth = std::max(growth, residentKilobytes() - before);
+            state.counters["rows_held"] = view.state->messages()->rowCount();
+        }
+        QCoreApplication::processEvents();
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+}
+BENCHMARK(BM_OpenConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A received message stored, then an own message marked delivered, while the
+// view is open: from each commit until the first frame drawn after the list
+// changed, and the rows each changed.
+void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
+    auto store = database();
+    OpenView view;
+    view.open();
+    QAbstractItemModel *model = view.state->messages();
+    const int dividerRole = model->roleNames().key("showDateDivider");
+    std::optional<Clock::time_point> changedAt;
+    std::optional<Clock::time_point> drawnAt;
+    int changedRows = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { changedAt = Clock::now(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                         if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
+                         changedAt = Clock::now();
+                         changedRows += last.row() - first.row() + 1;
+                     });
+    QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] {
+        if (changedAt && !drawnAt) drawnAt = Clock::now();
+    });
+    Latencies stored;
+    Latencies delivered;
+    static int n = 0;
+    const QString own = generated().name();
+    const QString peer = HexUtil::bytesToHex(generated().openKey());
+    for (auto _ : state) {
+        changedAt.reset();
+        drawnAt.reset();
+        const int number = n++;
+        const auto committed = runToEnd(store->run([own, peer, number](SqlSession &session) {
+            insertRow(session, ContactMessagesCompanion::insert(
+                                   QStringLiteral("received"), own, peer, 0, 1800000000 + number,
+                                   QStringLiteral("new %1").arg(number), generated().newestTimestamp + 2 * number + 1));
+            return Clock::now();
+        }));
+        processEventsUntil([&] { return drawnAt.has_value(); });
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - committed));
+        // An own message waiting for its acknowledgement.
+        SentResponse sent;
+        sent.expectedAckCrc = uint32_t(0x50000000 + number);
+        const int64_t id = runToEnd(store->insertOutgoingContactMessage(
+            0, generated().openKey(), generated().ownKey, 1800000000, sent, QStringLiteral("ack me"), 0, 8));
+        AckCodeManager::rememberContactMessageAckCode(id, sent.expectedAckCrc);
+        processEventsUntil([&] {
+            return view.state->messages()->data(view.state->messages()->index(0, 0), Qt::UserRole + 1).toLongLong() ==
+                   id;
+        });
+        changedAt.reset();
+        drawnAt.reset();
+        changedRows = 0;
+        const Clock::time_point markedAt = Clock::now();
+        runToEnd(store->setMessageDeliveredByAckCode(sent.expectedAckCrc));
+        processEventsUntil([&] { return drawnAt.has_value(); });
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - markedAt);
+        delivered.add(elapsed);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        state.counters["rows_changed_by_delivery"] = changedRows;
+    }
+    stored.report(state);
+    state.counters["stored_median_ms"] = state.counters["median_ms"];
+    state.counters["stored_p95_ms"] = state.counters["p95_ms"];
+    delivered.report(state);
+}
+BENCHMARK(BM_MessageAndDeliveryReachTheOpenView)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Scrolls from the newest message to the oldest, 4,000 px a frame.
+void BM_ScrollToTheOldestMessage(benchmark::State &state) {
+    database();
+    for (auto _ : state) {
+        OpenView view;
+        view.open();
+        auto *model = qobject_cast<StoreListModel *>(view.state->messages());
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        int frames = 0;
+        for (;;) {
+            const double origin = view.list->property("originY").toDouble();
+            const double y = view.list->property("contentY").toDouble();
+            view.list->setProperty("contentY", std::max(origin, y - 4000));
+            bool swapped = false;
+            auto connection = QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+            view.view.update();
+            processEventsUntil([&] { return swapped; });
+            QObject::disconnect(connection);
+            ++frames;
+            const bool atTop = view.list->property("atYBeginning").toBool();
+            if (atTop && !model->hasOlder() && !model->isLoading()) break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["frames"] = frames;
+        state.counters["rows_loaded"] = model->rowCount();
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+}
+BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opens with the oldest unread message 45,000 messages back: from opening
+// until the list has been positioned on it and drawn.
+void BM_JumpToOldestUnread(benchmark::State &state) {
+    auto store = database();
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    const QString peer = HexUtil::bytesToHex(generated().openKey());
+    Latencies latencies;
+    for (auto _ : state) {
+        // Everything stored before the target counts as read.
+        runToEnd(store->run([peer](SqlSession &session) {
+            const SqlValue value = session.selectValue(
+                QStringLiteral("SELECT timestamp FROM contact_messages WHERE id = ?"), {generated().unreadTarget});
+            session.write(QStringLiteral("INSERT OR REPLACE INTO contact_messages_read_state (contact_public_key, "
+                                         "last_read_timestamp) VALUES (?, ?)"),
+                          {peer, std::get<int64_t>(value) - 1});
+        }));
+        OpenView view;
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<int> jumpedTo;
+        view.load();
+        QObject::connect(view.state, &ContactMessagesScreenState::positionRequested,
+                         [&](int index, bool) { jumpedTo = index; });
+        processEventsUntil([&] { return jumpedTo.has_value(); });
+        bool swapped = false;
+        QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        processEventsUntil([&] { return swapped; });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["jump_index"] = *jumpedTo;
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+    latencies.report(state);
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
+}
+BENCHMARK(BM_JumpToOldestUnread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A search over the conversation: from the query until the first page of
+// results is there. The scan runs on the store's worker.
+void BM_SearchTheConversation(benchmark::State &state) {
+    database();
+    OpenView view;
+    view.open();
+    Latencies latencies;
+    LatenessProbe probe;
+    for (auto _ : state) {
+        view.state->startSearch();
+        QElapsedTimer timer;
+        timer.start();
+        // A text that only a few old messages hold: the scan goes through the whole history.
+        view.state->setSearchQuery(QStringLiteral("DIRECT 1000"));
+        auto *results = qobject_cast<StoreListModel *>(view.state->searchResults());
+        processEventsUntil([&] { return results->isFirstPageRead(); });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["results"] = results->rowCount();
+        view.state->clearSearch();
+    }
+    latencies.report(state);
+    state.counters["worst_lateness_ms"] = probe.worstMs();
+}
+BENCHMARK(BM_SearchTheConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// 200 sends to 200 contacts, each transmitted once and then waiting the
+// radio's suggested time-out: the event loop's worst lateness from the first
+// send until every loop has ended.
+void BM_TwoHundredLoopsWaiting(benchmark::State &state) {
+    database();
+    radio().fake.state().suggestedTimeoutMs = 1000;
+    FirmwareVersionManager::setVersionSource([]() -> QCoro::Task<int> { co_return 9; });
+    runToEnd(Preferences::dmMaxDirectPathAttempts().set(0));
+    runToEnd(Preferences::dmMaxFloodPathAttempts().set(1));
+    DirectMessageSender &sender = DirectMessageSender::instance();
+    sender.setRandomSource([](uint32_t) { return 500u; });
+    for (auto _ : state) {
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        int maxWaiting = 0;
+        for (int i = 0; i < 200; ++i)
+            sender.send(
+                {generated().contactKeys[size_t(1 + i)], QStringLiteral("ping %1").arg(i), false, std::nullopt, {}});
+        processEventsUntil([&] {
+            maxWaiting = std::max(maxWaiting, sender.runningSends());
+            return sender.runningSends() == 0;
+        });
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["loops_at_once"] = maxWaiting;
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+    sender.setRandomSource({});
+    FirmwareVersionManager::setVersionSource({});
+}
+BENCHMARK(BM_TwoHundredLoopsWaiting)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// For comparison: the whole conversation read at once, as a watch that
+// re-reads it on every change would.
+void BM_WholeHistoryReload(benchmark::State &state) {
+    auto store = database();
+    Latencies latencies;
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto watch = store->watchContactMessages(generated().openKey(), generated().ownKey);
+        bool done = false;
+        int rows = 0;
+        QObject context;
+        watch->listen(&context, [&](const QList<ContactMessage> &messages) {
+            rows = int(messages.size());
+            done = true;
+        });
+        processEventsUntil([&] { return done; });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        growth = std::max(growth, residentKilobytes() - before);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["rows"] = rows;
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+}
+BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    generated();
+    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ConnectionManager::resetForTesting();
+    runToEnd(DatabaseManager::resetForTesting());
+    return 0;
+}

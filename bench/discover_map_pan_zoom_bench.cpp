@@ -1,0 +1,200 @@
+// Panning and zooming the discover map with 2,000 heard nodes spread over a
+// country, over the local tile server (on a thread of its own) under the test
+// display. One iteration is a scripted gesture of mouse drags and wheel turns,
+// a step every 16 ms: drag east, wheel in four zoom levels, drag back, wheel
+// out again. Measured: the gesture's time and the event loop's worst lateness
+// (a timer due every 5 ms records how late it fires); the target is that the
+// GUI thread is never blocked above 50 ms. Run under xvfb-run.
+#include "database/database.h"
+#include "manager/database_manager.h"
+#include "map/tile_fetcher.h"
+#include "packets/contact_response.h"
+#include "preferences.h"
+#include "preferences/preference_store.h"
+#include "widgets/map/marker_cluster_model.h"
+#include "widgets/map/tile_map.h"
+
+#include "bench_support.h"
+#include "tile_server_thread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <random>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kNodes = 2000;
+
+// The event loop's lateness: a timer due every 5 ms records how late it fires.
+class LatenessProbe {
+public:
+    LatenessProbe() {
+        _timer.setInterval(5);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            const auto late =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
+            _worst = std::max(_worst, late);
+            _last = now;
+        });
+        _last = Clock::now();
+        _timer.start();
+    }
+    double worstMs() const { return double(_worst.count()); }
+    // Starts a new worst, returning the one so far.
+    double takeWorstMs() {
+        const double worst = worstMs();
+        _worst = std::chrono::milliseconds(0);
+        return worst;
+    }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    std::chrono::milliseconds _worst{0};
+};
+
+// Runs the event loop for `ms` milliseconds.
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct World {
+    QTemporaryDir folder;
+    std::unique_ptr<TileServerThread> server;
+
+    World() {
+        Database::setDocumentsDirectoryOverride(folder.path());
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        server = std::make_unique<TileServerThread>();
+        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
+            .addCaCertificates({testing_support::testCertificates().authority});
+        const QString host = server->hostSetting();
+        runToEnd(Preferences::mapTileEsriSatelliteHost().set(host));
+        runToEnd(Preferences::mapTileOpenStreetMapHost().set(host));
+        runToEnd(Preferences::mapTileOpenTopoMapHost().set(host));
+        runToEnd(Preferences::mapTileNzTopo50Host().set(host));
+        runToEnd(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('b'))));
+        auto database = DatabaseManager::currentDatabase();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> latitude(-47.0, -34.5);
+        std::uniform_real_distribution<double> longitude(166.5, 178.5);
+        for (int i = 0; i < kNodes; ++i) {
+            ContactResponse node;
+            node.publicKey = keyOf(i, '\x5a');
+            node.type = static_cast<uint8_t>(1 + i % 3);
+            node.advName = QStringLiteral("Node %1").arg(i);
+            node.advLat = static_cast<int32_t>(latitude(random) * 1e6);
+            node.advLon = static_cast<int32_t>(longitude(random) * 1e6);
+            node.lastMod = 1700000000;
+            runToEnd(database->upsertDiscoveredContact(std::nullopt, std::nullopt, node));
+        }
+    }
+    ~World() {
+        runToEnd(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+    }
+};
+
+void BM_DiscoverMapPanAndZoom(benchmark::State &state) {
+    World world;
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
+    view.resize(480, 800);
+    view.show();
+    auto *map = view.rootObject()->findChild<TileMap *>(QStringLiteral("tileMap"));
+    auto *layer = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("markerLayer"));
+    if (!map || !layer) {
+        state.SkipWithError("the discover map did not load");
+        return;
+    }
+    auto *clusters = qvariant_cast<MarkerClusterModel *>(layer->property("model"));
+    QObject *viewState = view.rootObject()->findChild<QObject *>(QStringLiteral("discoverMapWidget"));
+    processEventsUntil(
+        [&] { return viewState->property("viewState").value<QObject *>()->property("markerCount").toInt() == kNodes; });
+    runFor(1000);
+    int frames = 0;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
+
+    const QPoint middle(240, 400);
+    const QPoint far = middle + QPoint(180, 60);
+    // The worst lateness of each phase of the gesture, over all iterations.
+    double drag = 0, zoomIn = 0, dragBack = 0, zoomOut = 0;
+    int rows = 0;
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(middle), view.mapToGlobal(middle), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+        runFor(16);
+        rows = std::max(rows, clusters->rowCount());
+    };
+    for (auto _ : state) {
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        frames = 0;
+        // Drag east in 30 steps of 6 pixels.
+        QTest::mousePress(&view, Qt::LeftButton, {}, middle);
+        for (int step = 1; step <= 30; ++step) {
+            QTest::mouseMove(&view, middle + QPoint(step * 6, step * 2));
+            runFor(16);
+        }
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, far);
+        drag = std::max(drag, probe.takeWorstMs());
+        // Wheel in four zoom levels, half a level a notch.
+        for (int notch = 0; notch < 8; ++notch)
+            wheel(120);
+        zoomIn = std::max(zoomIn, probe.takeWorstMs());
+        // Drag back west, then wheel out again.
+        QTest::mousePress(&view, Qt::LeftButton, {}, far);
+        for (int step = 1; step <= 30; ++step) {
+            QTest::mouseMove(&view, far - QPoint(step * 6, step * 2));
+            runFor(16);
+        }
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
+        dragBack = std::max(dragBack, probe.takeWorstMs());
+        for (int notch = 0; notch < 8; ++notch)
+            wheel(-120);
+        zoomOut = std::max(zoomOut, probe.takeWorstMs());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["frames"] = frames;
+    }
+    state.counters["worst_lateness_ms"] = std::max({drag, zoomIn, dragBack, zoomOut});
+    state.counters["drag_lateness_ms"] = drag;
+    state.counters["zoom_in_lateness_ms"] = zoomIn;
+    state.counters["drag_back_lateness_ms"] = dragBack;
+    state.counters["zoom_out_lateness_ms"] = zoomOut;
+    state.counters["markers"] = kNodes;
+    state.counters["most_rows"] = rows;
+}
+BENCHMARK(BM_DiscoverMapPanAndZoom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,404 @@
+// The main screen under the test display, on two stored databases of the
+// radio used last: one of 1,000 contacts, 100 channels and 100,000 messages
+// (50,000 direct over 500 peers, 50,000 over the channels), and one of
+// 1,000,000 channel messages and 200,000 direct messages.
+//
+// Measured: from loading the screen until its first frame with chat rows
+// drawn, with the resident memory at that frame; 5,000 messages (half
+// direct, half channel) queued on the fake radio and announced with the
+// message-waiting push, stored while the lists follow, with the event loop's
+// worst lateness and how the chat list changed; and scrolling the contacts
+// tab from top to bottom with the event loop's worst lateness. Run under
+// xvfb-run, one database per run: --benchmark_filter=Small or Large.
+#include "connection/tcp_connection.h"
+#include "database/database.h"
+#include "database/database_test_seam.h"
+#include "database/migrations.h"
+#include "database/schema.h"
+#include "database/sql_session.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "preferences/preference_store.h"
+#include "screens/main_screen/main_screen_state.h"
+#include "support/fake_radio.h"
+#include "support/fake_radio_frames.h"
+#include "utils/hex_util.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr int kContacts = 1000;
+constexpr int kChannels = 100;
+constexpr int kQueued = 5000;
+constexpr int64_t kFirst = 1700000000000;
+
+struct Size {
+    const char *name;
+    int directMessages;
+    int directPeers;
+    int channelMessages;
+};
+constexpr Size kSmall{"small", 50000, 500, 50000};
+constexpr Size kLarge{"large", 200000, 1000, 1000000};
+
+QByteArray ownKey() { return keyOf(0, '\x0e'); }
+QByteArray contactKey(int i) { return keyOf(i + 1, '\x11'); }
+QByteArray channelSecret(int i) { return keyOf(i + 1, '\x22').left(16); }
+
+// Writes the radio's database once per run (not measured) and makes it the
+// one of the radio used last.
+void generate(const Size &size) {
+    static std::map<std::string, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir> &folder = folders[size.name];
+    const bool exists = folder != nullptr;
+    if (!exists) folder = std::make_unique<QTemporaryDir>();
+    Database::setDocumentsDirectoryOverride(folder->path());
+    PreferenceStore::open(folder->filePath(QStringLiteral("settings.ini")));
+    if (exists) return;
+    const QString own = HexUtil::bytesToHex(ownKey());
+    auto session = SqlSession::open(folder->filePath(Database::fileName(own)), std::chrono::seconds(5));
+    session->transaction([&] {
+        Migrations::createAll(*session);
+        session->setUserVersion(Schema::version);
+        for (const Schema::Index &index : Schema::indexes())
+            session->execute(index.createStatement);
+        for (int i = 0; i < kContacts; ++i) {
+            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, ?, -1, ?, ?, 1, 0, 0, ?)",
+                           {contactKey(i), int64_t(i % 50 == 0 ? 1 : 0), QByteArray(64, '\0'),
+                            QStringLiteral("Contact %1").arg(i), int64_t(1700000000 + i)});
+        }
+        for (int i = 0; i < kChannels; ++i) {
+            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+                           {int64_t(i), QStringLiteral("#channel%1").arg(i), channelSecret(i)});
+        }
+        int64_t time = kFirst;
+        for (int i = 0; i < size.channelMessages; ++i) {
+            const bool mine = i % 10 == 0;
+            session->write(
+                "INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
+                "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)",
+                {channelSecret(i % kChannels), mine ? SqlValue(own) : SqlValue(),
+                 mine ? SqlValue() : SqlValue(int64_t(2)), int64_t(1700000000 + i / 10),
+                 mine ? QStringLiteral("message %1").arg(i) : QStringLiteral("User %1: message %2").arg(i % 97).arg(i),
+                 ++time});
+        }
+        for (int i = 0; i < size.directMessages; ++i) {
+            const QString peer = HexUtil::bytesToHex(contactKey(i % size.directPeers));
+            const bool incoming = i % 2 == 1;
+            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
+                           "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, 0, ?, ?, ?)",
+                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
+                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(),
+                            int64_t(1700000000 + i), QStringLiteral("direct %1").arg(i), ++time});
+        }
+    });
+    session.reset();
+    SelfInfoResponse self;
+    self.type = 1;
+    self.publicKey = ownKey();
+    self.name = QStringLiteral("Bench Radio");
+    runToEnd(Preferences::currentSelfInfo().set(self));
+    runToEnd(Preferences::onboardedPublicKeys().add(own));
+}
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// The event loop's lateness: a timer due every 5 ms records how late it fires.
+class LatenessProbe {
+public:
+    LatenessProbe() {
+        _timer.setInterval(5);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            const auto late =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
+            _worst = std::max(_worst, late);
+            _last = now;
+        });
+        _last = Clock::now();
+        _timer.start();
+    }
+    double worstMs() const { return double(_worst.count()); }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    std::chrono::milliseconds _worst{0};
+};
+
+// The fake radio on a thread of its own, so that its work stays off the event loop measured.
+class RadioThread {
+public:
+    RadioThread() {
+        _thread.start();
+        _context.moveToThread(&_thread);
+        call([this] {
+            _radio = std::make_unique<FakeRadio>();
+            _radio->start();
+        });
+    }
+    ~RadioThread() {
+        call([this] { _radio.reset(); });
+        _thread.quit();
+        _thread.wait();
+    }
+    // Runs `work` on the radio's thread and waits for it.
+    template <typename F> void call(F work) {
+        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
+    }
+    FakeRadio &radio() { return *_radio; }
+
+private:
+    QThread _thread;
+    QObject _context;
+    std::unique_ptr<FakeRadio> _radio;
+};
+
+// The radio whose database was generated: its key, contacts and channel slots.
+void fillRadio(FakeRadioState &radio) {
+    radio.publicKey = ownKey();
+    radio.name = QStringLiteral("Bench Radio");
+    radio.contacts.clear();
+    for (int i = 0; i < kContacts; ++i) {
+        FakeRadioContact contact;
+        contact.publicKey = contactKey(i);
+        contact.type = 1;
+        contact.flags = i % 50 == 0 ? 1 : 0;
+        contact.name = QStringLiteral("Contact %1").arg(i);
+        contact.lastAdvert = 1;
+        contact.lastModified = uint32_t(1700000000 + i);
+        radio.contacts.append(contact);
+    }
+    radio.channels.clear();
+    for (int i = 0; i < kChannels; ++i)
+        radio.channels.append({QStringLiteral("#channel%1").arg(i), channelSecret(i)});
+}
+
+// The main screen in a window, its state started as the application starts it.
+struct ShownScreen {
+    QQuickView view;
+    MainScreenState *state = nullptr;
+    QQuickItem *chatList = nullptr;
+    bool drawnWithRows = false;
+
+    ShownScreen() {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(480, 800);
+        QObject::connect(&view, &QQuickWindow::frameSwapped, [this] {
+            if (chatList && chatList->property("count").toInt() > 0) drawnWithRows = true;
+        });
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/MainScreen.qml")));
+        view.show();
+        state = qvariant_cast<MainScreenState *>(view.rootObject()->property("screenState"));
+        chatList = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("chatList"));
+    }
+    void waitForOneFrame() {
+        bool swapped = false;
+        auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        view.update();
+        processEventsUntil([&] { return swapped; });
+        QObject::disconnect(connection);
+    }
+};
+
+void resetStores() {
+    ConnectionManager::resetForTesting();
+    runToEnd(DatabaseManager::resetForTesting());
+}
+
+void firstFrame(benchmark::State &state, const Size &size) {
+    generate(size);
+    Latencies latencies;
+    long resident = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        resetStores();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            ShownScreen screen;
+            processEventsUntil([&] { return screen.drawnWithRows; });
+            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+            state.SetIterationTime(double(elapsed.count()) / 1e9);
+            latencies.add(elapsed);
+            resident = std::max(resident, residentKilobytes());
+            rows = screen.chatList->property("count").toInt();
+        }
+        QCoreApplication::processEvents();
+    }
+    latencies.report(state);
+    state.counters["rss_mb"] = double(resident) / 1024.0;
+    state.counters["chat_rows"] = rows;
+}
+
+// Connects the shown screen to the radio and waits for its connect sequence.
+void connectScreen(ShownScreen &screen, RadioThread &radioThread, TCPConnection &connection) {
+    bool finished = false;
+    QObject::connect(screen.state, &MainScreenState::connectSequenceFinished, [&] { finished = true; });
+    runToEnd(connection.connect());
+    ConnectionManager::setCurrentConnection(&connection);
+    processEventsUntil([&] { return finished; });
+    (void)radioThread;
+}
+
+int64_t storedMessages() {
+    const SqlResult rows = runToEnd(DatabaseTestSeam::customSelect(
+        *DatabaseManager::currentDatabase(),
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
+    return std::get<int64_t>(rows.row(0).at(0));
+}
+
+void queuedMessagesPush(benchmark::State &state, const Size &size) {
+    generate(size);
+    resetStores();
+    RadioThread radioThread;
+    FakeRadio &radio = radioThread.radio();
+    radioThread.call([&radio] { fillRadio(radio.state()); });
+    ShownScreen screen;
+    processEventsUntil([&] { return screen.drawnWithRows; });
+    TCPConnection connection(false, radio.host(), radio.port());
+    connectScreen(screen, radioThread, connection);
+    QAbstractItemModel *chats = screen.state->chatList();
+    int resets = 0, inserts = 0, moves = 0, changes = 0, removals = 0;
+    QObject::connect(chats, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(chats, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(chats, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
+    QObject::connect(chats, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(chats, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    static int round = 0;
+    for (auto _ : state) {
+        const int base = round++ * kQueued;
+        radioThread.call([&radio, base] {
+            FakeRadioState &radioState = radio.state();
+            for (int i = 0; i < kQueued; ++i) {
+                const int n = base + i;
+                if (i % 2 == 0) {
+                    // Peers with and without a conversation so far.
+                    radioState.waitingMessages.append(
+                        FakeRadioFrames::contactMessage(contactKey((i / 2) % kContacts).left(6), 0,
+                                                        uint32_t(1800000000 + n), QStringLiteral("queued %1").arg(n)));
+                } else {
+                    radioState.waitingMessages.append(FakeRadioFrames::channelMessage(
+                        (i / 2) % kChannels, uint32_t(1800000000 + n), QStringLiteral("User 5: queued %1").arg(n)));
+                }
+            }
+        });
+        const int64_t before = storedMessages();
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        radioThread.call([&radio] { radio.send(FakeRadioFrames::messageWaiting()); });
+        bool drained = false;
+        while (!drained) {
+            QElapsedTimer slice;
+            slice.start();
+            while (slice.elapsed() < 200)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            drained = storedMessages() >= before + kQueued;
+        }
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        // The lists follow the last commit.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+    state.counters["chat_rows"] = chats->rowCount();
+    state.counters["model_resets"] = resets;
+    state.counters["row_inserts"] = inserts;
+    state.counters["row_moves"] = moves;
+    state.counters["row_removals"] = removals;
+    state.counters["row_changes"] = changes;
+    state.counters["messages_per_s"] = benchmark::Counter(double(kQueued), benchmark::Counter::kIsRate);
+    runToEnd(connection.disconnect());
+    resetStores();
+}
+
+void scrollContacts(benchmark::State &state, const Size &size) {
+    generate(size);
+    resetStores();
+    ShownScreen screen;
+    processEventsUntil([&] { return screen.drawnWithRows; });
+    screen.state->setSelectedTab(1);
+    auto *list = screen.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("contactList"));
+    processEventsUntil([&] { return list->property("count").toInt() == kContacts; });
+    for (auto _ : state) {
+        list->setProperty("contentY", list->property("originY"));
+        screen.waitForOneFrame();
+        LatenessProbe probe;
+        QElapsedTimer timer;
+        timer.start();
+        int frames = 0;
+        while (!list->property("atYEnd").toBool()) {
+            list->setProperty("contentY", list->property("contentY").toDouble() + 400);
+            screen.waitForOneFrame();
+            ++frames;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["frames"] = frames;
+        state.counters["worst_lateness_ms"] = probe.worstMs();
+    }
+    resetStores();
+}
+
+void BM_SmallFirstFrame(benchmark::State &state) { firstFrame(state, kSmall); }
+void BM_SmallQueuedMessagesPush(benchmark::State &state) { queuedMessagesPush(state, kSmall); }
+void BM_SmallScrollContacts(benchmark::State &state) { scrollContacts(state, kSmall); }
+void BM_LargeFirstFrame(benchmark::State &state) { firstFrame(state, kLarge); }
+void BM_LargeQueuedMessagesPush(benchmark::State &state) { queuedMessagesPush(state, kLarge); }
+BENCHMARK(BM_SmallFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallQueuedMessagesPush)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallScrollContacts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeQueuedMessagesPush)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Every frame writes a debug line; keep it in the in-memory log but off the console.
+    QLoggingCategory::setFilterRules(QStringLiteral("trellune.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    resetStores();
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The remote command line on a long history: one node with 20,000
+// command-line lines (own commands and the node's replies, with numbered
+// settings traffic between them) inside a store of 100,000 direct messages.
+//
+// Measured: opening the console until its list model holds its first page;
+// a reply stored while the console is open until the list has the row (as
+// an insert at the newest end, never a reset).
+#include "database/database.h"
+#include "database/migrations.h"
+#include "database/rows/contact_messages_companion.h"
+#include "database/schema.h"
+#include "database/sql_session.h"
+#include "database/table_statements.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "packets/self_info_response.h"
+#include "preferences/preference_store.h"
+#include "screens/remote/command_line_widget_state.h"
+#include "utils/hex_util.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+constexpr int kMessages = 100000;
+constexpr int kConsoleLines = 20000;
+constexpr int kContacts = 200;
+constexpr int64_t kFirst = 1700000000000;
+
+using Clock = std::chrono::steady_clock;
+
+struct Generated {
+    QTemporaryDir folder;
+    QString name = QString(64, QLatin1Char('e'));
+    QByteArray own = keyOf(0, '\x0e');
+    QByteArray node = keyOf(1, '\x2e');
+    int64_t newest = 0;
+};
+
+Generated &generated() {
+    static std::unique_ptr<Generated> data;
+    if (data) return *data;
+    data = std::make_unique<Generated>();
+    Database::setDocumentsDirectoryOverride(data->folder.path());
+    const QString own = HexUtil::bytesToHex(data->own);
+    const QString node = HexUtil::bytesToHex(data->node);
+    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
+    session->transaction([&] {
+        Migrations::createAll(*session);
+        session->setUserVersion(Schema::version);
+        for (const Schema::Index &index : Schema::indexes())
+            session->execute(index.createStatement);
+        // One message in five is the node's console traffic, the others
+        // round the other contacts' conversations.
+        for (int i = 0; i < kMessages; ++i) {
+            const bool console = i % (kMessages / kConsoleLines) == 0;
+            const bool mine = i % 2 == 0;
+            const QString other = HexUtil::bytesToHex(keyOf(2 + i % kContacts, '\x3e'));
+            const QString peer = console ? node : other;
+            const int64_t timestamp = kFirst + int64_t(i) * 1000;
+            const QString text = console ? (i % 3 == 0 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QChar('0'))
+                                                       : QStringLiteral("clock %1").arg(i))
+                                         : QStringLiteral("see you at the hut, message %1").arg(i);
+            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                           "timestamp) VALUES ('received', ?, ?, ?, ?, ?, ?)",
+                           {mine ? peer : own, mine ? own : peer, console ? int64_t(1) : int64_t(0), timestamp / 1000,
+                            text, timestamp});
+            data->newest = timestamp;
+        }
+    });
+    session.reset();
+    return *data;
+}
+
+std::shared_ptr<Database> database() {
+    if (!DatabaseManager::currentDatabase()) {
+        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
+        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
+        SelfInfoResponse self;
+        self.publicKey = generated().own;
+        runToEnd(ConnectionManager::setCurrentSelfInfo(self, false));
+    }
+    return DatabaseManager::currentDatabase();
+}
+
+const QString &nodeHex() {
+    static const QString hex = HexUtil::bytesToHex(generated().node);
+    return hex;
+}
+
+// Opening the console: from the call until the model holds its first page.
+void BM_OpenConsole(benchmark::State &state) {
+    auto store = database();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        CommandLineWidgetState console;
+        console.open(nodeHex(), 2, nullptr);
+        processEventsUntil([&] { return console.historyModel()->isFirstPageRead(); });
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        state.counters["rows"] = console.historyModel()->rowCount();
+    }
+}
+BENCHMARK(BM_OpenConsole)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A reply stored while the console is open: from the commit until the
+// model has inserted the row at the newest end.
+void BM_ReplyReachesTheOpenConsole(benchmark::State &state) {
+    auto store = database();
+    CommandLineWidgetState console;
+    console.open(nodeHex(), 2, nullptr);
+    StoreListModel *model = console.historyModel();
+    processEventsUntil([&] { return model->isFirstPageRead(); });
+    std::optional<Clock::time_point> insertedAt;
+    int insertedRow = -1;
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int) {
+        insertedAt = Clock::now();
+        insertedRow = first;
+    });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    static int n = 0;
+    for (auto _ : state) {
+        insertedAt.reset();
+        const int number = n++;
+        const Clock::time_point committed = runToEnd(store->run([number](SqlSession &session) {
+            auto message = ContactMessagesCompanion::insert(
+                QStringLiteral("received"), HexUtil::bytesToHex(generated().own), nodeHex(), 1, 1800000000,
+                QStringLiteral("reply %1").arg(number), generated().newest + number + 1);
+            insertRow(session, message);
+            return Clock::now();
+        }));
+        processEventsUntil([&] { return insertedAt.has_value(); });
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(*insertedAt - committed);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+    }
+    state.counters["inserted_at_row"] = insertedRow;
+    state.counters["resets"] = resets;
+}
+BENCHMARK(BM_ReplyReachesTheOpenConsole)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    generated();
+    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runToEnd(DatabaseManager::resetForTesting());
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "database/contact_message_history.h"
+
+#include "database/sql_session.h"
+#include "database/table_statements.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Listed text types: plain text and signed room posts.
+const QString kListed = QStringLiteral("\"txt_type\" IN (0, 2)");
+// Texts are scanned in slices of this many messages per direction.
+constexpr int64_t scanSlice = 4000;
+
+int64_t belowOf(std::optional<int64_t> beforeId) { return beforeId.value_or(std::numeric_limits<int64_t>::max()); }
+
+QList<ContactMessage> newestFirst(QList<ContactMessage> rows, int limit) {
+    std::sort(rows.begin(), rows.end(), [](const ContactMessage &a, const ContactMessage &b) { return a.id > b.id; });
+    if (rows.size() > limit) rows.resize(limit);
+    return rows;
+}
+
+int64_t countOf(SqlSession &session, const QString &sql, const QList<SqlValue> &args) {
+    const SqlValue value = session.selectValue(sql, args);
+    const auto *number = std::get_if<int64_t>(&value);
+    return number ? *number : 0;
+}
+} // namespace
+
+ContactMessageHistory::ContactMessageHistory(QString contactKeyHex, QString ownKeyHex)
+    : _contact(std::move(contactKeyHex)), _own(std::move(ownKeyHex)) {}
+
+QList<ContactMessage> ContactMessageHistory::page(SqlSession &session, std::optional<int64_t> beforeId,
+                                                  int limit) const {
+    if (limit <= 0) return {};
+    const QString clauses = QStringLiteral("WHERE \"from\" = ? AND \"to\" = ? AND %1 AND \"id\" < ? "
+                                           "ORDER BY \"id\" DESC LIMIT ?")
+                                .arg(kListed);
+    const int64_t below = belowOf(beforeId);
+    QList<ContactMessage> rows = selectRows<ContactMessage>(session, clauses, {_contact, _own, below, int64_t(limit)});
+    if (_contact != _own)
+        rows.append(selectRows<ContactMessage>(session, clauses, {_own, _contact, below, int64_t(limit)}));
+    return newestFirst(std::move(rows), limit);
+}
+
+QList<ContactMessage> ContactMessageHistory::byIds(SqlSession &session, const QList<int64_t> &ids) const {
+    // A few hundred ids per statement keep it far below SQLite's limit of bound values.
+    constexpr qsizetype chunk = 500;
+    QList<ContactMessage> found;
+    for (qsizetype start = 0; start < ids.size(); start += chunk) {
+        const QList<int64_t> part = ids.mid(start, chunk);
+        QList<SqlValue> args(part.begin(), part.end());
+        args.append({_contact, _own, _own, _contact});
+        found.append(selectRows<ContactMessage>(
+            session,
+            QStringLiteral("WHERE \"id\" IN (%1) AND ((\"from\" = ? AND \"to\" = ?) OR (\"from\" = ? AND \"to\" = ?)) "
+                           "AND %2")
+                .arg(placeholders(part.size()), kListed),
+            args));
+    }
+    return newestFirst(std::move(found), int(found.size()));
+}
+
+int64_t ContactMessageHistory::count(SqlSession &session) const {
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? AND %1")
+            .arg(kListed);
+    int64_t total = countOf(session, sql, {_contact, _own});
+    if (_contact != _own) total += countOf(session, sql, {_own, _contact});
+    return total;
+}
+
+int64_t ContactMessageHistory::position(SqlSession &session, int64_t id) const {
+    if (byIds(session, {id}).isEmpty()) return -1;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? "
+                                       "AND %1 AND \"id\" > ?")
+                            .arg(kListed);
+    int64_t newer = countOf(session, sql, {_contact, _own, id});
+    if (_contact != _own) newer += countOf(session, sql, {_own, _contact, id});
+    return newer;
+}
+
+QList<ContactMessage> ContactMessageHistory::search(SqlSession &session, const QString &needle,
+                                                    std::optional<int64_t> beforeId, int limit) const {
+    if (limit <= 0) return {};
+    // The newest `limit` matches overall are among the newest `limit` of each
+    // direction: each direction is scanned on its own, reading only ids and
+    // texts, and whole rows are read for the matches alone.
+    QList<int64_t> matched;
+    const QList<std::pair<QString, QString>> directions =
+        _contact == _own ? QList<std::pair<QString, QString>>{{_contact, _own}}
+                         : QList<std::pair<QString, QString>>{{_contact, _own}, {_own, _contact}};
+    for (const auto &[from, to] : directions) {
+        int64_t below = belowOf(beforeId);
+        int found = 0;
+        while (found < limit) {
+            const SqlResult slice =
+                session.select(QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE \"from\" = ? "
+                                              "AND \"to\" = ? AND %1 AND \"id\" < ? ORDER BY \"id\" DESC LIMIT ?")
+                                   .arg(kListed),
+                               {from, to, below, scanSlice});
+            for (int i = 0; i < slice.size() && found < limit; ++i) {
+                const auto &row = slice.row(i);
+                below = std::get<int64_t>(row[0]);
+                const QString *text = std::get_if<QString>(&row[1]);
+                if (text && matches(*text, needle)) {
+                    matched.append(below);
+                    ++found;
+                }
+            }
+            if (slice.size() < scanSlice) break;
+        }
+    }
+    std::sort(matched.begin(), matched.end(), std::greater<>());
+    if (matched.size() > limit) matched.resize(limit);
+    return byIds(session, matched);
+}

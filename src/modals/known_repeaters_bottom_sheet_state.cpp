@@ -1,0 +1,51 @@
+#include "modals/known_repeaters_bottom_sheet_state.h"
+
+#include "utils/contact_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+
+KnownRepeatersBottomSheetState::KnownRepeatersBottomSheetState(QObject *parent)
+    : PickerPage({"name", "type", "iconName", "shortKey"}, parent) {}
+
+void KnownRepeatersBottomSheetState::open(const QByteArray &prefix, const QVariantList &contacts,
+                                          const QVariantList &discovered) {
+    QList<Contact> contactRows;
+    for (const QVariant &contact : contacts)
+        if (contact.canConvert<Contact>()) contactRows.append(contact.value<Contact>());
+    QList<DiscoveredContact> discoveredRows;
+    for (const QVariant &node : discovered)
+        if (node.canConvert<DiscoveredContact>()) discoveredRows.append(node.value<DiscoveredContact>());
+    open(prefix, contactRows, discoveredRows);
+}
+
+void KnownRepeatersBottomSheetState::open(const QByteArray &prefix, const QList<Contact> &contacts,
+                                          const QList<DiscoveredContact> &discovered) {
+    _prefix = prefix;
+    Q_EMIT prefixChanged();
+    _nodes = PickerLists::knownRepeaters(contacts, discovered);
+    rebuild();
+}
+
+QString KnownRepeatersBottomSheetState::prefixText() const {
+    return QStringLiteral("<") + HexUtil::bytesToHex(_prefix) + QStringLiteral("...>");
+}
+
+void KnownRepeatersBottomSheetState::rebuild() {
+    QList<KeyedRowListModel::Row> rows;
+    rows.reserve(_nodes.size());
+    for (qsizetype i = 0; i < _nodes.size(); ++i) {
+        const PickerLists::KnownRepeater &node = _nodes.at(i);
+        rows.append({int64_t(i),
+                     {node.name, node.type, ContactUtil::getIconForContactType(node.type),
+                      ContactUtil::formatPublicKeyShort(node.publicKey)}});
+    }
+    this->rows()->replace(rows);
+}
+
+void KnownRepeatersBottomSheetState::choose(int row) {
+    if (row < 0 || row >= _nodes.size()) return;
+    const PickerLists::KnownRepeater &node = _nodes.at(row);
+    // The page stays open beneath the node's screen.
+    Navigator::instance().open(QString::fromLatin1(node.isContact ? contactScreenName : discoveredContactScreenName),
+                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)}});
+}

@@ -1,0 +1,56 @@
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
+
+#include "manager/config_manager.h"
+#include "modals/picker_lists.h"
+#include "preferences.h"
+
+SuggestedRadioSettingsSelectorBottomSheetState::SuggestedRadioSettingsSelectorBottomSheetState(QObject *parent)
+    : PickerPage({"title", "description"}, parent) {}
+
+SuggestedRadioSettingsSelectorBottomSheetState::~SuggestedRadioSettingsSelectorBottomSheetState() = default;
+
+void SuggestedRadioSettingsSelectorBottomSheetState::setLoading(bool loading) {
+    if (_loading == loading) return;
+    _loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void SuggestedRadioSettingsSelectorBottomSheetState::reload() { _tasks.start(runReload()); }
+
+OwnedTask<void> SuggestedRadioSettingsSelectorBottomSheetState::runReload() {
+    setLoading(true);
+    co_await loadPreferences();
+    setLoading(false);
+    // A failed fetch keeps what is stored.
+    co_await ConfigManager::fetchAndUpdateConfig();
+    co_await loadPreferences();
+}
+
+OwnedTask<void> SuggestedRadioSettingsSelectorBottomSheetState::loadPreferences() {
+    const std::optional<QString> message = co_await Preferences::configSuggestedRadioSettingsInfoMessage().get();
+    const std::optional<QList<SuggestedRadioSetting>> entries =
+        co_await Preferences::configSuggestedRadioSettingsEntries().get();
+    const QString info = message.value_or(QString());
+    if (info != _infoMessage) {
+        _infoMessage = info;
+        Q_EMIT infoMessageChanged();
+    }
+    _entries = entries.value_or(QList<SuggestedRadioSetting>());
+    rebuild();
+}
+
+void SuggestedRadioSettingsSelectorBottomSheetState::rebuild() {
+    _shown.clear();
+    QList<KeyedRowListModel::Row> rows;
+    // The entries have no identity of their own: a row is told apart by its place among them.
+    for (const qsizetype i : PickerLists::searchSuggestedSettings(_entries, search())) {
+        _shown.append(_entries.at(i));
+        rows.append({int64_t(i), {_entries.at(i).title, _entries.at(i).description}});
+    }
+    this->rows()->replace(rows);
+}
+
+void SuggestedRadioSettingsSelectorBottomSheetState::choose(int row) {
+    if (row < 0 || row >= _shown.size()) return;
+    closeWith(QVariant::fromValue(_shown.at(row)));
+}

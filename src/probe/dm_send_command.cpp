@@ -1,0 +1,130 @@
+#include "probe/dm_send_command.h"
+
+#include "connection/tcp_connection.h"
+#include "constants.h"
+#include "database/record_support.h"
+#include "database/rows/contact_message.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/direct_message_sender.h"
+#include "packets/send_confirmed_push.h"
+#include "probe/probe_output.h"
+#include "probe/probe_session.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/navigator_host.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+// A window that opens nothing: the path resets of the flood attempts run as in the app.
+class SilentNavigatorHost : public NavigatorHost {
+public:
+    void pushScreen(quint64, const Route &) override {}
+    bool popScreen() override { return false; }
+    void closeScreensFrom(quint64, const QVariant &) override {}
+};
+
+// The conversation screen, open for the whole send.
+class QuietObserver : public DirectMessageSendObserver {
+public:
+    void composerTextSent() override {}
+    void sendBusyEnded() override {}
+};
+
+struct Arguments {
+    QString host;
+    quint16 port = 0;
+    QString dataDirectory;
+    QByteArray publicKey;
+    QString text;
+};
+
+std::optional<Arguments> parse(QStringList args) {
+    Arguments parsed;
+    QStringList positional;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--data-dir")) {
+            if (args.isEmpty()) return std::nullopt;
+            parsed.dataDirectory = args.takeFirst();
+        } else {
+            positional.append(arg);
+        }
+    }
+    if (positional.size() != 3 || parsed.dataDirectory.isEmpty()) return std::nullopt;
+    const std::optional<ProbeAddress> address = parseProbeAddress(positional[0]);
+    const QString key = positional[1];
+    if (!address || key.size() != 64 || !HexUtil::isHex(key)) return std::nullopt;
+    parsed.host = address->host;
+    parsed.port = address->port;
+    parsed.publicKey = HexUtil::hexToUint8List(key);
+    parsed.text = positional[2];
+    return parsed;
+}
+
+QCoro::Task<void> printRow(std::shared_ptr<Database> database, int64_t id) {
+    const std::optional<ContactMessage> row = co_await database->getContactMessageById(id);
+    if (!row) co_return;
+    printJsonLine({{"row", storedRowJson(toJson(*row))}});
+}
+
+QCoro::Task<void> connectAndSend(Arguments arguments) {
+    TCPConnection connection(false, arguments.host, arguments.port);
+    if (!co_await openProbeLink(connection)) co_return;
+    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
+    if (!database) co_return;
+
+    PrintingDialogPresenter presenter;
+    DialogUtil::setPresenter(&presenter);
+    SilentNavigatorHost host;
+    Navigator::instance().setHost(&host);
+    QuietObserver observer;
+    DirectMessageSender &sender = DirectMessageSender::instance();
+    const auto frames = connection.on(std::string("tx"), [](const std::any &frame) {
+        if (const auto *bytes = std::any_cast<QByteArray>(&frame))
+            printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
+    });
+    // Deliveries are marked as the main screen marks them.
+    const auto confirmations = connection.on(Constants::pushCodes.sendConfirmed, [database](const std::any &push) {
+        if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
+            database->setMessageDeliveredByAckCode(confirmed->ackCode);
+    });
+    const QMetaObject::Connection waits =
+        QObject::connect(&sender, &DirectMessageSender::waiting, [](qint64, qint64 milliseconds) {
+            printJsonLine({{"wait", milliseconds}});
+        });
+    const QMetaObject::Connection rows =
+        QObject::connect(database.get(), &Database::tablesUpdated, [database](const QList<TableUpdate> &updates) {
+            for (const TableUpdate &update : updates) {
+                if (update.table != QLatin1String(ContactMessage::tableName)) continue;
+                for (const int64_t id : update.inserted + update.updated)
+                    printRow(database, id);
+            }
+        });
+    // Built beforehand: g++ 12 may destroy the temporaries of a co_await expression twice.
+    DirectMessageSender::Request request{arguments.publicKey, arguments.text, true, std::nullopt, &observer};
+    const QString outcome = co_await sender.send(std::move(request));
+    // The last row change is printed before the outcome.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    QObject::disconnect(rows);
+    QObject::disconnect(waits);
+    connection.off(Constants::pushCodes.sendConfirmed, confirmations);
+    connection.off(std::string("tx"), frames);
+    Navigator::instance().setHost(nullptr);
+    DialogUtil::setPresenter(nullptr);
+    printJsonLine({{"result", outcome.toStdString()}});
+    co_await connection.disconnect();
+    ConnectionManager::setCurrentConnection(nullptr);
+    co_await database->close();
+}
+
+} // namespace
+
+int runDmSendCommand(const QStringList &args) {
+    const std::optional<Arguments> arguments = parse(args);
+    if (!arguments) return probeUsage(dmSendCommand);
+    return runWithDataDirectory(arguments->dataDirectory, [&] { return connectAndSend(*arguments); });
+}

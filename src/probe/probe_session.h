@@ -1,0 +1,53 @@
+#pragma once
+
+#include "utils/dialog_presenter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QJsonObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Database;
+class TCPConnection;
+
+// What the commands that drive a radio over TCP have in common.
+
+// "HOST:PORT" split in two, or none when the host is missing or the port is not 1 to 65535.
+struct ProbeAddress {
+    QString host;
+    quint16 port = 0;
+};
+std::optional<ProbeAddress> parseProbeAddress(const QString &text);
+
+// Prints each message bar as {"dialog": {"kind", "title", "message"}} and answers every question no;
+// with `printQuestions` the questions and information dialogs are printed too.
+class PrintingDialogPresenter : public DialogPresenter {
+public:
+    explicit PrintingDialogPresenter(bool printQuestions = false) : _printQuestions(printQuestions) {}
+    QCoro::Task<void> showMessageBar(MessageBar bar) override;
+    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString, QString) override;
+    QCoro::Task<void> showInfoDialog(QString title, QString message) override;
+
+private:
+    bool _printQuestions;
+};
+
+// Opens the link; a failure is printed as {"error": …} and answers false.
+QCoro::Task<bool> openProbeLink(TCPConnection &connection);
+
+// Runs the connect sequence without printing its steps and answers the radio's database; when the
+// radio is not identified, prints {"error": …}, lets the connection go and answers none.
+QCoro::Task<std::shared_ptr<Database>> identifyQuietly(TCPConnection &connection);
+
+// A stored row as JSON, its absent optional fields left out.
+nlohmann::json storedRowJson(const QJsonObject &row);
+
+// Makes `dataDirectory` the app's data folder (databases and settings), then runs `body` with the
+// event loop until it ends.
+int runWithDataDirectory(const QString &dataDirectory, const std::function<QCoro::Task<void>()> &body);

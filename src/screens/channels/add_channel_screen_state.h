@@ -1,0 +1,33 @@
+#pragma once
+
+#include "utils/task_owner.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The ways to get a channel: each row opens the create-channel form with its
+// options, the last one reads a link from a QR code. What follows a created
+// channel (this screen closing, the success message, the share screen or the
+// conversation) outlives this screen, so it runs as the application's work.
+class AddChannelScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    static constexpr const char *screenName = "AddChannelScreen";
+    static constexpr const char *scannerScreenName = "QrCodeScannerScreen";
+
+    explicit AddChannelScreenState(QObject *parent = nullptr);
+
+    Q_INVOKABLE void createPrivateChannel();
+    Q_INVOKABLE void joinPrivateChannel();
+    Q_INVOKABLE void joinPublicChannel();
+    Q_INVOKABLE void joinHashtagChannel();
+    // Opens the QR scanner and hands the scanned link on.
+    Q_INVOKABLE void scanQrCode();
+    Q_INVOKABLE void goBack();
+
+    // What is done with the QR scanner's answer: a map with "rawValue"
+    // (left out when the code holds no text) and "rawBytes", or nothing.
+    static OwnedTask<void> handleScannedCode(QVariant scanned);
+};

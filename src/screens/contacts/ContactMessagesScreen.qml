@@ -1,0 +1,380 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The conversation with one contact, the newest message at the bottom. Older
+// messages are read as the list is scrolled up to its oldest loaded one.
+Page {
+    id: screen
+
+    // The screen's arguments.
+    property string publicKey: ""
+    property bool showMessageComposer: true
+    property string infoBannerText: ""
+    property var roomLoginResponse: undefined
+    // The state, for tests.
+    readonly property alias conversation: screenState
+
+    // The screen's name for a screen reader.
+    title: screenState.title
+    // The stack sizes the screen; its content does not.
+    implicitWidth: 480
+    implicitHeight: 800
+
+    ContactMessagesScreenState {
+        id: screenState
+
+        publicKey: screen.publicKey
+        showMessageComposer: screen.showMessageComposer
+        infoBannerText: screen.infoBannerText
+        roomLoginResponse: screen.roomLoginResponse
+
+        onPositionRequested: (index, atTop) => {
+            messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
+        }
+        onScrollToBottomRequested: scrollAnimation.start()
+        onComposerTextChanged: {
+            if (composer.text !== screenState.composerText)
+                composer.text = screenState.composerText;
+        }
+    }
+
+    CustomSearchBarController {
+        id: searchController
+    }
+
+    Component.onCompleted: screenState.open()
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            UnreadChatsBackButton {
+                objectName: "backButton"
+                contactPublicKey: screen.publicKey
+            }
+            Item {
+                implicitWidth: 8
+            }
+            GradientAvatar {
+                objectName: "avatar"
+                visible: screenState.hasContact
+                contactType: screenState.contactType
+                name: screenState.title
+                radius: 18
+                initialsFontSize: 14
+                tapAction: () => screenState.openContact()
+            }
+            Item {
+                implicitWidth: 8
+            }
+            AppBarTitle {
+                objectName: "appBarTitle"
+                Layout.fillWidth: true
+                title: screenState.title
+                subtitle: screenState.subtitle
+                titleSize: 20
+                tapAction: screenState.hasContact ? () => screenState.openContact() : null
+            }
+            CustomPopupMenu {
+                objectName: "menuButton"
+                iconColor: "white"
+                entries: !screenState.hasContact ? [deleteHistoryEntry]
+                         : screenState.contactType === 3 ? [remoteManagementEntry, detailsEntry, searchEntry, shareEntry, setPathEntry, resetPathEntry, deleteHistoryEntry]
+                         : [detailsEntry, searchEntry, shareEntry, setPathEntry, resetPathEntry, deleteHistoryEntry]
+            }
+        }
+    }
+
+    // The menu's entries; the contact allows them.
+    Item {
+        visible: false
+
+        TextMenuItem {
+            id: remoteManagementEntry
+
+            iconName: "settings"
+            text: Strings.remote_management
+            action: () => screenState.openRemoteManagement()
+        }
+        TextMenuItem {
+            id: detailsEntry
+
+            iconName: "person"
+            text: Strings.details
+            action: () => screenState.openContact()
+        }
+        TextMenuItem {
+            id: searchEntry
+
+            iconName: "search"
+            text: Strings.search
+            action: () => screenState.startSearch()
+        }
+        TextMenuItem {
+            id: shareEntry
+
+            iconName: "share"
+            text: Strings.share
+            action: () => screenState.share()
+        }
+        TextMenuItem {
+            id: setPathEntry
+
+            iconName: "alt_route"
+            text: Strings.set_path
+            action: () => screenState.openSetPath()
+        }
+        TextMenuItem {
+            id: resetPathEntry
+
+            iconName: "close"
+            text: Strings.reset_path
+            action: () => screenState.resetPath()
+        }
+        TextMenuItem {
+            id: deleteHistoryEntry
+
+            iconName: "delete"
+            text: Strings.delete_message_history
+            action: () => screenState.deleteMessageHistory()
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            InfoBannerWidget {
+                objectName: "infoBanner"
+                Layout.fillWidth: true
+                visible: screenState.infoBannerText !== ""
+                text: screenState.infoBannerText
+            }
+            InfoBannerWidget {
+                objectName: "noPermissionBanner"
+                Layout.fillWidth: true
+                visible: screenState.showsNoPermissionBanner
+                text: Strings.you_dont_have_permission_to_post_in_this_room
+            }
+            MiniInfoBannerWidget {
+                Layout.fillWidth: true
+                visible: screenState.searching
+                text: Strings.tap_a_message_to_jump_to_conversation
+            }
+            CustomSearchBar {
+                id: searchBar
+
+                objectName: "searchBar"
+                Layout.fillWidth: true
+                Layout.margins: 8
+                visible: screenState.searching
+                controller: searchController
+                label: screenState.searchLabel
+                alwaysShowClear: true
+                onSearchChanged: text => screenState.searchQuery = text
+                onCleared: screenState.clearSearch()
+
+                // A search ended another way (a tapped result) starts empty next time.
+                Connections {
+                    target: screenState
+
+                    function onSearchChanged() {
+                        if (!screenState.searching && searchBar.text !== "")
+                            searchController.clear();
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "addMeBanner"
+                Layout.fillWidth: true
+                Layout.margins: 6
+                visible: screenState.showsAddMeBanner
+                implicitHeight: addMeText.implicitHeight + 24
+                radius: 12
+                color: Theme.information
+
+                Label {
+                    id: addMeText
+
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    text: Strings.to_send_this_contact_a_message_they_must_add_you_as_a_contact_first
+                    wrapMode: Text.Wrap
+                    color: "white"
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: messageList
+
+                    objectName: "messageList"
+                    anchors.fill: parent
+                    topMargin: 4
+                    bottomMargin: 4
+                    clip: true
+                    // Row 0 is the newest message: it sits at the bottom, and the
+                    // view asks for older rows when it reaches the top.
+                    verticalLayoutDirection: ListView.BottomToTop
+                    model: screenState.searching && screenState.searchQuery !== "" ? screenState.searchResults
+                                                                                   : screenState.messages
+                    reuseItems: true
+                    Accessible.role: Accessible.List
+                    Accessible.name: screenState.title
+
+                    // Distance from the newest message.
+                    onContentYChanged: screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY))
+
+                    NumberAnimation {
+                        id: scrollAnimation
+
+                        target: messageList
+                        property: "contentY"
+                        to: messageList.originY + messageList.contentHeight - messageList.height
+                        duration: 500
+                        easing.type: Easing.OutCubic
+                    }
+
+                    delegate: ColumnLayout {
+                        id: row
+
+                        required property var messageId
+                        required property var message
+                        required property string text
+                        required property var timestamp
+                        required property bool isOutgoing
+                        required property bool showDateDivider
+
+                        width: ListView.view.width
+                        spacing: 0
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: text
+
+                        NewMessagesDivider {
+                            objectName: "newMessagesDivider"
+                            Layout.fillWidth: true
+                            visible: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId
+                        }
+                        MessagesDateDivider {
+                            objectName: "dateDivider"
+                            Layout.fillWidth: true
+                            visible: row.showDateDivider
+                            milliseconds: Number(row.timestamp)
+                        }
+                        HighlightWidget {
+                            Layout.fillWidth: true
+                            implicitHeight: bubble.implicitHeight
+                            isHighlighted: Number(row.messageId) === screenState.highlightedMessageId
+
+                            ContactMessageWidget {
+                                id: bubble
+
+                                objectName: "message-" + row.messageId
+                                width: parent.width
+                                isOutgoing: row.isOutgoing
+                                message: row.message
+                                contacts: screenState.contacts
+                                showActions: true
+                                tapAction: screenState.searching ? (_ => screenState.tapSearchResult(Number(row.messageId))) : null
+                                onDeleteMessage: screenState.deleteMessage(Number(row.messageId))
+                                onCancel: screenState.cancelSendingMessage(Number(row.messageId))
+                                onRetry: screenState.retryMessage(Number(row.messageId))
+                            }
+                        }
+                    }
+                }
+
+                EmptyStateActionWidget {
+                    objectName: "emptyState"
+                    anchors.fill: parent
+                    visible: messageList.count === 0
+                             && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
+                    iconName: screenState.searching ? "search" : "message"
+                    title: screenState.searching ? Strings.no_results : Strings.no_messages
+                    subtitle: screenState.searching ? Strings.no_messages_match_your_search : screenState.emptyText
+                    actionLabel: screenState.searching ? Strings.clear_search : ""
+                    action: screenState.searching ? () => searchController.clear() : null
+                }
+
+                RoundButton {
+                    objectName: "scrollToBottomButton"
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
+                    anchors.margins: 8
+                    visible: screenState.showsScrollToBottom
+                    contentItem: Icon {
+                        name: "arrow_downward"
+                        color: Theme.onBackground
+                    }
+                    text: Strings.latest_messages
+                    Accessible.name: Strings.latest_messages
+                    onClicked: screenState.scrollToBottom()
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: composer.implicitHeight + 16
+                visible: screenState.showsComposer
+                color: Theme.background
+
+                Rectangle {
+                    anchors.top: parent.top
+                    width: parent.width
+                    height: 1
+                    color: Theme.outline
+                }
+
+                MessageComposer {
+                    id: composer
+
+                    objectName: "composer"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    isSending: screenState.sending
+                    maxBytes: screenState.maxMessageBytes
+                    isMentionsEnabled: false
+                    onEdited: screenState.composerText = composer.text
+                    onSend: screenState.send()
+                    onSendLongPress: position => sendOptions.popup(composer, position.x, position.y)
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: sendOptions
+
+        objectName: "sendOptions"
+
+        MenuItem {
+            text: Strings.auto_send + " · " + Strings.send_via_current_path
+            Accessible.name: Strings.auto_send
+            onTriggered: screenState.send()
+        }
+        MenuItem {
+            text: Strings.send_direct + " · " + Strings.send_directly_to_this_contact
+            Accessible.name: Strings.send_direct
+            onTriggered: screenState.sendDirect()
+        }
+        MenuItem {
+            text: Strings.send_flood + " · " + Strings.send_via_all_repeaters
+            Accessible.name: Strings.send_flood
+            onTriggered: screenState.sendFlood()
+        }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The contact's advertised name, read-only, and the name only this
+// application shows, saved by the check button.
+Page {
+    id: screen
+
+    // The screen's argument: the contact's stored row.
+    property var contact: null
+    // The state, for tests.
+    readonly property alias renameState: screenState
+
+    title: Strings.rename_contact
+
+    RenameContactScreenState {
+        id: screenState
+    }
+
+    Component.onCompleted: screenState.open(contact)
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.dismiss
+                Accessible.name: Strings.dismiss
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: Strings.rename_contact
+            }
+            ProgressActionButtonWidget {
+                objectName: "saveButton"
+                iconName: "check"
+                text: Strings.rename_contact
+                busy: screenState.saving
+                indicatorColor: Theme.onAppBar
+                onActivated: {
+                    FocusUtil.dismissKeyboard(screen);
+                    screenState.save();
+                }
+            }
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+        implicitWidth: 0
+        implicitHeight: 0
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 16
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Label {
+                    text: Strings.original_name
+                    color: Material.hintTextColor
+                    font.pixelSize: 12
+                }
+                TextField {
+                    objectName: "originalNameField"
+                    Layout.fillWidth: true
+                    text: screenState.originalName
+                    readOnly: true
+                    Accessible.name: Strings.original_name
+                    onAccepted: focus = false
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Label {
+                    text: Strings.custom_name
+                    color: Material.hintTextColor
+                    font.pixelSize: 12
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    TextField {
+                        id: customNameField
+
+                        objectName: "customNameField"
+                        Layout.fillWidth: true
+                        text: screenState.customName
+                        inputMethodHints: Qt.ImhNoPredictiveText
+                        Accessible.name: Strings.custom_name
+                        onTextEdited: screenState.customName = text
+                        onAccepted: focus = false
+                    }
+                    ToolButton {
+                        objectName: "clearButton"
+                        text: Strings.clear
+                        Accessible.name: text
+                        Accessible.onPressAction: clicked()
+                        contentItem: Icon {
+                            name: "close"
+                        }
+                        onClicked: screenState.clear()
+                    }
+                }
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: screenState.characterCount + "/" + screenState.maxCharacters
+                    color: Material.hintTextColor
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "contact_command_line_screen_state.h"
+
+#include "exceptions/device_not_connected_exception.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "preferences.h"
+#include "r.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+// Command-line traffic among the direct messages.
+constexpr int64_t commandLineTextType = 1;
+} // namespace
+
+ContactCommandLineScreenState::ContactCommandLineScreenState(QObject *parent) : QObject(parent) {}
+
+ContactCommandLineScreenState::~ContactCommandLineScreenState() = default;
+
+void ContactCommandLineScreenState::open(const QVariant &contact) {
+    _contact = contact.value<Contact>();
+    Q_EMIT openedChanged();
+    _tasks.start(loadPreferences());
+}
+
+QString ContactCommandLineScreenState::subtitle() const { return ContactUtil::getDisplayName(_contact); }
+
+OwnedTask<void> ContactCommandLineScreenState::loadPreferences() {
+    _hasSeenBanner = co_await call([] { return Preferences::hasSeenRemoteCliRequiresPermission().get(); });
+    Q_EMIT bannerChanged();
+}
+
+void ContactCommandLineScreenState::closeBanner() { _tasks.start(rememberBannerClosed()); }
+
+OwnedTask<void> ContactCommandLineScreenState::rememberBannerClosed() {
+    co_await call([] { return Preferences::hasSeenRemoteCliRequiresPermission().set(true); });
+    _hasSeenBanner = true;
+    Q_EMIT bannerChanged();
+}
+
+void ContactCommandLineScreenState::deleteCommandHistory() { _tasks.start(deleteHistory()); }
+
+OwnedTask<void> ContactCommandLineScreenState::deleteHistory() {
+    const auto &strings = R::strings();
+    const bool confirmed = co_await call([&] {
+        return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_delete_all_command_history(),
+                                             strings.delete_command_history());
+    });
+    if (!confirmed) co_return;
+    std::exception_ptr failure;
+    try {
+        const auto database = DatabaseManager::currentDatabase();
+        const std::optional<SelfInfoResponse> self = ConnectionManager::currentSelfInfo();
+        // Without both, nothing would be deleted while success was reported.
+        if (!database || !self) throw DeviceNotConnectedException();
+        const QByteArray ownKey = self->publicKey;
+        co_await call([&] {
+            return database->deleteContactMessageHistoryByTxtType(_contact.publicKey, ownKey, commandLineTextType);
+        });
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure); });
+        co_return;
+    }
+    co_await call([] { return DialogUtil::showSuccessMessage(R::strings().command_history_deleted()); });
+}
+
+void ContactCommandLineScreenState::goBack() { Navigator::instance().goBack(); }

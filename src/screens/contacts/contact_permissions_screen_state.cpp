@@ -1,0 +1,121 @@
+#include "contact_permissions_screen_state.h"
+
+#include "constants.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/request_manager.h"
+#include "r.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+} // namespace
+
+ContactPermissionsScreenState::ContactPermissionsScreenState(QObject *parent) : QObject(parent) {}
+
+ContactPermissionsScreenState::~ContactPermissionsScreenState() = default;
+
+int ContactPermissionsScreenState::permissionByte(bool base, bool location, bool environment, bool remoteCli) {
+    const auto &permissions = Constants::telemetryPermissions;
+    return (base ? permissions.base : 0) | (location ? permissions.location : 0) |
+           (environment ? permissions.environment : 0) | (remoteCli ? permissions.remoteCli : 0);
+}
+
+void ContactPermissionsScreenState::open(const QString &publicKeyHex) {
+    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+    if (const auto database = DatabaseManager::currentDatabase()) {
+        _contactWatch = database->watchContact(_publicKey);
+        _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
+            if (!row) return;
+            _contact = row;
+            Q_EMIT contactChanged();
+        });
+    }
+    _tasks.start(initialLoad());
+}
+
+QString ContactPermissionsScreenState::subtitle() const {
+    return _contact ? ContactUtil::getDisplayName(*_contact) : QString();
+}
+
+void ContactPermissionsScreenState::setLoading(bool loading) {
+    if (loading == _loading) return;
+    _loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void ContactPermissionsScreenState::setSaving(bool saving) {
+    if (saving == _saving) return;
+    _saving = saving;
+    Q_EMIT savingChanged();
+}
+
+void ContactPermissionsScreenState::setChoice(bool &choice, bool allow) {
+    if (choice == allow) return;
+    choice = allow;
+    Q_EMIT choicesChanged();
+}
+
+void ContactPermissionsScreenState::setAllowTelemetryBase(bool allow) { setChoice(_base, allow); }
+void ContactPermissionsScreenState::setAllowTelemetryLocation(bool allow) { setChoice(_location, allow); }
+void ContactPermissionsScreenState::setAllowTelemetryEnvironment(bool allow) { setChoice(_environment, allow); }
+void ContactPermissionsScreenState::setAllowRemoteCli(bool allow) { setChoice(_remoteCli, allow); }
+
+OwnedTask<void> ContactPermissionsScreenState::initialLoad() {
+    setLoading(true);
+    co_await getContact();
+    setLoading(false);
+}
+
+OwnedTask<void> ContactPermissionsScreenState::getContact() {
+    std::exception_ptr failure;
+    try {
+        const ContactResponse response =
+            co_await call([&] { return ConnectionManager::connection().getContact(_publicKey); });
+        _base = response.hasPermissionTelemetryModeBase();
+        _location = response.hasPermissionTelemetryModeLocation();
+        _environment = response.hasPermissionTelemetryModeEnvironment();
+        _remoteCli = response.hasPermissionRemoteCli();
+        Q_EMIT choicesChanged();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await call(
+            [&] { return DialogUtil::showErrorException(failure, R::strings().failed_to_fetch_contact_info()); });
+}
+
+void ContactPermissionsScreenState::reload() { _tasks.start(getContact()); }
+
+void ContactPermissionsScreenState::save() {
+    // Nothing is written before the radio's own choices are known.
+    if (_saving || _loading || !_contact) return;
+    setSaving(true);
+    _tasks.start(write(*_contact, permissionByte(_base, _location, _environment, _remoteCli)));
+}
+
+OwnedTask<void> ContactPermissionsScreenState::write(Contact contact, int permissions) {
+    std::exception_ptr failure;
+    try {
+        co_await call([&] { return ConnectionManager::connection().updateContactPermissions(contact, permissions); });
+        co_await call([&] { return RequestManager::syncContact(contact.publicKey); });
+        co_await call([] { return DialogUtil::showSuccessMessage(R::strings().permissions_saved()); });
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setSaving(false);
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure); });
+        co_return;
+    }
+    co_await getContact();
+}
+
+void ContactPermissionsScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,0 +1,267 @@
+#include "contact_screen_state.h"
+
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/request_manager.h"
+#include "r.h"
+#include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigation_util.h"
+#include "utils/result_dropped.h"
+
+#include <QGeoCoordinate>
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+// Runs a request-layer operation that reports its own outcome; nothing
+// waits for it.
+template <typename F> void runDetached(TaskOwner &owner, F makeTask) {
+    owner.start([makeTask = std::move(makeTask)]() -> OwnedTask<void> { co_await makeTask(); });
+}
+} // namespace
+
+ContactScreenState::ContactScreenState(QObject *parent) : QObject(parent) {}
+
+ContactScreenState::~ContactScreenState() = default;
+
+void ContactScreenState::open(const QString &publicKeyHex) {
+    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+    const auto database = DatabaseManager::currentDatabase();
+    if (!database) return;
+    _watch = database->watchContact(_publicKey);
+    _watch->listen(this, [this](const std::optional<Contact> &row) {
+        if (row) setContact(*row);
+    });
+}
+
+void ContactScreenState::setContact(const Contact &contact) {
+    _contact = contact;
+    const std::optional<SelfInfoResponse> self = ConnectionManager::currentSelfInfo();
+    _texts = ContactFieldTexts::of(contact, ContactUtil::getPositionFromSelfInfo(self ? &*self : nullptr));
+    Q_EMIT contactChanged();
+}
+
+QString ContactScreenState::displayName() const {
+    return _contact ? ContactUtil::getDisplayName(*_contact) : QStringLiteral("???");
+}
+
+QString ContactScreenState::shortKey() const {
+    return _contact ? ContactUtil::formatPublicKeyShort(_contact->publicKey) : QStringLiteral("<...>");
+}
+
+QString ContactScreenState::typeText() const { return _contact ? _texts.type : R::strings().unknown(); }
+
+QString ContactScreenState::lastAdvertLabel() const {
+    return _contact ? _texts.lastAdvertLabel : R::strings().unknown();
+}
+
+void ContactScreenState::setPingBusy(bool busy) {
+    if (busy == _pingBusy) return;
+    _pingBusy = busy;
+    Q_EMIT pingBusyChanged();
+}
+
+void ContactScreenState::setFavouriteBusy(bool busy) {
+    if (busy == _favouriteBusy) return;
+    _favouriteBusy = busy;
+    Q_EMIT favouriteBusyChanged();
+}
+
+void ContactScreenState::openScreen(const char *name, QVariantMap arguments) {
+    // Opened, not awaited: what the screen answers is of no interest here.
+    Navigator::instance().open(QString::fromLatin1(name), std::move(arguments));
+}
+
+void ContactScreenState::message() {
+    if (!canMessage()) return;
+    runDetached(_tasks, [contact = *_contact] { return NavigationUtil::navigateToContact(contact); });
+}
+
+void ContactScreenState::manage() {
+    if (!_contact) return;
+    const Contact contact = *_contact;
+    switch (contact.type) {
+    case 2: runDetached(_tasks, [contact] { return NavigationUtil::navigateToRepeaterAdmin(contact); }); break;
+    case 3: runDetached(_tasks, [contact] { return NavigationUtil::navigateToContact(contact); }); break;
+    case 4: runDetached(_tasks, [contact] { return NavigationUtil::navigateToSensorAdmin(contact); }); break;
+    default: break;
+    }
+}
+
+void ContactScreenState::toggleFavourite(bool guarded) {
+    if (!_contact || (guarded && _favouriteBusy)) return;
+    _tasks.start(runFavouriteToggle(*_contact));
+}
+
+OwnedTask<void> ContactScreenState::runFavouriteToggle(Contact contact) {
+    setFavouriteBusy(true);
+    const bool favourite = !(contact.flags & 1);
+    co_await call([&] { return RequestManager::updateContactIsFavourite(contact, favourite); });
+    setFavouriteBusy(false);
+}
+
+void ContactScreenState::openTelemetry() {
+    if (!hasTelemetry()) return;
+    if (_contact->type == 2) {
+        _tasks.start(runTelemetryLogin(*_contact));
+        return;
+    }
+    openScreen(telemetryScreenName,
+               {{QStringLiteral("publicKey"), _texts.publicKey}, {QStringLiteral("isSelf"), false}});
+}
+
+OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
+    const QString key = QString::fromLatin1(contact.publicKey.toHex());
+    const QVariantMap arguments{
+        {QStringLiteral("contact"), QVariant::fromValue(contact)},
+        {QStringLiteral("completion"), true},
+        {QStringLiteral("description"), R::strings().please_login_to_view_repeater_telemetry()},
+        {QStringLiteral("hint"),
+         R::strings().admins_have_access_to_all_telemetry_guests_have_access_to_basic_telemetry()}};
+    // With "completion", the login screen closes with true once logged in
+    // (or on resuming the session) and leaves the next screen to its opener.
+    const QVariant result = co_await call(
+        [&] { return Navigator::instance().open(QString::fromLatin1(repeaterLoginScreenName), arguments); });
+    if (result.toBool())
+        openScreen(telemetryScreenName, {{QStringLiteral("publicKey"), key}, {QStringLiteral("isSelf"), false}});
+}
+
+void ContactScreenState::share() {
+    if (!_contact) return;
+    runDetached(_tasks, [contact = *_contact] { return ContactUtil::shareContact(contact); });
+}
+
+void ContactScreenState::rename() {
+    if (!_contact) return;
+    openScreen(renameScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+}
+
+void ContactScreenState::copyPublicKey() {
+    if (!_contact) return;
+    runDetached(_tasks, [text = _texts.publicKey] { return ClipboardUtil::copy(text); });
+}
+
+void ContactScreenState::copyPosition() {
+    if (!_contact) return;
+    runDetached(_tasks, [text = _texts.position] { return ClipboardUtil::copy(text); });
+}
+
+void ContactScreenState::forgetPosition() {
+    if (!_contact) return;
+    _tasks.start(runForgetPosition(*_contact));
+}
+
+OwnedTask<void> ContactScreenState::runForgetPosition(Contact contact) {
+    const auto &strings = R::strings();
+    const bool confirmed = co_await call([&] {
+        return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_forget_this_contacts_position(),
+                                             strings.forget_position());
+    });
+    if (!confirmed) co_return;
+    co_await call([&] { return RequestManager::forgetContactPosition(contact); });
+}
+
+void ContactScreenState::clearLastAdvert() {
+    if (!_contact) return;
+    _tasks.start(runClearLastAdvert(*_contact));
+}
+
+OwnedTask<void> ContactScreenState::runClearLastAdvert(Contact contact) {
+    std::exception_ptr failure;
+    try {
+        co_await call([&] { return RequestManager::resetContactLastMod(contact); });
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+void ContactScreenState::resetPath() {
+    if (_publicKey.isEmpty()) return;
+    runDetached(_tasks, [key = _publicKey] { return RequestManager::resetContactPath(key); });
+}
+
+void ContactScreenState::editPath() {
+    if (!_contact) return;
+    openScreen(setPathScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+}
+
+void ContactScreenState::showHashSizeInfo() {
+    const auto &strings = R::strings();
+    const QStringList lines{
+        strings.trellune_firmware_x_supports_multibyte_path_hashes(QStringLiteral("v1.14.0+")),
+        strings.this_allows_longer_repeater_ids_per_hop_but_reduces_the_maximum_allowed_hops(),
+        strings.when_a_repeater_rebroadcasts_a_packet_it_appends_part_of_its_public_key_to_the_path(),
+        strings.the_path_hash_size_indicates_how_many_bytes_of_the_public_key_are_added_for_each_hop()};
+    QStringList bullets;
+    for (const QString &line : lines)
+        bullets.append(QStringLiteral("• ") + line);
+    runDetached(_tasks, [title = strings.path_hash_size(), text = bullets.join(u'\n')] {
+        return DialogUtil::showInfoDialog(title, text);
+    });
+}
+
+void ContactScreenState::openCommandLine() {
+    if (!canMessage()) return;
+    openScreen(commandLineScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+}
+
+void ContactScreenState::ping() {
+    if (!canPing() || _pingBusy) return;
+    _tasks.start(runPing(false));
+}
+
+void ContactScreenState::pingWithPrefixChoice() {
+    if (!canPing() || _pingBusy) return;
+    _tasks.start(runPing(true));
+}
+
+OwnedTask<void> ContactScreenState::runPing(bool askPrefix) {
+    const Contact contact = *_contact;
+    if (askPrefix) {
+        const std::optional<int> choice = co_await call([&] { return DialogUtil::showPingDialog(contact.publicKey); });
+        if (!choice || _pingBusy) co_return;
+    }
+    setPingBusy(true);
+    co_await call([&] { return RequestManager::pingContact(contact); });
+    setPingBusy(false);
+}
+
+void ContactScreenState::trace() {
+    if (!canTrace()) return;
+    runDetached(_tasks, [contact = *_contact] { return RequestManager::traceContact(contact); });
+}
+
+void ContactScreenState::openPermissions() {
+    if (!_contact) return;
+    openScreen(permissionsScreenName, {{QStringLiteral("publicKey"), _texts.publicKey}});
+}
+
+void ContactScreenState::viewOnMap() {
+    const std::optional<QGeoCoordinate> position = _contact ? ContactUtil::getPosition(*_contact) : std::nullopt;
+    if (!position) {
+        runDetached(_tasks, [] {
+            return DialogUtil::showInfoMessage(R::strings().this_contact_doesnt_have_a_valid_position());
+        });
+        return;
+    }
+    openScreen(mapScreenName, {{QStringLiteral("position"), QVariant::fromValue(*position)},
+                               {QStringLiteral("centre"), QVariant::fromValue(*position)},
+                               {QStringLiteral("zoom"), 16}});
+}
+
+void ContactScreenState::remove() {
+    if (!_contact) return;
+    _tasks.start(runRemoval(_contact->publicKey));
+}
+
+OwnedTask<void> ContactScreenState::runRemoval(QByteArray publicKey) {
+    const bool removed = co_await call([&] { return RequestManager::removeContact(publicKey); });
+    if (removed) Navigator::instance().close(_screenId);
+}
+
+void ContactScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// One heard node of the discover list: avatar, name, short key, when it was
+// last heard and over how many hops; a check box in selection mode, else the
+// check mark of an added node or its "Add" button.
+ItemDelegate {
+    id: row
+
+    required property int index
+    required property string name
+    required property string shortKey
+    required property int type
+    required property string lastHeard
+    required property string hopText
+    required property bool added
+    required property bool adding
+    required property bool selected
+    property bool selecting: false
+
+    signal tapped(int row)
+    signal longPressed(int row)
+    signal toggled(int row)
+    signal addRequested(int row)
+    signal removeRequested(int row)
+
+    Accessible.name: name
+    Accessible.description: shortKey
+    onClicked: row.tapped(row.index)
+    onPressAndHold: row.longPressed(row.index)
+
+    contentItem: RowLayout {
+        spacing: 16
+
+        GradientAvatar {
+            contactType: row.type
+            name: row.name
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                Layout.fillWidth: true
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.bold: true
+            }
+            Label {
+                Layout.fillWidth: true
+                text: row.shortKey
+                textFormat: Text.PlainText
+                opacity: 0.7
+                font.pixelSize: 12
+            }
+            RowLayout {
+                spacing: 4
+
+                Icon {
+                    name: "sensors"
+                    size: 14
+                    color: Theme.onBackground
+                }
+                Label {
+                    text: row.hopText.length > 0 ? row.lastHeard + " • " + row.hopText : row.lastHeard
+                    opacity: 0.7
+                    font.pixelSize: 12
+                }
+            }
+        }
+        CheckBox {
+            objectName: "selectBox"
+            visible: row.selecting
+            checked: row.selected
+            // No label of its own: the row shows the name, as plain text.
+            Accessible.name: row.name
+            onClicked: row.toggled(row.index)
+        }
+        ToolButton {
+            objectName: "removeContactButton"
+            visible: !row.selecting && row.added
+            text: Strings.remove_added_contact
+            Accessible.name: text
+            contentItem: Icon {
+                name: "check"
+                color: Theme.primary
+            }
+            onClicked: row.removeRequested(row.index)
+        }
+        CustomOutlinedButton {
+            objectName: "addButton"
+            visible: !row.selecting && !row.added
+            label: Strings.add
+            busy: row.adding
+            onClicked: row.addRequested(row.index)
+        }
+    }
+}

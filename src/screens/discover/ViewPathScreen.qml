@@ -1,0 +1,329 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// One path a packet took: the sender, each hop and this device, as a list
+// and on a map.
+Page {
+    id: screen
+
+    property var path
+    property int pathHashSize: 1
+    property int pathHashCount: 0
+    property int senderType: 1
+    property var senderPosition: null
+    property string senderName: ""
+    property var infoText: null
+    property string senderCaption: ""
+    property string repeaterCaption: ""
+    property string receiverCaption: ""
+    readonly property alias screenState: screenState
+
+    title: Strings.view_path
+
+    ViewPathScreenState {
+        id: screenState
+
+        map: tileMap
+    }
+
+    Component.onCompleted: {
+        screenState.path = screen.path;
+        screenState.pathHashSize = screen.pathHashSize;
+        screenState.pathHashCount = screen.pathHashCount;
+        screenState.senderType = screen.senderType;
+        screenState.senderPosition = screen.senderPosition;
+        screenState.senderName = screen.senderName;
+        screenState.start();
+    }
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.dismiss
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: screen.title
+                subtitle: screenState.subtitle
+            }
+            CustomPopupMenu {
+                objectName: "pathMenu"
+                iconColor: Theme.onAppBar
+                entries: [
+                    TextMenuItem {
+                        iconName: "content_copy"
+                        text: Strings.copy_path
+                        subtitle: screenState.pathPreview
+                        action: () => screenState.copyPath()
+                    },
+                    TextMenuItem {
+                        iconName: "content_copy"
+                        text: Strings.copy_reverse_path
+                        subtitle: screenState.reversePathPreview
+                        action: () => screenState.copyReversePath()
+                    },
+                    TextMenuItem {
+                        iconName: screenState.useDiscoverList ? "check_box" : "check_box_outline_blank"
+                        text: Strings.use_discover_list
+                        action: () => screenState.toggleUseDiscoverList()
+                    }
+                ]
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        InfoBannerWidget {
+            Layout.fillWidth: true
+            visible: screen.infoText !== null && screen.infoText !== undefined
+            text: visible ? screen.infoText : ""
+        }
+
+        // Both views stay built, so the map has a camera before it is shown.
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: screenState.view
+
+            // At most 63 hops: every row is built.
+            Flickable {
+                objectName: "hopList"
+                contentHeight: hopColumn.implicitHeight
+                clip: true
+                Accessible.role: Accessible.List
+                Accessible.name: screen.title
+
+                Column {
+                    id: hopColumn
+
+                    width: parent.width
+
+                    PathNodeRow {
+                        objectName: "senderRow"
+                        width: hopColumn.width
+                        contactType: screen.senderType
+                        name: screen.senderName
+                        caption: screen.senderCaption
+                    }
+                    Repeater {
+                        objectName: "hopRows"
+                        model: screenState.hops
+
+                        ItemDelegate {
+                            id: hopRow
+
+                            required property int index
+                            required property string firstByte
+                            required property string title
+                            required property string hopNumber
+                            required property string countText
+                            required property bool manyRepeaters
+
+                            width: hopColumn.width
+                            Accessible.name: title
+                            Accessible.description: hopNumber + " • " + screen.repeaterCaption
+                            onClicked: screenState.showKnownRepeaters(index)
+
+                            contentItem: RowLayout {
+                                spacing: 16
+
+                                Rectangle {
+                                    width: 40
+                                    height: 40
+                                    radius: 20
+                                    color: Theme.grey600
+
+                                    Label {
+                                        anchors.centerIn: parent
+                                        text: hopRow.firstByte
+                                        color: "white"
+                                    }
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: hopRow.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                    }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: hopRow.hopNumber + " • " + screen.repeaterCaption
+                                        textFormat: Text.PlainText
+                                        opacity: 0.7
+                                        font.pixelSize: 12
+                                    }
+                                    Label {
+                                        text: hopRow.countText
+                                        color: hopRow.manyRepeaters ? Theme.failure : Material.foreground
+                                        font.pixelSize: 12
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    PathNodeRow {
+                        objectName: "selfRow"
+                        width: hopColumn.width
+                        contactType: 1
+                        name: screenState.selfName
+                        caption: screen.receiverCaption
+                    }
+                }
+            }
+
+            Item {
+                TileMap {
+                    id: tileMap
+
+                    objectName: "pathMap"
+                    anchors.fill: parent
+                    visible: screenState.hasMarkers
+                    minZoom: 2
+                    maxZoom: 22
+                    backgroundColor: "#E0E0E0"
+                    layerName: screenState.layerName
+                    urlTemplate: screenState.urlTemplate
+                    maxNativeZoom: screenState.maxNativeZoom
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: Strings.map
+
+                    // Under the node markers: the dashed lines between the
+                    // hops with their direction arrows.
+                    MapPolylineLayer {
+                        objectName: "pathLines"
+                        anchors.fill: parent
+                        map: tileMap
+                        polylines: screenState.polylines
+                    }
+
+                    Repeater {
+                        model: screenState.markers
+
+                        MapContactMarker {
+                            required property var modelData
+
+                            readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude, modelData.longitude))
+
+                            x: place.x - width / 2
+                            y: place.y - 20
+                            width: 80
+                            height: 60
+                            name: modelData.name
+                            contactType: modelData.type
+                            showLabel: true
+                            labelText: modelData.name
+                        }
+                    }
+
+                    Column {
+                        objectName: "notices"
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.margins: 8
+                        spacing: 4
+
+                        Repeater {
+                            model: screenState.notices
+
+                            Rectangle {
+                                id: notice
+
+                                required property string modelData
+
+                                width: noticeRow.implicitWidth + 12
+                                height: noticeRow.implicitHeight + 8
+                                radius: 4
+                                color: Qt.rgba(0, 0, 0, 0.6)
+
+                                Row {
+                                    id: noticeRow
+
+                                    anchors.centerIn: parent
+                                    spacing: 4
+
+                                    Icon {
+                                        name: "info"
+                                        size: 16
+                                        color: "white"
+                                    }
+                                    Label {
+                                        text: notice.modelData
+                                        color: "white"
+                                        font.pixelSize: 12
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    AttributionOverlay {
+                        attributionText: screenState.attributionText
+                        attributionLink: screenState.attributionLink
+                    }
+
+                    ColumnLayout {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 12
+                        spacing: 4
+
+                        CurrentPositionFloatingActionButton {
+                            onPositionFound: (latitude, longitude) => screenState.moveToPosition(latitude, longitude)
+                        }
+                        MapTileLayerFloatingActionButton {
+                            layerNames: screenState.tileLayerNames
+                            selectedIndex: screenState.selectedLayerIndex
+                            onLayerChosen: index => screenState.selectTileLayer(index)
+                        }
+                    }
+                }
+                EmptyStateActionWidget {
+                    objectName: "noPathInfo"
+                    anchors.fill: parent
+                    visible: !screenState.hasMarkers
+                    iconName: "map"
+                    title: Strings.no_path_info
+                    subtitle: Strings.some_nodes_are_missing_position
+                }
+            }
+        }
+    }
+
+    footer: TabBar {
+        objectName: "viewTabs"
+        currentIndex: screenState.view
+        onCurrentIndexChanged: screenState.view = currentIndex
+
+        TabButton {
+            text: Strings.list_view
+            Accessible.name: text
+        }
+        TabButton {
+            text: Strings.map_view
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,243 @@
+#include "screens/discover/discovered_contact_screen_state.h"
+
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/request_manager.h"
+#include "r.h"
+#include "trellune/packet.h"
+#include "trellune/trellune_path.h"
+#include "utils/clipboard_util.h"
+#include "utils/contact_util.h"
+#include "utils/decimal_util.h"
+#include "utils/dialog_util.h"
+#include "utils/discovered_contact_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/path_util.h"
+#include "utils/time_util.h"
+
+#include <QGeoCoordinate>
+
+namespace {
+// g++ 12 destroys the argument temporaries of a co_await expression twice
+// when the await ends with ResultDropped: such calls go through call().
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+QString degreeText(int64_t microDegrees) { return DecimalUtil::shortestText(double(microDegrees) / 1000000); }
+
+std::optional<QGeoCoordinate> ownPosition() {
+    const auto self = ConnectionManager::currentSelfInfo();
+    return ContactUtil::getPositionFromSelfInfo(self ? &*self : nullptr);
+}
+} // namespace
+
+DiscoveredContactScreenState::DiscoveredContactScreenState(QObject *parent) : QObject(parent) {}
+
+DiscoveredContactScreenState::~DiscoveredContactScreenState() = default;
+
+void DiscoveredContactScreenState::open(const QString &publicKeyHex) {
+    try {
+        _publicKey = HexUtil::hexToUint8List(publicKeyHex);
+    } catch (const std::exception &) {
+        return;
+    }
+    _database = DatabaseManager::currentDatabase();
+    if (!_database) return;
+    _rowWatch = _database->watchDiscoveredContact(_publicKey);
+    _rowWatch->listen(this, [this](const std::optional<DiscoveredContact> &row) { setRow(row); });
+    _contactsWatch = _database->watchContacts();
+    _contactsWatch->listen(this, [this](const QList<Contact> &contacts) {
+        _contacts = contacts;
+        updateAdded();
+    });
+}
+
+void DiscoveredContactScreenState::setRow(const std::optional<DiscoveredContact> &row) {
+    _row = row;
+    if (row) {
+        _keyText = HexUtil::bytesToHex(row->publicKey);
+        _positionText = degreeText(row->advLat) + QStringLiteral(", ") + degreeText(row->advLon);
+        _distanceText = DiscoveredContactUtil::getDistanceAway(*row, ownPosition()).value_or(R::strings().unknown());
+        _lastAdvertText = TimeUtil::formatTimestampToDateTimeString(row->lastAdvert * 1000);
+        _hopsText = PathUtil::getDiscoveredContactAdvertHopsAwayAsString(*row);
+        _pathText = PathUtil::getDiscoveredContactAdvertPathAsString(*row);
+        const int64_t length = row->advertPathLen.value_or(row->advertPath ? row->advertPath->size() : 0);
+        _bytesPerHopText = R::strings().x_bytes_per_hop(Packet::extractPathHashSize(int(length)));
+    }
+    updateAdded();
+    Q_EMIT rowChanged();
+}
+
+void DiscoveredContactScreenState::updateAdded() {
+    bool added = false;
+    for (const Contact &contact : std::as_const(_contacts)) {
+        if (contact.publicKey == _publicKey) {
+            added = true;
+            break;
+        }
+    }
+    if (added == _added) return;
+    _added = added;
+    Q_EMIT rowChanged();
+}
+
+QString DiscoveredContactScreenState::title() const { return _row ? _row->advName : QStringLiteral("???"); }
+
+QString DiscoveredContactScreenState::shortKey() const {
+    return _row ? ContactUtil::formatPublicKeyShort(_row->publicKey) : QStringLiteral("<...>");
+}
+
+QString DiscoveredContactScreenState::typeLabel() const {
+    return _row ? ContactUtil::getLabelForContactType(int(_row->type)) : R::strings().unknown();
+}
+
+QString DiscoveredContactScreenState::lastAdvertAgo() const {
+    return _row ? TimeUtil::getTimeAgo(_row->lastAdvert * 1000) : QString();
+}
+
+void DiscoveredContactScreenState::info(QString message, std::optional<QString> title) {
+    _tasks.start([message, title]() -> OwnedTask<void> {
+        co_await call([&] { return DialogUtil::showInfoMessage(message, title); });
+    });
+}
+
+void DiscoveredContactScreenState::add() {
+    if (_row) _tasks.start(addNode(*_row));
+}
+
+OwnedTask<void> DiscoveredContactScreenState::addNode(DiscoveredContact row) {
+    const AppLocalizations &strings = R::strings();
+    const QByteArray key = row.publicKey;
+    if (_database) {
+        const std::optional<Contact> existing = co_await call([&] { return _database->getContact(key); });
+        if (existing) {
+            const bool overwrite = co_await call([&] {
+                return DialogUtil::showConfirmDialog(
+                    strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
+                    strings.contact_already_exists());
+            });
+            if (!overwrite) co_return;
+        }
+    }
+    RequestManager::AddContactOptions options;
+    options.latitude = double(row.advLat) / 1000000;
+    options.longitude = double(row.advLon) / 1000000;
+    options.lastAdvert = row.lastAdvert;
+    std::exception_ptr failure;
+    bool added = false;
+    try {
+        added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
+    } else if (added) {
+        co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
+    }
+}
+
+void DiscoveredContactScreenState::showAdded() { info(R::strings().youve_already_added_this_node_as_a_contact()); }
+
+void DiscoveredContactScreenState::viewContact() {
+    Navigator::instance().open(QStringLiteral("ContactScreen"),
+                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(_publicKey)}});
+}
+
+void DiscoveredContactScreenState::share() {
+    if (!_row) return;
+    _tasks.start([row = *_row]() -> OwnedTask<void> {
+        co_await call([&] { return ContactUtil::shareDiscoveredContact(row); });
+    });
+}
+
+void DiscoveredContactScreenState::showType() {
+    if (_row) info(typeLabel(), R::strings().contact_type());
+}
+
+void DiscoveredContactScreenState::showPathHashSizeInfo() {
+    const AppLocalizations &strings = R::strings();
+    const QStringList lines{
+        strings.trellune_firmware_x_supports_multibyte_path_hashes(QStringLiteral("v1.14.0+")),
+        strings.this_allows_longer_repeater_ids_per_hop_but_reduces_the_maximum_allowed_hops(),
+        strings.when_a_repeater_rebroadcasts_a_packet_it_appends_part_of_its_public_key_to_the_path(),
+        strings.the_path_hash_size_indicates_how_many_bytes_of_the_public_key_are_added_for_each_hop()};
+    QString message;
+    for (const QString &line : lines)
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("• ") + line;
+    _tasks.start([title = strings.path_hash_size(), message]() -> OwnedTask<void> {
+        co_await call([&] { return DialogUtil::showInfoDialog(title, message); });
+    });
+}
+
+void DiscoveredContactScreenState::copyKey() {
+    _tasks.start([text = _keyText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+}
+
+void DiscoveredContactScreenState::copyPosition() {
+    _tasks.start(
+        [text = _positionText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+}
+
+QVariantMap DiscoveredContactScreenState::advertPathArguments(const DiscoveredContact &row) {
+    const AppLocalizations &strings = R::strings();
+    const QByteArray bytes = row.advertPath.value_or(QByteArray());
+    std::optional<TrellunePath> path;
+    if (row.advertPathLen) path = TrellunePath::fromPathAndLength(bytes, int(*row.advertPathLen));
+    QVariantMap arguments{
+        {QStringLiteral("path"), bytes},
+        {QStringLiteral("pathHashSize"), path ? path->hashSize() : 1},
+        {QStringLiteral("pathHashCount"), path ? path->hopCount() : int(bytes.size())},
+        {QStringLiteral("senderType"), int(row.type)},
+        {QStringLiteral("senderName"), row.advName},
+        {QStringLiteral("title"), strings.view_advert_path()},
+        {QStringLiteral("infoText"), strings.your_companion_radio_received_this_advert_via_the_following_path()},
+        {QStringLiteral("senderCaption"), strings.sent_the_advert()},
+        {QStringLiteral("repeaterCaption"), strings.repeated_the_advert()},
+        {QStringLiteral("receiverCaption"), strings.you_received_the_advert()},
+    };
+    if (const auto position = DiscoveredContactUtil::getPosition(row))
+        arguments.insert(QStringLiteral("senderPosition"), QVariant::fromValue(*position));
+    return arguments;
+}
+
+void DiscoveredContactScreenState::viewAdvertPath() {
+    if (!_row) return;
+    if (!_row->advertPath || _row->advertPath->isEmpty()) {
+        info(R::strings().the_advert_path_for_this_contact_is_unknown(), _row->advName);
+        return;
+    }
+    Navigator::instance().open(QStringLiteral("ViewPathScreen"), advertPathArguments(*_row));
+}
+
+void DiscoveredContactScreenState::viewOnMap() {
+    if (!_row) return;
+    const std::optional<QGeoCoordinate> position = DiscoveredContactUtil::getPosition(*_row);
+    if (!position) {
+        info(R::strings().this_node_doesnt_have_a_valid_position());
+        return;
+    }
+    Navigator::instance().open(
+        QStringLiteral("DiscoverMapScreen"),
+        {{QStringLiteral("centre"), QVariant::fromValue(*position)}, {QStringLiteral("zoom"), 16}});
+}
+
+void DiscoveredContactScreenState::removeFromDiscover() {
+    if (_row) _tasks.start(confirmRemove(*_row));
+}
+
+OwnedTask<void> DiscoveredContactScreenState::confirmRemove(DiscoveredContact row) {
+    const AppLocalizations &strings = R::strings();
+    const bool confirmed = co_await call([&] {
+        return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_remove_x(row.advName),
+                                             strings.remove_from_discover());
+    });
+    if (!confirmed) co_return;
+    // The deletion runs on by itself; the screen closes at once.
+    if (_database) _database->deleteDiscoveredContactById(row.id);
+    goBack();
+}
+
+void DiscoveredContactScreenState::goBack() { Navigator::instance().goBack(); }

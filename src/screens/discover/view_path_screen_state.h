@@ -1,0 +1,137 @@
+#pragma once
+
+#include "objects/map_tile_layer.h"
+#include "screens/discover/path_view.h"
+#include "utils/task_owner.h"
+#include "widgets/keyed_row_list_model.h"
+#include "widgets/map/tile_map.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// One path a packet took, as a list and on a map: the sender, each hop named
+// after the stored repeaters its hash could stand for, and this device. The
+// view sets the arguments, gives the state its map and calls start().
+class ViewPathScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QByteArray path MEMBER _path)
+    Q_PROPERTY(int pathHashSize MEMBER _pathHashSize)
+    Q_PROPERTY(int pathHashCount MEMBER _pathHashCount)
+    Q_PROPERTY(int senderType MEMBER _senderType)
+    // A QGeoCoordinate, or nothing.
+    Q_PROPERTY(QVariant senderPosition MEMBER _senderPosition)
+    Q_PROPERTY(QString senderName MEMBER _senderName)
+    Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
+
+    // 0 the list, 1 the map.
+    Q_PROPERTY(int view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool useDiscoverList READ useDiscoverList NOTIFY useDiscoverListChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY hopsChanged)
+    Q_PROPERTY(QString pathPreview READ pathPreview NOTIFY hopsChanged)
+    Q_PROPERTY(QString reversePathPreview READ reversePathPreview NOTIFY hopsChanged)
+    // Roles: "firstByte", "title", "hopNumber", "countText", "manyRepeaters".
+    Q_PROPERTY(QAbstractItemModel *hops READ hops CONSTANT)
+    // This device's name, or "<This Device>".
+    Q_PROPERTY(QString selfName READ selfName CONSTANT)
+    // Markers {latitude, longitude, name, type}; the lines with their arrows
+    // as the map's polyline layer reads them from QML ({points, colour,
+    // width, borderColour, borderWidth, dashed, dash, gap, arrows}); the notices.
+    Q_PROPERTY(QVariantList markers READ markers NOTIFY mapContentChanged)
+    Q_PROPERTY(QVariantList polylines READ polylines NOTIFY mapContentChanged)
+    Q_PROPERTY(QStringList notices READ notices NOTIFY mapContentChanged)
+    Q_PROPERTY(bool hasMarkers READ hasMarkers NOTIFY mapContentChanged)
+    // The tile layers, the chosen one ("Open Street Map" at first) and its attribution.
+    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
+    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
+    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+public:
+    static constexpr double fitPadding = 16;
+    static constexpr double fitMaxZoom = 19;
+    static constexpr double currentPositionZoom = 18;
+
+    explicit ViewPathScreenState(QObject *parent = nullptr);
+    ~ViewPathScreenState() override;
+
+    // Subscribes to the discover-list preference and runs init().
+    Q_INVOKABLE void start();
+    // Reads the preference and the store, and builds the hops and the map content.
+    Q_INVOKABLE void init();
+    Q_INVOKABLE void toggleUseDiscoverList();
+    Q_INVOKABLE void copyPath();
+    Q_INVOKABLE void copyReversePath();
+    Q_INVOKABLE void showKnownRepeaters(int index);
+    // Moves the camera so that every node marker is in view, then one zoom step out.
+    Q_INVOKABLE void fitMapToMarkers();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void selectTileLayer(int index);
+    // The current-position button's fix.
+    Q_INVOKABLE void moveToPosition(double latitude, double longitude);
+
+    TileMap *map() const { return _map; }
+    void setMap(TileMap *map);
+    int view() const { return _view; }
+    void setView(int view);
+    bool useDiscoverList() const { return _useDiscoverList; }
+    QString subtitle() const { return PathView::subtitle(_items, _pathHashSize); }
+    QString pathPreview() const { return PathView::formatPathListSubtitle(_items); }
+    QString reversePathPreview() const { return PathView::formatPathListSubtitle(_items, true); }
+    QAbstractItemModel *hops() { return &_hops; }
+    QString selfName() const;
+    QVariantList markers() const;
+    QVariantList polylines() const;
+    QList<MapPolyline> polylineList() const { return PathView::polylines(_content); }
+    QStringList notices() const { return PathView::notices(_content, _pathHashSize); }
+    bool hasMarkers() const { return !_content.markers.isEmpty(); }
+    QStringList tileLayerNames() const;
+    int selectedLayerIndex() const { return _selectedLayer; }
+    QString layerName() const;
+    QString urlTemplate() const;
+    int maxNativeZoom() const;
+    QString attributionText() const;
+    QString attributionLink() const;
+    const QList<PathView::PathItem> &pathItems() const { return _items; }
+    const PathView::MapContent &mapContent() const { return _content; }
+    bool isIdle() const { return _tasks.runningTasks() == 0; }
+
+Q_SIGNALS:
+    void mapChanged();
+    void viewChanged();
+    void useDiscoverListChanged();
+    void hopsChanged();
+    void mapContentChanged();
+    void tileLayerChanged();
+
+private:
+    OwnedTask<void> readHops(quint64 generation);
+    OwnedTask<void> setUseDiscoverList(bool use);
+    void setItems(QList<PathView::PathItem> items);
+    void buildMarkers();
+    void fitWhenSized();
+
+    QByteArray _path;
+    int _pathHashSize = 1;
+    int _pathHashCount = 0;
+    int _senderType = 1;
+    QVariant _senderPosition;
+    QString _senderName;
+    QPointer<TileMap> _map;
+    int _view = 0;
+    bool _useDiscoverList = false;
+    bool _fittedOnce = false;
+    bool _fitPending = false;
+    QList<PathView::PathItem> _items;
+    PathView::MapContent _content;
+    QList<MapTileLayer> _layers;
+    int _selectedLayer = 1;
+    KeyedRowListModel _hops;
+    // The newest run of init() wins; an older one finishing later is dropped.
+    quint64 _generation = 0;
+    TaskOwner _tasks;
+};

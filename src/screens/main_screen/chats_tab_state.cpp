@@ -1,0 +1,77 @@
+#include "screens/main_screen/chats_tab_state.h"
+
+#include "modals/new_chat_selector_bottom_sheet_state.h"
+#include "preferences.h"
+#include "r.h"
+#include "utils/navigator.h"
+
+ChatsTabState::ChatsTabState(ChatListModel *chats, QObject *parent) : QObject(parent), _chats(chats) {
+    connect(_chats, &ChatListModel::countsChanged, this, &ChatsTabState::searchHintChanged);
+}
+
+void ChatsTabState::start() {
+    if (_started) return;
+    _started = true;
+    connect(&Preferences::showChatPreviews(), &BoolPreference::changed, this, [this](std::optional<bool> value) {
+        if (!value || *value == _showChatPreviews) return;
+        _showChatPreviews = *value;
+        Q_EMIT showChatPreviewsChanged();
+    });
+    _tasks.start(readPreviewsSetting());
+}
+
+OwnedTask<void> ChatsTabState::readPreviewsSetting() {
+    const bool show = co_await Preferences::showChatPreviews().get();
+    if (show == _showChatPreviews) co_return;
+    _showChatPreviews = show;
+    Q_EMIT showChatPreviewsChanged();
+}
+
+QString ChatsTabState::searchHint() const {
+    return R::strings().search_x_chats(_chats->totalCount()) + QStringLiteral("...");
+}
+
+void ChatsTabState::onScroll(double pixels, double minExtent, double delta) {
+    if (pixels <= minExtent) {
+        _accumulatedScroll = 0;
+        setNewChatButtonVisible(true);
+        return;
+    }
+    if (delta == 0) return;
+    if ((delta > 0) == (_accumulatedScroll > 0)) {
+        _accumulatedScroll += delta;
+    } else {
+        _accumulatedScroll = delta;
+    }
+    if (_accumulatedScroll > buttonScrollThreshold) {
+        setNewChatButtonVisible(false);
+    } else if (_accumulatedScroll < -buttonScrollThreshold) {
+        setNewChatButtonVisible(true);
+    }
+}
+
+void ChatsTabState::setFilter(int filter) {
+    _chats->setFilterIndex(filter);
+    setNewChatButtonVisible(true);
+}
+
+void ChatsTabState::setSearchText(const QString &text) {
+    _chats->setSearchText(text);
+    setNewChatButtonVisible(true);
+}
+
+void ChatsTabState::clearSearch() {
+    _chats->setSearchText(QString());
+    _searchController.clear();
+}
+
+void ChatsTabState::showNewChatSelector() {
+    const QString screen = QString::fromLatin1(NewChatSelectorBottomSheetState::screenName);
+    _tasks.start([screen]() -> OwnedTask<void> { co_await Navigator::instance().open(screen); });
+}
+
+void ChatsTabState::setNewChatButtonVisible(bool visible) {
+    if (visible == _newChatButtonVisible) return;
+    _newChatButtonVisible = visible;
+    Q_EMIT newChatButtonVisibleChanged();
+}

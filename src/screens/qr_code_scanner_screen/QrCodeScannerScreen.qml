@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtMultimedia
+import Trellune
+
+// Scanning a QR code: the live camera on black, or a picked photo through the
+// app bar's photo button. The first code found closes the screen with it.
+Page {
+    id: screen
+
+    title: Strings.scan_qr_code
+
+    QrCodeScannerScreenState {
+        id: screenState
+    }
+
+    Component.onCompleted: screenState.start(videoOutput)
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.dismiss
+                Accessible.name: Strings.dismiss
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: Strings.scan_qr_code
+            }
+            ToolButton {
+                objectName: "photoButton"
+                text: Strings.scan_qr_code
+                Accessible.name: Strings.scan_qr_code
+                ToolTip.visible: hovered
+                ToolTip.text: text
+                contentItem: Icon {
+                    name: "photo"
+                    color: Theme.onAppBar
+                }
+                onClicked: screenState.pickPhoto()
+            }
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+        implicitWidth: 0
+        implicitHeight: 0
+
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+
+            VideoOutput {
+                id: videoOutput
+
+                objectName: "videoOutput"
+                anchors.fill: parent
+                visible: screenState.cameraAvailable
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
+
+            ColumnLayout {
+                objectName: "noCamera"
+                anchors.centerIn: parent
+                visible: !screenState.cameraAvailable
+                spacing: 12
+
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "no_photography"
+                    size: 64
+                    color: "white"
+                }
+                Label {
+                    objectName: "noCameraText"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: screenState.cameraMessage
+                    textFormat: Text.PlainText
+                    color: "white"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#include "screens/qr_code_scanner_screen/qr_code.h"
+
+#include <QStringDecoder>
+
+QrCode QrCode::fromBytes(const QByteArray &bytes) {
+    QrCode code;
+    code.rawBytes = bytes;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) code.rawValue = std::move(text);
+    return code;
+}
+
+QVariantMap QrCode::toVariantMap() const {
+    QVariantMap map;
+    if (rawValue) map.insert(QStringLiteral("rawValue"), *rawValue);
+    map.insert(QStringLiteral("rawBytes"), rawBytes);
+    return map;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "screens/qr_code_scanner_screen/qr_code.h"
+
+#include <QImage>
+#include <QString>
+
+// Finds the QR codes in a picture with zbar (QR codes only, their bytes as
+// they are). Pure and thread-safe: every call makes its own scanner.
+class QrImageDecoder {
+public:
+    // The codes in `image`, in the order zbar reports them; empty for none
+    // or for a null image.
+    static QrCapture decode(const QImage &image);
+    // The codes in the picture file at `path`. Throws CustomException with the
+    // image reader's own text when the file cannot be read as a picture.
+    static QrCapture decodeFile(const QString &path);
+};

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Trellune
+
+// A guest's tools: owner information, neighbours and telemetry.
+ScrollView {
+    id: tab
+
+    property string publicKeyHex
+    property var firmwareLevel
+
+    contentWidth: availableWidth
+
+    RepeaterGuestToolsTabState {
+        id: toolsState
+    }
+
+    Component.onCompleted: toolsState.open(publicKeyHex, firmwareLevel)
+
+    ColumnLayout {
+        width: tab.availableWidth
+        spacing: 0
+
+        SettingsListItem {
+            objectName: "guestOwnerInfoRow"
+            Layout.fillWidth: true
+            iconName: "person"
+            title: Strings.owner_info
+            subtitle: Strings.view_public_contact_details
+            busy: toolsState.ownerInfoBusy
+            onTapped: toolsState.openOwnerInfo()
+        }
+        SettingsListItem {
+            objectName: "guestNeighboursRow"
+            Layout.fillWidth: true
+            iconName: "hub"
+            title: Strings.neighbours
+            subtitle: Strings.view_zero_hop_neighbours
+            busy: toolsState.neighboursBusy
+            onTapped: toolsState.openNeighbours()
+        }
+        SettingsListItem {
+            objectName: "guestTelemetryRow"
+            Layout.fillWidth: true
+            iconName: "sensors"
+            title: Strings.telemetry
+            subtitle: Strings.fetch_and_view_telemetry
+            onTapped: toolsState.openTelemetry()
+        }
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Trellune
+
+// A repeater's settings for its administrator.
+ScrollView {
+    id: tab
+
+    property string publicKeyHex
+    property var firmwareLevel
+
+    contentWidth: availableWidth
+
+    RepeaterSettingsTabState {
+        id: settingsState
+    }
+
+    Component.onCompleted: settingsState.open(publicKeyHex, firmwareLevel)
+
+    ColumnLayout {
+        width: tab.availableWidth
+        spacing: 0
+
+        NodeSettingsForm {
+            Layout.fillWidth: true
+            tabState: settingsState
+        }
+        SettingsListItem {
+            objectName: "ownerInfoRow"
+            Layout.fillWidth: true
+            iconName: "person"
+            title: Strings.owner_info
+            subtitle: Strings.add_public_contact_details
+            onTapped: settingsState.openOwnerInfo()
+        }
+        SettingsListItem {
+            objectName: "advertRow"
+            Layout.fillWidth: true
+            iconName: "campaign"
+            title: Strings.advert
+            subtitle: Strings.repeater_will_send_a_flood_advert
+            busy: settingsState.advertBusy
+            onTapped: settingsState.sendFloodAdvert()
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "timer"
+            title: Strings.advert_intervals
+            subtitle: Strings.set_auto_advert_intervals
+            onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "location_on"
+            title: Strings.position
+            subtitle: Strings.set_repeater_position_on_the_map
+            onTapped: settingsState.openScreen("ChangePositionScreen", {
+                "notice": Strings.the_position_you_configure_here_will_be_broadcast_publicly_across_the_mesh
+            })
+        }
+        SettingsListItem {
+            objectName: "syncClockRow"
+            Layout.fillWidth: true
+            iconName: "schedule"
+            title: Strings.sync_clock
+            subtitle: Strings.updates_the_repeater_clock
+            busy: settingsState.syncClockBusy
+            onTapped: settingsState.syncClock()
+        }
+        SettingsListItem {
+            objectName: "accessControlRow"
+            Layout.fillWidth: true
+            iconName: "group"
+            title: Strings.access_control
+            subtitle: Strings.add_or_remove_users
+            onTapped: settingsState.openAccessControl()
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "admin_panel_settings"
+            title: Strings.admin_password
+            subtitle: Strings.set_remote_management_password
+            onTapped: settingsState.openScreen("ChangeAdminPasswordScreen", {
+                "explanation": Strings.the_admin_password_allows_full_remote_management_from_anywhere_on_the_mesh
+            })
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "password"
+            title: Strings.guest_password
+            subtitle: Strings.set_repeater_status_password
+            onTapped: settingsState.openScreen("ChangeGuestPasswordScreen", {
+                "explanation": Strings.the_guest_password_allows_viewing_the_repeater_status_from_anywhere_on_the_mesh
+            })
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "key"
+            title: Strings.change_identity_key
+            subtitle: Strings.allows_choosing_a_new_prefix
+            onTapped: settingsState.openScreen("ChangeIdentityKeyScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "public"
+            title: Strings.manage_regions
+            subtitle: Strings.configure_regions_to_repeat
+            onTapped: settingsState.openScreen("RepeaterManageRegionsScreen")
+        }
+        SettingsListItem {
+            objectName: "neighboursRow"
+            Layout.fillWidth: true
+            iconName: "hub"
+            title: Strings.neighbours
+            subtitle: Strings.view_zero_hop_neighbours
+            busy: settingsState.neighboursBusy
+            onTapped: settingsState.openNeighbours()
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "lan"
+            title: Strings.network_settings
+            subtitle: Strings.configure_mesh_network
+            onTapped: settingsState.openScreen("NetworkSettingsScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "repeat"
+            title: Strings.repeat_settings
+            subtitle: Strings.turn_repeat_mode_on_or_off
+            onTapped: settingsState.openScreen("RepeatSettingsScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "sensors"
+            title: Strings.telemetry
+            subtitle: Strings.fetch_and_view_telemetry
+            onTapped: settingsState.openTelemetry()
+        }
+        SettingsListItem {
+            objectName: "rebootRow"
+            Layout.fillWidth: true
+            iconName: "restart_alt"
+            title: Strings.reboot
+            subtitle: Strings.reboot_the_repeater
+            busy: settingsState.rebootBusy
+            onTapped: settingsState.reboot()
+        }
+        SettingsListItem {
+            objectName: "versionRow"
+            Layout.fillWidth: true
+            iconName: "info"
+            title: Strings.version
+            subtitle: Strings.get_repeter_firmware_version
+            busy: settingsState.versionBusy
+            onTapped: settingsState.getFirmwareVersion()
+        }
+    }
+}

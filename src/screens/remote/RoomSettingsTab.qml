@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Trellune
+
+// A room server's settings for its administrator.
+ScrollView {
+    id: tab
+
+    property string publicKeyHex
+    property var firmwareLevel
+
+    contentWidth: availableWidth
+
+    RoomSettingsTabState {
+        id: settingsState
+    }
+
+    Component.onCompleted: settingsState.open(publicKeyHex, firmwareLevel)
+
+    ColumnLayout {
+        width: tab.availableWidth
+        spacing: 0
+
+        NodeSettingsForm {
+            Layout.fillWidth: true
+            tabState: settingsState
+        }
+        SettingsListItem {
+            objectName: "advertRow"
+            Layout.fillWidth: true
+            iconName: "campaign"
+            title: Strings.advert
+            subtitle: Strings.room_will_send_a_flood_advert
+            busy: settingsState.advertBusy
+            onTapped: settingsState.sendFloodAdvert()
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "timer"
+            title: Strings.advert_intervals
+            subtitle: Strings.set_auto_advert_intervals
+            onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "location_on"
+            title: Strings.position
+            subtitle: Strings.set_room_position_on_the_map
+            onTapped: settingsState.openScreen("ChangePositionScreen", {
+                "notice": Strings.the_position_you_configure_here_will_be_broadcast_publicly_across_the_mesh
+            })
+        }
+        SettingsListItem {
+            objectName: "syncClockRow"
+            Layout.fillWidth: true
+            iconName: "schedule"
+            title: Strings.sync_clock
+            subtitle: Strings.updates_the_room_clock
+            busy: settingsState.syncClockBusy
+            onTapped: settingsState.syncClock()
+        }
+        SettingsListItem {
+            objectName: "accessControlRow"
+            Layout.fillWidth: true
+            iconName: "group"
+            title: Strings.access_control
+            subtitle: Strings.add_or_remove_users
+            onTapped: settingsState.openAccessControl()
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "admin_panel_settings"
+            title: Strings.admin_password
+            subtitle: Strings.set_remote_management_password
+            onTapped: settingsState.openScreen("ChangeAdminPasswordScreen", {
+                "explanation": Strings.the_admin_password_allows_full_remote_management_from_anywhere_on_the_mesh
+            })
+        }
+        SettingsListItem {
+            objectName: "guestPasswordRow"
+            Layout.fillWidth: true
+            iconName: "password"
+            title: Strings.guest_password
+            subtitle: Strings.set_room_access_password
+            onTapped: settingsState.openScreen("ChangeGuestPasswordScreen", {
+                "explanation": settingsState.guestPasswordExplanation
+            })
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "edit_off"
+            title: Strings.read_only_settings
+            subtitle: Strings.turn_read_only_mode_on_or_off
+            onTapped: settingsState.openScreen("RoomServerReadOnlySettingsScreen")
+        }
+        SettingsListItem {
+            Layout.fillWidth: true
+            iconName: "sensors"
+            title: Strings.telemetry
+            subtitle: Strings.fetch_and_view_telemetry
+            onTapped: settingsState.openTelemetry()
+        }
+        SettingsListItem {
+            objectName: "rebootRow"
+            Layout.fillWidth: true
+            iconName: "restart_alt"
+            title: Strings.reboot
+            subtitle: Strings.reboot_the_room_server
+            busy: settingsState.rebootBusy
+            onTapped: settingsState.reboot()
+        }
+        SettingsListItem {
+            objectName: "versionRow"
+            Layout.fillWidth: true
+            iconName: "info"
+            title: Strings.version
+            subtitle: Strings.get_room_server_firmware_version
+            busy: settingsState.versionBusy
+            onTapped: settingsState.getFirmwareVersion()
+        }
+    }
+}

@@ -1,0 +1,131 @@
+#include "change_owner_info_screen_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "screens/remote/owner_info_text.h"
+#include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/view_owner_info_screen_state.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+} // namespace
+
+ChangeOwnerInfoScreenState::ChangeOwnerInfoScreenState(QObject *parent) : QObject(parent) {
+    connect(&_watch, &NodeContactWatch::changed, this, &ChangeOwnerInfoScreenState::contactChanged);
+}
+
+void ChangeOwnerInfoScreenState::open(const QString &publicKeyHex) {
+    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+    _watch.start(_publicKey);
+}
+
+QString ChangeOwnerInfoScreenState::subtitle() const {
+    return contact() ? ContactUtil::getDisplayName(*contact()) : QString();
+}
+
+int ChangeOwnerInfoScreenState::maxCharacters() const { return OwnerInfoText::maxBytes; }
+
+void ChangeOwnerInfoScreenState::setText(const QString &text) {
+    if (text == _text) return;
+    _text = text;
+    Q_EMIT textChanged();
+}
+
+void ChangeOwnerInfoScreenState::setFetching(bool fetching) {
+    _fetching = fetching;
+    Q_EMIT busyChanged();
+}
+
+void ChangeOwnerInfoScreenState::setSaving(bool saving) {
+    _saving = saving;
+    Q_EMIT busyChanged();
+}
+
+void ChangeOwnerInfoScreenState::getOwnerInfo() {
+    if (_fetching) return;
+    setFetching(true);
+    _tasks.start(fetch());
+}
+
+void ChangeOwnerInfoScreenState::setOwnerInfo() {
+    if (_saving) return;
+    setSaving(true);
+    _tasks.start(save());
+}
+
+void ChangeOwnerInfoScreenState::viewOwnerInfoAsGuest() {
+    if (_fetching) return;
+    setFetching(true);
+    _tasks.start(viewAsGuest());
+}
+
+OwnedTask<void> ChangeOwnerInfoScreenState::fetch() {
+    const QByteArray key = _publicKey;
+    std::exception_ptr failure;
+    try {
+        Connection &connection = ConnectionManager::connection();
+        const QString reply =
+            co_await call([&] { return connection.runCliCommand(key, QStringLiteral("get owner.info")); });
+        setText(OwnerInfoText::fromReply(reply));
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setFetching(false);
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+OwnedTask<void> ChangeOwnerInfoScreenState::save() {
+    const auto converted = OwnerInfoText::toNodeText(_text);
+    if (const TitledRefusal *refusal = std::get_if<TitledRefusal>(&converted)) {
+        setSaving(false);
+        co_await call([&] { return DialogUtil::showErrorMessage(refusal->message, refusal->title); });
+        co_return;
+    }
+    const QString command = OwnerInfoText::setCommand(std::get<QString>(converted));
+    const QByteArray key = _publicKey;
+    std::exception_ptr failure;
+    QString reply;
+    try {
+        Connection &connection = ConnectionManager::connection();
+        reply = co_await call([&] { return connection.runCliCommand(key, command); });
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setSaving(false);
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure); });
+    } else if (OwnerInfoText::isFailureReply(reply)) {
+        // The node refused the text; its reply says why.
+        co_await call([&] { return DialogUtil::showErrorMessage(reply); });
+    } else {
+        co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+    }
+}
+
+OwnedTask<void> ChangeOwnerInfoScreenState::viewAsGuest() {
+    const QByteArray key = _publicKey;
+    std::exception_ptr failure;
+    try {
+        Connection &connection = ConnectionManager::connection();
+        const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+        Navigator::instance().open(QString::fromLatin1(ViewOwnerInfoScreenState::screenName),
+                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
+                                    {QStringLiteral("ownerInfo"), RemoteScreenArguments::ownerInfo(reply)}});
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setFetching(false);
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+void ChangeOwnerInfoScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,0 +1,315 @@
+#include "node_settings_tab_state.h"
+
+#include "api/response/v1/suggested_radio_setting.h"
+#include "connection/connection.h"
+#include "exceptions/request_failure.h"
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "screens/remote/level_gate.h"
+#include "screens/remote/radio_preset_check.h"
+#include "screens/remote/radio_settings_reply.h"
+#include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/unexpected_response_exception.h"
+#include "utils/clipboard_util.h"
+#include "utils/decimal_util.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+#include "utils/time_util.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+constexpr int kAdvertExtraTimeoutMillis = 10000;
+constexpr std::chrono::milliseconds kPresetMessageDuration = 5s;
+const char *const kPresetPicker = "SuggestedRadioSettingsSelectorBottomSheet";
+
+bool isOk(const QString &reply) { return reply.startsWith(QLatin1String("OK")); }
+} // namespace
+
+const QList<double> &NodeSettingsTabState::offeredBandwidths() {
+    static const QList<double> bandwidths{7.8, 10.4, 15.6, 20.8, 31.25, 41.7, 62.5, 125.0, 250.0, 500.0};
+    return bandwidths;
+}
+
+NodeSettingsTabState::NodeSettingsTabState(Texts texts, QObject *parent) : QObject(parent), _texts(std::move(texts)) {}
+
+NodeSettingsTabState::~NodeSettingsTabState() = default;
+
+void NodeSettingsTabState::start(const QString &publicKeyHex, const QVariant &firmwareLevel) {
+    _screenId = Navigator::instance().topId();
+    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+    if (const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel)) _firmwareLevel = int(*level);
+    _watch.start(_publicKey, std::nullopt,
+                 [this](const std::optional<Contact> &row) { setName(row ? row->advName : QString()); });
+    Q_EMIT openedChanged();
+}
+
+void NodeSettingsTabState::setName(const QString &name) {
+    if (name == _name) return;
+    _name = name;
+    Q_EMIT nameChanged();
+}
+
+void NodeSettingsTabState::setFrequency(const QString &frequency) {
+    if (frequency == _frequency) return;
+    _frequency = frequency;
+    Q_EMIT radioChanged();
+}
+
+int NodeSettingsTabState::bandwidthIndex() const {
+    return _bandwidth ? int(offeredBandwidths().indexOf(*_bandwidth)) : -1;
+}
+
+void NodeSettingsTabState::setBandwidthIndex(int index) {
+    if (index < 0 || index >= offeredBandwidths().size()) return;
+    _bandwidth = offeredBandwidths().at(index);
+    Q_EMIT radioChanged();
+}
+
+void NodeSettingsTabState::setSpreadingFactor(int value) {
+    _spreadingFactor = value;
+    Q_EMIT radioChanged();
+}
+
+void NodeSettingsTabState::setCodingRate(int value) {
+    _codingRate = value;
+    Q_EMIT radioChanged();
+}
+
+QStringList NodeSettingsTabState::bandwidthChoices() const {
+    QStringList choices;
+    for (double bandwidth : offeredBandwidths())
+        choices << QString::number(bandwidth) + QStringLiteral(" kHz");
+    return choices;
+}
+
+void NodeSettingsTabState::runAction(const QString &action, std::function<OwnedTask<void>()> body) {
+    if (_busy.contains(action) || _publicKey.isEmpty()) return;
+    _busy.insert(action);
+    Q_EMIT busyChanged();
+    _tasks.start(guarded(action, std::move(body)));
+}
+
+OwnedTask<void> NodeSettingsTabState::guarded(QString action, std::function<OwnedTask<void>()> body) {
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _busy.remove(action);
+    Q_EMIT busyChanged();
+    if (!failure) co_return;
+    std::optional<QString> unexpectedResponse;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnexpectedResponseException &error) {
+        unexpectedResponse = error.message;
+    } catch (...) {
+    }
+    if (unexpectedResponse) {
+        co_await showRefusal(*unexpectedResponse, R::strings().unexpected_response());
+        co_return;
+    }
+    co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+OwnedTask<QString> NodeSettingsTabState::command(QString text, int extraTimeoutMillis) {
+    Connection &connection = ConnectionManager::connection();
+    const QByteArray key = _publicKey;
+    co_return co_await call([&] { return connection.runCliCommand(key, text, extraTimeoutMillis); });
+}
+
+OwnedTask<void> NodeSettingsTabState::showRefusal(QString message, std::optional<QString> title) {
+    co_await call([&] { return DialogUtil::showErrorMessage(message, title); });
+}
+
+void NodeSettingsTabState::getName() {
+    runAction(QStringLiteral("getName"), [this]() -> OwnedTask<void> {
+        const QString reply = co_await command(QStringLiteral("get name"));
+        setName(reply);
+    });
+}
+
+void NodeSettingsTabState::saveName() {
+    runAction(QStringLiteral("setName"), [this]() -> OwnedTask<void> {
+        const AppLocalizations &strings = R::strings();
+        const QString name = _name.trimmed();
+        if (name.isEmpty()) {
+            co_await showRefusal(strings.name_is_required());
+            co_return;
+        }
+        const qsizetype bytes = name.toUtf8().size();
+        if (bytes > maxNameBytes) {
+            co_await showRefusal(strings.name_too_long() + QLatin1Char(' ') +
+                                 strings.x_of_y_bytes_used(bytes, maxNameBytes) + QLatin1Char(' ') +
+                                 strings.try_removing_emojis());
+            co_return;
+        }
+        const QString reply = co_await command(QStringLiteral("set name ") + name);
+        if (isOk(reply)) {
+            co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+        } else {
+            co_await showRefusal(reply);
+        }
+    });
+}
+
+void NodeSettingsTabState::getRadioSettings() {
+    runAction(QStringLiteral("getRadio"), [this]() -> OwnedTask<void> {
+        const QString reply = co_await command(QStringLiteral("get radio"));
+        const RadioSettingsReply settings = RadioSettingsReply::read(reply);
+        _frequency = settings.frequencyText;
+        _bandwidth = settings.bandwidth;
+        _spreadingFactor = settings.spreadingFactor;
+        _codingRate = settings.codingRate;
+        Q_EMIT radioChanged();
+    });
+}
+
+void NodeSettingsTabState::saveRadioSettings() {
+    runAction(QStringLiteral("setRadio"), [this]() -> OwnedTask<void> {
+        const AppLocalizations &strings = R::strings();
+        if (_frequency.isEmpty()) {
+            co_await showRefusal(strings.frequency_is_required());
+            co_return;
+        }
+        if (!_bandwidth) {
+            co_await showRefusal(strings.bandwidth_is_required());
+            co_return;
+        }
+        if (!_spreadingFactor) {
+            co_await showRefusal(strings.spreading_factor_is_required());
+            co_return;
+        }
+        if (!_codingRate) {
+            co_await showRefusal(strings.coding_rate_is_required());
+            co_return;
+        }
+        const QString reply =
+            co_await command(RadioSettingsReply::setCommand(_frequency, *_bandwidth, *_spreadingFactor, *_codingRate));
+        if (isOk(reply)) {
+            co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+        } else {
+            co_await showRefusal(reply);
+        }
+    });
+}
+
+void NodeSettingsTabState::choosePreset() { _tasks.start(pickPreset()); }
+
+OwnedTask<void> NodeSettingsTabState::pickPreset() {
+    const QVariant chosen = co_await call([] {
+        return Navigator::instance().open(QString::fromLatin1(kPresetPicker),
+                                          {{QStringLiteral("title"), R::strings().select_radio_settings()}});
+    });
+    if (!chosen.canConvert<SuggestedRadioSetting>()) co_return;
+    const auto checked = RadioPresetCheck::check(chosen.value<SuggestedRadioSetting>());
+    if (const QString *refusal = std::get_if<QString>(&checked)) {
+        co_await showRefusal(*refusal);
+        co_return;
+    }
+    const RadioSettingsReply &values = std::get<RadioSettingsReply>(checked);
+    _frequency = values.frequencyText;
+    _bandwidth = values.bandwidth;
+    _spreadingFactor = values.spreadingFactor;
+    _codingRate = values.codingRate;
+    Q_EMIT radioChanged();
+    co_await call([] {
+        return DialogUtil::showInfoMessage(
+            R::strings().please_click_the_check_mark_to_save_the_selected_radio_settings(), std::nullopt,
+            kPresetMessageDuration);
+    });
+}
+
+void NodeSettingsTabState::sendFloodAdvert() {
+    runAction(QStringLiteral("advert"), [this]() -> OwnedTask<void> {
+        const QString reply = co_await command(QStringLiteral("advert"), kAdvertExtraTimeoutMillis);
+        co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+    });
+}
+
+void NodeSettingsTabState::syncClock() {
+    runAction(QStringLiteral("syncClock"), [this]() -> OwnedTask<void> {
+        const QString reply = co_await command(QStringLiteral("time %1").arg(TimeUtil::getCurrentTimestampSeconds()));
+        if (reply.contains(QLatin1String("clock cannot go backwards"))) {
+            const QString text = _texts.clockAlreadySynced;
+            co_await call([&] { return DialogUtil::showInfoMessage(text); });
+        } else if (isOk(reply)) {
+            co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+        } else {
+            co_await showRefusal(reply);
+        }
+    });
+}
+
+void NodeSettingsTabState::reboot() {
+    if (_busy.contains(QStringLiteral("reboot"))) return;
+    _tasks.start(confirmReboot());
+}
+
+OwnedTask<void> NodeSettingsTabState::confirmReboot() {
+    const AppLocalizations &strings = R::strings();
+    const QString message = QStringList{QStringLiteral("- ") + strings.you_will_not_receive_a_confirmation(),
+                                        QStringLiteral("- ") + strings.the_reboot_could_fail_without_us_knowing(),
+                                        QStringLiteral("- ") + strings.your_session_will_expire(),
+                                        QStringLiteral("- ") + strings.you_will_need_to_login_again()}
+                                .join(QLatin1Char('\n'));
+    const QString title = _texts.rebootTitle;
+    const bool confirmed =
+        co_await call([&] { return DialogUtil::showConfirmDialog(message, title, strings.reboot()); });
+    if (!confirmed) co_return;
+    runAction(QStringLiteral("reboot"), [this]() -> OwnedTask<void> {
+        std::optional<QString> reply;
+        try {
+            reply = co_await command(QStringLiteral("reboot"));
+        } catch (const RequestFailure &failure) {
+            if (failure.text != QLatin1String("timeout")) throw;
+        }
+        if (reply) {
+            co_await call([&] { return DialogUtil::showSuccessMessage(*reply); });
+            co_return;
+        }
+        // The node went down without answering: the session is gone. The
+        // management screen holding this tab closes with what was opened above it.
+        const QString loggedOut = _texts.loggedOut;
+        Navigator::instance().closeWithScreensAbove(_screenId);
+        co_await call([&] { return DialogUtil::showInfoMessage(loggedOut); });
+    });
+}
+
+void NodeSettingsTabState::getFirmwareVersion() {
+    runAction(QStringLiteral("version"), [this]() -> OwnedTask<void> {
+        const QString reply = co_await command(QStringLiteral("ver"));
+        co_await call([&] { return DialogUtil::showSuccessMessage(reply, R::strings().firmware_version()); });
+    });
+}
+
+void NodeSettingsTabState::copyPublicKey() {
+    _tasks.start(
+        [text = publicKeyHex()]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+}
+
+void NodeSettingsTabState::openScreen(const QString &name, const QVariantMap &arguments) {
+    QVariantMap all = arguments;
+    all.insert(QStringLiteral("publicKey"), publicKeyHex());
+    Navigator::instance().open(name, all);
+}
+
+void NodeSettingsTabState::openAccessControl() {
+    if (const auto refusal =
+            LevelGate::refusal(_firmwareLevel, LevelGate::accessControlMinimum, _texts.accessControlNotSupported)) {
+        _tasks.start(showRefusal(refusal->message, refusal->title));
+        return;
+    }
+    openScreen(QStringLiteral("AccessControlScreen"));
+}
+
+void NodeSettingsTabState::openTelemetry() {
+    openScreen(QStringLiteral("ContactTelemetryScreen"), {{QStringLiteral("isSelf"), false}});
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "screens/remote/node_contact_watch.h"
+#include "utils/task_owner.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// The actions the repeater and room server settings tabs share: name, radio
+// settings (with a preset), advert, clock, reboot and version, one command
+// per tap, nothing sent when the tab opens. Each action has its own busy
+// flag. The name field is filled once from the
+// stored row when the tab starts; later renames do not reach it.
+class NodeSettingsTabState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the remote-management states")
+    Q_PROPERTY(QString publicKeyHex READ publicKeyHex NOTIFY openedChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QString frequency READ frequency WRITE setFrequency NOTIFY radioChanged)
+    // Index into bandwidthChoices, -1 when none or a value the choice cannot show.
+    Q_PROPERTY(int bandwidthIndex READ bandwidthIndex WRITE setBandwidthIndex NOTIFY radioChanged)
+    // 0 when none.
+    Q_PROPERTY(int spreadingFactor READ spreadingFactor WRITE setSpreadingFactor NOTIFY radioChanged)
+    Q_PROPERTY(int codingRate READ codingRate WRITE setCodingRate NOTIFY radioChanged)
+    Q_PROPERTY(QStringList bandwidthChoices READ bandwidthChoices CONSTANT)
+    // Each action's busy flag.
+    Q_PROPERTY(bool getNameBusy READ getNameBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool setNameBusy READ setNameBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool getRadioBusy READ getRadioBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool setRadioBusy READ setRadioBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool advertBusy READ advertBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool syncClockBusy READ syncClockBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool rebootBusy READ rebootBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool versionBusy READ versionBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool neighboursBusy READ neighboursBusy NOTIFY busyChanged)
+public:
+    static constexpr int maxNameBytes = 31;
+    // The ten bandwidths the choice offers, kHz.
+    static const QList<double> &offeredBandwidths();
+
+    ~NodeSettingsTabState() override;
+
+    Q_INVOKABLE void getName();
+    Q_INVOKABLE void saveName();
+    Q_INVOKABLE void getRadioSettings();
+    Q_INVOKABLE void saveRadioSettings();
+    Q_INVOKABLE void choosePreset();
+    Q_INVOKABLE void sendFloodAdvert();
+    Q_INVOKABLE void syncClock();
+    Q_INVOKABLE void reboot();
+    Q_INVOKABLE void getFirmwareVersion();
+    Q_INVOKABLE void copyPublicKey();
+    // Pushes a sub-screen by name for this node, with `arguments` added.
+    Q_INVOKABLE void openScreen(const QString &name, const QVariantMap &arguments = {});
+    Q_INVOKABLE void openAccessControl();
+    Q_INVOKABLE void openTelemetry();
+
+    QString publicKeyHex() const { return QString::fromLatin1(_publicKey.toHex()); }
+    QString name() const { return _name; }
+    void setName(const QString &name);
+    QString frequency() const { return _frequency; }
+    void setFrequency(const QString &frequency);
+    int bandwidthIndex() const;
+    void setBandwidthIndex(int index);
+    std::optional<double> bandwidth() const { return _bandwidth; }
+    int spreadingFactor() const { return _spreadingFactor.value_or(0); }
+    void setSpreadingFactor(int value);
+    int codingRate() const { return _codingRate.value_or(0); }
+    void setCodingRate(int value);
+    QStringList bandwidthChoices() const;
+    bool getNameBusy() const { return isBusy(QStringLiteral("getName")); }
+    bool setNameBusy() const { return isBusy(QStringLiteral("setName")); }
+    bool getRadioBusy() const { return isBusy(QStringLiteral("getRadio")); }
+    bool setRadioBusy() const { return isBusy(QStringLiteral("setRadio")); }
+    bool advertBusy() const { return isBusy(QStringLiteral("advert")); }
+    bool syncClockBusy() const { return isBusy(QStringLiteral("syncClock")); }
+    bool rebootBusy() const { return isBusy(QStringLiteral("reboot")); }
+    bool versionBusy() const { return isBusy(QStringLiteral("version")); }
+    bool neighboursBusy() const { return isBusy(QStringLiteral("neighbours")); }
+    bool isBusy(const QString &action) const { return _busy.contains(action); }
+    bool isIdle() const { return _tasks.runningTasks() == 0; }
+
+Q_SIGNALS:
+    void openedChanged();
+    void nameChanged();
+    void radioChanged();
+    void busyChanged();
+
+protected:
+    struct Texts {
+        QString clockAlreadySynced;
+        QString rebootTitle;
+        QString loggedOut;
+        QString accessControlNotSupported;
+    };
+
+    NodeSettingsTabState(Texts texts, QObject *parent);
+
+    void start(const QString &publicKeyHex, const QVariant &firmwareLevel);
+    std::optional<int> firmwareLevel() const { return _firmwareLevel; }
+    const QByteArray &publicKey() const { return _publicKey; }
+    TaskOwner &tasks() { return _tasks; }
+
+    // Runs `body` under the busy flag `action`; nothing when it is set. A
+    // failure of the body is shown as an error.
+    void runAction(const QString &action, std::function<OwnedTask<void>()> body);
+    // One command; its reply. The node's public key is this tab's.
+    OwnedTask<QString> command(QString text, int extraTimeoutMillis = 5000);
+    static OwnedTask<void> showRefusal(QString message, std::optional<QString> title = std::nullopt);
+
+private:
+    OwnedTask<void> guarded(QString action, std::function<OwnedTask<void>()> body);
+    OwnedTask<void> pickPreset();
+    OwnedTask<void> confirmReboot();
+
+    Texts _texts;
+    QByteArray _publicKey;
+    std::optional<int> _firmwareLevel;
+    quint64 _screenId = 0;
+    QString _name;
+    QString _frequency;
+    std::optional<double> _bandwidth;
+    std::optional<int> _spreadingFactor;
+    std::optional<int> _codingRate;
+    QSet<QString> _busy;
+    NodeContactWatch _watch{NodeContactWatch::Mode::PrefillOnce};
+    TaskOwner _tasks;
+};

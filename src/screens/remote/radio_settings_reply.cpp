@@ -1,0 +1,47 @@
+#include "radio_settings_reply.h"
+
+#include "exceptions/custom_exception.h"
+#include "r.h"
+#include "screens/remote/unexpected_response_exception.h"
+#include "utils/decimal_util.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+CustomException notANumber(const QString &part) { return CustomException(QStringLiteral("Not a number: ") + part); }
+
+double readDecimal(const QString &part) {
+    bool ok = false;
+    const double value = part.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) throw notANumber(part);
+    return value;
+}
+
+int readInteger(const QString &part) {
+    bool ok = false;
+    const int value = part.trimmed().toInt(&ok);
+    if (!ok) throw notANumber(part);
+    return value;
+}
+} // namespace
+
+RadioSettingsReply RadioSettingsReply::read(const QString &reply) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    if (parts.size() != 4) throw UnexpectedResponseException(R::strings().radio_settings_could_not_be_parsed());
+    RadioSettingsReply settings;
+    settings.frequencyText = QString::number(readDecimal(parts[0]), 'f', 3);
+    settings.bandwidth = readDecimal(parts[1]);
+    settings.spreadingFactor = readInteger(parts[2]);
+    settings.codingRate = readInteger(parts[3]);
+    return settings;
+}
+
+QString RadioSettingsReply::setCommand(const QString &frequencyText, double bandwidth, int spreadingFactor,
+                                       int codingRate) {
+    return QStringLiteral("set radio %1,%2,%3,%4")
+        .arg(frequencyText, DecimalUtil::shortestText(bandwidth))
+        .arg(spreadingFactor)
+        .arg(codingRate);
+}

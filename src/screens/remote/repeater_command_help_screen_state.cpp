@@ -1,0 +1,38 @@
+#include "repeater_command_help_screen_state.h"
+
+#include "screens/remote/repeater_command.h"
+#include "utils/navigator.h"
+
+#include <QVariantMap>
+
+RepeaterCommandHelpScreenState::RepeaterCommandHelpScreenState(QObject *parent) : QObject(parent) {}
+
+void RepeaterCommandHelpScreenState::open() { _screenId = Navigator::instance().topId(); }
+
+void RepeaterCommandHelpScreenState::setSearchText(const QString &text) {
+    if (text == _searchText) return;
+    _searchText = text;
+    Q_EMIT searchTextChanged();
+}
+
+QVariantList RepeaterCommandHelpScreenState::commands() const {
+    QVariantList list;
+    for (const RepeaterCommand &entry : RepeaterCommand::search(RepeaterCommand::all(), _searchText)) {
+        list.append(QVariantMap{{QStringLiteral("command"), entry.command},
+                                {QStringLiteral("description"), entry.description}});
+    }
+    return list;
+}
+
+QString RepeaterCommandHelpScreenState::form() const {
+    if (!RepeaterCommand::search(RepeaterCommand::all(), _searchText).isEmpty()) return QStringLiteral("list");
+    return _searchText.isEmpty() ? QStringLiteral("noCommands") : QStringLiteral("noResults");
+}
+
+void RepeaterCommandHelpScreenState::choose(int index) {
+    const QVariantList list = commands();
+    if (index < 0 || index >= list.size()) return;
+    Navigator::instance().close(_screenId, list[index]);
+}
+
+void RepeaterCommandHelpScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,0 +1,107 @@
+#include "repeater_guest_tools_tab_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "screens/remote/level_gate.h"
+#include "screens/remote/remote_screen_arguments.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+} // namespace
+
+RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QObject *parent) : QObject(parent) {}
+
+void RepeaterGuestToolsTabState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
+    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+    if (const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel)) _level = int(*level);
+}
+
+void RepeaterGuestToolsTabState::openOwnerInfo() {
+    if (const auto refusal = LevelGate::refusal(
+            _level, LevelGate::ownerInfoMinimum,
+            R::strings().this_repeater_requires_a_firmware_update_to_enable_guest_access_to_owner_info())) {
+        _tasks.start([refusal = *refusal]() -> OwnedTask<void> {
+            co_await call([&] { return DialogUtil::showErrorMessage(refusal.message, refusal.title); });
+        });
+        return;
+    }
+    if (_ownerInfoBusy) return;
+    _ownerInfoBusy = true;
+    Q_EMIT busyChanged();
+    _tasks.start(getOwnerInfo());
+}
+
+void RepeaterGuestToolsTabState::openNeighbours() {
+    if (const auto refusal = LevelGate::refusal(
+            _level, LevelGate::neighboursMinimum,
+            R::strings().this_repeater_requires_a_firmware_update_to_enable_guest_access_to_neighbours())) {
+        _tasks.start([refusal = *refusal]() -> OwnedTask<void> {
+            co_await call([&] { return DialogUtil::showErrorMessage(refusal.message, refusal.title); });
+        });
+        return;
+    }
+    if (_neighboursBusy) return;
+    _neighboursBusy = true;
+    Q_EMIT busyChanged();
+    _tasks.start(getNeighboursPaginated());
+}
+
+void RepeaterGuestToolsTabState::openTelemetry() {
+    Navigator::instance().open(
+        QStringLiteral("ContactTelemetryScreen"),
+        {{QStringLiteral("publicKey"), QString::fromLatin1(_publicKey.toHex())}, {QStringLiteral("isSelf"), false}});
+}
+
+OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {
+    const QByteArray key = _publicKey;
+    std::exception_ptr failure;
+    try {
+        Connection &connection = ConnectionManager::connection();
+        const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+        Navigator::instance().open(QStringLiteral("ViewOwnerInfoScreen"),
+                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
+                                    {QStringLiteral("ownerInfo"), RemoteScreenArguments::ownerInfo(reply)}});
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _ownerInfoBusy = false;
+    Q_EMIT busyChanged();
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+OwnedTask<void> RepeaterGuestToolsTabState::getNeighboursPaginated() {
+    const QByteArray key = _publicKey;
+    std::exception_ptr failure;
+    try {
+        Connection &connection = ConnectionManager::connection();
+        const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
+        if (reply.totalCount == 0) {
+            _neighboursBusy = false;
+            Q_EMIT busyChanged();
+            co_await call([] {
+                return DialogUtil::showInfoMessage(R::strings().the_neighbours_list_for_this_repeater_is_empty());
+            });
+            co_return;
+        }
+        Navigator::instance().open(QStringLiteral("RepeaterNeighboursMapScreen"),
+                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
+                                    {QStringLiteral("neighbours"),
+                                     RemoteScreenArguments::neighbours(RemoteScreenArguments::neighbourInfos(reply))},
+                                    {QStringLiteral("isGuest"), true},
+                                    {QStringLiteral("isPaginated"), true},
+                                    {QStringLiteral("totalNeighbours"), int(reply.totalCount)}});
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _neighboursBusy = false;
+    Q_EMIT busyChanged();
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}

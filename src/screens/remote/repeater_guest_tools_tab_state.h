@@ -1,0 +1,44 @@
+#pragma once
+
+#include "utils/task_owner.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// A guest's tools: the owner information and the neighbours, each behind the
+// node's firmware level, and the telemetry.
+class RepeaterGuestToolsTabState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool ownerInfoBusy READ isOwnerInfoBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool neighboursBusy READ isNeighboursBusy NOTIFY busyChanged)
+public:
+    explicit RepeaterGuestToolsTabState(QObject *parent = nullptr);
+
+    // `firmwareLevel`: the login reply's level, or undefined.
+    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariant &firmwareLevel);
+    Q_INVOKABLE void openOwnerInfo();
+    Q_INVOKABLE void openNeighbours();
+    Q_INVOKABLE void openTelemetry();
+
+    bool isOwnerInfoBusy() const { return _ownerInfoBusy; }
+    bool isNeighboursBusy() const { return _neighboursBusy; }
+    bool isIdle() const { return _tasks.runningTasks() == 0; }
+
+Q_SIGNALS:
+    void busyChanged();
+
+private:
+    OwnedTask<void> getOwnerInfo();
+    OwnedTask<void> getNeighboursPaginated();
+
+    QByteArray _publicKey;
+    std::optional<int> _level;
+    bool _ownerInfoBusy = false;
+    bool _neighboursBusy = false;
+    TaskOwner _tasks;
+};

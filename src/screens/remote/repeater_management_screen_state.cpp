@@ -1,0 +1,89 @@
+#include "repeater_management_screen_state.h"
+
+#include "preferences.h"
+#include "r.h"
+#include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/repeater_command_help_screen_state.h"
+#include "utils/navigator.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+constexpr int kStatusTab = 0;
+constexpr int kSecondTab = 1;
+constexpr int kSettingsTab = 2;
+} // namespace
+
+RepeaterManagementScreenState::RepeaterManagementScreenState(QObject *parent)
+    : ManagementScreenState(kStatusTab, parent) {}
+
+void RepeaterManagementScreenState::open(const QString &publicKeyHex, bool isAdmin, const QVariant &clockAtLogin,
+                                         const QVariant &firmwareLevel) {
+    if (const auto clock = RemoteScreenArguments::optionalNumber(clockAtLogin)) _clockAtLogin = qint64(*clock);
+    const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel);
+    start(publicKeyHex, isAdmin, level ? std::optional<int>(int(*level)) : std::nullopt);
+    _ownTasks.start(loadPreferences());
+}
+
+OwnedTask<void> RepeaterManagementScreenState::loadPreferences() {
+    _autoFetch = co_await call([] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().get(); });
+    Q_EMIT menuChanged();
+}
+
+QString RepeaterManagementScreenState::title() const {
+    return isAdmin() ? R::strings().repeater_admin() : R::strings().repeater_status();
+}
+
+QStringList RepeaterManagementScreenState::tabs() const {
+    const AppLocalizations &strings = R::strings();
+    if (isAdmin()) return {strings.status(), strings.command_line(), strings.settings()};
+    return {strings.status(), strings.guest_tools()};
+}
+
+QVariantList RepeaterManagementScreenState::menuEntries() const {
+    const AppLocalizations &strings = R::strings();
+    switch (currentTab()) {
+    case kStatusTab: return {menuEntry(QStringLiteral("autoFetchStatus"), strings.auto_fetch_status(), _autoFetch)};
+    case kSecondTab:
+        if (!isAdmin()) return {};
+        return {menuEntry(QStringLiteral("commandHelp"), strings.command_help()),
+                menuEntry(QStringLiteral("deleteCommandHistory"), strings.delete_command_history())};
+    case kSettingsTab: return {menuEntry(QStringLiteral("resetPath"), strings.reset_path())};
+    default: return {};
+    }
+}
+
+QString RepeaterManagementScreenState::bannerText() const {
+    if (!isAdmin()) return R::strings().you_are_logging_in_as_a_guest();
+    return currentTab() == kStatusTab ? R::strings().you_are_logged_in_as_an_admin() : QString();
+}
+
+QString RepeaterManagementScreenState::bannerKind() const {
+    if (!isAdmin()) return QStringLiteral("guest");
+    return currentTab() == kStatusTab ? QStringLiteral("admin") : QString();
+}
+
+void RepeaterManagementScreenState::runMenuAction(const QString &action) {
+    if (action == QLatin1String("autoFetchStatus")) {
+        _ownTasks.start(toggleAutoFetch());
+    } else if (action == QLatin1String("commandHelp")) {
+        _ownTasks.start(openCommandHelp());
+    } else {
+        ManagementScreenState::runMenuAction(action);
+    }
+}
+
+OwnedTask<void> RepeaterManagementScreenState::toggleAutoFetch() {
+    const bool enabled = !_autoFetch;
+    co_await call([enabled] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().set(enabled); });
+    co_await loadPreferences();
+}
+
+OwnedTask<void> RepeaterManagementScreenState::openCommandHelp() {
+    const QVariant chosen = co_await call(
+        [] { return Navigator::instance().open(QString::fromLatin1(RepeaterCommandHelpScreenState::screenName)); });
+    const QVariantMap entry = chosen.toMap();
+    if (entry.contains(QStringLiteral("command"))) {
+        controller()->setCommandText(entry.value(QStringLiteral("command")).toString());
+    }
+}

@@ -1,0 +1,79 @@
+#include "repeater_settings_tab_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "screens/remote/level_gate.h"
+#include "screens/remote/neighbours_reply.h"
+#include "screens/remote/remote_screen_arguments.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+
+const char *const kNeighboursScreen = "RepeaterNeighboursMapScreen";
+} // namespace
+
+RepeaterSettingsTabState::RepeaterSettingsTabState(QObject *parent)
+    : NodeSettingsTabState({R::strings().repeater_clock_is_already_synced(), R::strings().confirm_repeater_reboot(),
+                            R::strings().you_have_been_logged_out_from_this_repeater(),
+                            R::strings().this_repeater_requires_a_firmware_update_to_enable_access_control()},
+                           parent) {}
+
+void RepeaterSettingsTabState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
+    start(publicKeyHex, firmwareLevel);
+}
+
+void RepeaterSettingsTabState::openOwnerInfo() {
+    if (const auto refusal =
+            LevelGate::refusal(firmwareLevel(), LevelGate::ownerInfoMinimum,
+                               R::strings().this_repeater_requires_a_firmware_update_to_enable_owner_info())) {
+        tasks().start(showRefusal(refusal->message, refusal->title));
+        return;
+    }
+    openScreen(QStringLiteral("ChangeOwnerInfoScreen"));
+}
+
+void RepeaterSettingsTabState::openNeighbours() {
+    const bool binary = firmwareLevel().value_or(0) >= LevelGate::neighboursMinimum;
+    runAction(QStringLiteral("neighbours"), [this, binary]() -> OwnedTask<void> {
+        if (binary) {
+            co_await neighboursByRequest();
+        } else {
+            co_await neighboursByCommand();
+        }
+    });
+}
+
+OwnedTask<void> RepeaterSettingsTabState::neighboursByCommand() {
+    const NeighboursReply reply = NeighboursReply::read(co_await command(QStringLiteral("neighbors")));
+    const AppLocalizations &strings = R::strings();
+    if (reply.kind == NeighboursReply::Kind::NotSupported) {
+        co_await showRefusal(strings.the_neighbours_feature_is_not_supported_by_the_firmware_on_this_repeater());
+        co_return;
+    }
+    if (reply.kind == NeighboursReply::Kind::Empty) {
+        co_await call(
+            [&] { return DialogUtil::showInfoMessage(strings.the_neighbours_list_for_this_repeater_is_empty()); });
+        co_return;
+    }
+    Navigator::instance().open(QString::fromLatin1(kNeighboursScreen),
+                               {{QStringLiteral("publicKey"), publicKeyHex()},
+                                {QStringLiteral("neighbours"), RemoteScreenArguments::neighbours(reply.neighbours)},
+                                {QStringLiteral("isGuest"), false},
+                                {QStringLiteral("isPaginated"), false}});
+}
+
+OwnedTask<void> RepeaterSettingsTabState::neighboursByRequest() {
+    Connection &connection = ConnectionManager::connection();
+    const QByteArray key = publicKey();
+    const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
+    Navigator::instance().open(QString::fromLatin1(kNeighboursScreen),
+                               {{QStringLiteral("publicKey"), publicKeyHex()},
+                                {QStringLiteral("neighbours"),
+                                 RemoteScreenArguments::neighbours(RemoteScreenArguments::neighbourInfos(reply))},
+                                {QStringLiteral("isGuest"), false},
+                                {QStringLiteral("isPaginated"), true},
+                                {QStringLiteral("totalNeighbours"), int(reply.totalCount)}});
+}

@@ -1,0 +1,22 @@
+#include "room_settings_tab_state.h"
+
+#include "r.h"
+
+RoomSettingsTabState::RoomSettingsTabState(QObject *parent)
+    : NodeSettingsTabState({R::strings().room_server_clock_is_already_synced(),
+                            R::strings().confirm_room_server_reboot(),
+                            R::strings().you_have_been_logged_out_from_this_room_server(),
+                            R::strings().this_room_server_requires_a_firmware_update_to_enable_access_control()},
+                           parent) {}
+
+void RoomSettingsTabState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
+    start(publicKeyHex, firmwareLevel);
+}
+
+QString RoomSettingsTabState::guestPasswordExplanation() const {
+    const AppLocalizations &strings = R::strings();
+    return QStringList{strings.the_guest_password_allows_logging_into_the_room_server_to_send_messages(),
+                       strings.you_should_set_a_strong_password_if_youd_like_to_keep_the_room_server_private(),
+                       strings.you_may_leave_it_empty_to_allow_anyone_to_send_messages_to_it()}
+        .join(QStringLiteral("\n\n"));
+}

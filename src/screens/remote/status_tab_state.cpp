@@ -1,0 +1,90 @@
+#include "status_tab_state.h"
+
+#include "r.h"
+#include "utils/dialog_util.h"
+#include "utils/result_dropped.h"
+#include "utils/retry_util.h"
+
+#include <QVariantMap>
+
+namespace {
+template <typename F> auto call(F &&makeTask) { return makeTask(); }
+} // namespace
+
+StatusTabState::StatusTabState(QObject *parent) : QObject(parent) {}
+
+StatusTabState::~StatusTabState() = default;
+
+void StatusTabState::startWatching(const QByteArray &publicKey) {
+    _publicKey = publicKey;
+    _watch.start(publicKey);
+}
+
+QString StatusTabState::form() const {
+    if (_hasStatus) return QStringLiteral("rows");
+    if (_loading) return QStringLiteral("spinner");
+    return showsUnavailable() ? QStringLiteral("unavailable") : QStringLiteral("request");
+}
+
+QVariantList StatusTabState::rows() const {
+    QVariantList list;
+    for (const StatusRow &row : _rows) {
+        list.append(QVariantMap{{QStringLiteral("title"), row.title},
+                                {QStringLiteral("value"), row.value},
+                                {QStringLiteral("clockHelp"), row.clockHelp}});
+    }
+    return list;
+}
+
+QString StatusTabState::emptyTitle() const { return showsUnavailable() ? unavailableTitle() : requestTitle(); }
+
+QString StatusTabState::emptyText() const { return showsUnavailable() ? unreachableText() : requestText(); }
+
+QString StatusTabState::emptyButtonText() const {
+    return showsUnavailable() ? R::strings().retry() : R::strings().request_status();
+}
+
+void StatusTabState::setLoading(bool loading) {
+    if (loading == _loading) return;
+    _loading = loading;
+    Q_EMIT formChanged();
+}
+
+void StatusTabState::load() {
+    if (_loading || _publicKey.isEmpty()) return;
+    _requested = true;
+    setLoading(true);
+    _tasks.start(runLoad());
+}
+
+OwnedTask<void> StatusTabState::runLoad() {
+    std::exception_ptr failure;
+    try {
+        QList<StatusRow> rows = co_await call(
+            [this] { return RetryUtil::autoRetry([this, key = _publicKey](int) { return requestRows(key); }); });
+        _rows = std::move(rows);
+        _hasStatus = true;
+        Q_EMIT rowsChanged();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setLoading(false);
+    if (!failure) co_return;
+    if (DialogUtil::textForException(failure) == QLatin1String("timeout")) {
+        co_await call([this] { return DialogUtil::showErrorMessage(unreachableText(), failureTitle()); });
+    } else {
+        co_await call([&] { return DialogUtil::showErrorException(failure, failureTitle()); });
+    }
+}
+
+void StatusTabState::showClockHelp() {
+    _tasks.start([]() -> OwnedTask<void> {
+        co_await call([] {
+            return DialogUtil::showInfoMessage(
+                R::strings().this_was_the_time_on_the_repeater_clock_when_you_logged_in(),
+                R::strings().repeater_clock());
+        });
+    });
+}

@@ -1,0 +1,139 @@
+#include "screens/settings/bluetooth_settings_screen_state.h"
+
+#include "manager/connection_manager.h"
+#include "r.h"
+#include "utils/dialog_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+namespace {
+
+constexpr uint32_t lowestPin = 100000;
+constexpr uint32_t highestPin = 999999;
+constexpr int pinLength = 6;
+
+} // namespace
+
+QString bluetoothPinTypeName(BluetoothPinType type) {
+    return type == BluetoothPinType::custom ? QStringLiteral("BluetoothPinType.custom")
+                                            : QStringLiteral("BluetoothPinType.random");
+}
+
+BluetoothSettingsScreenState::BluetoothSettingsScreenState(QObject *parent) : QObject(parent) {}
+
+BluetoothSettingsScreenState::~BluetoothSettingsScreenState() = default;
+
+void BluetoothSettingsScreenState::goBack() { Navigator::instance().goBack(); }
+
+QString BluetoothSettingsScreenState::usbWebAppAddress() { return QStringLiteral(TRELLUNE_USB_WEB_APP_URL); }
+
+QString BluetoothSettingsScreenState::forgottenPinText() {
+    return R::strings().if_you_forget_your_bluetooth_pin_you_will_need_to_flash_usb_firmware(usbWebAppAddress());
+}
+
+void BluetoothSettingsScreenState::setPinType(BluetoothPinType type) {
+    if (_pinType == type) return;
+    _pinType = type;
+    Q_EMIT pinTypeChanged();
+}
+
+void BluetoothSettingsScreenState::setPinText(const QString &text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9' && digits.size() < pinLength) digits.append(c);
+    }
+    if (_pinText == digits) return;
+    _pinText = digits;
+    Q_EMIT pinTextChanged();
+}
+
+void BluetoothSettingsScreenState::setLoading(bool loading) {
+    if (_loading == loading) return;
+    _loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void BluetoothSettingsScreenState::setSaving(bool saving) {
+    if (_saving == saving) return;
+    _saving = saving;
+    Q_EMIT savingChanged();
+}
+
+void BluetoothSettingsScreenState::start() { _tasks.start(initialLoad()); }
+
+OwnedTask<void> BluetoothSettingsScreenState::initialLoad() {
+    setLoading(true);
+    co_await getDeviceInfo();
+    setLoading(false);
+}
+
+OwnedTask<void> BluetoothSettingsScreenState::getDeviceInfo() {
+    std::exception_ptr error;
+    try {
+        const DeviceInfoResponse info = co_await ConnectionManager::connection().getDeviceInfo();
+        setPinText(QString::number(info.blePin));
+        setPinType(info.blePin != 0 ? BluetoothPinType::custom : BluetoothPinType::random);
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+        error = std::current_exception();
+    }
+    if (error) co_await DialogUtil::showErrorException(error, R::strings().failed_to_fetch_device_info());
+}
+
+void BluetoothSettingsScreenState::save() {
+    // The view closes the on-screen keyboard before it calls this.
+    if (_saving) return;
+    if (_pinText.isEmpty()) {
+        _tasks.start([]() -> OwnedTask<void> {
+            co_await DialogUtil::showErrorMessage(R::strings().bluetooth_pin_is_required());
+        });
+        return;
+    }
+    QString text = _pinText;
+    if (_pinType == BluetoothPinType::custom) {
+        if (text != QLatin1String("0") && text.size() != pinLength) {
+            _tasks.start([]() -> OwnedTask<void> {
+                co_await DialogUtil::showErrorMessage(R::strings().bluetooth_pin_must_be_exactly_6_digits());
+            });
+            return;
+        }
+    } else {
+        text = QStringLiteral("0");
+    }
+    setSaving(true);
+    // The field lets digits only through, at most six: the number always parses.
+    const uint32_t pin = text.toUInt();
+    if (pin != 0 && (pin < lowestPin || pin > highestPin)) {
+        setSaving(false);
+        _tasks.start([]() -> OwnedTask<void> {
+            co_await DialogUtil::showErrorMessage(R::strings().must_be_between_x_and_y(lowestPin, highestPin),
+                                                  R::strings().invalid_bluetooth_pin());
+        });
+        return;
+    }
+    _tasks.start(send(pin));
+}
+
+OwnedTask<void> BluetoothSettingsScreenState::send(uint32_t pin) {
+    std::exception_ptr error;
+    try {
+        co_await ConnectionManager::connection().setDevicePin(pin);
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (const std::exception &) {
+        error = std::current_exception();
+    }
+    if (error) {
+        setSaving(false);
+        co_await DialogUtil::showErrorException(error);
+        co_return;
+    }
+    co_await DialogUtil::showSuccessMessage(R::strings().settings_saved());
+    setSaving(false);
+    if (!_pinChanged) {
+        _pinChanged = true;
+        Q_EMIT pinChangedChanged();
+    }
+    co_await getDeviceInfo();
+}

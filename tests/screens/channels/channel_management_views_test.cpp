@@ -1,0 +1,277 @@
+// The channel management screens under the test display: each loads in a
+// known state without a QML warning, every control has a name the keyboard
+// reaches, and a screenshot is saved under screenshots/channel-management/.
+#include "constants.h"
+#include "database/rows/channel_messages_companion.h"
+#include "database/table_statements.h"
+#include "manager/database_manager.h"
+#include "packets/channel_info_response.h"
+#include "preferences/preference_store.h"
+#include "support/accessibility_walk.h"
+#include "support/screenshot_path.h"
+#include "support/test_support.h"
+#include "support/warning_capture.h"
+#include "utils/channel_util.h"
+#include "utils/hex_util.h"
+#include "utils/trellune_url_util.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zbar.h>
+
+#include <functional>
+#include <string>
+
+using testing_support::await;
+using testing_support::runUntil;
+using namespace std::chrono_literals;
+
+namespace {
+const QByteArray crewSecret(16, '\x42');
+
+// What a QR scanner reads in the image.
+std::optional<QString> scan(const QImage &picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    std::string pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
+    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
+    if (scanner.scan(frame) <= 0) return std::nullopt;
+    return QString::fromStdString(frame.symbol_begin()->get_data());
+}
+
+QString problemsText(const QList<testing_support::AccessibilityProblem> &problems) {
+    QStringList lines;
+    for (const auto &problem : problems)
+        lines.append(problem.element + QStringLiteral(": ") + problem.problem);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The current database with slot 1 "#hikers" (its hashtag key, scoped to
+// #nz, a retention of 7200 s, mentions only, messages from Bob, carol and the
+// own radio, Bob blocked) and slot 2 "Crew" (private, nothing in it).
+class ChannelManagementViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_folder.isValid());
+        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
+        Database::setDocumentsDirectoryOverride(_folder.path());
+        await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
+        database = DatabaseManager::currentDatabase();
+        hikersSecret = QByteArray::fromHex(ChannelUtil::getHashtagChannelKey(QStringLiteral("#hikers")).toLatin1());
+        await(database->upsertChannel(ChannelInfoResponse{1, QStringLiteral("#hikers"), hikersSecret}));
+        await(database->upsertChannel(ChannelInfoResponse{2, QStringLiteral("Crew"), crewSecret}));
+        await(database->setChannelScope(hikersSecret, QByteArray(16, '\x07'), QStringLiteral("#nz")));
+        const Channel hikers = *await(database->getChannel(1));
+        await(database->updateChannelMessageRetention(hikers.id, 7200));
+        await(database->updateChannelNotifications(hikersSecret, false, true));
+        for (const char *text : {"Bob: morning", "carol: on the ridge", "Bob: see you"})
+            add(QString::fromLatin1(text));
+        for (const char *name : {"Bob", "carol", "Alice"})
+            await(database->blockChannelMessageSender(hikersSecret, QString::fromLatin1(name)));
+        await(database->incrementBlockedChannelMessagesCount(hikersSecret, QStringLiteral("Bob")));
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        QAccessible::setActive(true);
+    }
+    void TearDown() override {
+        database.reset();
+        await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+    }
+
+    void add(const QString &text) {
+        auto message = ChannelMessagesCompanion::insert(0, 1000, text, ++_time);
+        message.channelSecret = std::optional(hikersSecret);
+        await(database->run([message](SqlSession &s) { return insertRow(s, message); }));
+    }
+    Channel channel(int slot) { return *await(database->getChannel(slot)); }
+
+    // Shows the screen with its arguments until `ready` holds, then checks it
+    // and saves its screenshot.
+    void show(const QString &screen, const QVariantMap &arguments, const QString &shot,
+              const std::function<bool(QQuickItem *)> &ready, const std::function<void(QQuickView &)> &check = {}) {
+        SCOPED_TRACE(shot.toStdString());
+        WarningCapture warnings;
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties(arguments);
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
+        view.resize(420, 760);
+        view.show();
+        ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
+        ASSERT_TRUE(runUntil([&] { return ready(view.rootObject()); }));
+        testing_support::processEvents(300ms);
+        view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("channel-management"), shot));
+        const auto problems = testing_support::findAccessibilityProblems(&view);
+        EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
+        if (check) check(view);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+    }
+
+    // Walks the item tree, where a Repeater's items hang.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name) {
+        if (!root) return nullptr;
+        if (root->objectName() == name) return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static bool visible(QQuickItem *root, const char *name) {
+        auto *item = findItem(root, QString::fromLatin1(name));
+        return item && item->isVisible();
+    }
+    static QString textOf(QQuickItem *root, const char *name) {
+        auto *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    }
+
+    std::shared_ptr<Database> database;
+    QByteArray hikersSecret;
+
+private:
+    QTemporaryDir _folder;
+    int64_t _time = 1'700'000'000'000;
+};
+} // namespace
+
+TEST_F(ChannelManagementViewTest, AddChannelScreenShowsItsFiveRows) {
+    show(QStringLiteral("AddChannelScreen"), {}, QStringLiteral("add_channel"),
+         [](QQuickItem *root) { return visible(root, "scanQrCode"); });
+}
+
+TEST_F(ChannelManagementViewTest, CreateChannelFormInEachMode) {
+    const struct {
+        const char *shot;
+        QVariantMap arguments;
+        bool secretShown;
+        bool scopeShown;
+        int secretDigits;
+    } forms[] = {
+        {"create_private",
+         {{"icon", "lock"}, {"title", "Create a Private Channel"}, {"generateSecretKey", true}},
+         false,
+         false,
+         32},
+        {"join_private",
+         {{"icon", "lock"},
+          {"title", "Join a Private Channel"},
+          {"showSecretInput", true},
+          {"subtitle", "Please enter existing channel details."},
+          {"buttonText", "Join Channel"}},
+         true,
+         false,
+         0},
+        {"join_hashtag_with_scope",
+         {{"icon", "tag"},
+          {"title", "Join a Hashtag Channel"},
+          {"isHashtagChannel", true},
+          {"name", "#hikers"},
+          {"regionScope", "#nz"},
+          {"showSecretInput", true},
+          {"buttonText", "Join Channel"}},
+         true,
+         true,
+         32},
+    };
+    for (const auto &form : forms) {
+        show(
+            QStringLiteral("CreateChannelScreen"), form.arguments, QString::fromLatin1(form.shot),
+            [&](QQuickItem *root) { return visible(root, "addButton"); },
+            [&](QQuickView &view) {
+                QQuickItem *root = view.rootObject();
+                EXPECT_EQ(visible(root, "secretField"), form.secretShown);
+                EXPECT_EQ(visible(root, "regionScopeField"), form.scopeShown);
+                EXPECT_EQ(textOf(root, "secretField").size(), form.secretDigits);
+            });
+    }
+}
+
+TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
+    const Channel hikers = channel(1);
+    const QString link =
+        TrelluneUrlUtil::addChannel(hikers.name, HexUtil::bytesToHex(hikers.secret), QStringLiteral("nz"));
+    show(
+        QStringLiteral("ShareChannelScreen"), {{"channel", QVariant::fromValue(hikers)}, {"showContinueButton", true}},
+        QStringLiteral("share_channel"),
+        [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
+        [&](QQuickView &view) {
+            auto *code = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("qrCode"));
+            ASSERT_TRUE(code);
+            const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
+            const QImage drawn = view.grabWindow().copy(area.toAlignedRect().adjusted(-8, -8, 8, 8));
+            EXPECT_EQ(scan(drawn), link);
+            EXPECT_TRUE(visible(view.rootObject(), "regionScopeField"));
+        });
+    show(
+        QStringLiteral("ShareChannelScreen"), {{"channelIdx", 2}}, QStringLiteral("share_channel_unscoped"),
+        [](QQuickItem *root) { return visible(root, "qrCode"); },
+        [](QQuickView &view) {
+            EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
+            EXPECT_FALSE(visible(view.rootObject(), "continueButton"));
+        });
+}
+
+TEST_F(ChannelManagementViewTest, SettingsScreenShowsTheCountsAndTheRowsOfTheChannelKind) {
+    show(
+        QStringLiteral("ChannelSettingsScreen"), {{"channelIdx", 1}}, QStringLiteral("channel_settings_hashtag"),
+        [](QQuickItem *root) { return textOf(root, "messageChip") == QStringLiteral("3"); },
+        [](QQuickView &view) {
+            EXPECT_EQ(textOf(view.rootObject(), "participantChip"), QStringLiteral("2"));
+            EXPECT_FALSE(visible(view.rootObject(), "renameRow"));
+        });
+    show(QStringLiteral("ChannelSettingsScreen"), {{"channel", QVariant::fromValue(channel(2))}},
+         QStringLiteral("channel_settings_private"), [](QQuickItem *root) { return visible(root, "renameRow"); });
+}
+
+TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
+    const QVariantMap crew{{"channel", QVariant::fromValue(channel(2))}};
+    show(QStringLiteral("RenameChannelScreen"), crew, QStringLiteral("rename_channel"),
+         [](QQuickItem *root) { return textOf(root, "nameField") == QStringLiteral("Crew"); });
+    show(
+        QStringLiteral("ChannelMessageRetentionSettingsScreen"), {{"channelIdx", 1}},
+        QStringLiteral("message_retention_unlisted_value"), [](QQuickItem *root) { return visible(root, "choice7"); },
+        [](QQuickView &view) {
+            for (int row = 0; row < 8; ++row) {
+                auto *choice = findItem(view.rootObject(), QStringLiteral("choice%1").arg(row));
+                ASSERT_TRUE(choice);
+                EXPECT_FALSE(choice->property("checked").toBool()) << row;
+            }
+        });
+    show(QStringLiteral("ChannelNotificationSettingsScreen"), {{"channelIdx", 1}},
+         QStringLiteral("channel_notifications"), [](QQuickItem *root) {
+             auto *mark = findItem(findItem(root, QStringLiteral("choice1")), QStringLiteral("mark"));
+             return mark && mark->property("checked").toBool();
+         });
+}
+
+TEST_F(ChannelManagementViewTest, ParticipantsAndBlockedSenders) {
+    const QVariant hikers = QVariant::fromValue(channel(1));
+    show(QStringLiteral("ChannelParticipantsScreen"),
+         {{"channel", hikers}, {"participantNames", QStringList({"Bob", "carol", "Dave"})}},
+         QStringLiteral("channel_participants"), [](QQuickItem *root) {
+             auto *list = root->findChild<QQuickItem *>(QStringLiteral("participantList"));
+             return list && list->property("count").toInt() == 3 && visible(root, "searchBar");
+         });
+    show(
+        QStringLiteral("ChannelParticipantsScreen"), {{"channel", hikers}, {"participantNames", QStringList()}},
+        QStringLiteral("channel_participants_none"), [](QQuickItem *root) { return visible(root, "noParticipants"); },
+        [](QQuickView &view) { EXPECT_FALSE(visible(view.rootObject(), "searchBar")); });
+    show(QStringLiteral("BlockedChannelSendersScreen"), {{"channel", hikers}}, QStringLiteral("blocked_senders"),
+         [](QQuickItem *root) {
+             auto *list = root->findChild<QQuickItem *>(QStringLiteral("senderList"));
+             return list && list->property("count").toInt() == 3;
+         });
+    show(QStringLiteral("BlockedChannelSendersScreen"), {{"channelIdx", 2}}, QStringLiteral("blocked_senders_none"),
+         [](QQuickItem *root) { return visible(root, "noBlockedSenders"); });
+}

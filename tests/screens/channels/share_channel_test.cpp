@@ -1,0 +1,127 @@
+// The share screen's QR link, copied link, region scope and continue button.
+#include "channel_conversation_fixture.h"
+
+#include "screens/channels/share_channel_screen_state.h"
+#include "utils/hex_util.h"
+#include "utils/trellune_url_util.h"
+#include "widgets/custom_qr_image_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <zbar.h>
+
+#include <string>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+// What a QR scanner reads from the modules drawn four pixels each.
+std::optional<QString> scan(const QImage &modules) {
+    const QImage image = modules.scaled(modules.size() * 4).convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    std::string pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
+    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
+    if (scanner.scan(frame) <= 0) return std::nullopt;
+    return QString::fromStdString(frame.symbol_begin()->get_data());
+}
+} // namespace
+
+class ShareChannelTest : public ChannelConversationTest {
+protected:
+    void SetUp() override {
+        ChannelConversationTest::SetUp();
+        Navigator::instance().registerScreen(QStringLiteral("ChannelMessagesScreen"));
+    }
+    void TearDown() override {
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        ChannelConversationTest::TearDown();
+    }
+
+    Channel scopedChannel() {
+        await(database->setChannelScope(secret, QByteArray(16, '\x07'), QStringLiteral("#nz")));
+        return *storedChannel();
+    }
+
+    std::unique_ptr<ShareChannelScreenState> openShare(const Channel &channel, bool continueButton) {
+        Navigator::instance().open(QStringLiteral("ShareChannelScreen"),
+                                   {{"channel", QVariant::fromValue(channel)}, {"showContinueButton", continueButton}});
+        auto share = std::make_unique<ShareChannelScreenState>();
+        share->open(QVariant::fromValue(channel), {}, continueButton);
+        return share;
+    }
+};
+
+TEST_F(ShareChannelTest, TheQrCodeCarriesTheScopeWithoutHashAndTheMenuCopiesTheStoredOne) {
+    const QString secretHex = HexUtil::bytesToHex(secret);
+    auto share = openShare(scopedChannel(), false);
+    EXPECT_TRUE(share->isAdvanced());
+    EXPECT_EQ(share->regionScope(), QStringLiteral("nz"));
+    EXPECT_EQ(share->secretText(), secretHex);
+    EXPECT_FALSE(share->showContinueButton());
+
+    const QString qrLink =
+        QStringLiteral("trellune://channel/add?name=%23test&secret=") + secretHex + QStringLiteral("&region_scope=nz");
+    EXPECT_EQ(share->qrText(), qrLink);
+    EXPECT_EQ(scan(CustomQrImageView::moduleImage(share->qrText())), qrLink);
+
+    const QString storedLink = QStringLiteral("trellune://channel/add?name=%23test&secret=") + secretHex +
+                               QStringLiteral("&region_scope=%23nz");
+    share->copyLink();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::clipboard()->text() == storedLink; }));
+
+    // Clearing the scope here changes the QR code only.
+    share->clearRegionScope();
+    EXPECT_EQ(share->qrText(), QStringLiteral("trellune://channel/add?name=%23test&secret=") + secretHex);
+    QGuiApplication::clipboard()->clear();
+    share->copyLink();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::clipboard()->text() == storedLink; }));
+    EXPECT_EQ(storedChannel()->regionScopeName, QStringLiteral("#nz"));
+
+    share->copySecret();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::clipboard()->text() == secretHex; }));
+}
+
+TEST_F(ShareChannelTest, AChannelWithoutScopeOpensWithTheAdvancedSettingsHidden) {
+    auto share = openShare(*storedChannel(), false);
+    EXPECT_FALSE(share->isAdvanced());
+    EXPECT_EQ(share->regionScope(), QString());
+    EXPECT_FALSE(share->qrText().contains(QStringLiteral("region_scope")));
+    EXPECT_EQ(share->storedLink(), share->qrText());
+
+    // A scope picked here goes into the QR code only.
+    share->selectRegionScope();
+    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("RegionSelectorScreen"));
+    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("regionScopeName")), QStringLiteral("#"));
+    navigator.closeTop(QVariantMap{{"name", "#au"}, {"key", QString(32, u'2')}});
+    ASSERT_TRUE(runUntil([&] { return share->isIdle(); }));
+    EXPECT_EQ(share->regionScope(), QStringLiteral("au"));
+    EXPECT_TRUE(share->qrText().endsWith(QStringLiteral("&region_scope=au")));
+    EXPECT_FALSE(share->storedLink().contains(QStringLiteral("region_scope")));
+    EXPECT_FALSE(storedChannel()->regionScopeName);
+}
+
+TEST_F(ShareChannelTest, OpenedBySlotTheScreenReadsTheStoredRow) {
+    const Channel channel = scopedChannel();
+    ShareChannelScreenState share;
+    share.open({}, 1, false);
+    ASSERT_TRUE(runUntil([&] { return share.isLoaded(); }));
+    EXPECT_EQ(share.channelName(), channel.name);
+    EXPECT_EQ(share.regionScope(), QStringLiteral("nz"));
+}
+
+TEST_F(ShareChannelTest, TheContinueButtonClosesTheScreenAndOpensTheConversation) {
+    auto share = openShare(*storedChannel(), true);
+    EXPECT_TRUE(share->showContinueButton());
+    share->continueToChannel();
+    ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty() && navigator.stack.back().path == "/channels/1"; }));
+    EXPECT_EQ(navigator.stack.size(), 1u);
+    EXPECT_TRUE(presenter.events.contains(QStringLiteral("closeAll")));
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "connection/tcp_connection.h"
+#include "constants.h"
+#include "database/database.h"
+#include "database/rows/contact_messages_companion.h"
+#include "database/table_statements.h"
+#include "io/buffer_reader.h"
+#include "manager/ack_code_manager.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/direct_message_sender.h"
+#include "manager/firmware_version_manager.h"
+#include "packets/contact_response.h"
+#include "packets/send_confirmed_push.h"
+#include "preferences/preference_store.h"
+#include "screens/contacts/contact_messages_screen_state.h"
+#include "services/screen_wakelock_service.h"
+#include "services/service_locator.h"
+#include "support/fake_radio.h"
+#include "support/fake_radio_frames.h"
+#include "support/recording_dialog_presenter.h"
+#include "support/recording_navigator_host.h"
+#include "support/test_support.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+#include "utils/time_util.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+
+#include <memory>
+
+// Counts what the screen does with the wake lock.
+struct ContactWakelockRecord {
+    int enabled = 0;
+    int disabled = 0;
+};
+
+class ContactRecordingWakelockService : public ScreenWakelockService {
+public:
+    explicit ContactRecordingWakelockService(std::shared_ptr<ContactWakelockRecord> record)
+        : _record(std::move(record)) {}
+    QCoro::Task<void> enableWakeLock() override {
+        ++_record->enabled;
+        co_return;
+    }
+    QCoro::Task<void> disableWakeLock() override {
+        ++_record->disabled;
+        co_return;
+    }
+
+private:
+    std::shared_ptr<ContactWakelockRecord> _record;
+};
+
+// The fake radio on loopback as the current, identified connection, its
+// database in a temporary folder holding the chat user "Bo" (contact 1) and
+// the room "Club" (contact 2), the recording presenter and navigator, a
+// recording wake lock, and sends whose waits take a millisecond.
+class ContactConversationTest : public ::testing::Test {
+protected:
+    static constexpr int64_t now = 1'760'000'000'000;
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        Database::setDocumentsDirectoryOverride(folder.path());
+        TimeUtil::setClockForTesting([this] { return clock; });
+        AckCodeManager::clearForTesting();
+        bo = FakeRadioFrames::numberedContact(1);
+        bo.name = QStringLiteral("Bo");
+        bo.type = 1;
+        bo.outPathLen = 0;
+        club = FakeRadioFrames::numberedContact(2);
+        club.name = QStringLiteral("Club");
+        club.type = 3;
+        radio.state().contacts = {bo, club};
+        radio.state().confirmSends = true;
+        ASSERT_TRUE(radio.start());
+        connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
+        RequestTimeouts timeouts;
+        timeouts.radioDefault = timeouts.getContact = std::chrono::milliseconds(500);
+        connection->setRequestTimeouts(timeouts);
+        testing_support::await(connection->connect());
+        ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
+        ConnectionManager::setCurrentConnection(connection.get());
+        testing_support::await(
+            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
+        database = DatabaseManager::currentDatabase();
+        testing_support::await(database->waitUntilReady());
+        for (const FakeRadioContact &contact : {bo, club})
+            testing_support::await(database->upsertContact(record(contact)));
+        FirmwareVersionManager::setVersionSource([]() -> QCoro::Task<int> { co_return 9; });
+        ServiceLocator::registerFactory<ScreenWakelockService>(
+            [record = wakelock] { return std::make_unique<ContactRecordingWakelockService>(record); });
+        DirectMessageSender::instance().setDelay([this](std::chrono::milliseconds wait) -> QCoro::Task<void> {
+            waits.append(wait.count());
+            co_await QCoro::sleepFor(
+                std::chrono::milliseconds(wait == DirectMessageSender::busyPause ? busyPauseMs : 1));
+        });
+        connection->on(Constants::pushCodes.sendConfirmed, [this](const std::any &push) {
+            if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
+                database->setMessageDeliveredByAckCode(confirmed->ackCode);
+        });
+        for (const char *screen : {"ContactMessagesScreen", "ContactScreen", "SetContactPathScreen",
+                                   "RoomManagementScreen", "ContactShareSheet"})
+            Navigator::instance().registerScreen(QString::fromLatin1(screen));
+    }
+
+    void TearDown() override {
+        state.reset();
+        testing_support::runUntil([] { return DirectMessageSender::instance().runningSends() == 0; });
+        DirectMessageSender::instance().setDelay({});
+        database.reset();
+        FirmwareVersionManager::setVersionSource({});
+        ConnectionManager::resetForTesting();
+        testing_support::await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+        TimeUtil::setClockForTesting({});
+    }
+
+    static ContactResponse record(const FakeRadioContact &contact) {
+        BufferReader reader(FakeRadioFrames::contact(contact));
+        reader.readByte();
+        return ContactResponse::decode(reader);
+    }
+
+    QString ownHex() const { return HexUtil::bytesToHex(radio.state().publicKey); }
+
+    // Opens the conversation with `contact` and waits until its first page is read.
+    ContactMessagesScreenState &openState(const FakeRadioContact &contact,
+                                          std::optional<LoginSuccessPush> login = std::nullopt,
+                                          bool showComposer = true) {
+        state = std::make_unique<ContactMessagesScreenState>();
+        state->setHighlightDuration(std::chrono::milliseconds(50));
+        state->setPublicKeyHex(HexUtil::bytesToHex(contact.publicKey));
+        state->setProperty("showMessageComposer", showComposer);
+        state->setRoomLoginResponse(login);
+        state->open();
+        EXPECT_TRUE(testing_support::runUntil(
+            [&] { return state->messagesLoaded() && state->contactLoaded() && state->isIdle(); }));
+        radio.clearReceivedFrames();
+        return *state;
+    }
+
+    // A stored message with `contact`: received, or sent from here (`mine`).
+    int64_t addMessage(const FakeRadioContact &contact, const QString &text, bool mine = false, int64_t txtType = 0,
+                       int64_t timestamp = 0) {
+        const QString peer = HexUtil::bytesToHex(contact.publicKey);
+        auto message = ContactMessagesCompanion::insert(mine ? QStringLiteral("delivered") : QStringLiteral("received"),
+                                                        mine ? peer : ownHex(), mine ? ownHex() : peer, txtType, 1000,
+                                                        text, timestamp ? timestamp : ++clock);
+        return testing_support::await(database->run([message](SqlSession &s) { return insertRow(s, message); }));
+    }
+
+    QList<ContactMessage> storedMessages() {
+        return testing_support::await(database->run(
+            [](SqlSession &s) { return selectRows<ContactMessage>(s, QStringLiteral("ORDER BY \"id\"")); }));
+    }
+
+    QString textAt(QAbstractItemModel *model, int row) const {
+        return model->data(model->index(row, 0), model->roleNames().key("text")).toString();
+    }
+
+    QTemporaryDir folder;
+    int64_t clock = now;
+    int busyPauseMs = 1;
+    FakeRadioContact bo;
+    FakeRadioContact club;
+    FakeRadio radio;
+    std::unique_ptr<TCPConnection> connection;
+    std::shared_ptr<Database> database;
+    std::shared_ptr<ContactWakelockRecord> wakelock = std::make_shared<ContactWakelockRecord>();
+    QList<int64_t> waits;
+    RecordingDialogPresenter presenter;
+    RecordingNavigatorHost navigator;
+    std::unique_ptr<ContactMessagesScreenState> state;
+};

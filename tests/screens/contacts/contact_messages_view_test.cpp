@@ -1,0 +1,173 @@
+// The direct conversation's view under the test display: it loads without a
+// QML warning, shows what its state says, every control has a name, and
+// screenshots go to screenshots/contacts/.
+#include "contact_conversation_fixture.h"
+
+#include "support/accessibility_walk.h"
+#include "support/screenshot_path.h"
+#include "support/warning_capture.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using testing_support::await;
+using testing_support::runUntil;
+using namespace std::chrono_literals;
+
+namespace {
+QString joined(const QList<testing_support::AccessibilityProblem> &problems) {
+    QStringList lines;
+    for (const auto &problem : problems)
+        lines.append(problem.element + QStringLiteral(": ") + problem.problem);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+class ContactMessagesViewTest : public ContactConversationTest {
+protected:
+    // Loads the screen for `contact` and waits until its list has settled.
+    void load(const FakeRadioContact &contact, QVariantMap arguments = {}) {
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        arguments.insert(QStringLiteral("publicKey"), HexUtil::bytesToHex(contact.publicKey));
+        view->setInitialProperties(arguments);
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings.text();
+        view->resize(480, 720);
+        view->show();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        conversation = qvariant_cast<ContactMessagesScreenState *>(view->rootObject()->property("conversation"));
+        ASSERT_TRUE(conversation);
+        ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->contactLoaded(); }));
+        testing_support::processEvents(300ms);
+    }
+
+    QQuickItem *item(const char *name) const {
+        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+    bool shown(const char *name) const {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QString menuEntries() const {
+        QVariant texts;
+        QMetaObject::invokeMethod(item("menuButton"), "entryTexts", Q_RETURN_ARG(QVariant, texts));
+        return texts.toString();
+    }
+    void saveScreenshot(const QString &name) {
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
+    }
+
+    WarningCapture warnings;
+    std::unique_ptr<QQuickView> view;
+    ContactMessagesScreenState *conversation = nullptr;
+};
+
+TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
+    addMessage(bo, QStringLiteral("Are you on the hill today?"), false, 0, now - 86'400'000);
+    addMessage(bo, QStringLiteral("Yes, near the repeater."), true);
+    addMessage(bo, QStringLiteral("00|clock"), true, 1);
+    const int64_t failed = addMessage(bo, QStringLiteral("Bring water"), true);
+    await(database->setMessageFailedById(failed));
+    load(bo);
+    auto *list = item("messageList");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), 3);
+    EXPECT_TRUE(shown("composer"));
+    EXPECT_TRUE(shown("avatar"));
+    EXPECT_FALSE(shown("addMeBanner"));
+    EXPECT_EQ(menuEntries(), QStringLiteral("Details, Search, Share, Set Path, Reset Path, Delete Message History"));
+    saveScreenshot(QStringLiteral("contact_messages"));
+    EXPECT_EQ(joined(testing_support::findAccessibilityProblems(view.get())), QString());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// The title is the app bar's button to the contact: a click, and a screen
+// reader's press, open the contact screen; it reads as a button with the
+// contact's name and path. An unknown contact's title is plain text.
+TEST_F(ContactMessagesViewTest, TheTitleIsAButtonToTheContact) {
+    load(bo);
+    QQuickItem *title = item("titleButton");
+    ASSERT_TRUE(title);
+    QAccessible::setActive(true);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(title);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Bo, Path: Direct"));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+    ASSERT_TRUE(runUntil([&] { return !navigator.pushed.empty(); }));
+    EXPECT_EQ(navigator.pushed.back().name, QStringLiteral("ContactScreen"));
+    EXPECT_EQ(navigator.pushed.back().arguments.value(QStringLiteral("publicKey")).toString(),
+              HexUtil::bytesToHex(bo.publicKey));
+    navigator.pushed.clear();
+    ASSERT_TRUE(button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(runUntil([&] { return !navigator.pushed.empty(); }));
+    EXPECT_EQ(navigator.pushed.back().name, QStringLiteral("ContactScreen"));
+
+    FakeRadioContact stranger = FakeRadioFrames::numberedContact(9);
+    load(stranger);
+    navigator.pushed.clear();
+    title = item("titleButton");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->role(), QAccessible::StaticText);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+    testing_support::processEvents(200ms);
+    EXPECT_TRUE(navigator.pushed.empty());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(ContactMessagesViewTest, AnEmptyChatAsksToBeAdded) {
+    load(bo);
+    EXPECT_TRUE(shown("addMeBanner"));
+    EXPECT_TRUE(shown("emptyState"));
+    saveScreenshot(QStringLiteral("contact_messages_empty"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(ContactMessagesViewTest, AnUnknownContactOffersOnlyTheHistoryDeletion) {
+    FakeRadioContact stranger = FakeRadioFrames::numberedContact(9);
+    addMessage(stranger, QStringLiteral("hello?"));
+    load(stranger);
+    EXPECT_FALSE(shown("avatar"));
+    EXPECT_EQ(menuEntries(), QStringLiteral("Delete Message History"));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Unknown Contact"));
+    saveScreenshot(QStringLiteral("contact_messages_unknown"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
+    addMessage(club, QStringLiteral("Welcome to the club"), false, 2);
+    LoginSuccessPush guest;
+    guest.aclPermissions = 0;
+    load(club, {{QStringLiteral("roomLoginResponse"), QVariant::fromValue(guest)}});
+    EXPECT_TRUE(shown("noPermissionBanner"));
+    EXPECT_FALSE(shown("composer"));
+    EXPECT_TRUE(menuEntries().startsWith(QStringLiteral("Remote Management, Details")));
+    saveScreenshot(QStringLiteral("room_messages_guest"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(ContactMessagesViewTest, SearchingHidesTheComposerAndAMissShowsClearSearch) {
+    for (int i = 0; i < 5; ++i)
+        addMessage(bo, QStringLiteral("message %1").arg(i));
+    load(bo);
+    conversation->startSearch();
+    ASSERT_TRUE(runUntil([&] { return shown("searchBar"); }));
+    EXPECT_FALSE(shown("composer"));
+    conversation->setSearchQuery(QStringLiteral("zebra"));
+    ASSERT_TRUE(runUntil([&] { return shown("emptyState"); }));
+    testing_support::processEvents(200ms);
+    saveScreenshot(QStringLiteral("contact_messages_no_results"));
+    conversation->clearSearch();
+    EXPECT_TRUE(runUntil([&] { return shown("composer"); }));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}

@@ -1,0 +1,290 @@
+// The contact screens under the test display: each loads with its state in a
+// known condition, without a QML warning, names every control, and saves a
+// screenshot under screenshots/contacts/.
+#include "contact_fixture.h"
+
+#include "map/tile_fetcher.h"
+#include "support/accessibility_walk.h"
+#include "support/screenshot_path.h"
+#include "support/test_certificate_authority.h"
+#include "support/tile_test_server.h"
+#include "support/warning_capture.h"
+#include "utils/clipboard_util.h"
+
+#include <zbar.h>
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+
+// The item named `name` in the item tree under `root` (delegates included).
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// What a QR scanner reads in the image.
+std::optional<QString> scanQrCode(const QImage &picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    std::string pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
+    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
+    if (scanner.scan(frame) <= 0) return std::nullopt;
+    for (auto symbol = frame.symbol_begin(); symbol != frame.symbol_end(); ++symbol)
+        return QString::fromStdString(symbol->get_data());
+    return std::nullopt;
+}
+
+class ContactViewsTest : public ContactFixture {
+protected:
+    void SetUp() override {
+        ContactFixture::SetUp();
+        // Loading and drawing a view can hold the event loop longer than the state tests' short
+        // radio time-outs on a busy machine; these tests wait for answers, never for time-outs.
+        RequestTimeouts timeouts;
+        timeouts.radioDefault = timeouts.getContact = std::chrono::seconds(5);
+        timeouts.telemetryMargin = std::chrono::milliseconds(100);
+        connection->setRequestTimeouts(timeouts);
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
+            .addCaCertificates({testing_support::testCertificates().authority});
+        testing_support::await(tiles.useForAllLayers());
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        warnings.reset();
+        ContactFixture::TearDown();
+    }
+
+    void show(const QString &screen, const QVariantMap &arguments, QSize size = QSize(420, 1400)) {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties(arguments);
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(size);
+        view->show();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        processEvents(300ms);
+    }
+    void screenshot(const QString &name) {
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
+    }
+    QStringList names() const { return testing_support::accessibleNames(view.get()); }
+    void expectNoAccessibilityProblem() const {
+        QStringList problems;
+        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
+            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+
+    QObject *rootState(const char *name) const { return view->rootObject()->property(name).value<QObject *>(); }
+
+    testing_support::TileTestServer tiles;
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QQuickView> view;
+};
+
+struct TypeCase {
+    int type;
+    const char *screenshot;
+    QStringList shown;
+    QStringList hidden;
+};
+
+} // namespace
+
+// The cards and rows of each type, as a screen reader finds them.
+TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
+    const QString message = QStringLiteral("Message"), manage = QStringLiteral("Manage"),
+                  telemetry = QStringLiteral("Telemetry"), sendMessage = QStringLiteral("Send a Message"),
+                  commandLine = QStringLiteral("Command Line"), ping = QStringLiteral("Ping (Zero Hop)"),
+                  trace = QStringLiteral("Trace Path"), remote = QStringLiteral("Remote Management"),
+                  viewTelemetry = QStringLiteral("View Telemetry");
+    const QStringList always{QStringLiteral("Favourite"), QStringLiteral("Share"), QStringLiteral("Permissions"),
+                             QStringLiteral("View on Map"), QStringLiteral("Remove Contact")};
+    const TypeCase cases[] = {
+        {1,
+         "contact_chat",
+         {message, telemetry, sendMessage, commandLine, viewTelemetry},
+         {manage, ping, trace, remote}},
+        {2,
+         "contact_repeater",
+         {manage, telemetry, ping, trace, remote, viewTelemetry},
+         {message, sendMessage, commandLine}},
+        {3, "contact_room", {manage, ping, remote}, {message, telemetry, viewTelemetry, trace, commandLine}},
+        {4, "contact_sensor", {manage, telemetry, remote, viewTelemetry}, {message, ping, trace, commandLine}},
+    };
+    FakeRadioContact chat = radioContact('\x01', 1, QStringLiteral("Bob <b>Smith</b>"));
+    chat.flags = 1;
+    chat.latitude = 47'376'900;
+    chat.longitude = 8'541'700;
+    chat.lastAdvert = uint32_t(now / 1000 - 3600);
+    FakeRadioContact repeater = radioContact('\x02', 2, QStringLiteral("Hill Top"));
+    repeater.outPathLen = 0x42;
+    repeater.outPath = QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0');
+    addContacts({chat, repeater, radioContact('\x03', 3, QStringLiteral("Club Room")),
+                 radioContact('\x04', 4, QStringLiteral("Weather"))});
+    for (const TypeCase &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NO_FATAL_FAILURE(
+            show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex(char(c.type))}}));
+        auto *state = view->rootObject()->property("contactState").value<QObject *>();
+        ASSERT_TRUE(runUntil([&] { return state->property("hasContact").toBool(); }));
+        processEvents(200ms);
+        const QStringList shown = names();
+        for (const QString &name : always + c.shown)
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        for (const QString &name : c.hidden)
+            EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+        expectNoAccessibilityProblem();
+        screenshot(QString::fromLatin1(c.screenshot));
+    }
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ContactViewsTest, ContactScreenWithoutARowShowsTheUnknownHeader) {
+    ASSERT_NO_FATAL_FAILURE(
+        show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex('\x09')}}, QSize(420, 900)));
+    auto *name = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("displayName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("???"));
+    EXPECT_TRUE(view->rootObject()->findChild<QQuickItem *>(QStringLiteral("unknownAvatar"))->isVisible());
+    EXPECT_FALSE(names().contains(QStringLiteral("Favourite")));
+    EXPECT_TRUE(names().contains(QStringLiteral("Share")));
+    screenshot(QStringLiteral("contact_unknown"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
+    addContacts({radioContact('\x44', 4, QStringLiteral("Weather"))});
+    // Battery, current and power on channel 1 with a position; a temperature on channel 2.
+    testing_support::await(database->saveContactTelemetry(QByteArray(32, '\x44'), QByteArray::fromHex("01740172"
+                                                                                                      "01750064"
+                                                                                                      "01800001"
+                                                                                                      "0188"
+                                                                                                      "07a508"
+                                                                                                      "014c08"
+                                                                                                      "0004e2"
+                                                                                                      "02670100")));
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactTelemetryScreen"),
+                                 {{QStringLiteral("publicKey"), keyHex('\x44')}}, QSize(420, 1000)));
+    QObject *state = rootState("telemetryState");
+    ASSERT_TRUE(runUntil([&] { return state->property("hasTelemetry").toBool(); }));
+    // The map of the channel-1 position, among the list's delegates.
+    QQuickItem *map = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        map = findItem(view->rootObject(), QStringLiteral("telemetryMap"));
+        return map != nullptr;
+    }));
+    EXPECT_DOUBLE_EQ(map->property("zoom").toDouble(), 15.0);
+    ASSERT_TRUE(runUntil([&] { return map->property("loadedTiles").toInt() > 0; }, 10s));
+    processEvents(300ms);
+    const QStringList shown = names();
+    for (const char *name : {"Channel 1", "Copy", "Reload"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name;
+    expectNoAccessibilityProblem();
+    screenshot(QStringLiteral("contact_telemetry"));
+
+    // Automatic update on: the strip's second line and its stop button.
+    QMetaObject::invokeMethod(state, "startAutoUpdate");
+    processEvents(200ms);
+    EXPECT_TRUE(names().contains(QStringLiteral("Stop Auto Update")));
+    screenshot(QStringLiteral("contact_telemetry_auto_update"));
+    QMetaObject::invokeMethod(state, "stopAutoUpdate");
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ContactViewsTest, TelemetryScreenWithoutReadingsShowsItsEmptyState) {
+    addContacts({radioContact('\x44', 4, QStringLiteral("Weather"))});
+    radio.setHandler(39, [this](const QByteArray &) { radio.send(FakeRadioFrames::error(1)); });
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactTelemetryScreen"),
+                                 {{QStringLiteral("publicKey"), keyHex('\x44')}}, QSize(420, 640)));
+    auto *empty = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("emptyState"));
+    ASSERT_TRUE(runUntil([&] { return empty->isVisible(); }));
+    EXPECT_TRUE(names().contains(QStringLiteral("Retry")));
+    screenshot(QStringLiteral("contact_telemetry_unavailable"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ContactViewsTest, PermissionsScreenShowsTheCommandLineQuestionToChatUsersOnly) {
+    FakeRadioContact chat = radioContact('\x11', 1, QStringLiteral("Bob"));
+    chat.flags = 0x03;
+    addContacts({chat, radioContact('\x22', 2, QStringLiteral("Hill"))});
+    for (const char key : {'\x11', '\x22'}) {
+        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactPermissionsScreen"),
+                                     {{QStringLiteral("publicKey"), keyHex(key)}}, QSize(420, 1000)));
+        QObject *state = rootState("permissionsState");
+        ASSERT_TRUE(runUntil(
+            [&] { return !state->property("loading").toBool() && !state->property("subtitle").toString().isEmpty(); }));
+        processEvents(200ms);
+        auto *cli = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("remoteCliQuestion"));
+        ASSERT_TRUE(cli);
+        EXPECT_EQ(cli->isVisible(), key == '\x11');
+        expectNoAccessibilityProblem();
+        if (key == '\x11') {
+            EXPECT_TRUE(state->property("allowTelemetryBase").toBool());
+            screenshot(QStringLiteral("contact_permissions"));
+        }
+    }
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ContactViewsTest, RenameScreenShowsBothNames) {
+    FakeRadioContact chat = radioContact('\x11', 1, QStringLiteral("Robert"));
+    addContacts({chat});
+    testing_support::await(RequestManager::renameContact(QByteArray(32, '\x11'), QStringLiteral("Bob <i>x</i>")));
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("RenameContactScreen"),
+                                 {{QStringLiteral("contact"), QVariant::fromValue(*storedContact('\x11'))}},
+                                 QSize(420, 400)));
+    auto *custom = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("customNameField"));
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->property("text").toString(), QStringLiteral("Bob <i>x</i>"));
+    expectNoAccessibilityProblem();
+    screenshot(QStringLiteral("rename_contact"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// The drawn code holds exactly the link that the menu copies.
+TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
+    const QByteArray key = QByteArray(32, '\x42');
+    Navigator::instance().registerScreen(QStringLiteral("ShareContactScreen"));
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ShareContactScreen"),
+                                 {{QStringLiteral("type"), 3},
+                                  {QStringLiteral("name"), QStringLiteral("Café Room 2")},
+                                  {QStringLiteral("publicKey"), key}},
+                                 QSize(420, 640)));
+    QObject *state = rootState("shareState");
+    const QString link = state->property("link").toString();
+    EXPECT_TRUE(link.contains(QStringLiteral("name=Caf%C3%A9+Room+2"))) << link.toStdString();
+    auto *code = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("qrCode"));
+    ASSERT_TRUE(code);
+    const QImage shot = view->grabWindow();
+    const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
+    EXPECT_EQ(scanQrCode(shot.copy(area.toAlignedRect())), std::optional(link));
+    QMetaObject::invokeMethod(state, "copyLink");
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Copied to Clipboard"));
+    EXPECT_EQ(ClipboardUtil::readText(), std::optional(link));
+    expectNoAccessibilityProblem();
+    shot.save(testing_support::screenshotPath(QStringLiteral("contacts"), QStringLiteral("share_contact")));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}

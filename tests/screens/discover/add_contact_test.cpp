@@ -1,0 +1,217 @@
+// The add-contact screen's state: the form's checks, the overwrite question,
+// the clipboard import and the QR import, against the fake radio.
+#include "discover_fixture.h"
+
+#include "screens/discover/add_contact_screen_state.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+class AddContactTest : public DiscoverTest {
+protected:
+    // The screen pushed on the recording navigator, and its state.
+    AddContactScreenState &openScreen(const QString &name = {}, const QVariant &type = {}, const QString &keyHex = {}) {
+        Navigator::instance().open(QStringLiteral("AddContactScreen"));
+        state = std::make_unique<AddContactScreenState>();
+        state->open(name, type, keyHex);
+        radio.clearReceivedFrames();
+        return *state;
+    }
+    bool settle() {
+        return runUntil([&] { return state->isIdle() && !state->isBusy(); });
+    }
+    void TearDown() override {
+        state.reset();
+        DiscoverTest::TearDown();
+    }
+    QString lastMessage() const {
+        return presenter.messageBars.empty() ? QString() : presenter.messageBars.back().message;
+    }
+    QString lastTitle() const { return presenter.messageBars.empty() ? QString() : presenter.messageBars.back().title; }
+    std::unique_ptr<AddContactScreenState> state;
+};
+
+TEST_F(AddContactTest, TheFormIsCheckedBeforeAnythingIsSent) {
+    struct FormCase {
+        const char *name;
+        QString nameText;
+        QString key;
+        QString message;
+        QString title;
+    };
+    const QString valid = QString(64, QLatin1Char('b'));
+    const std::vector<FormCase> cases{
+        {"blank_name", "   ", valid, "Name is required", "Error"},
+        {"no_key", "Bob", "", "Public Key is required", "Error"},
+        {"odd_key", "Bob", QString(63, QLatin1Char('b')), "", "Failed to add contact!"},
+        {"key_with_a_space", "Bob", QString(62, QLatin1Char('b')) + QStringLiteral(" b"), "", "Failed to add contact!"},
+        {"key_of_31_bytes", "Bob", QString(62, QLatin1Char('b')), "Must be 32 bytes.", "Failed to add contact!"},
+        {"own_key", "Me", QStringLiteral("5a").repeated(32), "You can't add yourself as a contact 👻",
+         "Failed to add contact!"},
+    };
+    openScreen();
+    for (const FormCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.messageBars.clear();
+        state->setName(c.nameText);
+        state->setPublicKeyHex(c.key);
+        state->addContact();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(presenter.messageBars.size(), 1u);
+        EXPECT_EQ(presenter.messageBars[0].kind, DialogPresenter::MessageBarKind::Error);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(lastMessage(), c.message);
+        }
+        EXPECT_EQ(lastTitle(), c.title);
+    }
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+    EXPECT_EQ(navigator.stack.size(), 1u);
+}
+
+TEST_F(AddContactTest, AddWritesTheContactFloodRoutedAndCloses) {
+    openScreen(QStringLiteral("  Bob  "), 3, QString(64, QLatin1Char('B')));
+    EXPECT_EQ(state->type(), 3);
+    state->addContact();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && lastMessage() == "Contact has been added!"; }));
+    const QList<QByteArray> adds = radio.receivedFrames(9);
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0].mid(1, 32), QByteArray(32, '\xBB'));
+    EXPECT_EQ(uint8_t(adds[0].at(33)), 3);
+    EXPECT_EQ(uint8_t(adds[0].at(35)), 0xFF);
+    EXPECT_EQ(QString::fromUtf8(adds[0].mid(100, 32).constData()), QStringLiteral("Bob"));
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(30).isEmpty(); })) << "the contact is read back";
+}
+
+TEST_F(AddContactTest, AStoredKeyAsksAndADeclineChangesNothing) {
+    addContact(QByteArray(32, '\xBB'), QStringLiteral("Bob"));
+    openScreen(QStringLiteral("Bob"), 1, QString(64, QLatin1Char('b')));
+    presenter.confirmAnswers = {false};
+    state->addContact();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(presenter.confirmations.size(), 1u);
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Contact Already Exists"));
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+    EXPECT_EQ(navigator.stack.size(), 1u);
+    EXPECT_FALSE(state->isBusy());
+}
+
+TEST_F(AddContactTest, OnlyTypesOneToFourArePrefilled) {
+    for (const QVariant &type : {QVariant(7), QVariant(0), QVariant(), QVariant(QStringLiteral("x"))}) {
+        AddContactScreenState form;
+        form.open(QStringLiteral("n"), type, QString());
+        EXPECT_EQ(form.type(), 1);
+    }
+    AddContactScreenState sensor;
+    sensor.open(QStringLiteral("n"), 4, QString());
+    EXPECT_EQ(sensor.type(), 4);
+}
+
+TEST_F(AddContactTest, AClipboardAdvertInCapitalsGoesToTheRadioThenContactsSync) {
+    radio.setReplies(18, {FakeRadioFrames::ok()});
+    openScreen();
+    QGuiApplication::clipboard()->setText(QStringLiteral("TRELLUNE://ABCDEF01"));
+    state->importContact();
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(4).isEmpty(); }));
+    const QList<QByteArray> imports = radio.receivedFrames(18);
+    ASSERT_EQ(imports.size(), 1);
+    EXPECT_EQ(imports[0].mid(1), QByteArray::fromHex("abcdef01"));
+    EXPECT_EQ(presenter.messageBars.front().message, QStringLiteral("Contact has been imported"));
+}
+
+TEST_F(AddContactTest, ClipboardTextsTheScreenRefuses) {
+    struct ClipCase {
+        const char *name;
+        QString text;
+        QString message;
+    };
+    const std::vector<ClipCase> cases{
+        {"not_a_link", "hello", "Copy a trellune:// URL to your clipboard to import a contact."},
+        {"empty", "", "Copy a trellune:// URL to your clipboard to import a contact."},
+        {"advert_not_hex", "trellune://zz", "Copy a trellune:// URL to your clipboard to import a contact."},
+        {"contact_link_without_name", "trellune://contact/add?type=1&public_key=ab",
+         "trellune:// URL is missing type, name or public_key."},
+    };
+    openScreen();
+    for (const ClipCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.messageBars.clear();
+        QGuiApplication::clipboard()->setText(c.text);
+        state->importContact();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(lastTitle(), QStringLiteral("Failed to Import Contact"));
+    }
+    EXPECT_TRUE(radio.receivedFrames(18).isEmpty());
+}
+
+TEST_F(AddContactTest, ARefusedRawAdvertShowsTheRadioErrorAndSyncsNothing) {
+    radio.setReplies(18, {FakeRadioFrames::error(6)});
+    openScreen();
+    QGuiApplication::clipboard()->setText(QStringLiteral("trellune://abcdef01"));
+    state->importContact();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastTitle(), QStringLiteral("Failed to Import Contact"));
+    EXPECT_FALSE(lastMessage().isEmpty());
+    EXPECT_TRUE(radio.receivedFrames(4).isEmpty());
+}
+
+TEST_F(AddContactTest, ScannerResults) {
+    struct ScanCase {
+        const char *name;
+        QVariant result;
+        QString message;
+    };
+    const auto code = [](const QVariant &text) { return QVariant(QVariantMap{{QStringLiteral("rawValue"), text}}); };
+    const std::vector<ScanCase> cases{
+        {"nothing", QVariant(), ""},
+        {"another_value", QVariant(QStringLiteral("text")), "The data is not in the correct format."},
+        {"code_without_text", QVariant(QVariantMap{{QStringLiteral("rawBytes"), QByteArray("x")}}),
+         "There is no data available"},
+        {"map_of_something_else", QVariant(QVariantMap{{QStringLiteral("x"), 1}}),
+         "The data is not in the correct format."},
+        {"code_with_null_text", code(QVariant::fromValue(nullptr)), "There is no data available"},
+        {"not_a_link", code(QStringLiteral("hello")), "The data is not in the correct format."},
+        {"contact_link_without_name", code(QStringLiteral("trellune://contact/add?type=1&public_key=ab")), ""},
+        {"contact_link_type_not_a_number", code(QStringLiteral("trellune://contact/add?type=x&name=a&public_key=ab")),
+         ""},
+        {"contact_link_of_type_9",
+         code(QStringLiteral("trellune://contact/add?type=9&name=Bob&public_key=") + QString(64, QLatin1Char('b'))),
+         "Unsupported contact type: 9"},
+    };
+    openScreen();
+    for (const ScanCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.messageBars.clear();
+        state->scanQrCode();
+        ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
+        EXPECT_EQ(navigator.stack.back().name, QStringLiteral("QrCodeScannerScreen"));
+        navigator.closeTop(c.result);
+        ASSERT_TRUE(settle());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(presenter.messageBars.empty());
+        } else {
+            ASSERT_EQ(presenter.messageBars.size(), 1u);
+            EXPECT_EQ(lastMessage(), c.message);
+            EXPECT_EQ(lastTitle(), QStringLiteral("Invalid QR Code"));
+        }
+    }
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+}
+
+TEST_F(AddContactTest, AScannedContactLinkFillsTheFormAndAdds) {
+    openScreen();
+    state->scanQrCode();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
+    navigator.closeTop(
+        QVariantMap{{QStringLiteral("rawValue"), QStringLiteral("trellune://contact/add?name=Hill%20Top&public_key=") +
+                                                     QString(64, QLatin1Char('c')) + QStringLiteral("&type=2")}});
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(9).isEmpty(); }));
+    EXPECT_EQ(state->name(), QStringLiteral("Hill Top"));
+    EXPECT_EQ(state->type(), 2);
+    const QByteArray frame = radio.receivedFrames(9).first();
+    EXPECT_EQ(frame.mid(1, 32), QByteArray(32, '\xCC'));
+    EXPECT_EQ(QString::fromUtf8(frame.mid(100, 32).constData()), QStringLiteral("Hill Top"));
+}

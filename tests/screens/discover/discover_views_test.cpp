@@ -1,0 +1,211 @@
+// The discovery screens under the test display: each loads with its state in
+// a known condition, draws without a QML warning, and leaves a screenshot
+// under screenshots/discover/.
+#include "discover_fixture.h"
+
+#include "map/tile_fetcher.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
+#include "screens/discover/view_path_screen_state.h"
+#include "support/screenshot_path.h"
+#include "support/test_certificate_authority.h"
+#include "support/tile_test_server.h"
+#include "support/warning_capture.h"
+#include "widgets/map/map_polyline_layer.h"
+
+#include <QGeoCoordinate>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+class DiscoverViewsTest : public DiscoverTest {
+protected:
+    void SetUp() override {
+        DiscoverTest::SetUp();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        // Map tiles come from a local server.
+        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
+            .addCaCertificates({testing_support::testCertificates().authority});
+        await(tiles.useForAllLayers());
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        warnings.reset();
+        DiscoverTest::TearDown();
+    }
+    // Loads the screen with `arguments` as its properties and shows it.
+    void load(const char *screen, const QVariantMap &arguments = {}) {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties(arguments);
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(420, 760);
+        view->show();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        processEvents(400ms);
+    }
+    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
+    void screenshot(const QString &name) {
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("discover"), name));
+    }
+    QObject *screenState() const { return view->rootObject()->property("screenState").value<QObject *>(); }
+
+    testing_support::TileTestServer tiles;
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QQuickView> view;
+};
+
+TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
+    addNode(key('\x01'), QStringLiteral("Hilltop Repeater"), 2, now / 1000 - 60, QByteArray::fromHex("a1b2"), 0x41);
+    addNode(key('\x02'), QStringLiteral("Walker"), 1, now / 1000 - 3600, QByteArray(64, '\0'), 0);
+    addNode(key('\x03'), QStringLiteral("Weather <b>Station</b>"), 4, now / 1000 - 7200);
+    addContact(key('\x02'), QStringLiteral("Walker"));
+    load("DiscoverScreen");
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
+    processEvents(300ms);
+    screenshot(QStringLiteral("discover_list"));
+    QMetaObject::invokeMethod(screenState(), "longPress", Q_ARG(int, 0));
+    processEvents(300ms);
+    screenshot(QStringLiteral("discover_selection"));
+    QMetaObject::invokeMethod(screenState(), "back");
+    QMetaObject::invokeMethod(screenState(), "setQuery", Q_ARG(QString, QStringLiteral("nobody")));
+    processEvents(300ms);
+    EXPECT_TRUE(item(QStringLiteral("emptyState"))->isVisible());
+    screenshot(QStringLiteral("discover_no_results"));
+    screenState()->setProperty("view", 1);
+    processEvents(500ms);
+    screenshot(QStringLiteral("discover_map"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
+    addNode(key('\x01'), QStringLiteral("Hilltop Repeater"), 2, now / 1000 - 60,
+            QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, -41286500, 174776200);
+    load("DiscoveredContactScreen", {{QStringLiteral("publicKey"), QString::fromLatin1(key('\x01').toHex())}});
+    ASSERT_TRUE(runUntil([&] { return screenState()->property("hasRow").toBool(); }));
+    processEvents(300ms);
+    EXPECT_TRUE(item(QStringLiteral("addCard"))->isVisible());
+    screenshot(QStringLiteral("discovered_contact"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(DiscoverViewsTest, AddContactShowsThePrefilledForm) {
+    load("AddContactScreen", {{QStringLiteral("name"), QStringLiteral("Bob")},
+                              {QStringLiteral("type"), 2},
+                              {QStringLiteral("publicKeyHex"), QString(64, QLatin1Char('b'))},
+                              {QStringLiteral("addAtOnce"), false}});
+    EXPECT_EQ(item(QStringLiteral("nameInput"))->property("text").toString(), QStringLiteral("Bob"));
+    EXPECT_EQ(item(QStringLiteral("typeInput"))->property("currentIndex").toInt(), 1);
+    screenshot(QStringLiteral("add_contact"));
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
+    radio.state().firmwareProtocolVersion = 10;
+    addContact(QByteArray::fromHex("aa") + QByteArray(31, '\x01'), QStringLiteral("Ridge"), 2);
+    ContactResponse carol;
+    carol.publicKey = key('\x0C');
+    carol.type = 1;
+    carol.advName = QStringLiteral("Carol");
+    carol.outPathLen = 0x02;
+    carol.outPath = QByteArray::fromHex("aabb") + QByteArray(62, '\0');
+    await(database->upsertContact(carol));
+    const Contact stored = *await(database->getContact(carol.publicKey));
+    load("SetContactPathScreen", {{QStringLiteral("contact"), QVariant::fromValue(stored)}});
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("entryList"))->property("count").toInt() == 2; }));
+    processEvents(200ms);
+    screenshot(QStringLiteral("set_contact_path"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(DiscoverViewsTest, ViewPathShowsTheListAndTheMap) {
+    addContact(QByteArray::fromHex("a1") + QByteArray(31, '\x01'), QStringLiteral("Ridge"), 2);
+    load("ViewPathScreen", {{QStringLiteral("path"), QByteArray::fromHex("a1b2")},
+                            {QStringLiteral("pathHashSize"), 1},
+                            {QStringLiteral("pathHashCount"), 2},
+                            {QStringLiteral("senderType"), 2},
+                            {QStringLiteral("senderName"), QStringLiteral("Hilltop Repeater")},
+                            {QStringLiteral("title"), QStringLiteral("View Advert Path")},
+                            {QStringLiteral("infoText"),
+                             QStringLiteral("Your companion radio received this advert via the following path.")},
+                            {QStringLiteral("senderCaption"), QStringLiteral("Sent the Advert")},
+                            {QStringLiteral("repeaterCaption"), QStringLiteral("Repeated the Advert")},
+                            {QStringLiteral("receiverCaption"), QStringLiteral("You received the Advert")}});
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("hopRows"))->property("count").toInt() == 2; }));
+    processEvents(200ms);
+    EXPECT_TRUE(item(QStringLiteral("senderRow"))->isVisible());
+    EXPECT_TRUE(item(QStringLiteral("selfRow"))->isVisible());
+    screenshot(QStringLiteral("view_path_list"));
+    screenState()->setProperty("view", 1);
+    processEvents(300ms);
+    EXPECT_TRUE(item(QStringLiteral("noPathInfo"))->isVisible());
+    screenshot(QStringLiteral("view_path_map_empty"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
+    radio.state().advertLatitude = -41290000;
+    radio.state().advertLongitude = 174780000;
+    await(ConnectionManager::setCurrentSelfInfo(await(connection->getSelfInfo())));
+    // Hop a1 is placed, hop b2 is unknown, hop c3 is placed: grey, then red across b2, then grey.
+    const auto storeRepeater = [&](const QByteArray &prefix, const QString &name, int32_t lat, int32_t lon) {
+        ContactResponse row;
+        row.publicKey = prefix + QByteArray(31, '\x02');
+        row.type = 2;
+        row.advName = name;
+        row.outPathLen = 0xFF;
+        row.outPath = QByteArray(64, '\0');
+        row.advLat = lat;
+        row.advLon = lon;
+        await(database->upsertContact(row));
+    };
+    storeRepeater(QByteArray::fromHex("a1"), QStringLiteral("Ridge"), -40900000, 175300000);
+    storeRepeater(QByteArray::fromHex("c3"), QStringLiteral("Summit"), -41100000, 174900000);
+    load("ViewPathScreen", {{QStringLiteral("path"), QByteArray::fromHex("a1b2c3")},
+                            {QStringLiteral("pathHashSize"), 1},
+                            {QStringLiteral("pathHashCount"), 3},
+                            {QStringLiteral("senderType"), 2},
+                            {QStringLiteral("senderPosition"), QVariant::fromValue(QGeoCoordinate(-40.35, 175.61))},
+                            {QStringLiteral("senderName"), QStringLiteral("Hilltop Repeater")}});
+    screenState()->setProperty("view", 1);
+    auto *layer = view->rootObject()->findChild<MapPolylineLayer *>(QStringLiteral("pathLines"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->count() == 3; }))
+        << layer->count() << " lines, " << screenState()->property("markers").toList().size() << " markers";
+    // The layer draws what the state built, through the view's binding.
+    EXPECT_EQ(layer->polylineList(), qobject_cast<ViewPathScreenState *>(screenState())->polylineList());
+    EXPECT_TRUE(layer->isVisible());
+    processEvents(800ms);
+    const QImage shot = view->grabWindow();
+    shot.save(testing_support::screenshotPath(QStringLiteral("discover"), QStringLiteral("view_path_map_lines")));
+    // The red line across the unknown hop is drawn: a red pixel near 3/8 of
+    // the way (its middle holds an arrow).
+    auto *map = item(QStringLiteral("pathMap"));
+    const QGeoCoordinate from(-40.9, 175.3);
+    const QGeoCoordinate to(-41.1, 174.9);
+    QPointF middle;
+    QMetaObject::invokeMethod(map, "toView", Q_RETURN_ARG(QPointF, middle),
+                              Q_ARG(double, from.latitude() + (to.latitude() - from.latitude()) * 3 / 8),
+                              Q_ARG(double, from.longitude() + (to.longitude() - from.longitude()) * 3 / 8));
+    const QPoint centre = map->mapToScene(middle).toPoint() * shot.devicePixelRatio();
+    bool red = false;
+    for (int dy = -24; dy <= 24 && !red; ++dy) {
+        for (int dx = -24; dx <= 24 && !red; ++dx) {
+            const QColor pixel = shot.pixelColor(centre + QPoint(dx, dy));
+            red = pixel.red() > 200 && pixel.green() < 100 && pixel.blue() < 100;
+        }
+    }
+    EXPECT_TRUE(red) << "no red line near " << centre.x() << "," << centre.y();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}

@@ -1,0 +1,255 @@
+// The set-path screen: the text's parse (one table), and the state against
+// the fake radio: device information, prefill, live parse, picker, save.
+#include "discover_fixture.h"
+
+#include "screens/discover/contact_path_text.h"
+#include "screens/discover/set_contact_path_screen_state.h"
+#include "utils/hex_util.h"
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+struct ParseCase {
+    const char *name;
+    QString text;
+    int bytesPerHop;
+    std::optional<int> pathLen;
+    QByteArray path;
+    QString refusal;
+};
+
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.name; }
+
+class ContactPathParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ContactPathParseTest, TheSaveWritesOrRefuses) {
+    const ParseCase &c = GetParam();
+    const auto parsed = ContactPathText::parse(c.text, c.bytesPerHop);
+    if (c.pathLen) {
+        const auto *path = std::get_if<ContactPathText::Path>(&parsed);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->pathLen, *c.pathLen);
+        EXPECT_EQ(path->bytes, c.path);
+    } else {
+        const auto *refusal = std::get_if<ContactPathText::Refusal>(&parsed);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->message, c.refusal);
+    }
+}
+
+QString repeated(const char *hop, int count) { return QStringList(count, QString::fromLatin1(hop)).join(','); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ContactPathParseTest,
+    ::testing::Values(
+        ParseCase{"empty_entries_skipped", "aa,,bb,", 1, 0x02, QByteArray::fromHex("aabb"), ""},
+        ParseCase{"two_byte_hops", "a1b2,C3D4", 2, 0x42, QByteArray::fromHex("a1b2c3d4"), ""},
+        ParseCase{"direct_of_one_byte", "", 1, 0x00, QByteArray(), ""},
+        ParseCase{"direct_of_two_bytes", "", 2, 0x40, QByteArray(), ""},
+        ParseCase{"direct_of_three_bytes", "", 3, 0x80, QByteArray(), ""},
+        ParseCase{"wrong_length",
+                  "aa,bbb",
+                  1,
+                  std::nullopt,
+                  {},
+                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
+        ParseCase{"two_bytes_typed_for_one",
+                  "aabb",
+                  1,
+                  std::nullopt,
+                  {},
+                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
+        ParseCase{"sixty_three_one_byte_hops", repeated("ab", 63), 1, 63, QByteArray(63, '\xAB'), ""},
+        ParseCase{
+            "sixty_four_one_byte_hops", repeated("ab", 64), 1, std::nullopt, {}, "64 hops. Must be between 0 and 63."},
+        ParseCase{"thirty_three_two_byte_hops",
+                  repeated("abcd", 33),
+                  2,
+                  std::nullopt,
+                  {},
+                  "33 hops. Must be between 0 and 32."},
+        ParseCase{"twenty_one_three_byte_hops", repeated("abcdef", 21), 3, 0x80 | 21,
+                  QByteArray::fromHex(repeated("abcdef", 21).remove(',').toLatin1()), ""},
+        ParseCase{"twenty_two_three_byte_hops",
+                  repeated("abcdef", 22),
+                  3,
+                  std::nullopt,
+                  {},
+                  "22 hops. Must be between 0 and 21."}),
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
+
+TEST(ContactPathParse, AnEntryThatIsNotHexFailsWithTheDecodingFailure) {
+    EXPECT_THROW(ContactPathText::parse(QStringLiteral("zz"), 1), FormatException);
+}
+} // namespace
+
+class SetContactPathTest : public DiscoverTest {
+protected:
+    // A stored contact with that path, as the store holds it.
+    Contact storedContact(int pathLen, const QByteArray &path) {
+        ContactResponse contact;
+        contact.publicKey = key('\x0C');
+        contact.type = 1;
+        contact.advName = QStringLiteral("Carol");
+        contact.outPathLen = uint8_t(pathLen);
+        contact.outPath = path + QByteArray(64 - path.size(), '\0');
+        await(database->upsertContact(contact));
+        FakeRadioContact onRadio;
+        onRadio.publicKey = contact.publicKey;
+        onRadio.name = contact.advName;
+        radio.state().contacts.append(onRadio);
+        return *await(database->getContact(contact.publicKey));
+    }
+    SetContactPathScreenState &openScreen(const Contact &contact) {
+        Navigator::instance().open(QStringLiteral("SetContactPathScreen"));
+        state = std::make_unique<SetContactPathScreenState>();
+        state->open(QVariant::fromValue(contact));
+        EXPECT_TRUE(settle());
+        radio.clearReceivedFrames();
+        return *state;
+    }
+    bool settle() {
+        return runUntil([&] { return state->isIdle() && !state->isBusy(); });
+    }
+    void TearDown() override {
+        state.reset();
+        DiscoverTest::TearDown();
+    }
+    QStringList titles() const {
+        QStringList texts;
+        for (const auto &item : state->pathItems())
+            texts.append(item.possibleRepeaters.isEmpty() ? QString() : item.possibleRepeaters.first().advName);
+        return texts;
+    }
+    std::unique_ptr<SetContactPathScreenState> state;
+};
+
+TEST_F(SetContactPathTest, TheDeviceDecidesTheChoiceAndTheSize) {
+    struct DeviceCase {
+        const char *name;
+        int protocol;
+        int hashMode;
+        bool dropHashMode;
+        bool multiByte;
+        int bytesPerHop;
+    };
+    for (const DeviceCase &c :
+         {DeviceCase{"protocol_10_mode_1", 10, 1, false, true, 2}, DeviceCase{"protocol_9", 9, 2, false, false, 3},
+          DeviceCase{"no_hash_mode_byte", 10, 2, true, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        radio.state().firmwareProtocolVersion = c.protocol;
+        radio.state().pathHashMode = c.hashMode;
+        if (c.dropHashMode)
+            radio.setReplies(22, {FakeRadioFrames::deviceInfo(radio.state()).chopped(1)});
+        else
+            radio.resetHandler(22);
+        openScreen(storedContact(0xFF, {}));
+        EXPECT_EQ(state->isMultiByte(), c.multiByte);
+        EXPECT_EQ(state->bytesPerHop(), c.bytesPerHop);
+        EXPECT_EQ(state->pathText(), QString()) << "a flood contact starts empty";
+    }
+}
+
+TEST_F(SetContactPathTest, AStoredPathPrefillsTheEntryAndItsSize) {
+    radio.state().firmwareProtocolVersion = 10;
+    openScreen(storedContact(0x42, QByteArray::fromHex("a1b2c3d4")));
+    EXPECT_EQ(state->pathText(), QStringLiteral("a1b2,c3d4"));
+    EXPECT_EQ(state->bytesPerHop(), 2);
+    openScreen(storedContact(0xC1, QByteArray::fromHex("01020304")));
+    EXPECT_EQ(state->pathText(), QStringLiteral("01020304"));
+    EXPECT_EQ(state->bytesPerHop(), 4);
+    state->setBytesPerHop(2);
+    EXPECT_EQ(state->pathText(), QString());
+    EXPECT_EQ(state->bytesPerHop(), 2);
+    state->setPathText(QStringLiteral("abcd"));
+    state->setBytesPerHop(2);
+    EXPECT_EQ(state->pathText(), QStringLiteral("abcd")) << "the same size keeps the entry";
+}
+
+TEST_F(SetContactPathTest, EntriesListTheRepeatersTheyMatch) {
+    addContact(QByteArray::fromHex("aabb") + QByteArray(30, '\x01'), QStringLiteral("First"), 2);
+    addContact(QByteArray::fromHex("aacc") + QByteArray(30, '\x01'), QStringLiteral("Second"), 2);
+    addContact(QByteArray::fromHex("bb") + QByteArray(31, '\x01'), QStringLiteral("Room"), 3);
+    openScreen(storedContact(0xFF, {}));
+    state->setPathText(QStringLiteral("zz"));
+    state->setPathText(QStringLiteral("aa,aabb,bb"));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(state->pathItems().size(), 3);
+    EXPECT_EQ(titles(), QStringList({"First", "First", ""}));
+    EXPECT_EQ(state->pathItems()[0].possibleRepeaters.size(), 2);
+    const QAbstractItemModel *rows = state->entries();
+    EXPECT_EQ(rows->data(rows->index(0, 0), Qt::UserRole + 3).toString(), QStringLiteral("2 known repeaters"));
+    EXPECT_TRUE(rows->data(rows->index(0, 0), Qt::UserRole + 4).toBool());
+    EXPECT_EQ(rows->data(rows->index(2, 0), Qt::UserRole + 2).toString(), QStringLiteral("<Unknown Repeater bb>"));
+    EXPECT_EQ(rows->data(rows->index(2, 0), Qt::UserRole + 3).toString(), QStringLiteral("0 known repeaters"));
+    state->setPathText(QStringLiteral("aa,z"));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(state->pathItems().isEmpty()) << "text that does not parse shows no rows";
+    state->setPathText(QStringLiteral("aa,bb,cc"));
+    ASSERT_TRUE(settle());
+    state->removePathIndex(1);
+    EXPECT_EQ(state->pathText(), QStringLiteral("aa,cc"));
+}
+
+TEST_F(SetContactPathTest, PickedRepeatersAppendTheirKeyPrefixes) {
+    radio.state().firmwareProtocolVersion = 10;
+    radio.state().pathHashMode = 1;
+    openScreen(storedContact(0xFF, {}));
+    Contact first;
+    first.publicKey = QByteArray::fromHex("a1b2c3") + QByteArray(29, '\x01');
+    Contact second;
+    second.publicKey = QByteArray::fromHex("d4e5f6") + QByteArray(29, '\x01');
+    state->pickRepeaters();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ContactSelectorBottomSheet"));
+    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("title")).toString(),
+              QStringLiteral("Select Repeaters"));
+    navigator.closeTop(QVariantList{QVariant::fromValue(second), QVariant::fromValue(first)});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(state->pathText(), QStringLiteral("d4e5,a1b2"));
+}
+
+TEST_F(SetContactPathTest, SaveWritesThePathReReadsTheContactAndCloses) {
+    const Contact contact = storedContact(0xFF, {});
+    openScreen(contact);
+    state->setPathText(QStringLiteral("aa,,bb,"));
+    state->save();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && !radio.receivedFrames(30).isEmpty(); }));
+    const QList<QByteArray> writes = radio.receivedFrames(9);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(uint8_t(writes[0].at(35)), 0x02);
+    EXPECT_EQ(writes[0].mid(36, 64), QByteArray::fromHex("aabb") + QByteArray(62, '\0'));
+    EXPECT_EQ(writes[0].mid(1, 32), contact.publicKey);
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Path has been set!"));
+    ASSERT_TRUE(runUntil([&] { return await(database->getContact(contact.publicKey))->outPathLen == 0x02; }));
+}
+
+TEST_F(SetContactPathTest, RefusedTextsSendNothingAndReadNothing) {
+    openScreen(storedContact(0xFF, {}));
+    for (const QString &text : {QStringLiteral("aa,bbb"), repeated("ab", 64)}) {
+        presenter.messageBars.clear();
+        state->setPathText(text);
+        state->save();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(presenter.messageBars.size(), 1u);
+        EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Invalid Path"));
+    }
+    testing_support::waitPast(std::chrono::milliseconds(100));
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+    EXPECT_TRUE(radio.receivedFrames(30).isEmpty());
+    EXPECT_EQ(navigator.stack.size(), 1u);
+}
+
+TEST_F(SetContactPathTest, ARadioErrorIsShownTheScreenStaysAndTheContactIsReRead) {
+    openScreen(storedContact(0xFF, {}));
+    radio.setReplies(9, {FakeRadioFrames::error(6)});
+    state->setPathText(QStringLiteral("aa"));
+    state->save();
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(30).isEmpty(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Illegal Arg"));
+    EXPECT_EQ(navigator.stack.size(), 1u);
+    EXPECT_FALSE(state->isBusy());
+}

@@ -1,0 +1,384 @@
+#include "main_screen_fixture.h"
+
+#include "constants.h"
+#include "preferences.h"
+#include "screens/main_screen/channel_list_model.h"
+#include "screens/main_screen/contact_list_model.h"
+#include "utils/channel_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+Contact contact(int id, const QString &name, int type, int64_t lastMod = 0, std::optional<int64_t> lastMessage = {},
+                int flags = 0) {
+    Contact row;
+    row.id = id;
+    row.publicKey = QByteArray(32, char(id));
+    row.advName = name;
+    row.type = type;
+    row.lastMod = lastMod;
+    row.lastMessageSentOrReceivedAt = lastMessage;
+    row.flags = flags;
+    return row;
+}
+
+QStringList namesOf(const QList<Contact> &contacts) {
+    QStringList names;
+    for (const Contact &row : contacts)
+        names << row.customName.value_or(row.advName);
+    return names;
+}
+
+TEST(ContactListSearch, FilterOrderAndSearch) {
+    Contact renamed = contact(6, QStringLiteral("zulu"), 1, 60, 5);
+    renamed.customName = QStringLiteral("Alpha Hut");
+    const QList<Contact> contacts = {
+        contact(1, QStringLiteral("bravo"), 1, 30, std::nullopt, 1),
+        contact(2, QStringLiteral("Charlie Ridge"), 2, 50, 10),
+        contact(3, QStringLiteral("delta"), 3, 10, 40),
+        contact(4, QStringLiteral("Echo"), 4, 40, 20),
+        contact(5, QStringLiteral("Foxtrot Ridge"), 2, 20),
+        renamed,
+    };
+    struct Case {
+        QStringList filter;
+        QString order, search;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Orders.
+        {{"all"}, "a-z", {}, {"Alpha Hut", "bravo", "Charlie Ridge", "delta", "Echo", "Foxtrot Ridge"}},
+        {{"all"}, "heard-recently", {}, {"Alpha Hut", "Charlie Ridge", "Echo", "bravo", "Foxtrot Ridge", "delta"}},
+        // No last-message time counts as 0, after every contact with one.
+        {{"all"}, "latest-messages", {}, {"delta", "Echo", "Charlie Ridge", "Alpha Hut", "bravo", "Foxtrot Ridge"}},
+        {{"all"}, "something else", {}, {"bravo", "Charlie Ridge", "delta", "Echo", "Foxtrot Ridge", "Alpha Hut"}},
+        // Filters by type and by the favourite bit.
+        {{"chat"}, "a-z", {}, {"Alpha Hut", "bravo"}},
+        {{"repeater"}, "a-z", {}, {"Charlie Ridge", "Foxtrot Ridge"}},
+        {{"room"}, "a-z", {}, {"delta"}},
+        {{"sensor"}, "a-z", {}, {"Echo"}},
+        {{"favourite"}, "a-z", {}, {"bravo"}},
+        {{"sensor", "room"}, "a-z", {}, {"delta", "Echo"}},
+        {{}, "a-z", {}, {}},
+        // Search in the display name (the custom name, not the radio's), any case.
+        {{"all"}, "a-z", "RIDGE", {"Charlie Ridge", "Foxtrot Ridge"}},
+        {{"all"}, "a-z", "zulu", {}},
+        {{"all"}, "a-z", "alpha", {"Alpha Hut"}},
+        {{"repeater"}, "a-z", "fox", {"Foxtrot Ridge"}},
+        // "<" with the first digits of a key.
+        {{"all"}, "a-z", "<0303", {"delta"}},
+        {{"all"}, "a-z", "<0606", {"Alpha Hut"}},
+        {{"all"}, "a-z", "<0607", {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(namesOf(ContactListModel::search(contacts, c.filter, c.order, c.search)), c.expected)
+            << c.filter.join(',').toStdString() << " " << c.order.toStdString() << " " << c.search.toStdString();
+    }
+}
+
+Channel channel(int idx, const QString &name, QByteArray secret, std::optional<int64_t> lastMessage = {}) {
+    Channel row;
+    row.id = idx + 1;
+    row.channelIdx = idx;
+    row.name = name;
+    row.secret = std::move(secret);
+    row.lastMessageSentOrReceivedAt = lastMessage;
+    return row;
+}
+
+TEST(ChannelListSearch, ThePublicChannelLeadsEveryOrder) {
+    const QByteArray publicSecret = Constants::publicChannelSecret();
+    const QList<Channel> channels = {
+        channel(0, QStringLiteral("Public"), publicSecret, 5),
+        channel(1, QStringLiteral("#walks"), QByteArray(16, '\x01'), 30),
+        channel(2, QStringLiteral("Alpine club"), QByteArray(16, '\x02')),
+        channel(3, QStringLiteral("#bikes"), QByteArray(16, '\x03'), 20),
+    };
+    ASSERT_TRUE(ChannelUtil::isPublicChannelFromDetails(publicSecret));
+    struct Case {
+        QString order, search;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a-z", {}, {"Public", "#bikes", "#walks", "Alpine club"}},
+        {"latest-messages", {}, {"Public", "#walks", "#bikes", "Alpine club"}},
+        {"unknown", {}, {"Public", "#walks", "Alpine club", "#bikes"}},
+        {"a-z", "B", {"Public", "#bikes", "Alpine club"}},
+        {"a-z", "walk", {"#walks"}},
+        {"a-z", "nothing", {}},
+    };
+    for (const Case &c : cases) {
+        QStringList names;
+        for (const Channel &row : ChannelListModel::searchChannels(channels, c.order, c.search))
+            names << row.name;
+        EXPECT_EQ(names, c.expected) << c.order.toStdString() << " " << c.search.toStdString();
+    }
+}
+
+// The tabs against the fake radio: seven repeaters and three chat users.
+class ContactsTabTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        for (int i = 1; i <= 10; ++i) {
+            FakeRadioContact entry = FakeRadioFrames::numberedContact(i);
+            entry.type = i <= 7 ? 2 : 1;
+            entry.name = i <= 7 ? QStringLiteral("Repeater %1").arg(i) : QStringLiteral("User %1").arg(i);
+            entry.lastModified = 1000 + i;
+            radio.state().contacts.append(entry);
+        }
+        radio.state().channels[0] = {QStringLiteral("Public"), Constants::publicChannelSecret()};
+        radio.state().channels[1] = {QStringLiteral("#alpha"), QByteArray(16, '\x0a')};
+        connectAndSync();
+        ASSERT_TRUE(runUntil([&] { return state->contactList()->rowCount() == 10; }));
+        ASSERT_TRUE(runUntil([&] { return state->channelList()->rowCount() == 2; }));
+    }
+
+    QString keyOf(int index) const { return HexUtil::bytesToHex(FakeRadioFrames::numberedContact(index).publicKey); }
+    QStringList shownNames() const { return namesOf(state->contactList()->shown()); }
+    // The keys of the contacts the radio was asked to remove, in order.
+    QStringList removedKeys() const {
+        QStringList keys;
+        for (const QByteArray &frame : radio.receivedFrames()) {
+            if (uint8_t(frame.at(0)) == Constants::commandCodes.removeContact)
+                keys << HexUtil::bytesToHex(frame.mid(1, 32));
+        }
+        return keys;
+    }
+};
+
+TEST_F(ContactsTabTest, TheFilterIsExclusiveAndStoredAndTheHintCountsWhatIsShown) {
+    QAbstractItemModelTester tester(state->contactList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(state->contactList(), &QAbstractItemModel::modelReset);
+    EXPECT_EQ(state->contactsSearchHint(), "Search 10 Contacts...");
+    EXPECT_FALSE(state->isContactsFilterActive());
+
+    state->chooseContactsFilter(QStringLiteral("repeater"));
+    state->setContactsSearchText(QStringLiteral("repeater 1"));
+    EXPECT_EQ(shownNames(), QStringList({"Repeater 1"}));
+    EXPECT_EQ(state->contactsSearchHint(), "Search 1 Repeater...");
+    state->setContactsSearchText(QStringLiteral("e"));
+    EXPECT_EQ(state->contactsSearchHint(), "Search 7 Repeaters...");
+    EXPECT_TRUE(state->isContactsFilterActive());
+
+    // Users while repeaters are ticked leaves only users.
+    state->setContactsSearchText(QString());
+    state->chooseContactsFilter(QStringLiteral("chat"));
+    EXPECT_EQ(state->contactsFilter(), QStringList({"chat"}));
+    EXPECT_EQ(shownNames().size(), 3);
+    EXPECT_EQ(state->contactsSearchHint(), "Search 3 Users...");
+    EXPECT_EQ(await(Preferences::filterContactsBy().get()), QStringList({"chat"}));
+
+    // A filter that matches nothing, then All again.
+    state->chooseContactsFilter(QStringLiteral("sensor"));
+    EXPECT_EQ(state->contactsEmptyState(), "noMatch");
+    state->chooseContactsFilter(QStringLiteral("all"));
+    EXPECT_EQ(shownNames().size(), 10);
+    EXPECT_EQ(state->contactsSearchHint(), "Search 10 Contacts...");
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(ContactsTabTest, TheOrderIsStoredAndHeardRecentlyPutsTheLatestFirst) {
+    state->setContactsOrder(QStringLiteral("heard-recently"));
+    EXPECT_EQ(shownNames().first(), "User 10");
+    state->setContactsOrder(QStringLiteral("a-z"));
+    EXPECT_EQ(shownNames().first(), "Repeater 1");
+    EXPECT_EQ(await(Preferences::orderContactsBy().get()), std::optional<QString>("a-z"));
+    state->setChannelsOrder(QStringLiteral("latest-messages"));
+    EXPECT_EQ(await(Preferences::orderChannelsBy().get()), std::optional<QString>("latest-messages"));
+
+    // Read back by the next screen.
+    state.reset();
+    startState();
+    ASSERT_TRUE(runUntil([&] { return state->contactsOrder() == "a-z"; }));
+    EXPECT_EQ(state->channelsOrder(), "latest-messages");
+}
+
+TEST_F(ContactsTabTest, SelectAllTakesWhatIsShownAndDeselectAllKeepsTheMode) {
+    state->startContactSelection(keyOf(8));
+    EXPECT_TRUE(state->isContactSelectionMode());
+    EXPECT_FALSE(state->isContactsPullToRefreshAllowed());
+    state->startContactSelection(keyOf(9)); // already on: nothing happens
+    EXPECT_EQ(state->contactSelectionTitle(), "1 Selected");
+
+    state->setContactsSearchText(QStringLiteral("user"));
+    state->selectAllContacts();
+    EXPECT_EQ(state->contactSelectionTitle(), "3 Selected");
+    EXPECT_TRUE(state->contactList()->value(0, "selected").toBool());
+
+    state->deselectAllContacts();
+    EXPECT_TRUE(state->isContactSelectionMode());
+    EXPECT_EQ(state->contactSelectionTitle(), "0 Selected");
+
+    // Tapping a row toggles it; the last one deselected ends the mode.
+    state->openContact(keyOf(9));
+    EXPECT_EQ(state->selectedContacts().size(), 1);
+    state->openContact(keyOf(9));
+    EXPECT_FALSE(state->isContactSelectionMode());
+
+    // The back action leaves contact selection first.
+    state->setSelectedTab(1);
+    state->startContactSelection(keyOf(9));
+    state->handleBack();
+    EXPECT_FALSE(state->isContactSelectionMode());
+    EXPECT_EQ(state->selectedTab(), 1);
+}
+
+// Last selected first; the first failure ends the loop, is shown, and the
+// contacts not yet removed stay selected.
+TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
+    const QByteArray refused = FakeRadioFrames::numberedContact(9).publicKey;
+    radio.setHandler(Constants::commandCodes.removeContact, [this, refused](const QByteArray &frame) {
+        if (frame.mid(1, 32) == refused) {
+            radio.send(FakeRadioFrames::error(2));
+            return;
+        }
+        radio.send(FakeRadioFrames::ok());
+    });
+    state->startContactSelection(keyOf(8));
+    state->toggleContactSelected(keyOf(9));
+    state->toggleContactSelected(keyOf(10));
+    dialogs.confirmAnswers = {true};
+    state->deleteSelectedContacts();
+    state->deleteSelectedContacts(); // a second press while it runs
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    EXPECT_EQ(dialogs.confirmations.size(), 1u);
+    EXPECT_EQ(dialogs.confirmations[0].title, "Delete 3 contacts");
+    EXPECT_EQ(dialogs.confirmations[0].message,
+              "Are you sure you want to delete the selected contacts? This can not be undone!");
+    EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9)}));
+    EXPECT_TRUE(state->isContactSelectionMode());
+    EXPECT_FALSE(state->isDeletingContacts());
+    EXPECT_EQ(state->contactSelectionTitle(), "2 Selected");
+    ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 9; }));
+
+    // Once the radio agrees the rest goes, and the mode ends.
+    radio.resetHandler(Constants::commandCodes.removeContact);
+    radio.setHandler(Constants::commandCodes.removeContact,
+                     [this](const QByteArray &) { radio.send(FakeRadioFrames::ok()); });
+    dialogs.confirmAnswers = {true};
+    state->deleteSelectedContacts();
+    ASSERT_TRUE(runUntil([&] { return dialogs.messageBars.size() == 2; }));
+    EXPECT_EQ(dialogs.confirmations.back().title, "Delete 2 contacts");
+    EXPECT_EQ(dialogs.messageBars.back().message, "Deleted 2 contacts");
+    EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9), keyOf(9), keyOf(8)}));
+    EXPECT_FALSE(state->isContactSelectionMode());
+    ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 7; }));
+}
+
+TEST_F(ContactsTabTest, DeletingWithoutARadioFailsAtTheFirstContact) {
+    state->startContactSelection(keyOf(8));
+    dialogs.confirmAnswers = {false};
+    state->deleteSelectedContacts();
+    ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !state->isDeletingContacts(); }));
+    EXPECT_TRUE(removedKeys().isEmpty());
+
+    await(connections.back()->disconnect());
+    ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
+    dialogs.confirmAnswers = {true};
+    state->deleteSelectedContacts();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_TRUE(state->isContactSelectionMode());
+    EXPECT_EQ(state->contactSelectionTitle(), "1 Selected");
+}
+
+TEST_F(ContactsTabTest, ExportSavesTheSelectedContacts) {
+    const QString path = folder.filePath(QStringLiteral("export.json"));
+    dialogs.saveFileAnswers = {path};
+    state->startContactSelection(keyOf(8));
+    state->toggleContactSelected(keyOf(2));
+    state->exportSelectedContacts();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray contacts = QJsonDocument::fromJson(file.readAll()).object().value("contacts").toArray();
+    QStringList names;
+    for (const QJsonValue &entry : contacts)
+        names << entry.toObject().value("name").toString();
+    EXPECT_EQ(names, QStringList({"User 8", "Repeater 2"}));
+}
+
+TEST_F(ContactsTabTest, PullToRefreshSyncsUnlessContactsAreSelected) {
+    const auto contactListRequests = [this] {
+        int count = 0;
+        for (const QByteArray &frame : radio.receivedFrames())
+            count += uint8_t(frame.at(0)) == Constants::commandCodes.getContacts;
+        return count;
+    };
+    const int before = contactListRequests();
+    state->startContactSelection(keyOf(1));
+    state->refreshContacts();
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(contactListRequests(), before);
+    state->exitContactMultiSelectMode();
+
+    radio.state().contacts.append(FakeRadioFrames::numberedContact(11));
+    state->refreshContacts();
+    EXPECT_TRUE(state->isContactsSyncing());
+    ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 11 && !state->isContactsSyncing(); }));
+    EXPECT_EQ(contactListRequests(), before + 1);
+
+    radio.state().channels[2] = {QStringLiteral("#new"), QByteArray(16, '\x0c')};
+    state->refreshChannels();
+    ASSERT_TRUE(runUntil([&] { return state->channelsCount() == 3 && !state->isChannelsSyncing(); }));
+}
+
+TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
+    EXPECT_EQ(state->channelsSearchHint(), "Search 2 Channels...");
+    state->setChannelsSearchText(QStringLiteral("nothing"));
+    EXPECT_EQ(state->channelsEmptyState(), "noResults");
+    state->setContactsSearchText(QStringLiteral("nothing"));
+    EXPECT_EQ(state->contactsEmptyState(), "noResults");
+
+    await(connections.back()->disconnect());
+    ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
+    // Stored channels and a search that matches none: not connected, not "No Results".
+    EXPECT_EQ(state->channelsEmptyState(), "notConnected");
+    // Contacts are searched offline.
+    EXPECT_EQ(state->contactsEmptyState(), "noResults");
+    state->setChannelsSearchText(QString());
+    EXPECT_EQ(state->channelsEmptyState(), "");
+    EXPECT_EQ(state->channelList()->value(0, "title").toString(), "Public");
+}
+
+// Row menus and taps open their screens by name with the contact.
+TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
+    for (const char *name : {"ContactScreen", "SetContactPathScreen", "TracePathScreen", "RepeaterLoginScreen"})
+        Navigator::instance().registerScreen(QString::fromLatin1(name));
+    state->openContactDetails(keyOf(3));
+    state->setContactPath(keyOf(3));
+    state->openContact(keyOf(3));
+    // What was pushed besides the first-run setup.
+    const auto pushed = [this] {
+        std::vector<RecordingNavigatorHost::Pushed> screens;
+        for (const auto &screen : navigator.pushed)
+            if (screen.name != "SetupScreen") screens.push_back(screen);
+        return screens;
+    };
+    ASSERT_TRUE(runUntil([&] { return pushed().size() == 3; }));
+    EXPECT_EQ(pushed()[0].name, "ContactScreen");
+    EXPECT_EQ(pushed()[0].arguments.value("publicKey").toString(), keyOf(3));
+    EXPECT_EQ(pushed()[1].name, "SetContactPathScreen");
+    EXPECT_EQ(qvariant_cast<Contact>(pushed()[1].arguments.value("contact")).advName, "Repeater 3");
+    EXPECT_EQ(pushed()[2].name, "RepeaterLoginScreen");
+
+    // Favourite flips the radio's flag.
+    state->toggleContactFavourite(keyOf(3));
+    ASSERT_TRUE(runUntil([&] { return (radio.state().contacts[2].flags & 1) == 1; }));
+}
+
+} // namespace

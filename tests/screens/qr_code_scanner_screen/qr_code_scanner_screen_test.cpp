@@ -1,0 +1,203 @@
+#include "qr_fixtures.h"
+
+#include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
+#include "services/service_locator.h"
+#include "support/recording_dialog_presenter.h"
+#include "support/recording_navigator_host.h"
+#include "support/screenshot_path.h"
+#include "support/test_support.h"
+#include "support/warning_capture.h"
+#include "utils/navigator.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+
+const QByteArray link = "trellune://contact/add?name=Base&public_key=00112233";
+
+// A scanner pushed by the navigator, its state as its view makes it, the
+// fake frame source it took and the result it closed with.
+class QrCodeScannerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ServiceLocator::registerServices();
+        Navigator::instance().setHost(&navigator);
+        Navigator::instance().registerScreen(QString::fromLatin1(QrCodeScannerScreenState::screenName));
+        QrCodeScannerScreenState::setFrameSourceFactoryForTesting([this] {
+            auto made = std::make_unique<FakeQrFrameSource>(cameraAvailable);
+            source = made.get();
+            return made;
+        });
+    }
+    void TearDown() override {
+        screen.reset();
+        QrCodeScannerScreenState::setFrameSourceFactoryForTesting({});
+        Navigator::instance().setHost(nullptr);
+        processEvents();
+    }
+    void open() {
+        _watching.push_back(
+            watch(Navigator::instance().open(QString::fromLatin1(QrCodeScannerScreenState::screenName))));
+        screen = std::make_unique<QrCodeScannerScreenState>();
+        screen->start(nullptr);
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString writePicture(const QString &name, const QList<QByteArray> &payloads) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(qr_fixtures::picture(payloads, 640, 480).save(path));
+        return path;
+    }
+    void pickAnswers(std::optional<QString> path) {
+        presenter.imagePickScript = [path]() -> QCoro::Task<std::optional<QString>> { co_return path; };
+    }
+
+    QTemporaryDir dir;
+    RecordingDialogPresenter presenter;
+    RecordingNavigatorHost navigator;
+    bool cameraAvailable = true;
+    FakeQrFrameSource *source = nullptr;
+    std::unique_ptr<QrCodeScannerScreenState> screen;
+    int closings = 0;
+    QVariant result;
+
+    QCoro::Task<void> watch(QCoro::Task<QVariant> opening) {
+        result = co_await std::move(opening);
+        ++closings;
+    }
+    std::vector<QCoro::Task<void>> _watching;
+};
+
+// A frame without a code changes nothing; the first code closes the screen
+// with its text and bytes, once, and stops the camera.
+TEST_F(QrCodeScannerScreenTest, TheFirstCodeClosesTheScreenOnceWithItsTextAndBytes) {
+    open();
+    EXPECT_EQ(source->starts, 1);
+    source->emitFrame(qr_fixtures::picture({}));
+    processEvents(300ms);
+    EXPECT_FALSE(screen->done());
+    EXPECT_EQ(closings, 0);
+
+    source->emitFrame(qr_fixtures::picture({link}));
+    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+    EXPECT_TRUE(screen->done());
+    const QVariantMap map = result.toMap();
+    EXPECT_EQ(map.value("rawValue").toString(), QString::fromLatin1(link));
+    EXPECT_EQ(map.value("rawBytes").toByteArray(), link);
+    EXPECT_GE(source->stops, 1);
+    source->emitFrame(qr_fixtures::picture({"later"}));
+    processEvents(300ms);
+    EXPECT_EQ(closings, 1);
+}
+
+TEST_F(QrCodeScannerScreenTest, DetectionsArrivingTogetherCloseOnceWithTheFirstCodeOfTheFirst) {
+    open();
+    const QrCapture first = {QrCode::fromBytes("one"), QrCode::fromBytes("two")};
+    screen->handleBarcode({});
+    screen->handleBarcode(first);
+    screen->handleBarcode({QrCode::fromBytes("three")});
+    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+    processEvents(50ms);
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(result.toMap().value("rawValue").toString(), "one");
+
+    // A code whose bytes are not text closes with its bytes alone.
+    open();
+    screen->handleBarcode({QrCode::fromBytes(QByteArray::fromHex("ff00"))});
+    ASSERT_TRUE(runUntil([&] { return closings == 2; }));
+    EXPECT_FALSE(result.toMap().contains("rawValue"));
+    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), QByteArray::fromHex("ff00"));
+}
+
+TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraScanning) {
+    struct Case {
+        const char *name;
+        std::optional<QString> picked;
+        bool closes;
+        bool errorBar;
+    };
+    const Case cases[] = {
+        {"a photo with a code", writePicture("code.png", {link}), true, false},
+        {"a photo without one", writePicture("blank.png", {}), false, false},
+        {"a file that is not a picture", writeFile("notes.txt", "hello\n"), false, true},
+        {"a cancelled picker", std::nullopt, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        closings = 0;
+        presenter.messageBars.clear();
+        open();
+        pickAnswers(c.picked);
+        screen->pickPhoto();
+        if (c.closes) {
+            ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+            EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), link);
+            continue;
+        }
+        processEvents(500ms);
+        EXPECT_EQ(closings, 0);
+        EXPECT_EQ(presenter.messageBars.size(), c.errorBar ? 1u : 0u);
+        EXPECT_FALSE(screen->done());
+        // Still scanning: the camera's next code closes the screen.
+        source->emitFrame(qr_fixtures::picture({"after"}));
+        ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+        EXPECT_EQ(result.toMap().value("rawValue").toString(), "after");
+    }
+}
+
+TEST_F(QrCodeScannerScreenTest, BackClosesWithNothing) {
+    open();
+    screen->goBack();
+    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+    EXPECT_FALSE(result.isValid());
+}
+
+// Without a camera the view says so and the photo action still works.
+TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWorks) {
+    if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+    cameraAvailable = false;
+    WarningCapture warnings;
+    _watching.push_back(watch(Navigator::instance().open(QString::fromLatin1(QrCodeScannerScreenState::screenName))));
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
+    view.resize(420, 640);
+    view.show();
+    ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
+    processEvents(300ms);
+    EXPECT_EQ(view.rootObject()->property("title").toString(), "Scan QR Code");
+    EXPECT_EQ(source->starts, 0);
+    auto *message = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("noCameraText"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->property("text").toString(), "No camera found");
+    view.grabWindow().save(
+        testing_support::screenshotPath(QStringLiteral("connect-onboarding"), "qr_scanner_no_camera"));
+
+    pickAnswers(writePicture("code.png", {link}));
+    QMetaObject::invokeMethod(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("photoButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), link);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "remote_fixture.h"
+
+#include "preferences.h"
+#include "screens/remote/login_screen_state.h"
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+class LoginTest : public RemoteTest {
+protected:
+    // Opens the login screen as the navigator would, on top of the stack.
+    LoginScreenState &openLogin(const QString &kind = QStringLiteral("repeater"), QVariantMap options = {}) {
+        Navigator::instance().open(kind == QLatin1String("room") ? QStringLiteral("RoomLoginScreen")
+                                                                 : QStringLiteral("RepeaterLoginScreen"));
+        state = std::make_unique<LoginScreenState>();
+        state->open(kind, QVariant::fromValue(storedNode()), options);
+        return *state;
+    }
+
+    bool settle() {
+        return runUntil([&] { return state && state->isIdle() && !state->isBusy(); });
+    }
+
+    QList<QByteArray> loginFrames() const { return radio.receivedFrames(26); }
+
+    std::unique_ptr<LoginScreenState> state;
+};
+
+TEST_F(LoginTest, GuestPolicyRefusesBeforeAnyFrame) {
+    struct Case {
+        const char *name;
+        bool guestLogin;
+        bool floodGuestLogin;
+        QString password;
+        int outPathLen;
+        std::optional<QString> refusal;
+    };
+    const QString unavailable = "Guest login is currently unavailable. Please try again later.";
+    const QString setPath = "To avoid overwhelming the mesh with flood packets, please set a path to log in to this "
+                            "repeater as a guest.";
+    const Case cases[] = {
+        {"defaults, empty password, flood-routed", true, true, "", 0xFF, std::nullopt},
+        {"guest login off, guest password", false, true, "", 0, unavailable},
+        {"guest login off, admin password", false, true, "secret", 0xFF, std::nullopt},
+        {"flood guest login off, path known", true, false, "", 1, std::nullopt},
+        {"flood guest login off, flood-routed", true, false, "", 0xFF, setPath},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        await(Preferences::configRemoteManagementRepeatersGuestLoginEnabled().set(c.guestLogin));
+        await(Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginEnabled().set(c.floodGuestLogin));
+        storeNode(c.outPathLen);
+        radio.clearReceivedFrames();
+        presenter.messageBars.clear();
+        loginReply.reset();
+        LoginScreenState &login = openLogin();
+        login.setPassword(c.password);
+        login.login();
+        ASSERT_TRUE(settle());
+        if (c.refusal) {
+            EXPECT_TRUE(loginFrames().isEmpty());
+            ASSERT_NE(lastBar(), nullptr);
+            EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
+            EXPECT_EQ(lastBar()->message, *c.refusal);
+            EXPECT_EQ(lastBar()->duration, std::chrono::seconds(15));
+        } else {
+            ASSERT_EQ(loginFrames().size(), 1);
+            EXPECT_EQ(loginFrames()[0].mid(1, 32), nodeKey);
+            EXPECT_EQ(QString::fromUtf8(loginFrames()[0].mid(33)), c.password);
+        }
+        navigator.stack.clear();
+    }
+}
+
+TEST_F(LoginTest, AnAdminReplyReplacesTheLoginByTheManagementScreenAndStoresTheSession) {
+    LoginScreenState &login = openLogin();
+    const quint64 loginId = navigator.stack.back().id;
+    login.setPassword(QStringLiteral("hunter2"));
+    login.setRememberPassword(true);
+    login.login();
+    ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
+    EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
+                             [&](const auto &screen) { return screen.id == loginId; }));
+    const auto &management = navigator.pushed.back();
+    EXPECT_EQ(management.name, "RepeaterManagementScreen");
+    EXPECT_EQ(management.arguments.value("publicKey").toString(), QString::fromLatin1(nodeKey.toHex()));
+    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), true);
+    EXPECT_EQ(management.arguments.value("clockAtLogin").toLongLong(), 1700000000);
+    EXPECT_EQ(management.arguments.value("firmwareLevel").toInt(), 2);
+    // The password reaches no argument beyond the contact row.
+    EXPECT_FALSE(management.arguments.values().contains(QVariant(QStringLiteral("hunter2"))));
+    const Contact stored = storedNode();
+    EXPECT_EQ(stored.repeaterAdminPassword, QStringLiteral("hunter2"));
+    EXPECT_EQ(stored.remoteManagementIsAdmin, true);
+    EXPECT_EQ(stored.remoteManagementLastFirmwareVerLevel, 2);
+    EXPECT_TRUE(presenter.messageBars.empty());
+
+    // The next opening prefills the remembered password with the box ticked.
+    LoginScreenState &again = openLogin();
+    EXPECT_EQ(again.password(), "hunter2");
+    EXPECT_TRUE(again.rememberPassword());
+    EXPECT_TRUE(again.isResumeSessionAvailable());
+}
+
+TEST_F(LoginTest, AGuestReplyWithoutOptionalFieldsClearsThePasswordAndTheResumableSession) {
+    await(database->setRepeaterAdminPassword(nodeKey, QStringLiteral("old")));
+    await(database->setLastRemoteManagementSessionInfo(nodeKey, 1, true));
+    loginReply = LoginReply{0, std::nullopt, std::nullopt, std::nullopt};
+    LoginScreenState &login = openLogin();
+    EXPECT_EQ(login.password(), "old");
+    EXPECT_TRUE(login.isResumeSessionAvailable());
+    login.setRememberPassword(false);
+    login.login();
+    ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
+    const auto &management = navigator.pushed.back();
+    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), false);
+    EXPECT_FALSE(management.arguments.contains("clockAtLogin"));
+    EXPECT_FALSE(management.arguments.contains("firmwareLevel"));
+    const Contact stored = storedNode();
+    EXPECT_EQ(stored.repeaterAdminPassword, std::nullopt);
+    EXPECT_EQ(stored.remoteManagementIsAdmin, false);
+    EXPECT_EQ(stored.remoteManagementLastFirmwareVerLevel, std::nullopt);
+    LoginScreenState &again = openLogin();
+    EXPECT_EQ(again.password(), "");
+    EXPECT_FALSE(again.rememberPassword());
+    EXPECT_FALSE(again.isResumeSessionAvailable());
+}
+
+TEST_F(LoginTest, FailuresKeepTheScreenAndNameTheCause) {
+    struct Case {
+        const char *name;
+        QString kind;
+        QString password;
+        bool errorReply;
+        QString message;
+    };
+    const Case cases[] = {
+        {"time-out, empty password", "repeater", "", false,
+         "You didn't enter a password. Guest access may be disabled, or this repeater may be unreachable."},
+        {"time-out, typed password", "repeater", "pw", false,
+         "The password you entered may be incorrect, or this repeater may be unreachable."},
+        {"time-out, room", "room", "pw", false,
+         "The password you entered may be incorrect, or this room may be unreachable."},
+        {"error reply", "repeater", "pw", true, "error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.messageBars.clear();
+        navigator.pushed.clear();
+        // Another node's push never completes the login.
+        loginReply = LoginReply{};
+        loginReply->keyPrefix = otherKey.left(6);
+        if (c.errorReply) radio.setReplies(26, {FakeRadioFrames::error(1)});
+        LoginScreenState &login = openLogin(c.kind);
+        login.setPassword(c.password);
+        login.login();
+        ASSERT_TRUE(settle());
+        ASSERT_NE(lastBar(), nullptr);
+        EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
+        EXPECT_EQ(lastBar()->title, "Failed to log in!");
+        EXPECT_EQ(lastBar()->message, c.message);
+        EXPECT_EQ(navigator.pushed.size(), 1u);
+        EXPECT_EQ(login.password(), c.password);
+        installLoginHandler();
+        navigator.stack.clear();
+    }
+}
+
+TEST_F(LoginTest, AScreenClosedWhileWaitingStoresOpensAndShowsNothing) {
+    radio.setHandler(26, [this](const QByteArray &) {
+        radio.send(FakeRadioFrames::sent(0, 0, suggestedTimeoutMs));
+        QTimer::singleShot(100, &radio, [this] { radio.send(loginPush(LoginReply{})); });
+    });
+    LoginScreenState &login = openLogin();
+    login.setPassword(QStringLiteral("pw"));
+    login.setRememberPassword(true);
+    login.login();
+    ASSERT_TRUE(runUntil([&] { return loginFrames().size() == 1; }));
+    state.reset();
+    testing_support::processEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(navigator.pushed.size(), 1u);
+    EXPECT_TRUE(presenter.messageBars.empty());
+    EXPECT_EQ(storedNode().repeaterAdminPassword, std::nullopt);
+}
+
+TEST_F(LoginTest, ACompletionClosesWithTrueAfterLoginOrResumedSession) {
+    const QVariantMap options{{"completion", true},
+                              {"description", "Please log in to view repeater telemetry."},
+                              {"hint", "Admins have access to all telemetry, guests have access to basic telemetry."}};
+    auto opened = Navigator::instance().open(QStringLiteral("RepeaterLoginScreen"));
+    state = std::make_unique<LoginScreenState>();
+    state->open(QStringLiteral("repeater"), QVariant::fromValue(storedNode()), options);
+    EXPECT_EQ(state->description(), "Please log in to view repeater telemetry.");
+    EXPECT_EQ(state->hint(), "Admins have access to all telemetry, guests have access to basic telemetry.");
+    state->login();
+    EXPECT_EQ(await(std::move(opened)), QVariant(true));
+    EXPECT_EQ(navigator.pushed.size(), 1u);
+
+    // "Resume Session" closes the same way without a frame.
+    radio.clearReceivedFrames();
+    auto resumed = Navigator::instance().open(QStringLiteral("RepeaterLoginScreen"));
+    state = std::make_unique<LoginScreenState>();
+    state->open(QStringLiteral("repeater"), QVariant::fromValue(storedNode()), options);
+    ASSERT_TRUE(state->isResumeSessionAvailable());
+    state->useExistingSession();
+    EXPECT_EQ(await(std::move(resumed)), QVariant(true));
+    EXPECT_TRUE(loginFrames().isEmpty());
+}
+
+TEST_F(LoginTest, ResumeSessionOpensTheManagementScreenWithTheStoredSession) {
+    await(database->setLastRemoteManagementSessionInfo(nodeKey, 1, false));
+    LoginScreenState &login = openLogin();
+    login.useExistingSession();
+    ASSERT_EQ(navigator.pushed.size(), 2u);
+    const auto &management = navigator.pushed.back();
+    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), false);
+    EXPECT_FALSE(management.arguments.contains("clockAtLogin"));
+    EXPECT_EQ(management.arguments.value("firmwareLevel").toInt(), 1);
+    EXPECT_TRUE(loginFrames().isEmpty());
+}
+
+TEST_F(LoginTest, ARoomLoginStoresTheRoomPasswordAndOpensTheConversationWithTheReply) {
+    LoginScreenState &login = openLogin(QStringLiteral("room"));
+    EXPECT_EQ(login.title(), "Room Login");
+    EXPECT_EQ(login.hint(), "Some public rooms may allow access with the password \"tamsy\".");
+    login.setPassword(QStringLiteral("tamsy"));
+    login.setRememberPassword(true);
+    login.login();
+    ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
+    const auto &conversation = navigator.pushed.back();
+    EXPECT_EQ(conversation.name, "ContactMessagesScreen");
+    EXPECT_EQ(conversation.path, "/contacts/" + QString::fromLatin1(nodeKey.toHex()) + "/messages");
+    const auto reply = conversation.arguments.value("roomLoginResponse").value<LoginSuccessPush>();
+    EXPECT_EQ(reply.isAdmin, 1);
+    EXPECT_EQ(reply.aclPermissions, 3);
+    EXPECT_EQ(storedNode().roomPassword, QStringLiteral("tamsy"));
+    EXPECT_EQ(storedNode().repeaterAdminPassword, std::nullopt);
+}
+
+TEST_F(LoginTest, TheScreenKeepsItsRowWhenTheContactIsDeleted) {
+    LoginScreenState &login = openLogin();
+    await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("contacts")); }));
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    ASSERT_TRUE(login.contact().has_value());
+    EXPECT_EQ(login.contactName(), "Hilltop");
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "remote_fixture.h"
+
+#include "database/rows/contact_messages_companion.h"
+#include "preferences.h"
+#include "screens/remote/command_line_widget_state.h"
+#include "screens/remote/repeater_guest_tools_tab_state.h"
+#include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/repeater_status_tab_state.h"
+#include "screens/remote/room_management_screen_state.h"
+#include "screens/remote/room_status_tab_state.h"
+
+#include <QAbstractItemModelTester>
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+const QString kNodeHex = QString::fromLatin1(
+    QByteArray::fromHex("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90").toHex());
+
+QStringList menuTexts(const ManagementScreenState &state) {
+    QStringList texts;
+    for (const QVariant &entry : state.menuEntries())
+        texts << entry.toMap().value("text").toString();
+    return texts;
+}
+
+using ManagementTest = RemoteTest;
+
+TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
+    RepeaterManagementScreenState admin;
+    admin.open(kNodeHex, true, qint64(1700000000), 2);
+    ASSERT_TRUE(runUntil([&] { return admin.isIdle() && !admin.subtitle().isEmpty(); }));
+    EXPECT_EQ(admin.title(), "Repeater Admin");
+    EXPECT_EQ(admin.subtitle(), "Hilltop");
+    EXPECT_EQ(admin.tabs(), (QStringList{"Status", "Command Line", "Settings"}));
+    EXPECT_EQ(admin.currentTab(), 0);
+    EXPECT_EQ(admin.bannerKind(), "admin");
+    EXPECT_EQ(menuTexts(admin), QStringList{"Auto Fetch Status"});
+    admin.setCurrentTab(1);
+    EXPECT_EQ(admin.bannerKind(), "");
+    EXPECT_EQ(menuTexts(admin), (QStringList{"Command Help", "Delete Command History"}));
+    admin.setCurrentTab(2);
+    EXPECT_EQ(menuTexts(admin), QStringList{"Reset Path"});
+
+    RepeaterManagementScreenState guest;
+    guest.open(kNodeHex, false, QVariant(), QVariant());
+    EXPECT_EQ(guest.title(), "Repeater Status");
+    EXPECT_EQ(guest.tabs(), (QStringList{"Status", "Guest Tools"}));
+    EXPECT_EQ(guest.bannerText(), "You are logged in as a Guest");
+    guest.setCurrentTab(1);
+    EXPECT_EQ(guest.bannerText(), "You are logged in as a Guest");
+    EXPECT_TRUE(guest.menuEntries().isEmpty());
+    guest.setCurrentTab(2);
+    EXPECT_EQ(guest.currentTab(), 1);
+
+    RoomManagementScreenState room;
+    room.open(kNodeHex, QVariant());
+    EXPECT_EQ(room.title(), "Room Admin");
+    EXPECT_EQ(room.currentTab(), 2);
+    EXPECT_EQ(room.bannerKind(), "");
+    EXPECT_EQ(menuTexts(room), QStringList{"Reset Path"});
+    room.setCurrentTab(1);
+    EXPECT_EQ(menuTexts(room), QStringList{"Delete Command History"});
+    room.setCurrentTab(0);
+    EXPECT_TRUE(room.menuEntries().isEmpty());
+}
+
+TEST_F(ManagementTest, AutoFetchSendsOneStatusRequestWhenTheTabStarts) {
+    status = statusBytes();
+    {
+        RepeaterStatusTabState quiet;
+        quiet.open(kNodeHex, QVariant());
+        testing_support::processEvents(std::chrono::milliseconds(100));
+        EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
+        EXPECT_EQ(quiet.form(), "request");
+        EXPECT_EQ(quiet.emptyTitle(), "Repeater Status");
+    }
+    RepeaterManagementScreenState screen;
+    screen.open(kNodeHex, true, QVariant(), 2);
+    ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
+    screen.triggerMenu("autoFetchStatus");
+    ASSERT_TRUE(runUntil([&] { return screen.isAutoFetch(); }));
+    RepeaterStatusTabState tab;
+    tab.open(kNodeHex, QVariant());
+    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle(); }));
+    EXPECT_EQ(radio.receivedFrames(27).size(), 1);
+    EXPECT_EQ(tab.statusRows().first().value, "58% / 3.70v");
+}
+
+TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
+    RepeaterStatusTabState tab;
+    tab.open(kNodeHex, qint64(1700000000));
+    status = statusBytes(QByteArray::fromHex("0000000009000000"));
+    tab.load();
+    tab.load();
+    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle() && !tab.isLoading(); }));
+    EXPECT_EQ(radio.receivedFrames(27).size(), 1);
+    EXPECT_EQ(tab.statusRows()[1].title, "Clock • At Login");
+
+    status.reset();
+    radio.clearReceivedFrames();
+    tab.load();
+    tab.load();
+    ASSERT_TRUE(runUntil([&] { return tab.isIdle() && !tab.isLoading(); }));
+    EXPECT_EQ(radio.receivedFrames(27).size(), 3);
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(lastBar()->title, "Failed to load repeater stats!");
+    EXPECT_EQ(lastBar()->message, "Your session may have expired, or this repeater may be unreachable.");
+    EXPECT_EQ(tab.form(), "rows");
+    EXPECT_EQ(tab.statusRows().first().value, "58% / 3.70v");
+}
+
+TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
+    RoomStatusTabState tab;
+    tab.open(kNodeHex);
+    testing_support::processEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
+    EXPECT_EQ(tab.form(), "request");
+    EXPECT_EQ(tab.emptyTitle(), "Request Room Status");
+    tab.load();
+    ASSERT_TRUE(runUntil([&] { return tab.isIdle() && !tab.isLoading(); }));
+    EXPECT_EQ(radio.receivedFrames(27).size(), 3);
+    EXPECT_EQ(tab.form(), "unavailable");
+    EXPECT_EQ(tab.emptyTitle(), "Room Status Unavailable");
+    EXPECT_EQ(tab.emptyButtonText(), "Retry");
+    EXPECT_EQ(lastBar()->title, "Failed to load room stats!");
+
+    status = statusBytes(QByteArray::fromHex("0c002200"), 3600);
+    tab.load();
+    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle(); }));
+    EXPECT_EQ(tab.statusRows().first().value, "50% / 3.60v");
+    EXPECT_EQ(tab.statusRows().last().value, "34");
+}
+
+TEST_F(ManagementTest, GuestToolsFollowTheFirmwareLevel) {
+    struct Case {
+        QVariant level;
+        const char *ownerInfoTitle;
+        const char *neighboursTitle;
+    };
+    const Case cases[] = {
+        {QVariant(), "Firmware Update Required", "Firmware Update Required"},
+        {1, "Not Supported", nullptr},
+        {2, nullptr, nullptr},
+    };
+    // The binary answers time out here; a refusal comes before any request.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level.toString().toStdString());
+        RepeaterGuestToolsTabState tools;
+        tools.open(kNodeHex, c.level);
+        presenter.messageBars.clear();
+        radio.clearReceivedFrames();
+        tools.openOwnerInfo();
+        ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
+        if (c.ownerInfoTitle) {
+            ASSERT_NE(lastBar(), nullptr);
+            EXPECT_EQ(lastBar()->title, c.ownerInfoTitle);
+            EXPECT_TRUE(radio.receivedFrames().isEmpty());
+        } else {
+            EXPECT_FALSE(radio.receivedFrames().isEmpty());
+        }
+        presenter.messageBars.clear();
+        radio.clearReceivedFrames();
+        tools.openNeighbours();
+        ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
+        if (c.neighboursTitle) {
+            EXPECT_EQ(lastBar()->title, c.neighboursTitle);
+            EXPECT_TRUE(radio.receivedFrames().isEmpty());
+        } else {
+            EXPECT_FALSE(radio.receivedFrames().isEmpty());
+        }
+    }
+}
+
+class ConsoleTest : public RemoteTest {
+protected:
+    CommandLineWidgetState &openConsole(int contactType = 2) {
+        console = std::make_unique<CommandLineWidgetState>();
+        console->open(kNodeHex, contactType, &controller);
+        tester = std::make_unique<QAbstractItemModelTester>(console->historyModel());
+        EXPECT_TRUE(runUntil([&] { return console->historyModel()->isFirstPageRead(); }));
+        return *console;
+    }
+
+    QStringList lines() const {
+        QStringList texts;
+        StoreListModel *model = console->historyModel();
+        // The model is newest first; the console shows the oldest on top.
+        for (int row = model->rowCount() - 1; row >= 0; --row)
+            texts << model->data(model->index(row), Qt::UserRole + 2).toString();
+        return texts;
+    }
+
+    int64_t storeLine(const QString &text, bool own, int64_t timestamp, int txtType = 1) {
+        auto message = ContactMessagesCompanion::insert(QStringLiteral("received"), QString(), QString(), txtType, 0,
+                                                        text, timestamp);
+        const QString ownHex = QString::fromLatin1(radio.state().publicKey.toHex());
+        message.from = own ? ownHex : kNodeHex;
+        message.to = own ? kNodeHex : ownHex;
+        return await(database->run([message](SqlSession &s) { return insertRow(s, message); }));
+    }
+
+    CommandLineController controller;
+    std::unique_ptr<CommandLineWidgetState> console;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(ConsoleTest, ShowsTypedTrafficInStoredOrderAndHidesNumberedCommands) {
+    storeLine("ab|x", false, 1000);
+    storeLine("ab", false, 4000);
+    storeLine("clock", true, 2000);
+    storeLine("hello", false, 3000, 0);
+    storeLine("1a|get name", true, 1500);
+    storeLine("12:00 1/1/2025", false, 3500);
+    openConsole();
+    EXPECT_EQ(lines(), (QStringList{"clock", "12:00 1/1/2025", "ab"}));
+    // A reply arriving later is appended at the newest end.
+    storeLine("ver 1.2", false, 5000);
+    ASSERT_TRUE(runUntil([&] { return lines().size() == 4; }));
+    EXPECT_EQ(lines().last(), "ver 1.2");
+}
+
+TEST_F(ConsoleTest, SendsTheTypedTextUnchangedAndStoresItAsCommandLine) {
+    struct Case {
+        int contactType;
+        QString input;
+        int sentType;
+        QString stored;
+    };
+    const Case cases[] = {
+        {2, "get name", 1, "get name"},
+        {1, " clock ", 3, " clock "},
+        {2, "password abc", 1, "password ********"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        radio.clearReceivedFrames();
+        CommandLineWidgetState &state = openConsole(c.contactType);
+        state.setInput(c.input);
+        state.send();
+        ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
+        ASSERT_EQ(radio.receivedFrames(2).size(), 1);
+        const QByteArray frame = radio.receivedFrames(2).first();
+        EXPECT_EQ(uint8_t(frame.at(1)), c.sentType);
+        EXPECT_EQ(QString::fromUtf8(frame.mid(13)), c.input);
+        const ContactMessage stored = storedMessages().last();
+        EXPECT_EQ(stored.text_, c.stored);
+        EXPECT_EQ(stored.txtType, 1);
+        EXPECT_EQ(state.input(), "");
+    }
+    const StoreListModel *model = console->historyModel();
+    ASSERT_TRUE(runUntil([&] { return model->rowCount() == 3; }));
+    // The masked line offers Copy only.
+    EXPECT_EQ(model->data(model->index(0), Qt::UserRole + 2).toString(), "password ********");
+    EXPECT_FALSE(model->data(model->index(0), Qt::UserRole + 4).toBool());
+    EXPECT_TRUE(model->data(model->index(1), Qt::UserRole + 4).toBool());
+}
+
+TEST_F(ConsoleTest, NothingGoesOutForEmptyOrTooLongTexts) {
+    CommandLineWidgetState &state = openConsole();
+    state.send();
+    const QString tooLong(151, 'x');
+    state.setInput(tooLong);
+    state.send();
+    ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+    EXPECT_TRUE(storedMessages().isEmpty());
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(lastBar()->title, "Failed to send message!");
+    EXPECT_EQ(state.input(), tooLong);
+}
+
+TEST_F(ConsoleTest, SendAgainKeepsTheInputAndTheCompanionClockIsStoredWhenPreferred) {
+    await(Preferences::shouldUseCompanionTimestampForCliCommands().set(true));
+    radio.state().time = 1234567890;
+    CommandLineWidgetState &state = openConsole();
+    state.setInput(QStringLiteral("half typed"));
+    state.sendAgain(QStringLiteral("ver"));
+    ASSERT_TRUE(runUntil([&] { return state.isIdle() && !storedMessages().isEmpty(); }));
+    EXPECT_EQ(state.input(), "half typed");
+    EXPECT_EQ(storedMessages().last().text_, "ver");
+    EXPECT_EQ(storedMessages().last().senderTimestamp, 1234567890);
+}
+
+TEST_F(ConsoleTest, TheControllerReplacesTheInputAndHistoryDeletionKeepsOtherMessages) {
+    CommandLineWidgetState &state = openConsole(3);
+    state.setInput(QStringLiteral("typed"));
+    controller.setCommandText(QStringLiteral("set repeat <on|off>"));
+    EXPECT_EQ(state.input(), "set repeat <on|off>");
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+
+    storeLine("post", false, 1000, 2);
+    storeLine("clock", true, 2000);
+    storeLine("12:00", false, 3000);
+    ASSERT_TRUE(runUntil([&] { return lines().size() == 2; }));
+    RoomManagementScreenState room;
+    room.open(kNodeHex, 1);
+    presenter.confirmAnswers.push_back(true);
+    room.setCurrentTab(1);
+    room.triggerMenu("deleteCommandHistory");
+    ASSERT_TRUE(runUntil([&] { return room.isIdle(); }));
+    ASSERT_EQ(presenter.confirmations.size(), 1u);
+    EXPECT_EQ(presenter.confirmations[0].title, "Delete Command History");
+    EXPECT_EQ(lastBar()->message, "Command history deleted!");
+    ASSERT_TRUE(runUntil([&] { return lines().isEmpty(); }));
+    ASSERT_EQ(storedMessages().size(), 1);
+    EXPECT_EQ(storedMessages()[0].text_, "post");
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+#include "remote_fixture.h"
+
+#include "api/response/v1/suggested_radio_setting.h"
+#include "screens/remote/change_owner_info_screen_state.h"
+#include "screens/remote/repeater_settings_tab_state.h"
+#include "screens/remote/room_settings_tab_state.h"
+#include "screens/remote/view_owner_info_screen_state.h"
+#include "utils/time_util.h"
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+const QString kNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+
+class SettingsTest : public RemoteTest {
+protected:
+    void TearDown() override {
+        tab.reset();
+        TimeUtil::setClockForTesting({});
+        RemoteTest::TearDown();
+    }
+
+    RepeaterSettingsTabState &openTab(QVariant level = 2) {
+        Navigator::instance().open(QStringLiteral("RepeaterManagementScreen"));
+        tab = std::make_unique<RepeaterSettingsTabState>();
+        tab->open(kNodeHex, level);
+        EXPECT_TRUE(runUntil([&] { return tab->name() == "Hilltop"; }));
+        return *tab;
+    }
+
+    bool settle() {
+        return runUntil([&] { return tab->isIdle(); });
+    }
+
+    void reply(const QString &command, const QString &text) { radio.state().cliReplies.insert(command, text); }
+
+    // The commands the tab sent, without their sequence prefixes.
+    QStringList commands() const {
+        QStringList texts;
+        for (const QString &text : sentTexts())
+            texts << text.mid(3);
+        return texts;
+    }
+
+    std::unique_ptr<RepeaterSettingsTabState> tab;
+};
+
+TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
+    RepeaterSettingsTabState &state = openTab();
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+    EXPECT_EQ(state.frequency(), "");
+    EXPECT_EQ(state.bandwidthIndex(), -1);
+    EXPECT_EQ(state.spreadingFactor(), 0);
+    await(database->renameContact(QStringLiteral("Renamed"), nodeKey));
+    ContactResponse renamed;
+    renamed.publicKey = nodeKey;
+    renamed.type = 2;
+    renamed.outPathLen = 0xFF;
+    renamed.outPath = QByteArray(64, '\0');
+    renamed.advName = QStringLiteral("Other");
+    await(database->upsertContact(renamed));
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(state.name(), "Hilltop");
+}
+
+TEST_F(SettingsTest, GetRadioFillsTheFormOrRefusesTheReply) {
+    struct Case {
+        QString reply;
+        QString frequency;
+        int bandwidthIndex;
+        int spreadingFactor;
+        std::optional<QString> errorTitle;
+        QString errorText;
+    };
+    const Case cases[] = {
+        {"869.525,250,11,5", "869.525", 8, 11, std::nullopt, {}},
+        {"869.5,62.5,9,8", "869.500", 6, 9, std::nullopt, {}},
+        {"869.5,62.5,9", "", -1, 0, QString("Unexpected Response"), "Radio settings could not be parsed."},
+        {"abc,62.5,9,8", "", -1, 0, QString("Error"), "Not a number: abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        presenter.messageBars.clear();
+        RepeaterSettingsTabState &state = openTab();
+        reply("get radio", c.reply);
+        state.getRadioSettings();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(state.frequency(), c.frequency);
+        EXPECT_EQ(state.bandwidthIndex(), c.bandwidthIndex);
+        EXPECT_EQ(state.spreadingFactor(), c.spreadingFactor);
+        if (c.errorTitle) {
+            ASSERT_NE(lastBar(), nullptr);
+            EXPECT_EQ(lastBar()->title, *c.errorTitle);
+            EXPECT_EQ(lastBar()->message, c.errorText);
+        } else {
+            EXPECT_TRUE(presenter.messageBars.empty());
+        }
+    }
+}
+
+TEST_F(SettingsTest, AWideBandwidthIsKeptAndSent) {
+    RepeaterSettingsTabState &state = openTab();
+    reply("get radio", "869.525,203.125,11,5");
+    reply("set radio 869.525,203.125,11,5", "OK");
+    state.getRadioSettings();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(state.bandwidthIndex(), -1);
+    EXPECT_EQ(state.bandwidth(), 203.125);
+    state.saveRadioSettings();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(commands(), (QStringList{"get radio", "set radio 869.525,203.125,11,5"}));
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Success);
+}
+
+TEST_F(SettingsTest, SavingChecksTheFieldsInOrder) {
+    RepeaterSettingsTabState &state = openTab();
+    state.saveRadioSettings();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(lastBar()->message, "Frequency is required!");
+    state.setFrequency(QStringLiteral("869.525"));
+    state.saveRadioSettings();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastBar()->message, "Bandwidth is required!");
+    state.setBandwidthIndex(8);
+    state.setSpreadingFactor(11);
+    state.setCodingRate(5);
+    reply("set radio 869.525,250.0,11,5", "Error: busy");
+    state.saveRadioSettings();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(commands(), QStringList{"set radio 869.525,250.0,11,5"});
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_EQ(lastBar()->message, "Error: busy");
+
+    state.setName(QString(11, QChar(0x20AC)));
+    state.saveName();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastBar()->message, "Name too long. 33/31 bytes used. Try removing emojis.");
+    state.setName(QStringLiteral("  Summit  "));
+    reply("set name Summit", "OK - name set");
+    state.saveName();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(commands().last(), "set name Summit");
+    EXPECT_EQ(lastBar()->message, "OK - name set");
+}
+
+TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
+    RepeaterSettingsTabState &state = openTab();
+    struct Case {
+        SuggestedRadioSetting preset;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {{"EU", {}, "869.5,250", "11", "250", "5", std::nullopt}, QString("Radio settings could not be parsed.")},
+        {{"EU", {}, "869.525", "13", "250", "5", std::nullopt},
+         QString("The selected spreading factor is not supported")},
+        {{"EU", {}, "869.525", "11", "250", "5", std::nullopt}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        presenter.messageBars.clear();
+        state.choosePreset();
+        ASSERT_TRUE(runUntil([&] {
+            return !navigator.stack.empty() &&
+                   navigator.stack.back().name == "SuggestedRadioSettingsSelectorBottomSheet";
+        }));
+        navigator.closeTop(QVariant::fromValue(c.preset));
+        ASSERT_TRUE(settle());
+        ASSERT_NE(lastBar(), nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(lastBar()->message, *c.refusal);
+            EXPECT_EQ(state.frequency(), "");
+        } else {
+            EXPECT_EQ(lastBar()->message, "Please click the check mark to save the selected radio settings.");
+            EXPECT_EQ(state.frequency(), "869.525");
+            EXPECT_EQ(state.bandwidthIndex(), 8);
+        }
+    }
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+}
+
+TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
+    TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
+    RepeaterSettingsTabState &state = openTab(QVariant());
+    reply("time 1700000000", "ERR: clock cannot go backwards");
+    state.syncClock();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
+    EXPECT_EQ(lastBar()->message,
+              "Clock is already synced. If it's too far forward, reboot your repeater and sync again.");
+
+    reply("neighbors", "a1b2c3d4:120:-24\na1b2c3d4:1000000000:40\nzz:1:2\na1b2\n:120:4");
+    state.openNeighbours();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(navigator.stack.back().name, "RepeaterNeighboursMapScreen");
+    const QVariantList neighbours = navigator.stack.back().arguments.value("neighbours").toList();
+    ASSERT_EQ(neighbours.size(), 2);
+    EXPECT_EQ(neighbours[0].toMap().value("heardSecondsAgo").toLongLong(), 120);
+    EXPECT_EQ(neighbours[0].toMap().value("snr").toDouble(), -6.0);
+    EXPECT_EQ(neighbours[1].toMap().value("advertTimestamp").toLongLong(), 1000000000);
+    EXPECT_FALSE(navigator.stack.back().arguments.value("isPaginated").toBool());
+
+    reply("neighbors", "Unknown command");
+    state.openNeighbours();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastBar()->message, "The neighbours feature is not supported by the firmware on this repeater.");
+
+    reply("ver", "v1.9.0");
+    state.getFirmwareVersion();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastBar()->title, "Firmware Version");
+    EXPECT_EQ(lastBar()->message, "v1.9.0");
+}
+
+TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
+    struct Case {
+        QVariant level;
+        const char *ownerInfo;
+        const char *accessControl;
+    };
+    const Case cases[] = {
+        {QVariant(), "Firmware Update Required", "Firmware Update Required"},
+        {0, "Not Supported", "Not Supported"},
+        {1, "Not Supported", nullptr},
+        {2, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level.toString().toStdString());
+        RepeaterSettingsTabState &state = openTab(c.level);
+        const std::vector<std::tuple<std::function<void()>, const char *, const char *>> rows = {
+            {[&] { state.openOwnerInfo(); }, c.ownerInfo, "ChangeOwnerInfoScreen"},
+            {[&] { state.openAccessControl(); }, c.accessControl, "AccessControlScreen"},
+        };
+        for (const auto &[open, expected, screen] : rows) {
+            presenter.messageBars.clear();
+            const size_t pushed = navigator.pushed.size();
+            open();
+            ASSERT_TRUE(settle());
+            if (expected) {
+                ASSERT_NE(lastBar(), nullptr);
+                EXPECT_EQ(lastBar()->title, expected);
+                EXPECT_EQ(navigator.pushed.size(), pushed);
+            } else {
+                ASSERT_EQ(navigator.pushed.size(), pushed + 1);
+                EXPECT_EQ(navigator.pushed.back().name, screen);
+            }
+        }
+    }
+}
+
+TEST_F(SettingsTest, ACancelledRebootSendsNothing) {
+    RepeaterSettingsTabState &state = openTab();
+    presenter.confirmAnswers.push_back(false);
+    state.reboot();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(presenter.confirmations.size(), 1u);
+    EXPECT_EQ(presenter.confirmations[0].title, "Confirm Repeater Reboot");
+    EXPECT_EQ(presenter.confirmations[0].message,
+              "- You will not receive a confirmation.\n- The reboot could fail without us knowing.\n"
+              "- Your session will expire.\n- You will need to log in again.");
+    EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
+    EXPECT_TRUE(presenter.messageBars.empty());
+}
+
+TEST_F(SettingsTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAboveIt) {
+    RepeaterSettingsTabState &state = openTab();
+    const quint64 management = navigator.stack.back().id;
+    Navigator::instance().open(QStringLiteral("AccessControlScreen"));
+    presenter.confirmAnswers.push_back(true);
+    state.reboot();
+    ASSERT_TRUE(runUntil([&] { return state.isIdle(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
+                             [&](const auto &screen) { return screen.id >= management; }));
+    EXPECT_EQ(lastBar()->message, "You have been logged out from this repeater.");
+}
+
+TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
+    TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
+    RoomSettingsTabState room;
+    room.open(kNodeHex, 0);
+    EXPECT_EQ(room.guestPasswordExplanation(),
+              "The guest password allows logging in to the room server to send messages from anywhere on the mesh."
+              "\n\nYou should use a strong password if you'd like to keep the room server private.\n\n"
+              "You may leave it empty to allow anyone to send messages to it.");
+    room.openAccessControl();
+    ASSERT_TRUE(runUntil([&] { return room.isIdle() && lastBar(); }));
+    EXPECT_EQ(lastBar()->title, "Not Supported");
+    EXPECT_EQ(lastBar()->message, "This room server requires a firmware update to enable access control.");
+    reply("time 1700000000", "clock cannot go backwards");
+    room.syncClock();
+    ASSERT_TRUE(runUntil([&] { return room.isIdle() && lastBar()->kind == DialogPresenter::MessageBarKind::Info; }));
+    EXPECT_EQ(lastBar()->message,
+              "Clock is already synced. If it's too far forward, reboot your room server and sync again.");
+}
+
+TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
+    ChangeOwnerInfoScreenState change;
+    change.open(kNodeHex);
+    ASSERT_TRUE(runUntil([&] { return change.contact().has_value(); }));
+    reply("get owner.info", "a|b");
+    change.getOwnerInfo();
+    ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isFetching(); }));
+    EXPECT_EQ(change.text(), "a\nb");
+    reply("set owner.info a|b", "OK");
+    change.setOwnerInfo();
+    ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isSaving(); }));
+    EXPECT_EQ(commands().last(), "set owner.info a|b");
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Success);
+
+    struct Case {
+        QString text;
+        std::optional<QString> reply;
+        QString message;
+        DialogPresenter::MessageBarKind kind;
+    };
+    const Case cases[] = {
+        {QString(120, 'a'), std::nullopt, "Owner info too long. 120/119 bytes used.",
+         DialogPresenter::MessageBarKind::Error},
+        {"a|b", std::nullopt, "Owner info can not contain pipe character: |", DialogPresenter::MessageBarKind::Error},
+        {QString(119, 'a'), QString("OK"), "OK", DialogPresenter::MessageBarKind::Success},
+        {"", QString("Error: too long"), "Error: too long", DialogPresenter::MessageBarKind::Error},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        radio.clearReceivedFrames();
+        if (c.reply) reply("set owner.info " + c.text, *c.reply);
+        change.setText(c.text);
+        change.setOwnerInfo();
+        ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isSaving(); }));
+        EXPECT_EQ(lastBar()->message, c.message);
+        EXPECT_EQ(lastBar()->kind, c.kind);
+        EXPECT_EQ(radio.receivedFrames(2).size(), c.reply ? 1 : 0);
+    }
+
+    // Deleting the contact empties the screen's contact.
+    await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("contacts")); }));
+    ASSERT_TRUE(runUntil([&] { return !change.contact().has_value(); }));
+}
+
+TEST_F(SettingsTest, TheViewScreenShowsTheFirmwareRowOnlyWhenGiven) {
+    ViewOwnerInfoScreenState view;
+    view.open(kNodeHex, {{"name", "Hilltop"}, {"ownerInfo", "Call me"}});
+    EXPECT_FALSE(view.hasFirmwareVersion());
+    EXPECT_EQ(view.ownerInfo(), "Call me");
+    ViewOwnerInfoScreenState full;
+    full.open(kNodeHex, {{"name", "Hilltop"}, {"ownerInfo", ""}, {"firmwareVersion", "v1.9"}});
+    EXPECT_TRUE(full.hasFirmwareVersion());
+    EXPECT_EQ(full.firmwareVersion(), "v1.9");
+}
+
+} // namespace

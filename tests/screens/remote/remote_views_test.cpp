@@ -1,0 +1,126 @@
+#include "remote_fixture.h"
+
+#include "preferences.h"
+#include "screens/remote/repeater_management_screen_state.h"
+#include "support/screenshot_path.h"
+#include "support/warning_capture.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::processEvents;
+using testing_support::runUntil;
+
+namespace {
+
+const QString kNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+
+// Each remote-management screen under the test display in a known state,
+// without a QML warning; screenshots under remote-management/.
+class RemoteViewsTest : public RemoteTest {
+protected:
+    void SetUp() override {
+        RemoteTest::SetUp();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        processEvents();
+        warnings.reset();
+        RemoteTest::TearDown();
+    }
+
+    void show(const QString &screen, const QVariantMap &arguments) {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties(arguments);
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(420, 760);
+        view->show();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        processEvents(300ms);
+    }
+    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
+    void screenshot(const QString &name) {
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-management"), name));
+    }
+
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QQuickView> view;
+};
+
+TEST_F(RemoteViewsTest, LoginScreens) {
+    await(database->setRepeaterAdminPassword(nodeKey, QStringLiteral("secret")));
+    await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
+    show(QStringLiteral("RepeaterLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
+    EXPECT_TRUE(item(QStringLiteral("resumeSessionButton"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), "secret");
+    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
+    screenshot(QStringLiteral("repeater_login"));
+    show(QStringLiteral("RoomLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
+    EXPECT_FALSE(item(QStringLiteral("resumeSessionButton"))->isVisible());
+    screenshot(QStringLiteral("room_login"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
+    await(Preferences::isRemoteManagementAutoFetchStatusEnabled().set(true));
+    status = statusBytes(QByteArray::fromHex("0000000009000000"));
+    show(QStringLiteral("RepeaterManagementScreen"),
+         {{"publicKey", kNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("statusRows"))->isVisible(); }));
+    processEvents(200ms);
+    EXPECT_TRUE(item(QStringLiteral("roleBanner"))->isVisible());
+    screenshot(QStringLiteral("repeater_admin_status"));
+    ASSERT_TRUE(item(QStringLiteral("managementTabs")));
+    auto *screenState = view->rootObject()->findChild<RepeaterManagementScreenState *>();
+    ASSERT_TRUE(screenState);
+    screenState->setCurrentTab(1);
+    processEvents(200ms);
+    EXPECT_FALSE(item(QStringLiteral("roleBanner"))->isVisible());
+    screenshot(QStringLiteral("repeater_admin_command_line"));
+    screenState->setCurrentTab(2);
+    processEvents(200ms);
+    screenshot(QStringLiteral("repeater_admin_settings"));
+    EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
+
+    show(QStringLiteral("RepeaterManagementScreen"), {{"publicKey", kNodeHex}, {"isAdmin", false}});
+    screenshot(QStringLiteral("repeater_guest_status"));
+    EXPECT_FALSE(item(QStringLiteral("nameField")));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
+    show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kNodeHex}, {"firmwareLevel", 1}});
+    EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
+    EXPECT_TRUE(item(QStringLiteral("guestPasswordRow"))->isVisible());
+    screenshot(QStringLiteral("room_admin_settings"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
+    show(QStringLiteral("RepeaterCommandHelpScreen"), {});
+    EXPECT_TRUE(item(QStringLiteral("helpList"))->isVisible());
+    screenshot(QStringLiteral("command_help"));
+    show(QStringLiteral("ViewOwnerInfoScreen"),
+         {{"publicKey", kNodeHex},
+          {"ownerInfo", QVariantMap{{"name", "Hilltop"},
+                                    {"ownerInfo", "Ring 555 0100\nhttps://example.org"},
+                                    {"firmwareVersion", "v1.9.0"}}}});
+    EXPECT_TRUE(item(QStringLiteral("firmwareVersionRow"))->isVisible());
+    screenshot(QStringLiteral("view_owner_info"));
+    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kNodeHex}});
+    screenshot(QStringLiteral("change_owner_info"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+} // namespace
