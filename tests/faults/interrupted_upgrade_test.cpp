@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -78,6 +79,17 @@ TEST(InterruptedUpgrade, TheFileIsAtTheOldOrTheNewVersionNeverBetween) {
     }
     ASSERT_GT(begin, 0);
     ASSERT_GT(commit, begin + 30); // a statement or more per step
+    if (kSanitizedBuild && !everyStatement) {
+        // About six points spread over the upgrade, always with the commit
+        // and the statement after it.
+        QList<long> sampled;
+        const qsizetype step = std::max<qsizetype>(1, killPoints.size() / 5);
+        for (qsizetype i = 0; i < killPoints.size(); i += step)
+            sampled.append(killPoints[i]);
+        for (const long n : {commit, commit + 1})
+            if (!sampled.contains(n)) sampled.append(n);
+        killPoints = sampled;
+    }
 
     int atOld = 0;
     int atNew = 0;

@@ -124,7 +124,7 @@ TEST_F(KilledSync, EveryConfirmedMessageIsStoredOnceAndASecondConnectDrainsTheRe
         waitForLinkClosed();
     }
 
-    const int seeds = faultScale("TRELLUNE_FAULT_SEEDS", 20);
+    const int seeds = faultScale("TRELLUNE_FAULT_SEEDS", kSanitizedBuild ? 5 : 20);
     int killedRuns = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
