@@ -107,7 +107,7 @@ void AppStartUpSteps::registerScreens() {
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
     for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen",
-                               "RenameContactScreen", "ShareContactScreen"}) {
+                               "RenameContactScreen", "ContactCommandLineScreen", "ShareContactScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

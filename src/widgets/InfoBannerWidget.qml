@@ -59,6 +59,7 @@ Rectangle {
             padding: 4
             text: Strings.dismiss
             Accessible.name: text
+            Accessible.onPressAction: clicked()
             contentItem: Icon {
                 name: "close"
                 color: "white"

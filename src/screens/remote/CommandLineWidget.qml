@@ -37,6 +37,8 @@ ColumnLayout {
             anchors.fill: parent
             anchors.margins: 6
             clip: true
+            Accessible.role: Accessible.List
+            Accessible.name: Strings.command_line
             // The model is newest first: drawn from the bottom up, the newest
             // line sits at the end, where the list rests.
             verticalLayoutDirection: ListView.BottomToTop
@@ -55,8 +57,14 @@ ColumnLayout {
                     lineMenu.popup();
                 }
 
+                objectName: "consoleLine"
                 width: ListView.view.width
                 implicitHeight: lineLabel.implicitHeight
+                // The row is what a screen reader reads and acts on: its text
+                // once, and its press opens what a long press opens.
+                Accessible.role: Accessible.ListItem
+                Accessible.name: lineLabel.text
+                Accessible.onPressAction: line.openMenu()
 
                 Label {
                     id: lineLabel
@@ -68,7 +76,7 @@ ColumnLayout {
                     font.bold: line.isOwn
                     font.family: "monospace"
                     wrapMode: Text.Wrap
-                    Accessible.name: text
+                    Accessible.ignored: true
                 }
                 TapHandler {
                     onLongPressed: line.openMenu()

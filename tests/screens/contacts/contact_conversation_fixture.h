@@ -147,13 +147,24 @@ protected:
         return *state;
     }
 
-    // A stored message with `contact`: received, or sent from here (`mine`).
+    // A stored message with `contact`: received, or sent from here (`mine`) and delivered.
     int64_t addMessage(const FakeRadioContact &contact, const QString &text, bool mine = false, int64_t txtType = 0,
                        int64_t timestamp = 0) {
+        return storeMessage(contact, text, mine ? QStringLiteral("delivered") : QStringLiteral("received"), txtType,
+                            timestamp);
+    }
+
+    // A message sent from here that still waits for its acknowledgement.
+    int64_t addSendingMessage(const FakeRadioContact &contact, const QString &text) {
+        return storeMessage(contact, text, QStringLiteral("sending"), 0, 0);
+    }
+
+    int64_t storeMessage(const FakeRadioContact &contact, const QString &text, const QString &status, int64_t txtType,
+                         int64_t timestamp) {
         const QString peer = HexUtil::bytesToHex(contact.publicKey);
-        auto message = ContactMessagesCompanion::insert(mine ? QStringLiteral("delivered") : QStringLiteral("received"),
-                                                        mine ? peer : ownHex(), mine ? ownHex() : peer, txtType, 1000,
-                                                        text, timestamp ? timestamp : ++clock);
+        const bool mine = status != QLatin1String("received");
+        auto message = ContactMessagesCompanion::insert(status, mine ? peer : ownHex(), mine ? ownHex() : peer, txtType,
+                                                        1000, text, timestamp ? timestamp : ++clock);
         return testing_support::await(database->run([message](SqlSession &s) { return insertRow(s, message); }));
     }
 

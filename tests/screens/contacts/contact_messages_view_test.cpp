@@ -21,6 +21,21 @@ using testing_support::runUntil;
 using namespace std::chrono_literals;
 
 namespace {
+// The item named `name` in the item tree under `root` (delegates included).
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// The words of a bubble's delivery line (beside its icon).
+QString deliveryText(QQuickItem *line) {
+    for (QQuickItem *child : line->childItems())
+        if (child->metaObject()->indexOfProperty("text") >= 0) return child->property("text").toString();
+    return {};
+}
+
 QString joined(const QList<testing_support::AccessibilityProblem> &problems) {
     QStringList lines;
     for (const auto &problem : problems)
@@ -74,12 +89,17 @@ TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
     addMessage(bo, QStringLiteral("Are you on the hill today?"), false, 0, now - 86'400'000);
     addMessage(bo, QStringLiteral("Yes, near the repeater."), true);
     addMessage(bo, QStringLiteral("00|clock"), true, 1);
-    const int64_t failed = addMessage(bo, QStringLiteral("Bring water"), true);
+    const int64_t failed = addSendingMessage(bo, QStringLiteral("Bring water"));
     await(database->setMessageFailedById(failed));
     load(bo);
     auto *list = item("messageList");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 3);
+    QQuickItem *failedBubble = findItem(view->rootObject(), QStringLiteral("message-%1").arg(failed));
+    ASSERT_TRUE(failedBubble);
+    QQuickItem *delivery = failedBubble->findChild<QQuickItem *>(QStringLiteral("deliveryLine"));
+    ASSERT_TRUE(delivery && delivery->isVisible());
+    EXPECT_EQ(deliveryText(delivery), QStringLiteral("Failed"));
     EXPECT_TRUE(shown("composer"));
     EXPECT_TRUE(shown("avatar"));
     EXPECT_FALSE(shown("addMeBanner"));

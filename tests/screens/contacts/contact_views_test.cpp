@@ -4,6 +4,7 @@
 #include "contact_fixture.h"
 
 #include "map/tile_fetcher.h"
+#include "preferences.h"
 #include "support/accessibility_walk.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
@@ -13,9 +14,11 @@
 
 #include <zbar.h>
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,20 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     for (QQuickItem *child : root->childItems())
         if (QQuickItem *found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// Every visible item named `name` under `root`, in tree order.
+QList<QQuickItem *> findVisibleItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    if (root->objectName() == name && root->isVisible()) found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += findVisibleItems(child, name);
+    return found;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object) {
+    QAccessible::setActive(true);
+    return QAccessible::queryAccessibleInterface(object);
 }
 
 // What a QR scanner reads in the image.
@@ -286,5 +303,82 @@ TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
     EXPECT_EQ(ClipboardUtil::readText(), std::optional(link));
     expectNoAccessibilityProblem();
     shot.save(testing_support::screenshotPath(QStringLiteral("contacts"), QStringLiteral("share_contact")));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// The title names the contact as plain text; the banner shows until closed;
+// the console holds only the command-line traffic with the contact, each line
+// one row read once, whose press opens what its long press opens.
+TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) {
+    addContacts(
+        {radioContact('\x11', 1, QStringLiteral("Bob <b>B</b>")), radioContact('\x12', 1, QStringLiteral("Ann"))});
+    const QByteArray bob(32, '\x11'), ann(32, '\x12'), own = radio.state().publicKey;
+    const auto store = [&](const QByteArray &peer, const char *text, int txtType, bool mine) {
+        testing_support::await(database->insertOutgoingContactMessage(
+            0, mine ? peer : own, mine ? own : peer, 1'700'000'000, SentResponse{}, QString::fromUtf8(text), txtType));
+    };
+    store(bob, "are you there?", 0, false);
+    store(bob, "ver", 1, true);
+    store(bob, "v1.14.0 <i>beta</i>", 1, false);
+    // The numbered traffic of the settings screens, and another contact's line.
+    store(bob, "0a|get name", 1, true);
+    store(bob, "0a|> Bob", 1, false);
+    store(ann, "clock", 1, true);
+    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactCommandLineScreen"),
+                                 {{QStringLiteral("contact"), QVariant::fromValue(*storedContact('\x11'))}},
+                                 QSize(420, 640)));
+    auto *lines = findItem(view->rootObject(), QStringLiteral("consoleLines"));
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
+    processEvents(200ms);
+
+    QAccessibleInterface *title = accessibleOf(findItem(view->rootObject(), QStringLiteral("titleButton")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Command Line, Bob <b>B</b>"));
+    auto *subtitle = findItem(view->rootObject(), QStringLiteral("subtitleLabel"));
+    EXPECT_EQ(subtitle->property("textFormat").toInt(), int(Qt::PlainText));
+    auto *banner = findItem(view->rootObject(), QStringLiteral("remoteCliBanner"));
+    ASSERT_TRUE(banner && banner->isVisible());
+    EXPECT_EQ(banner->property("text").toString(),
+              QStringLiteral("The owner of this node must grant you Remote CLI permissions to use the command line."));
+
+    const QStringList shown = names();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Delete Command History")));
+    QStringList lineNames = shown.filter(QRegularExpression(QStringLiteral("ver|beta|there|\\||clock")));
+    lineNames.sort();
+    EXPECT_EQ(lineNames, (QStringList{"> ver", "v1.14.0 <i>beta</i>"}));
+    QAccessibleInterface *list = accessibleOf(lines);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Command Line"));
+    expectNoAccessibilityProblem();
+    screenshot(QStringLiteral("contact_command_line"));
+
+    // Each line is read once, as a row with nothing under it; pressing one
+    // opens its menu, with Send Again for the own line only.
+    const QList<QQuickItem *> rows = findVisibleItems(view->rootObject(), QStringLiteral("consoleLine"));
+    ASSERT_EQ(rows.size(), 2);
+    auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu"));
+    ASSERT_TRUE(menu);
+    for (QQuickItem *row : rows) {
+        QAccessibleInterface *line = accessibleOf(row);
+        SCOPED_TRACE(line->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(line->role(), QAccessible::ListItem);
+        EXPECT_EQ(line->childCount(), 0);
+        line->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
+        const bool own = line->text(QAccessible::Name).startsWith(QStringLiteral("> "));
+        EXPECT_EQ(menu->property("canSendAgain").toBool(), own);
+        EXPECT_EQ(menu->property("lineText").toString(),
+                  own ? QStringLiteral("ver") : QStringLiteral("v1.14.0 <i>beta</i>"));
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }));
+    }
+
+    // The banner's close button, pressed by a screen reader, closes it for good.
+    QAccessibleInterface *close = accessibleOf(banner->findChild<QQuickItem *>(QStringLiteral("closeButton")));
+    ASSERT_TRUE(close);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(runUntil([&] { return !banner->isVisible(); }));
+    EXPECT_TRUE(testing_support::await(Preferences::hasSeenRemoteCliRequiresPermission().get()));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -2,6 +2,8 @@
 
 #include "preferences.h"
 #include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/room_management_screen_state.h"
+#include "support/accessibility_walk.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -53,6 +55,28 @@ protected:
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-management"), name));
     }
 
+    // A console line from here and one from the node.
+    void storeConsoleLines() {
+        const QByteArray own = radio.state().publicKey;
+        await(database->insertOutgoingContactMessage(0, nodeKey, own, 1700000000, SentResponse{}, "ver", 1));
+        await(database->insertOutgoingContactMessage(0, own, nodeKey, 1700000000, SentResponse{}, "v1.14.0", 1));
+    }
+    // The console's lines are rows a screen reader reads and presses: no
+    // problem in the shown tab, and each line's name is its text.
+    void expectAccessibleConsoleLines() {
+        auto *lines = item(QStringLiteral("consoleLines"));
+        ASSERT_TRUE(lines);
+        ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
+        processEvents(200ms);
+        QStringList problems;
+        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
+            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        const QStringList names = testing_support::accessibleNames(view.get());
+        EXPECT_TRUE(names.contains(QStringLiteral("> ver")));
+        EXPECT_TRUE(names.contains(QStringLiteral("v1.14.0")));
+    }
+
     std::unique_ptr<WarningCapture> warnings;
     std::unique_ptr<QQuickView> view;
 };
@@ -74,6 +98,7 @@ TEST_F(RemoteViewsTest, LoginScreens) {
 TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     await(Preferences::isRemoteManagementAutoFetchStatusEnabled().set(true));
     status = statusBytes(QByteArray::fromHex("0000000009000000"));
+    storeConsoleLines();
     show(QStringLiteral("RepeaterManagementScreen"),
          {{"publicKey", kNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("statusRows"))->isVisible(); }));
@@ -86,6 +111,7 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     screenState->setCurrentTab(1);
     processEvents(200ms);
     EXPECT_FALSE(item(QStringLiteral("roleBanner"))->isVisible());
+    ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     screenshot(QStringLiteral("repeater_admin_command_line"));
     screenState->setCurrentTab(2);
     processEvents(200ms);
@@ -104,6 +130,11 @@ TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
     EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
     EXPECT_TRUE(item(QStringLiteral("guestPasswordRow"))->isVisible());
     screenshot(QStringLiteral("room_admin_settings"));
+    storeConsoleLines();
+    auto *screenState = view->rootObject()->findChild<RoomManagementScreenState *>();
+    ASSERT_TRUE(screenState);
+    screenState->setCurrentTab(1);
+    ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 

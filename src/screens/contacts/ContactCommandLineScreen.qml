@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The remote command line of a contact: the one-time banner about the
+// permission its owner must grant, then the console, which takes the rest of
+// the screen. The menu deletes the contact's command history.
+Page {
+    id: screen
+
+    // The screen's argument: the contact's stored row.
+    property var contact: null
+    // The state, for tests.
+    readonly property alias commandLineState: screenState
+
+    title: Strings.command_line
+
+    ContactCommandLineScreenState {
+        id: screenState
+    }
+
+    // The console is built once the contact is open, from its own file, with
+    // the contact's key and type; without a contact there is none.
+    Component.onCompleted: {
+        if (!screen.contact)
+            return;
+        screenState.open(screen.contact);
+        consoleLoader.setSource("qrc:/Trellune/CommandLineWidget.qml", {
+            "publicKeyHex": screenState.publicKeyHex,
+            "contactType": screenState.contactType
+        });
+    }
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.dismiss
+                Accessible.name: Strings.dismiss
+                Accessible.onPressAction: clicked()
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: Strings.command_line
+                subtitle: screenState.subtitle
+            }
+            CustomPopupMenu {
+                objectName: "menuButton"
+                iconColor: Theme.onAppBar
+                entries: [
+                    TextMenuItem {
+                        iconName: "delete"
+                        text: Strings.delete_command_history
+                        action: () => screenState.deleteCommandHistory()
+                    }
+                ]
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        InfoBannerWidget {
+            objectName: "remoteCliBanner"
+            Layout.fillWidth: true
+            visible: !screenState.hasSeenRemoteCliBanner
+            text: Strings.the_owner_of_this_node_must_grant_you_permission_to_manage_it_via_cli
+            closeAction: () => screenState.closeBanner()
+        }
+        Loader {
+            id: consoleLoader
+
+            objectName: "console"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+}
