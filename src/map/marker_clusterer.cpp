@@ -2,71 +2,123 @@
 
 #include "map/web_mercator.h"
 
-#include <QHash>
-
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
-// Grid cell of a pixel, cells as large as the cluster radius.
-struct Cell {
-    int64_t x;
-    int64_t y;
-    bool operator==(const Cell &) const = default;
-};
-size_t qHash(const Cell &cell, size_t seed = 0) { return qHashMulti(seed, cell.x, cell.y); }
+// The grid cell of a world pixel coordinate, cells as large as the cluster radius.
+int64_t cellOf(double pixel) { return static_cast<int64_t>(std::floor(pixel / MarkerClusterer::clusterRadius)); }
 
-Cell cellOf(const QPointF &pixel) {
-    return {static_cast<int64_t>(std::floor(pixel.x() / MarkerClusterer::clusterRadius)),
-            static_cast<int64_t>(std::floor(pixel.y() / MarkerClusterer::clusterRadius))};
+// A marker's place in the grid, sorted by row, column and index.
+struct GridEntry {
+    int64_t row;
+    int64_t column;
+    int index;
+    bool operator<(const GridEntry &other) const {
+        return std::tie(row, column, index) < std::tie(other.row, other.column, other.index);
+    }
+};
+
+// A cell holding markers: its markers are grid entries [first, end), and
+// `rowStarts` are the first cells of the rows above, of its own row and below
+// at or right of its left neighbour. In that order the cells of the 3 x 3
+// block around it lie side by side in each row, and their markers in the
+// order in which a cluster takes them in.
+struct GridCell {
+    int64_t row;
+    int64_t column;
+    int first;
+    int end;
+    std::array<int, 3> rowStarts;
+};
+
+std::vector<GridCell> cellsOf(const std::vector<GridEntry> &grid, std::vector<int> &cellOfMarker) {
+    std::vector<GridCell> cells;
+    cells.reserve(grid.size());
+    for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
+        const GridEntry &entry = grid[i];
+        if (cells.empty() || cells.back().row != entry.row || cells.back().column != entry.column)
+            cells.push_back({entry.row, entry.column, i, i, {}});
+        cells.back().end = i + 1;
+        cellOfMarker[entry.index] = static_cast<int>(cells.size()) - 1;
+    }
+    // The cells are in order, and so are the places looked for: one sweep per row offset.
+    for (int offset = -1; offset <= 1; ++offset) {
+        size_t found = 0;
+        for (GridCell &cell : cells) {
+            const auto wanted = std::make_pair(cell.row + offset, cell.column - 1);
+            while (found < cells.size() && std::make_pair(cells[found].row, cells[found].column) < wanted)
+                ++found;
+            cell.rowStarts[offset + 1] = static_cast<int>(found);
+        }
+    }
+    return cells;
 }
 } // namespace
 
 QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordinate> &positions, int zoom,
                                                          bool clusteringEnabled) {
     QList<Cluster> result;
+    const auto count = static_cast<int>(positions.size());
     const bool merging = clusteringEnabled || zoom <= maxZoomWithClusteringOff;
     if (!merging) {
-        result.reserve(positions.size());
-        for (int i = 0; i < positions.size(); ++i)
+        result.reserve(count);
+        for (int i = 0; i < count; ++i)
             result.append({{i}, positions[i]});
         return result;
     }
-    std::vector<QPointF> pixels;
-    pixels.reserve(positions.size());
-    QHash<Cell, QList<int>> grid;
-    grid.reserve(positions.size());
-    for (int i = 0; i < positions.size(); ++i) {
-        pixels.push_back(WebMercator::project(positions[i].latitude(), positions[i].longitude(), zoom));
-        grid[cellOf(pixels.back())].append(i);
+    std::vector<QPointF> pixels(count);
+    std::vector<GridEntry> grid(count);
+    for (int i = 0; i < count; ++i) {
+        const QGeoCoordinate &position = positions[i];
+        pixels[i] = WebMercator::project(position.latitude(), position.longitude(), zoom);
+        grid[i] = {cellOf(pixels[i].y()), cellOf(pixels[i].x()), i};
     }
-    std::vector<char> taken(positions.size(), 0);
+    std::sort(grid.begin(), grid.end());
+    std::vector<int> cellOfMarker(count);
+    const std::vector<GridCell> cells = cellsOf(grid, cellOfMarker);
+
+    // Each marker not yet in a cluster, in input order, takes in every free
+    // marker closer than the radius, from the 3 x 3 cells around its own.
+    std::vector<char> taken(count, 0);
+    std::vector<int> members;
+    result.reserve(count);
     const double radiusSquared = clusterRadius * clusterRadius;
-    for (int seed = 0; seed < positions.size(); ++seed) {
+    for (int seed = 0; seed < count; ++seed) {
         if (taken[seed]) continue;
-        Cluster cluster;
+        members.clear();
         QPointF sum;
-        const Cell centre = cellOf(pixels[seed]);
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            for (int64_t dx = -1; dx <= 1; ++dx) {
-                const auto found = grid.constFind(Cell{centre.x + dx, centre.y + dy});
-                if (found == grid.constEnd()) continue;
-                for (int other : *found) {
+        const QPointF centre = pixels[seed];
+        const GridCell &home = cells[cellOfMarker[seed]];
+        for (int offset = -1; offset <= 1; ++offset) {
+            for (int c = home.rowStarts[offset + 1]; c < static_cast<int>(cells.size()); ++c) {
+                const GridCell &cell = cells[c];
+                if (cell.row != home.row + offset || cell.column > home.column + 1) break;
+                for (int e = cell.first; e < cell.end; ++e) {
+                    const int other = grid[e].index;
                     if (taken[other]) continue;
-                    const QPointF delta = pixels[other] - pixels[seed];
+                    const QPointF delta = pixels[other] - centre;
                     if (QPointF::dotProduct(delta, delta) >= radiusSquared) continue;
                     taken[other] = 1;
-                    cluster.members.append(other);
+                    members.push_back(other);
                     sum += pixels[other];
                 }
             }
         }
-        std::sort(cluster.members.begin(), cluster.members.end());
-        cluster.position =
-            cluster.members.size() == 1 ? positions[seed] : WebMercator::unproject(sum / cluster.members.size(), zoom);
-        result.append(std::move(cluster));
+        if (members.size() == 1) {
+            result.append({{seed}, positions[seed]});
+            continue;
+        }
+        std::sort(members.begin(), members.end());
+        result.append(
+            {QList<int>(members.cbegin(), members.cend()), WebMercator::unproject(sum / double(members.size()), zoom)});
     }
+    result.squeeze();
     return result;
 }
 

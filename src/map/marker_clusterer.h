@@ -38,3 +38,6 @@ public:
     // Screen offsets from the cluster's centre of `count` markers spread out.
     static QList<QPointF> spreadOffsets(int count);
 };
+
+// Its members and position move as plain bytes: a growing list of clusters moves none of them one by one.
+Q_DECLARE_TYPEINFO(MarkerClusterer::Cluster, Q_RELOCATABLE_TYPE);

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,5 +263,37 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
         ASSERT_TRUE(runUntil([&] { return !state->property("layerName").toString().isEmpty(); }));
         EXPECT_EQ(state->property("layerName").toString(), "Open Street Map");
     }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// A tap on the attribution opens the link of the layer shown, in the external browser.
+TEST_F(MapWidgetTest, TappingTheAttributionOpensTheShownLayersLink) {
+    QStringList opened;
+    NavigationUtil::setUrlOpener([&opened](const QUrl &url) {
+        opened.append(url.toString());
+        return true;
+    });
+    const auto restore = qScopeGuard([] { NavigationUtil::setUrlOpener({}); });
+    show(QStringLiteral("qrc:/Trellune/MapWidget.qml"), {});
+    auto *attribution = item("attribution");
+    ASSERT_TRUE(attribution);
+    const auto tapAttribution = [&] {
+        const QPointF middle(attribution->width() / 2, attribution->height() / 2);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, attribution->mapToScene(middle).toPoint());
+    };
+    ASSERT_TRUE(runUntil([&] { return attribution->isVisible() && attribution->width() > 0; }));
+    EXPECT_EQ(attribution->property("attributionText").toString(), "Map Tiles © OpenStreetMap");
+    tapAttribution();
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.last(), "https://www.openstreetmap.org/copyright");
+
+    // Another layer, its own link.
+    auto *state = view.rootObject()->property("viewState").value<QObject *>();
+    QMetaObject::invokeMethod(state, "selectTileLayer", Q_ARG(int, 3));
+    ASSERT_TRUE(runUntil(
+        [&] { return attribution->property("attributionText").toString() == "Map Tiles from LINZ. CC BY 4.0"; }));
+    tapAttribution();
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened.last(), "https://data.linz.govt.nz/");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

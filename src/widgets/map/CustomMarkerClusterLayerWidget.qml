@@ -68,6 +68,8 @@ Item {
             required property double originY
             // From the cluster the row came out of (0) to its own place (1).
             property real progress: 1
+            // Only the content of the row's kind is built, again when the kind changes.
+            property Item content: null
 
             x: (hasOrigin ? originX + (viewX - originX) * progress : viewX) - anchorX
             y: (hasOrigin ? originY + (viewY - originY) * progress : viewY) - anchorY
@@ -91,74 +93,93 @@ Item {
                 duration: 200
                 easing.type: Easing.InCubic
             }
+            function buildContent() {
+                if (content)
+                    content.destroy();
+                const shape = kind === "cluster" ? bubble : kind === "snr" ? snrLabel : contactMarker;
+                content = shape.createObject(entry);
+            }
+
+            onKindChanged: {
+                if (content)
+                    buildContent();
+            }
             Component.onCompleted: {
+                buildContent();
                 if (hasOrigin)
                     glide.start();
             }
 
-            // Only the content of the row's kind is shown.
-            Item {
-                objectName: "clusterBubble"
-                visible: entry.kind === "cluster"
-                anchors.fill: parent
-                Accessible.role: Accessible.Button
-                Accessible.name: entry.label
-                Accessible.onPressAction: clusterModel.tapCluster(entry.index)
-                activeFocusOnTab: visible
-                Keys.onSpacePressed: clusterModel.tapCluster(entry.index)
+            Component {
+                id: bubble
 
-                Rectangle {
-                    x: 1
-                    y: 2
-                    width: 40
-                    height: 40
-                    radius: 20
-                    color: "black"
-                    opacity: 0.2
-                }
-                Rectangle {
-                    width: 40
-                    height: 40
-                    radius: 20
-                    color: entry.colour
+                Item {
+                    objectName: "clusterBubble"
+                    anchors.fill: parent
+                    Accessible.role: Accessible.Button
+                    Accessible.name: entry.label
+                    Accessible.onPressAction: clusterModel.tapCluster(entry.index)
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: clusterModel.tapCluster(entry.index)
 
-                    Label {
-                        anchors.centerIn: parent
-                        text: entry.label
+                    Rectangle {
+                        x: 1
+                        y: 2
+                        width: 40
+                        height: 40
+                        radius: 20
                         color: "black"
-                        font.bold: true
+                        opacity: 0.2
+                    }
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: entry.colour
+
+                        Label {
+                            anchors.centerIn: parent
+                            text: entry.label
+                            color: "black"
+                            font.bold: true
+                        }
+                    }
+                    TapHandler {
+                        onTapped: clusterModel.tapCluster(entry.index)
                     }
                 }
-                TapHandler {
-                    enabled: parent.visible
-                    onTapped: clusterModel.tapCluster(entry.index)
+            }
+
+            Component {
+                id: contactMarker
+
+                MapContactMarker {
+                    objectName: "contactMarker"
+                    anchors.fill: parent
+                    name: entry.name
+                    contactType: entry.contactType
+                    showLabel: entry.showLabel
+                    labelText: entry.labelText
+                    backgroundColour: entry.backgroundColour
+                    iconText: entry.iconText
+                    showInitials: entry.showInitials
+                    labelBackgroundColour: entry.labelBackgroundColour
+                    labelTextColour: entry.labelTextColour
+                    onTapped: clusterModel.tapMarker(entry.index)
+                    onLongPressed: clusterModel.longPressMarker(entry.index)
                 }
             }
 
-            MapContactMarker {
-                objectName: "contactMarker"
-                visible: entry.kind === "contact"
-                anchors.fill: parent
-                name: entry.name
-                contactType: entry.contactType
-                showLabel: entry.showLabel
-                labelText: entry.labelText
-                backgroundColour: entry.backgroundColour
-                iconText: entry.iconText
-                showInitials: entry.showInitials
-                labelBackgroundColour: entry.labelBackgroundColour
-                labelTextColour: entry.labelTextColour
-                onTapped: clusterModel.tapMarker(entry.index)
-                onLongPressed: clusterModel.longPressMarker(entry.index)
-            }
+            Component {
+                id: snrLabel
 
-            SnrLabelMarker {
-                objectName: "snrLabelMarker"
-                visible: entry.kind === "snr"
-                anchors.fill: parent
-                text: entry.text
-                padding: entry.padding
-                onTapped: clusterModel.tapMarker(entry.index)
+                SnrLabelMarker {
+                    objectName: "snrLabelMarker"
+                    anchors.fill: parent
+                    text: entry.text
+                    padding: entry.padding
+                    onTapped: clusterModel.tapMarker(entry.index)
+                }
             }
         }
     }

@@ -4,8 +4,21 @@
 #include <QSet>
 
 #include <cmath>
+#include <tuple>
 
-MarkerClusterModel::MarkerClusterModel(QObject *parent) : QAbstractListModel(parent) {}
+namespace {
+// Whether two rows differ at most in their places in the view.
+template <typename Row> bool samePlaceAside(const Row &a, const Row &b) {
+    return std::tie(a.key, a.members, a.latitude, a.longitude, a.spread, a.hasOrigin, a.origin) ==
+           std::tie(b.key, b.members, b.latitude, b.longitude, b.spread, b.hasOrigin, b.origin);
+}
+} // namespace
+
+MarkerClusterModel::MarkerClusterModel(QObject *parent) : QAbstractListModel(parent) {
+    _insertTimer.setSingleShot(true);
+    _insertTimer.setInterval(0);
+    connect(&_insertTimer, &QTimer::timeout, this, &MarkerClusterModel::insertWaitingRows);
+}
 
 void MarkerClusterModel::setMap(TileMap *map) {
     if (map == _map) return;
@@ -114,15 +127,26 @@ void MarkerClusterModel::updateRows(bool keepOrigins) {
     }
 
     // Rows that came out of a bigger cluster glide from it: new ones take the
-    // cluster they left, rows kept keep theirs (a cluster that stays whole does not glide).
+    // cluster they left, rows kept keep theirs (a cluster that stays whole
+    // does not glide), and so do rows still waiting to be inserted.
     QHash<QString, int> currentIndex;
     for (int i = 0; i < _rows.size(); ++i)
         currentIndex.insert(_rows[i].key, i);
+    QHash<QString, int> waitingIndex;
+    if (keepOrigins) {
+        for (int i = 0; i < _waiting.size(); ++i)
+            waitingIndex.insert(_waiting[i].key, i);
+    }
     for (Row &row : wanted) {
-        if (const auto current = currentIndex.constFind(row.key); current != currentIndex.constEnd()) {
+        const Row *before = nullptr;
+        if (const auto current = currentIndex.constFind(row.key); current != currentIndex.constEnd())
+            before = &_rows.at(*current);
+        else if (const auto waiting = waitingIndex.constFind(row.key); waiting != waitingIndex.constEnd())
+            before = &_waiting.at(*waiting);
+        if (before) {
             if (keepOrigins) {
-                row.hasOrigin = _rows[*current].hasOrigin;
-                row.origin = _rows[*current].origin;
+                row.hasOrigin = before->hasOrigin;
+                row.origin = before->origin;
             }
         } else if (const auto origin = _origins.constFind(row.members.first());
                    origin != _origins.constEnd() && row.members.size() < origin->size) {
@@ -150,23 +174,45 @@ void MarkerClusterModel::updateRows(bool keepOrigins) {
         endRemoveRows();
         row = first - 1;
     }
-    // Change the rows that stay, then append the new ones.
+    // Change the rows that stay: those that only moved in one update of
+    // their places, the others one by one.
     QSet<QString> kept;
+    int firstMoved = -1;
+    int lastMoved = -1;
     for (int row = 0; row < _rows.size(); ++row) {
         const Row &next = wanted[wantedIndex.value(_rows[row].key)];
         kept.insert(next.key);
         if (next == _rows[row]) continue;
+        const bool moved = samePlaceAside(next, _rows[row]);
         _rows[row] = next;
-        Q_EMIT dataChanged(index(row), index(row));
+        if (!moved) {
+            Q_EMIT dataChanged(index(row), index(row));
+            continue;
+        }
+        if (firstMoved < 0) firstMoved = row;
+        lastMoved = row;
     }
-    QList<Row> added;
+    if (firstMoved >= 0)
+        Q_EMIT dataChanged(index(firstMoved), index(lastMoved), {ViewXRole, ViewYRole, OriginXRole, OriginYRole});
+    // The new rows wait, at today's places, and the first batch goes in now.
+    _waiting.clear();
     for (const Row &row : std::as_const(wanted))
-        if (!kept.contains(row.key)) added.append(row);
-    if (!added.isEmpty()) {
-        beginInsertRows({}, static_cast<int>(_rows.size()), static_cast<int>(_rows.size() + added.size() - 1));
-        _rows.append(added);
+        if (!kept.contains(row.key)) _waiting.append(row);
+    insertWaitingRows();
+}
+
+void MarkerClusterModel::insertWaitingRows() {
+    if (const auto batch = std::min<qsizetype>(insertBatchSize, _waiting.size()); batch > 0) {
+        const auto first = static_cast<int>(_rows.size());
+        beginInsertRows({}, first, first + static_cast<int>(batch) - 1);
+        _rows.append(_waiting.first(batch));
+        _waiting.remove(0, batch);
         endInsertRows();
     }
+    if (_waiting.isEmpty())
+        _insertTimer.stop();
+    else
+        _insertTimer.start();
     Q_EMIT layoutUpdated();
 }
 

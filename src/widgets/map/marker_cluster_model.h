@@ -6,13 +6,17 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // The rows of the marker clustering layer: the clusters and lone markers of
 // the map's current zoom that lie in or near the view. Clusters are computed
 // again when the zoom level, the markers or the clustering flag change; rows
-// are inserted, removed and changed one by one, keyed by what they show.
+// are inserted, removed and changed, keyed by what they show. A camera move
+// that only shifts the rows changes their places alone, in one update. New
+// rows come a batch at a time, one batch per turn of the event loop, so that
+// a zoom that opens many clusters never builds all their items at once.
 class MarkerClusterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -66,6 +70,8 @@ public:
     static constexpr double clusterFitMaxZoom = 22;
     // Rows are kept for clusters this far outside the view.
     static constexpr double viewMargin = 120;
+    // New rows inserted at once; the others follow a batch per turn of the event loop.
+    static constexpr int insertBatchSize = 12;
 
     explicit MarkerClusterModel(QObject *parent = nullptr);
 
@@ -124,6 +130,8 @@ private:
     // `keepOrigins`: rows kept keep the cluster they glide from (the camera
     // moved); else only rows new out of a bigger cluster have one.
     void updateRows(bool keepOrigins = true);
+    // Appends the next batch of waiting rows.
+    void insertWaitingRows();
     int clusterZoom() const;
 
     QPointer<TileMap> _map;
@@ -142,4 +150,8 @@ private:
     // The cluster spread open (its first member's key) until the zoom level changes.
     QString _spreadKey;
     QList<Row> _rows;
+    // New rows not inserted yet, at the places of the current camera: every
+    // update computes them again.
+    QList<Row> _waiting;
+    QTimer _insertTimer;
 };
