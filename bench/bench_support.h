@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -77,3 +79,43 @@ public:
 private:
     std::vector<std::chrono::nanoseconds> _times;
 };
+
+// The event loop's lateness: a timer due every `interval` records how late it
+// fires, from the probe's start until its end.
+class LatenessProbe {
+public:
+    explicit LatenessProbe(std::chrono::milliseconds interval = std::chrono::milliseconds(5)) : _interval(interval) {
+        _timer.setInterval(interval);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            _worst = std::max(_worst, now - _last - _interval);
+            _last = now;
+        });
+        _last = std::chrono::steady_clock::now();
+        _timer.start();
+    }
+    double worstMs() const { return double(_worst.count()) / 1e6; }
+    // Starts a new worst, returning the one so far.
+    double takeWorstMs() {
+        const double worst = worstMs();
+        _worst = std::chrono::nanoseconds(0);
+        return worst;
+    }
+
+private:
+    QTimer _timer;
+    std::chrono::nanoseconds _interval;
+    std::chrono::steady_clock::time_point _last;
+    std::chrono::nanoseconds _worst{0};
+};
+
+// This process's resident memory in kilobytes (VmRSS), 0 where it cannot be read.
+inline long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}

@@ -24,6 +24,7 @@
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,6 @@
 #include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
@@ -120,39 +120,6 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
-
 // The application's window: one engine and one window for every screen, as
 // the application has them, shown once with a blank page so that what the
 // first conversation measures is the conversation rather than the window's
@@ -167,12 +134,13 @@ QQuickView &window() {
         if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the blank page");
         file.write("import QtQuick\nimport QtQuick.Controls\nimport Trellune\nPage { Label { text: \"ready\" } }\n");
         file.close();
-        bool swapped = false;
-        const auto frames = QObject::connect(created, &QQuickWindow::frameSwapped, created, [&] { swapped = true; });
-        created->setSource(QUrl::fromLocalFile(blank));
-        created->show();
-        processEventsUntil([&] { return swapped; });
-        QObject::disconnect(frames);
+        {
+            bool swapped = false;
+            const FrameWatch frame(*created, [&] { swapped = true; });
+            created->setSource(QUrl::fromLocalFile(blank));
+            created->show();
+            processEventsUntil([&] { return swapped; });
+        }
         created->setSource(QUrl());
         return created;
     }();
@@ -193,14 +161,13 @@ struct OpenView {
     // Loads the screen and waits for the first frame drawn with messages.
     void open() {
         bool drawnWithMessages = false;
-        // The render thread reports each frame; the list is read on this thread.
-        const QMetaObject::Connection frames = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+        // The list is read on this thread; the watch ends with the opening.
+        const FrameWatch frames(view, [&] {
             if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
         });
         load();
         list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
         processEventsUntil([&] { return drawnWithMessages; });
-        QObject::disconnect(frames);
     }
     // Loads the screen without waiting.
     void load() {
@@ -254,15 +221,17 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
     std::optional<Clock::time_point> changedAt;
     std::optional<Clock::time_point> drawnAt;
     int changedRows = 0;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { insertedAt = Clock::now(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged,
+    // Ends before the values it writes.
+    QObject listening;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &listening, [&] { insertedAt = Clock::now(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &listening,
                      [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                          if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
                          changedAt = Clock::now();
                          changedRows += last.row() - first.row() + 1;
                      });
     // The first frame drawn after a change puts it on screen.
-    const auto frames = QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] {
+    const FrameWatch frames(view.view, [&] {
         if ((insertedAt || changedAt) && !drawnAt) drawnAt = Clock::now();
     });
     Latencies stored;
@@ -296,7 +265,6 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_repeat"] = changedRows;
     }
-    QObject::disconnect(frames);
     stored.report(state);
     state.counters["stored_median_ms"] = state.counters["median_ms"];
     state.counters["stored_p95_ms"] = state.counters["p95_ms"];
@@ -320,11 +288,9 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
             const double y = view.list->property("contentY").toDouble();
             view.list->setProperty("contentY", std::max(origin, y - 4000));
             bool swapped = false;
-            auto connection =
-                QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] { swapped = true; });
+            const FrameWatch frame(view.view, [&] { swapped = true; });
             view.view.update();
             processEventsUntil([&] { return swapped; });
-            QObject::disconnect(connection);
             ++frames;
             const bool atTop = view.list->property("atYBeginning").toBool();
             if (atTop && !model->hasOlder() && !model->isLoading()) break;
@@ -361,15 +327,16 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         std::optional<int> jumpedTo;
-        view.load();
-        QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested,
-                         [&](int index, bool) { jumpedTo = index; });
-        processEventsUntil([&] { return jumpedTo.has_value(); });
         bool swapped = false;
-        const auto frames =
-            QObject::connect(&view.view, &QQuickWindow::frameSwapped, &view.view, [&] { swapped = true; });
-        processEventsUntil([&] { return swapped; });
-        QObject::disconnect(frames);
+        {
+            QObject listening;
+            view.load();
+            QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested, &listening,
+                             [&](int index, bool) { jumpedTo = index; });
+            processEventsUntil([&] { return jumpedTo.has_value(); });
+            const FrameWatch frame(view.view, [&] { swapped = true; });
+            processEventsUntil([&] { return swapped; });
+        }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);

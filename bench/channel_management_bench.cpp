@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -35,8 +34,6 @@ constexpr int kChannels = 50;
 constexpr int kChannelMessages = 100000;
 constexpr int kOtherMessages = 4000;
 constexpr int64_t kHour = 3600LL * 1000;
-
-using Clock = std::chrono::steady_clock;
 
 struct Generated {
     QTemporaryDir folder;
@@ -104,30 +101,6 @@ std::shared_ptr<Database> database() {
 }
 
 Channel measuredChannel() { return *runToEnd(database()->getChannel(0)); }
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
 
 void BM_SettingsOpenWithCounts(benchmark::State &state) {
     database();

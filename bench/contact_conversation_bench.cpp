@@ -33,18 +33,17 @@
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
@@ -158,39 +157,6 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
-
 // A conversation view of the open contact.
 struct OpenView {
     QQuickView view;
@@ -211,7 +177,8 @@ struct OpenView {
     // Loads the view and waits for the first frame drawn with messages.
     void open() {
         bool drawnWithMessages = false;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        // The list is read on this thread; the watch ends with the opening.
+        const FrameWatch frames(view, [&] {
             if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
         });
         load();
@@ -255,14 +222,16 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
     std::optional<Clock::time_point> changedAt;
     std::optional<Clock::time_point> drawnAt;
     int changedRows = 0;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { changedAt = Clock::now(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged,
+    // Ends before the values it writes.
+    QObject listening;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &listening, [&] { changedAt = Clock::now(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &listening,
                      [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                          if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
                          changedAt = Clock::now();
                          changedRows += last.row() - first.row() + 1;
                      });
-    QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] {
+    const FrameWatch frames(view.view, [&] {
         if (changedAt && !drawnAt) drawnAt = Clock::now();
     });
     Latencies stored;
@@ -326,10 +295,9 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
             const double y = view.list->property("contentY").toDouble();
             view.list->setProperty("contentY", std::max(origin, y - 4000));
             bool swapped = false;
-            auto connection = QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+            const FrameWatch frame(view.view, [&] { swapped = true; });
             view.view.update();
             processEventsUntil([&] { return swapped; });
-            QObject::disconnect(connection);
             ++frames;
             const bool atTop = view.list->property("atYBeginning").toBool();
             if (atTop && !model->hasOlder() && !model->isLoading()) break;
@@ -363,13 +331,16 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         std::optional<int> jumpedTo;
-        view.load();
-        QObject::connect(view.state, &ContactMessagesScreenState::positionRequested,
-                         [&](int index, bool) { jumpedTo = index; });
-        processEventsUntil([&] { return jumpedTo.has_value(); });
         bool swapped = false;
-        QObject::connect(&view.view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        processEventsUntil([&] { return swapped; });
+        {
+            QObject listening;
+            view.load();
+            QObject::connect(view.state, &ContactMessagesScreenState::positionRequested, &listening,
+                             [&](int index, bool) { jumpedTo = index; });
+            processEventsUntil([&] { return jumpedTo.has_value(); });
+            const FrameWatch frame(view.view, [&] { swapped = true; });
+            processEventsUntil([&] { return swapped; });
+        }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);

@@ -24,6 +24,7 @@
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,6 @@
 #include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
@@ -108,30 +108,6 @@ std::shared_ptr<Database> database() {
     }
     return DatabaseManager::currentDatabase();
 }
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
 
 // A model holding every heard node and following the store.
 struct OpenList {
@@ -237,7 +213,8 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
             view.resize(480, 800);
             QQuickItem *list = nullptr;
             bool drawn = false;
-            QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+            // The list is read on this thread; the watch ends with the opening.
+            const FrameWatch frames(view, [&] {
                 if (list && list->property("count").toInt() > 0) drawn = true;
             });
             view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverScreen.qml")));

@@ -15,6 +15,7 @@
 #include "widgets/map/tile_map.h"
 
 #include "bench_support.h"
+#include "frame_watch.h"
 #include "tile_server_thread.h"
 
 #include <benchmark/benchmark.h>
@@ -36,38 +37,7 @@
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 namespace {
-using Clock = std::chrono::steady_clock;
 constexpr int kNodes = 2000;
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-    // Starts a new worst, returning the one so far.
-    double takeWorstMs() {
-        const double worst = worstMs();
-        _worst = std::chrono::milliseconds(0);
-        return worst;
-    }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
 
 // Runs the event loop for `ms` milliseconds.
 void runFor(int ms) {
@@ -132,7 +102,7 @@ void BM_DiscoverMapPanAndZoom(benchmark::State &state) {
         [&] { return viewState->property("viewState").value<QObject *>()->property("markerCount").toInt() == kNodes; });
     runFor(1000);
     int frames = 0;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    const FrameWatch counting(view, [&] { ++frames; });
 
     const QPoint middle(240, 400);
     const QPoint far = middle + QPoint(180, 60);

@@ -26,12 +26,12 @@
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -39,18 +39,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 namespace {
-using Clock = std::chrono::steady_clock;
 
 constexpr int kContacts = 1000;
 constexpr int kChannels = 100;
@@ -127,39 +126,6 @@ void generate(const Size &size) {
     runToEnd(Preferences::onboardedPublicKeys().add(own));
 }
 
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// The event loop's lateness: a timer due every 5 ms records how late it fires.
-class LatenessProbe {
-public:
-    LatenessProbe() {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - _last) - std::chrono::milliseconds(5);
-            _worst = std::max(_worst, late);
-            _last = now;
-        });
-        _last = Clock::now();
-        _timer.start();
-    }
-    double worstMs() const { return double(_worst.count()); }
-
-private:
-    QTimer _timer;
-    Clock::time_point _last;
-    std::chrono::milliseconds _worst{0};
-};
-
 // The fake radio on a thread of its own, so that its work stays off the event loop measured.
 class RadioThread {
 public:
@@ -214,11 +180,13 @@ struct ShownScreen {
     MainScreenState *state = nullptr;
     QQuickItem *chatList = nullptr;
     bool drawnWithRows = false;
+    // Until the first frame with chat rows; the list is read on this thread.
+    std::optional<FrameWatch> firstRows;
 
     ShownScreen() {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(480, 800);
-        QObject::connect(&view, &QQuickWindow::frameSwapped, [this] {
+        firstRows.emplace(view, [this] {
             if (chatList && chatList->property("count").toInt() > 0) drawnWithRows = true;
         });
         view.setSource(QUrl(QStringLiteral("qrc:/Trellune/MainScreen.qml")));
@@ -226,12 +194,15 @@ struct ShownScreen {
         state = qvariant_cast<MainScreenState *>(view.rootObject()->property("screenState"));
         chatList = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("chatList"));
     }
+    void waitForChatRows() {
+        processEventsUntil([&] { return drawnWithRows; });
+        firstRows.reset();
+    }
     void waitForOneFrame() {
         bool swapped = false;
-        auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        const FrameWatch frame(view, [&] { swapped = true; });
         view.update();
         processEventsUntil([&] { return swapped; });
-        QObject::disconnect(connection);
     }
 };
 
@@ -251,7 +222,7 @@ void firstFrame(benchmark::State &state, const Size &size) {
         timer.start();
         {
             ShownScreen screen;
-            processEventsUntil([&] { return screen.drawnWithRows; });
+            screen.waitForChatRows();
             const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
             state.SetIterationTime(double(elapsed.count()) / 1e9);
             latencies.add(elapsed);
@@ -268,7 +239,8 @@ void firstFrame(benchmark::State &state, const Size &size) {
 // Connects the shown screen to the radio and waits for its connect sequence.
 void connectScreen(ShownScreen &screen, RadioThread &radioThread, TCPConnection &connection) {
     bool finished = false;
-    QObject::connect(screen.state, &MainScreenState::connectSequenceFinished, [&] { finished = true; });
+    QObject listening;
+    QObject::connect(screen.state, &MainScreenState::connectSequenceFinished, &listening, [&] { finished = true; });
     runToEnd(connection.connect());
     ConnectionManager::setCurrentConnection(&connection);
     processEventsUntil([&] { return finished; });
@@ -289,16 +261,18 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
     FakeRadio &radio = radioThread.radio();
     radioThread.call([&radio] { fillRadio(radio.state()); });
     ShownScreen screen;
-    processEventsUntil([&] { return screen.drawnWithRows; });
+    screen.waitForChatRows();
     TCPConnection connection(false, radio.host(), radio.port());
     connectScreen(screen, radioThread, connection);
     QAbstractItemModel *chats = screen.state->chatList();
     int resets = 0, inserts = 0, moves = 0, changes = 0, removals = 0;
-    QObject::connect(chats, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(chats, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
-    QObject::connect(chats, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
-    QObject::connect(chats, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
-    QObject::connect(chats, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    // Ends before the counts it writes.
+    QObject counting;
+    QObject::connect(chats, &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
+    QObject::connect(chats, &QAbstractItemModel::rowsInserted, &counting, [&] { ++inserts; });
+    QObject::connect(chats, &QAbstractItemModel::rowsMoved, &counting, [&] { ++moves; });
+    QObject::connect(chats, &QAbstractItemModel::rowsRemoved, &counting, [&] { ++removals; });
+    QObject::connect(chats, &QAbstractItemModel::dataChanged, &counting, [&] { ++changes; });
     static int round = 0;
     for (auto _ : state) {
         const int base = round++ * kQueued;
@@ -354,7 +328,7 @@ void scrollContacts(benchmark::State &state, const Size &size) {
     generate(size);
     resetStores();
     ShownScreen screen;
-    processEventsUntil([&] { return screen.drawnWithRows; });
+    screen.waitForChatRows();
     screen.state->setSelectedTab(1);
     auto *list = screen.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("contactList"));
     processEventsUntil([&] { return list->property("count").toInt() == kContacts; });

@@ -5,6 +5,8 @@
 #include "screens/qr_code_scanner_screen/qr_image_decoder.h"
 #include "widgets/custom_qr_image_view.h"
 
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -66,19 +69,12 @@ void BM_GuiThreadAt30FramesASecond(benchmark::State &state) {
             submitted += decoder.submit(++count % 2 ? withCode : without) ? 1 : 0;
             longestTurnMs = std::max(longestTurnMs, turn.nsecsElapsed() / 1e6);
         });
-        QTimer tick;
-        tick.setInterval(1);
-        QElapsedTimer sinceTick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (sinceTick.isValid())
-                longestLatenessMs = std::max(longestLatenessMs, sinceTick.nsecsElapsed() / 1e6 - 1);
-            sinceTick.restart();
-        });
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         frames.start();
-        tick.start();
+        const LatenessProbe probe(std::chrono::milliseconds(1));
         loop.exec();
+        longestLatenessMs = std::max(longestLatenessMs, probe.worstMs());
     }
     state.counters["longest_turn_ms"] = longestTurnMs;
     state.counters["longest_timer_delay_ms"] = longestLatenessMs;
