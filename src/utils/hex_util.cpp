@@ -30,11 +30,13 @@ std::vector<uint8_t> HexUtil::hexToBytes(const QString &text) {
 }
 
 QString HexUtil::bytesToHex(const QByteArray &bytes) {
+    // Written through plain pointers: the lists convert every key on each refresh.
     QString out(bytes.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<uint8_t>(bytes[i]);
-        out[2 * i] = QLatin1Char(kDigits[b >> 4]);
-        out[2 * i + 1] = QLatin1Char(kDigits[b & 0xF]);
+    char16_t *digit = reinterpret_cast<char16_t *>(out.data());
+    for (const char byte : bytes) {
+        const auto b = static_cast<uint8_t>(byte);
+        *digit++ = char16_t(kDigits[b >> 4]);
+        *digit++ = char16_t(kDigits[b & 0xF]);
     }
     return out;
 }

@@ -17,8 +17,11 @@ ToolButton {
     property string iconName: "more_vert"
     property color iconColor: Material.foreground
     property list<QtObject> entries
-    // The menu as built on the last open.
-    readonly property alias menu: popup
+    // The menu's width; 0 fits its entries.
+    property real menuWidth: 0
+    // The menu as built on the last open; none before the first, as a list
+    // of rows builds a button for each row and few are ever opened.
+    readonly property alias menu: built.menu
 
     function entryTexts() {
         const texts = [];
@@ -37,6 +40,9 @@ ToolButton {
     // Builds the menu from the entries as they are now, then shows it. The
     // button owns the entries, which keeps them from the garbage collector.
     function openMenu() {
+        if (!built.menu)
+            built.menu = menuComponent.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth } : {});
+        const popup = built.menu;
         while (popup.count > 0)
             popup.takeItem(0).destroy();
         for (let i = 0; i < entries.length; ++i) {
@@ -57,10 +63,18 @@ ToolButton {
     Accessible.onPressAction: openMenu()
     onClicked: openMenu()
 
-    Menu {
-        id: popup
+    QtObject {
+        id: built
 
-        objectName: "popupMenu"
+        property Menu menu: null
+    }
+
+    Component {
+        id: menuComponent
+
+        Menu {
+            objectName: "popupMenu"
+        }
     }
 
     Component {
@@ -86,7 +100,7 @@ ToolButton {
             onPressAndHold: longPress()
 
             function longPress() {
-                popup.close();
+                built.menu.close();
                 // The light haptic tap has no counterpart on the desktop.
                 button.run(menuEntry.entry.longPressAction);
             }

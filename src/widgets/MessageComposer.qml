@@ -118,9 +118,10 @@ ColumnLayout {
                 iconColor: composer.iconColour
                 text: Strings.share
 
+                // Wide enough for the longest entry.
+                menuWidth: 300
+
                 Component.onCompleted: {
-                    // Wide enough for the longest entry.
-                    attachButton.menu.width = 300;
                     const entries = [];
                     for (const entry of composerState.attachMenu) {
                         const action = entry.action;

@@ -1,6 +1,8 @@
 #include "widgets/keyed_row_list_model.h"
 
-#include <QSet>
+#include "widgets/keyed_row_diff.h"
+
+#include <algorithm>
 
 KeyedRowListModel::KeyedRowListModel(QList<QByteArray> roles, QObject *parent)
     : QAbstractListModel(parent), _roles(std::move(roles)) {}
@@ -27,57 +29,48 @@ QVariant KeyedRowListModel::value(int row, const QByteArray &role) const {
     return _rows.at(row).values.value(column);
 }
 
-void KeyedRowListModel::removeMissing(const QList<Row> &next) {
-    QSet<int64_t> kept;
-    for (const Row &row : next)
-        kept.insert(row.id);
-    // From the end, one removal per run of neighbouring rows.
-    for (qsizetype last = _rows.size() - 1; last >= 0; --last) {
-        if (kept.contains(_rows.at(last).id)) continue;
-        qsizetype first = last;
-        while (first > 0 && !kept.contains(_rows.at(first - 1).id))
-            --first;
-        beginRemoveRows({}, int(first), int(last));
-        _rows.remove(first, last - first + 1);
-        endRemoveRows();
-        last = first;
-    }
-}
-
 void KeyedRowListModel::replace(const QList<Row> &next) {
-    removeMissing(next);
-    QSet<int64_t> present;
+    QList<int64_t> ids;
+    ids.reserve(_rows.size());
     for (const Row &row : std::as_const(_rows))
-        present.insert(row.id);
-    // Every row left is in `next`; walk it and put each row in its place.
-    for (qsizetype i = 0; i < next.size(); ++i) {
-        const Row &wanted = next.at(i);
-        if (!present.contains(wanted.id)) {
-            // A run of new rows goes in at once.
-            qsizetype end = i + 1;
-            while (end < next.size() && !present.contains(next.at(end).id))
-                ++end;
-            beginInsertRows({}, int(i), int(end - 1));
-            for (qsizetype k = i; k < end; ++k)
-                _rows.insert(k, next.at(k));
+        ids.append(row.id);
+    QList<int64_t> nextIds;
+    nextIds.reserve(next.size());
+    for (const Row &row : next)
+        nextIds.append(row.id);
+    using Kind = KeyedRowDiff::Step::Kind;
+    for (const KeyedRowDiff::Step &step : KeyedRowDiff::between(ids, nextIds)) {
+        switch (step.kind) {
+        case Kind::remove:
+            beginRemoveRows({}, int(step.first), int(step.last));
+            _rows.remove(step.first, step.last - step.first + 1);
+            endRemoveRows();
+            break;
+        case Kind::insert:
+            beginInsertRows({}, int(step.first), int(step.last));
+            _rows.insert(step.first, step.last - step.first + 1, Row());
+            std::copy(next.cbegin() + step.source, next.cbegin() + step.source + (step.last - step.first + 1),
+                      _rows.begin() + step.first);
             endInsertRows();
-            for (qsizetype k = i; k < end; ++k)
-                present.insert(next.at(k).id);
-            i = end - 1;
-            continue;
-        }
-        if (_rows.at(i).id != wanted.id) {
-            qsizetype from = i + 1;
-            while (_rows.at(from).id != wanted.id)
-                ++from;
-            beginMoveRows({}, int(from), int(from), {}, int(i));
-            _rows.move(from, i);
+            break;
+        case Kind::move:
+            // The destination counts the rows before the move.
+            beginMoveRows({}, int(step.source), int(step.source), {},
+                          int(step.first > step.source ? step.first + 1 : step.first));
+            _rows.move(step.source, step.first);
             endMoveRows();
+            break;
         }
-        if (_rows.at(i).values != wanted.values) {
-            _rows[i].values = wanted.values;
-            const QModelIndex changed = index(int(i));
-            Q_EMIT dataChanged(changed, changed);
-        }
+    }
+    // Every row is in its place: one change for each run of rows whose values differ.
+    for (qsizetype first = 0; first < next.size(); ++first) {
+        if (_rows.at(first).values == next.at(first).values) continue;
+        qsizetype last = first;
+        while (last + 1 < next.size() && _rows.at(last + 1).values != next.at(last + 1).values)
+            ++last;
+        for (qsizetype i = first; i <= last; ++i)
+            _rows[i].values = next.at(i).values;
+        Q_EMIT dataChanged(index(int(first)), index(int(last)));
+        first = last;
     }
 }

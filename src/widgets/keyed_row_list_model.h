@@ -37,8 +37,6 @@ public:
     QVariant value(int row, const QByteArray &role) const;
 
 private:
-    void removeMissing(const QList<Row> &next);
-
     QList<QByteArray> _roles;
     QList<Row> _rows;
 };

@@ -177,28 +177,46 @@ Item {
                     selected: model.selected
                     tapAction: () => tab.screenState.openChat(row.index)
                     longPressAction: () => tab.screenState.startChatSelection(row.model.chatKey)
-                    avatar: row.model.isChannel ? row.channelAvatar : (row.model.titleItalic ? row.unknownAvatar : row.contactAvatar)
+                    readonly property Component avatarKind: row.model.isChannel ? row.channelAvatar
+                                                            : (row.model.titleItalic ? row.unknownAvatar : row.contactAvatar)
 
-                    property Item channelAvatar: GradientAvatar {
-                        backgroundColor: Theme.neutral
-                        name: row.title
-                        content: Icon {
-                            name: row.model.channelIcon
-                            color: "white"
+                    // Only the avatar of the row's kind is built.
+                    function buildAvatar() {
+                        const previous = row.avatar;
+                        row.avatar = row.avatarKind.createObject(row);
+                        if (previous)
+                            previous.destroy();
+                    }
+
+                    onAvatarKindChanged: buildAvatar()
+                    Component.onCompleted: buildAvatar()
+
+                    property Component channelAvatar: Component {
+                        GradientAvatar {
+                            backgroundColor: Theme.neutral
+                            name: row.title
+                            content: Icon {
+                                name: row.model.channelIcon
+                                color: "white"
+                            }
                         }
                     }
-                    property Item unknownAvatar: GradientAvatar {
-                        backgroundColor: Theme.grey600
-                        name: row.title
-                        content: Icon {
-                            name: "question_mark"
-                            color: "white"
+                    property Component unknownAvatar: Component {
+                        GradientAvatar {
+                            backgroundColor: Theme.grey600
+                            name: row.title
+                            content: Icon {
+                                name: "question_mark"
+                                color: "white"
+                            }
                         }
                     }
-                    property Item contactAvatar: GradientAvatar {
-                        contactType: row.model.contactType
-                        name: row.title
-                        favourite: row.model.isFavourite
+                    property Component contactAvatar: Component {
+                        GradientAvatar {
+                            contactType: row.model.contactType
+                            name: row.title
+                            favourite: row.model.isFavourite
+                        }
                     }
                 }
             }

@@ -162,72 +162,87 @@ Item {
                     unreadIndicatorEnabled: !tab.screenState.contactSelectionMode
                     tapAction: () => tab.screenState.openContact(row.key)
                     longPressAction: () => tab.screenState.startContactSelection(row.key)
-                    trailing: tab.screenState.contactSelectionMode ? row.selectionBox : row.contactMenu
+                    readonly property bool selectionMode: tab.screenState.contactSelectionMode
 
-                    property Item selectionBox: CheckBox {
-                        objectName: "contactSelectionBox"
-                        // The state changes the selection: the box only shows it.
-                        checkable: false
-                        checked: row.model.selected
-                        padding: 0
-                        Accessible.name: row.title
-                        onClicked: tab.screenState.toggleContactSelected(row.key)
+                    // Only what the mode shows is built: the selection box, else the menu.
+                    function buildTrailing() {
+                        const previous = row.trailing;
+                        row.trailing = (row.selectionMode ? row.selectionBox : row.contactMenu).createObject(row);
+                        if (previous)
+                            previous.destroy();
                     }
 
-                    property Item contactMenu: CustomPopupMenu {
-                        id: menu
+                    onSelectionModeChanged: buildTrailing()
+                    Component.onCompleted: buildTrailing()
 
-                        objectName: "contactMenu"
-                        entries: {
-                            const shown = [menu.details, menu.share, menu.setPath, menu.resetPath];
-                            if (row.contactType === 2 || row.contactType === 3)
-                                shown.push(menu.ping);
-                            if (row.contactType === 2)
-                                shown.push(menu.trace);
-                            shown.push(menu.remove, menu.favourite);
-                            return shown;
+                    property Component selectionBox: Component {
+                        CheckBox {
+                            objectName: "contactSelectionBox"
+                            // The state changes the selection: the box only shows it.
+                            checkable: false
+                            checked: row.model.selected
+                            padding: 0
+                            Accessible.name: row.title
+                            onClicked: tab.screenState.toggleContactSelected(row.key)
                         }
+                    }
 
-                        readonly property TextMenuItem details: TextMenuItem {
-                            iconName: "info"
-                            text: Strings.details
-                            action: () => tab.screenState.openContactDetails(row.key)
-                        }
-                        readonly property TextMenuItem share: TextMenuItem {
-                            iconName: "share"
-                            text: Strings.share
-                            action: () => tab.screenState.shareContact(row.key)
-                        }
-                        readonly property TextMenuItem setPath: TextMenuItem {
-                            iconName: "route"
-                            text: Strings.set_path
-                            action: () => tab.screenState.setContactPath(row.key)
-                        }
-                        readonly property TextMenuItem resetPath: TextMenuItem {
-                            iconName: "restart_alt"
-                            text: Strings.reset_path
-                            action: () => tab.screenState.resetContactPath(row.key)
-                        }
-                        readonly property TextMenuItem ping: TextMenuItem {
-                            iconName: "network_ping"
-                            text: Strings.ping_zero_hop
-                            action: () => tab.screenState.pingContact(row.key)
-                            longPressAction: () => tab.screenState.pingContactWithChoice(row.key)
-                        }
-                        readonly property TextMenuItem trace: TextMenuItem {
-                            iconName: "timeline"
-                            text: Strings.trace_path
-                            action: () => tab.screenState.traceContact(row.key)
-                        }
-                        readonly property TextMenuItem remove: TextMenuItem {
-                            iconName: "delete"
-                            text: Strings.remove_contact
-                            action: () => tab.screenState.removeContact(row.key)
-                        }
-                        readonly property TextMenuItem favourite: TextMenuItem {
-                            iconName: row.model.favourite ? "check_box" : "check_box_outline_blank"
-                            text: Strings.favourite
-                            action: () => tab.screenState.toggleContactFavourite(row.key)
+                    property Component contactMenu: Component {
+                        CustomPopupMenu {
+                            id: menu
+
+                            objectName: "contactMenu"
+                            entries: {
+                                const shown = [menu.details, menu.share, menu.setPath, menu.resetPath];
+                                if (row.contactType === 2 || row.contactType === 3)
+                                    shown.push(menu.ping);
+                                if (row.contactType === 2)
+                                    shown.push(menu.trace);
+                                shown.push(menu.remove, menu.favourite);
+                                return shown;
+                            }
+
+                            readonly property TextMenuItem details: TextMenuItem {
+                                iconName: "info"
+                                text: Strings.details
+                                action: () => tab.screenState.openContactDetails(row.key)
+                            }
+                            readonly property TextMenuItem share: TextMenuItem {
+                                iconName: "share"
+                                text: Strings.share
+                                action: () => tab.screenState.shareContact(row.key)
+                            }
+                            readonly property TextMenuItem setPath: TextMenuItem {
+                                iconName: "route"
+                                text: Strings.set_path
+                                action: () => tab.screenState.setContactPath(row.key)
+                            }
+                            readonly property TextMenuItem resetPath: TextMenuItem {
+                                iconName: "restart_alt"
+                                text: Strings.reset_path
+                                action: () => tab.screenState.resetContactPath(row.key)
+                            }
+                            readonly property TextMenuItem ping: TextMenuItem {
+                                iconName: "network_ping"
+                                text: Strings.ping_zero_hop
+                                action: () => tab.screenState.pingContact(row.key)
+                                longPressAction: () => tab.screenState.pingContactWithChoice(row.key)
+                            }
+                            readonly property TextMenuItem trace: TextMenuItem {
+                                iconName: "timeline"
+                                text: Strings.trace_path
+                                action: () => tab.screenState.traceContact(row.key)
+                            }
+                            readonly property TextMenuItem remove: TextMenuItem {
+                                iconName: "delete"
+                                text: Strings.remove_contact
+                                action: () => tab.screenState.removeContact(row.key)
+                            }
+                            readonly property TextMenuItem favourite: TextMenuItem {
+                                iconName: row.model.favourite ? "check_box" : "check_box_outline_blank"
+                                text: Strings.favourite
+                                action: () => tab.screenState.toggleContactFavourite(row.key)
+                            }
                         }
                     }
                 }

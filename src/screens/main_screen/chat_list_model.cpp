@@ -4,6 +4,7 @@
 #include "r.h"
 #include "utils/channel_util.h"
 #include "utils/hex_util.h"
+#include "widgets/keyed_row_diff.h"
 
 #include <algorithm>
 
@@ -141,44 +142,47 @@ void ChatListModel::rebuildRows() {
 }
 
 void ChatListModel::applyRows(const QList<Row> &next) {
-    QSet<QString> nextKeys;
+    QStringList keys;
+    keys.reserve(_rows.size());
+    for (const Row &row : std::as_const(_rows))
+        keys.append(row.key);
+    QStringList nextKeys;
+    nextKeys.reserve(next.size());
     for (const Row &row : next)
-        nextKeys.insert(row.key);
-    for (int i = int(_rows.size()) - 1; i >= 0; --i) {
-        if (nextKeys.contains(_rows.at(i).key)) continue;
-        beginRemoveRows({}, i, i);
-        _rows.removeAt(i);
-        endRemoveRows();
-    }
-    for (int i = 0; i < next.size(); ++i) {
-        const Row &wanted = next.at(i);
-        if (i < _rows.size() && _rows.at(i).key == wanted.key) {
-            if (!(_rows.at(i) == wanted)) {
-                _rows[i] = wanted;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-            continue;
-        }
-        int found = -1;
-        for (int j = i + 1; j < _rows.size(); ++j) {
-            if (_rows.at(j).key == wanted.key) {
-                found = j;
-                break;
-            }
-        }
-        if (found >= 0) {
-            beginMoveRows({}, found, found, {}, i);
-            _rows.move(found, i);
-            endMoveRows();
-            if (!(_rows.at(i) == wanted)) {
-                _rows[i] = wanted;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        } else {
-            beginInsertRows({}, i, i);
-            _rows.insert(i, wanted);
+        nextKeys.append(row.key);
+    using Kind = KeyedRowDiff::Step::Kind;
+    for (const KeyedRowDiff::Step &step : KeyedRowDiff::between(keys, nextKeys)) {
+        switch (step.kind) {
+        case Kind::remove:
+            beginRemoveRows({}, int(step.first), int(step.last));
+            _rows.remove(step.first, step.last - step.first + 1);
+            endRemoveRows();
+            break;
+        case Kind::insert:
+            beginInsertRows({}, int(step.first), int(step.last));
+            _rows.insert(step.first, step.last - step.first + 1, Row());
+            std::copy(next.cbegin() + step.source, next.cbegin() + step.source + (step.last - step.first + 1),
+                      _rows.begin() + step.first);
             endInsertRows();
+            break;
+        case Kind::move:
+            // The destination counts the rows before the move.
+            beginMoveRows({}, int(step.source), int(step.source), {},
+                          int(step.first > step.source ? step.first + 1 : step.first));
+            _rows.move(step.source, step.first);
+            endMoveRows();
+            break;
         }
+    }
+    // Every row is in its place: one change for each run of rows that differ.
+    for (qsizetype first = 0; first < next.size(); ++first) {
+        if (_rows.at(first) == next.at(first)) continue;
+        qsizetype last = first;
+        while (last + 1 < next.size() && !(_rows.at(last + 1) == next.at(last + 1)))
+            ++last;
+        std::copy(next.cbegin() + first, next.cbegin() + last + 1, _rows.begin() + first);
+        Q_EMIT dataChanged(index(int(first)), index(int(last)));
+        first = last;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "utils/hex_util.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 bool passesFilter(const Contact &contact, const QStringList &filter) {
@@ -29,11 +31,17 @@ QList<Contact> ContactListModel::search(const QList<Contact> &contacts, const QS
         if (passesFilter(contact, filter)) shown.append(contact);
     }
     if (order == QLatin1String("a-z")) {
-        QHash<int64_t, QString> names;
-        for (const Contact &contact : std::as_const(shown))
-            names.insert(contact.id, ContactUtil::getDisplayName(contact).toLower());
-        std::stable_sort(shown.begin(), shown.end(),
-                         [&names](const Contact &a, const Contact &b) { return names[a.id] < names[b.id]; });
+        // Each name lowered once; equal names keep their order.
+        std::vector<std::pair<QString, qsizetype>> names;
+        names.reserve(size_t(shown.size()));
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            names.emplace_back(ContactUtil::getDisplayName(shown.at(i)).toLower(), i);
+        std::sort(names.begin(), names.end());
+        QList<Contact> sorted;
+        sorted.reserve(shown.size());
+        for (const auto &name : names)
+            sorted.append(shown.at(name.second));
+        shown = std::move(sorted);
     } else if (order == QLatin1String("heard-recently")) {
         std::stable_sort(shown.begin(), shown.end(),
                          [](const Contact &a, const Contact &b) { return a.lastMod > b.lastMod; });

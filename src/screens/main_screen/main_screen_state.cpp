@@ -453,12 +453,18 @@ int MainScreenState::unreadChatsCount() const {
     for (const Conversation &conversation : _conversations) {
         if (_unreadContactCounts.value(conversation.peerPublicKey) > 0) ++count;
     }
+    if (_unreadChannelCounts.isEmpty()) return count;
+    // Whether each secret's first channel notifies, by the secret in hexadecimal.
+    QHash<QString, bool> notifies;
+    notifies.reserve(_channels.size());
+    for (const Channel &channel : _channels) {
+        const QString secret = HexUtil::bytesToHex(channel.secret);
+        if (!notifies.contains(secret))
+            notifies.insert(secret,
+                            channel.isNewMessageNotificationEnabled || channel.isSelfMentionNotificationEnabled);
+    }
     for (auto it = _unreadChannelCounts.cbegin(); it != _unreadChannelCounts.cend(); ++it) {
-        for (const Channel &channel : _channels) {
-            if (HexUtil::bytesToHex(channel.secret) != it.key()) continue;
-            if (channel.isNewMessageNotificationEnabled || channel.isSelfMentionNotificationEnabled) ++count;
-            break;
-        }
+        if (notifies.value(it.key(), false)) ++count;
     }
     return count;
 }
