@@ -39,7 +39,6 @@ struct GridCell {
 
 std::vector<GridCell> cellsOf(const std::vector<GridEntry> &grid, std::vector<int> &cellOfMarker) {
     std::vector<GridCell> cells;
-    cells.reserve(grid.size());
     for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
         const GridEntry &entry = grid[i];
         if (cells.empty() || cells.back().row != entry.row || cells.back().column != entry.column)
@@ -87,7 +86,6 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
     // marker closer than the radius, from the 3 x 3 cells around its own.
     std::vector<char> taken(count, 0);
     std::vector<int> members;
-    result.reserve(count);
     const double radiusSquared = clusterRadius * clusterRadius;
     for (int seed = 0; seed < count; ++seed) {
         if (taken[seed]) continue;
@@ -118,7 +116,6 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
         result.append(
             {QList<int>(members.cbegin(), members.cend()), WebMercator::unproject(sum / double(members.size()), zoom)});
     }
-    result.squeeze();
     return result;
 }
 
