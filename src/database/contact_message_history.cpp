@@ -4,12 +4,16 @@
 #include "database/table_statements.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
 // Listed text types: plain text and signed room posts.
 const QString kListed = QStringLiteral("\"txt_type\" IN (0, 2)");
-// Texts are scanned in slices of this many messages per direction.
+constexpr std::array<int64_t, 2> kListedTypes{0, 2};
+// One range of the (from, to, txt_type) index, newest id first.
+const QString kRange = QStringLiteral("\"from\" = ? AND \"to\" = ? AND \"txt_type\" = ?");
+// Texts are scanned in slices of this many messages per range.
 constexpr int64_t scanSlice = 4000;
 
 int64_t belowOf(std::optional<int64_t> beforeId) { return beforeId.value_or(std::numeric_limits<int64_t>::max()); }
@@ -30,16 +34,25 @@ int64_t countOf(SqlSession &session, const QString &sql, const QList<SqlValue> &
 ContactMessageHistory::ContactMessageHistory(QString contactKeyHex, QString ownKeyHex)
     : _contact(std::move(contactKeyHex)), _own(std::move(ownKeyHex)) {}
 
+QList<QList<SqlValue>> ContactMessageHistory::ranges() const {
+    QList<QList<SqlValue>> found;
+    for (const int64_t type : kListedTypes) {
+        found.append({_contact, _own, type});
+        if (_contact != _own) found.append({_own, _contact, type});
+    }
+    return found;
+}
+
 QList<ContactMessage> ContactMessageHistory::page(SqlSession &session, std::optional<int64_t> beforeId,
                                                   int limit) const {
     if (limit <= 0) return {};
-    const QString clauses = QStringLiteral("WHERE \"from\" = ? AND \"to\" = ? AND %1 AND \"id\" < ? "
-                                           "ORDER BY \"id\" DESC LIMIT ?")
-                                .arg(kListed);
+    const QString clauses = QStringLiteral("WHERE %1 AND \"id\" < ? ORDER BY \"id\" DESC LIMIT ?").arg(kRange);
     const int64_t below = belowOf(beforeId);
-    QList<ContactMessage> rows = selectRows<ContactMessage>(session, clauses, {_contact, _own, below, int64_t(limit)});
-    if (_contact != _own)
-        rows.append(selectRows<ContactMessage>(session, clauses, {_own, _contact, below, int64_t(limit)}));
+    QList<ContactMessage> rows;
+    for (QList<SqlValue> args : ranges()) {
+        args << below << int64_t(limit);
+        rows.append(selectRows<ContactMessage>(session, clauses, args));
+    }
     return newestFirst(std::move(rows), limit);
 }
 
@@ -62,21 +75,21 @@ QList<ContactMessage> ContactMessageHistory::byIds(SqlSession &session, const QL
 }
 
 int64_t ContactMessageHistory::count(SqlSession &session) const {
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? AND %1")
-            .arg(kListed);
-    int64_t total = countOf(session, sql, {_contact, _own});
-    if (_contact != _own) total += countOf(session, sql, {_own, _contact});
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE %1").arg(kRange);
+    int64_t total = 0;
+    for (const QList<SqlValue> &args : ranges())
+        total += countOf(session, sql, args);
     return total;
 }
 
 int64_t ContactMessageHistory::position(SqlSession &session, int64_t id) const {
     if (byIds(session, {id}).isEmpty()) return -1;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? "
-                                       "AND %1 AND \"id\" > ?")
-                            .arg(kListed);
-    int64_t newer = countOf(session, sql, {_contact, _own, id});
-    if (_contact != _own) newer += countOf(session, sql, {_own, _contact, id});
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"contact_messages\" WHERE %1 AND \"id\" > ?").arg(kRange);
+    int64_t newer = 0;
+    for (QList<SqlValue> args : ranges()) {
+        args << id;
+        newer += countOf(session, sql, args);
+    }
     return newer;
 }
 
@@ -84,21 +97,20 @@ QList<ContactMessage> ContactMessageHistory::search(SqlSession &session, const Q
                                                     std::optional<int64_t> beforeId, int limit) const {
     if (limit <= 0) return {};
     // The newest `limit` matches overall are among the newest `limit` of each
-    // direction: each direction is scanned on its own, reading only ids and
-    // texts, and whole rows are read for the matches alone.
+    // range: each is scanned on its own, reading only ids and texts, and whole
+    // rows are read for the matches alone.
     QList<int64_t> matched;
-    const QList<std::pair<QString, QString>> directions =
-        _contact == _own ? QList<std::pair<QString, QString>>{{_contact, _own}}
-                         : QList<std::pair<QString, QString>>{{_contact, _own}, {_own, _contact}};
-    for (const auto &[from, to] : directions) {
+    const QString sql =
+        QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE %1 AND \"id\" < ? ORDER BY \"id\" "
+                       "DESC LIMIT ?")
+            .arg(kRange);
+    for (const QList<SqlValue> &range : ranges()) {
         int64_t below = belowOf(beforeId);
         int found = 0;
         while (found < limit) {
-            const SqlResult slice =
-                session.select(QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE \"from\" = ? "
-                                              "AND \"to\" = ? AND %1 AND \"id\" < ? ORDER BY \"id\" DESC LIMIT ?")
-                                   .arg(kListed),
-                               {from, to, below, scanSlice});
+            QList<SqlValue> args = range;
+            args << below << scanSlice;
+            const SqlResult slice = session.select(sql, args);
             for (int i = 0; i < slice.size() && found < limit; ++i) {
                 const auto &row = slice.row(i);
                 below = std::get<int64_t>(row[0]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/rows/contact_message.h"
+#include "database/sql_value.h"
 
 #include <QList>
 #include <QString>
@@ -15,9 +16,10 @@ class SqlSession;
 // in either direction, newest (largest id) first. Run on the database's
 // worker thread (Database::run).
 //
-// Each direction is read as its own bounded range of the (from, to) index,
-// newest id first, and the two ranges are merged: a page never sorts the
-// whole conversation, however long it is.
+// Each direction and listed type is read as its own bounded range of the
+// (from, to, txt_type) index, newest id first, and the ranges are merged: a
+// page never sorts the whole conversation, however long it is, and counts and
+// positions are counted in the index alone, without reading a row.
 class ContactMessageHistory {
 public:
     // Keys as the table keeps them: lowercase hexadecimal.
@@ -39,6 +41,9 @@ public:
     static bool matches(const QString &text, const QString &needle) { return text.toLower().contains(needle); }
 
 private:
+    // The (from, to, txt_type) values of each range.
+    QList<QList<SqlValue>> ranges() const;
+
     QString _contact;
     QString _own;
 };

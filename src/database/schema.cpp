@@ -122,6 +122,8 @@ const QList<Schema::Index> &Schema::indexes() {
     static const QList<Index> indexes{
         // The messages between two keys, and the newest of a conversation.
         index("contact_messages", "contact_messages_from_to", "\"from\", \"to\""),
+        // A conversation's listed messages by type: its pages, count and positions.
+        index("contact_messages", "contact_messages_from_to_type", "\"from\", \"to\", \"txt_type\""),
         // Unread counts per sender.
         index("contact_messages", "contact_messages_from_timestamp", "\"from\", \"timestamp\", \"txt_type\""),
         // The duplicate test of received messages.

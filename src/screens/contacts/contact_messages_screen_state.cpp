@@ -157,6 +157,7 @@ void ContactMessagesScreenState::startMessages() {
         "timestamp");
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ContactMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ContactMessagesScreenState::onStoreChange);
+    connect(_messages.get(), &StoreListModel::loadingChanged, this, &ContactMessagesScreenState::loadOlderIfNear);
     const auto countChanged = [this] {
         Q_EMIT hasMessagesChanged();
         Q_EMIT bannersChanged();
@@ -263,6 +264,8 @@ void ContactMessagesScreenState::setSearchQuery(const QString &query) {
     if (!_searching || !_database) return;
     if (query == _searchQuery) return;
     _searchQuery = query;
+    // Another list is shown: the view reports its distance anew.
+    _nearOldest = false;
     _searchResults =
         query.isEmpty()
             ? nullptr
@@ -270,11 +273,15 @@ void ContactMessagesScreenState::setSearchQuery(const QString &query) {
                   _database.get(),
                   std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()), query),
                   "timestamp");
+    if (_searchResults)
+        connect(_searchResults.get(), &StoreListModel::loadingChanged, this,
+                &ContactMessagesScreenState::loadOlderIfNear);
     Q_EMIT searchChanged();
 }
 
 void ContactMessagesScreenState::clearSearch() {
     _searching = false;
+    _nearOldest = false;
     _searchQuery.clear();
     _searchResults.reset();
     Q_EMIT searchChanged();
@@ -314,6 +321,22 @@ void ContactMessagesScreenState::setScrollOffset(double offset) {
     if (shows == _showsScrollToBottom) return;
     _showsScrollToBottom = shows;
     Q_EMIT showsScrollToBottomChanged();
+}
+
+void ContactMessagesScreenState::setDistanceToOldest(double distance) {
+    _nearOldest = distance < olderRowsDistance;
+    loadOlderIfNear();
+}
+
+StoreListModel *ContactMessagesScreenState::shownList() const {
+    return _searching && !_searchQuery.isEmpty() ? _searchResults.get() : _messages.get();
+}
+
+void ContactMessagesScreenState::loadOlderIfNear() {
+    StoreListModel *list = shownList();
+    if (!_nearOldest || !list || !list->isFirstPageRead() || list->isLoading()) return;
+    _nearOldest = false;
+    list->loadOlder();
 }
 
 void ContactMessagesScreenState::scrollToBottom() { Q_EMIT scrollToBottomRequested(); }

@@ -77,6 +77,9 @@ class ContactMessagesScreenState : public QObject {
     Q_PROPERTY(QString composerText READ composerText WRITE setComposerText NOTIFY composerTextChanged)
 public:
     static constexpr double scrollToBottomThreshold = 1000;
+    // Older rows are read while the view's top edge is nearer than this to
+    // the oldest row loaded (pixels).
+    static constexpr double olderRowsDistance = 2000;
     static constexpr int messageTextMaxLength = 150;
 
     explicit ContactMessagesScreenState(QObject *parent = nullptr);
@@ -93,6 +96,10 @@ public:
     Q_INVOKABLE void tapSearchResult(qint64 messageId);
     Q_INVOKABLE void jumpToMessageId(qint64 messageId);
     Q_INVOKABLE void setScrollOffset(double offset);
+    // The view's top edge is `distance` pixels below the oldest row loaded
+    // of the list it shows; near it, the next older page is read, one page
+    // per report (and a report made while a page was read is served after it).
+    Q_INVOKABLE void setDistanceToOldest(double distance);
     Q_INVOKABLE void scrollToBottom();
 
     // Message actions, by message id.
@@ -187,6 +194,9 @@ private:
     void setHighlight(std::optional<int64_t> id);
     OwnedTask<void> clearHighlightLater(quint64 generation);
     void setSending(bool sending);
+    // The list the view shows: the search's matches while searching with a text.
+    StoreListModel *shownList() const;
+    void loadOlderIfNear();
     void setContact(std::optional<Contact> contact);
     OwnedTask<void> confirmDelete(int64_t messageId);
     OwnedTask<void> confirmDeleteHistory();
@@ -217,6 +227,8 @@ private:
     std::optional<int64_t> _highlightedId;
     quint64 _highlightGeneration = 0;
     bool _showsScrollToBottom = false;
+    // The view last reported it was near the oldest loaded row, and no page has been read for it yet.
+    bool _nearOldest = false;
     bool _sending = false;
     QString _composerText;
     bool _saveDrafts = false;

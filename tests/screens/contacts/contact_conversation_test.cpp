@@ -213,6 +213,40 @@ TEST_F(ContactConversationTest, TheScrollButtonShowsPastAThousandPixels) {
     }
 }
 
+// Older pages are read only while the view's top is near the oldest loaded
+// row, one page per report; a report made while a page is read is served
+// after it. The search's matches page the same way.
+TEST_F(ContactConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
+    for (int i = 0; i < 120; ++i)
+        addMessage(bo, QStringLiteral("message %1").arg(i));
+    openState(bo);
+    auto *messages = static_cast<StoreListModel *>(state->messages());
+    const auto settled = [&](StoreListModel *list, int rows) {
+        return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
+    };
+    ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    state->setDistanceToOldest(ContactMessagesScreenState::olderRowsDistance);
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(messages, 100));
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(messages->rowCount(), 100);
+    state->setDistanceToOldest(10);
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(messages, 120));
+    EXPECT_EQ(textAt(messages, 119), QStringLiteral("message 0"));
+    EXPECT_FALSE(messages->hasOlder());
+
+    state->startSearch();
+    state->setSearchQuery(QStringLiteral("MESSAGE"));
+    auto *results = static_cast<StoreListModel *>(state->searchResults());
+    ASSERT_TRUE(settled(results, StoreListModel::defaultPageSize)) << results->rowCount();
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(results, 100)) << results->rowCount();
+    EXPECT_EQ(messages->rowCount(), 120);
+}
+
 // Deleting asks first, is local only, and says what it did.
 TEST_F(ContactConversationTest, DeletesAskThenRemoveTheLocalCopyOnly) {
     struct Case {
