@@ -39,6 +39,7 @@ struct GridCell {
 
 std::vector<GridCell> cellsOf(const std::vector<GridEntry> &grid, std::vector<int> &cellOfMarker) {
     std::vector<GridCell> cells;
+    cells.reserve(grid.size());
     for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
         const GridEntry &entry = grid[i];
         if (cells.empty() || cells.back().row != entry.row || cells.back().column != entry.column)
@@ -86,6 +87,7 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
     // marker closer than the radius, from the 3 x 3 cells around its own.
     std::vector<char> taken(count, 0);
     std::vector<int> members;
+    result.reserve(count);
     const double radiusSquared = clusterRadius * clusterRadius;
     for (int seed = 0; seed < count; ++seed) {
         if (taken[seed]) continue;
@@ -116,6 +118,7 @@ QList<MarkerClusterer::Cluster> MarkerClusterer::cluster(const QList<QGeoCoordin
         result.append(
             {QList<int>(members.cbegin(), members.cend()), WebMercator::unproject(sum / double(members.size()), zoom)});
     }
+    result.squeeze();
     return result;
 }
 
