@@ -7,7 +7,7 @@ import QtQuick.Layouts
 import Trellune
 
 // The conversation of one channel, the newest message at the bottom. Older
-// messages are read as the list is scrolled up to its oldest loaded one.
+// messages are read as the list is scrolled up near its oldest loaded one.
 Page {
     id: screen
 
@@ -216,14 +216,18 @@ Page {
                     clip: true
                     spacing: 2
                     // Row 0 is the newest message: it sits at the bottom, and the
-                    // view asks for older rows when it reaches the top.
+                    // view asks for older rows as its top nears the oldest loaded.
                     verticalLayoutDirection: ListView.BottomToTop
                     model: screenState.searching ? screenState.searchResults : screenState.messages
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.channelName
 
-                    // Distance from the newest message.
-                    onContentYChanged: screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY))
+                    // Distance from the newest message, and from the oldest one loaded.
+                    onContentYChanged: {
+                        screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY));
+                        screenState.setDistanceToOldest(contentY - originY);
+                    }
+                    onOriginYChanged: screenState.setDistanceToOldest(contentY - originY)
 
                     NumberAnimation {
                         id: scrollAnimation

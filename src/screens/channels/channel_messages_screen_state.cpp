@@ -133,6 +133,7 @@ void ChannelMessagesScreenState::startMessages() {
     _messages = std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret);
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ChannelMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ChannelMessagesScreenState::onStoreChange);
+    connect(_messages.get(), &StoreListModel::loadingChanged, this, &ChannelMessagesScreenState::loadOlderIfNear);
     connect(_messages.get(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         // Names of new senders join the mentions at once.
         const int role = _messages->roleNames().key("senderName");
@@ -282,13 +283,19 @@ void ChannelMessagesScreenState::setSearchQuery(const QString &query) {
     if (!_searching || !_database || !_channel) return;
     if (query == _searchQuery && _searchResults) return;
     _searchQuery = query;
+    // Another list is shown: the view reports its distance anew.
+    _nearOldest = false;
     _searchResults =
         query.isEmpty() ? nullptr : std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret, query);
+    if (_searchResults)
+        connect(_searchResults.get(), &StoreListModel::loadingChanged, this,
+                &ChannelMessagesScreenState::loadOlderIfNear);
     Q_EMIT searchChanged();
 }
 
 void ChannelMessagesScreenState::clearSearch() {
     _searching = false;
+    _nearOldest = false;
     _searchQuery.clear();
     _searchResults.reset();
     Q_EMIT searchChanged();
@@ -328,6 +335,23 @@ void ChannelMessagesScreenState::setScrollOffset(double offset) {
     if (shows == _showsScrollToBottom) return;
     _showsScrollToBottom = shows;
     Q_EMIT showsScrollToBottomChanged();
+}
+
+void ChannelMessagesScreenState::setDistanceToOldest(double distance) {
+    _nearOldest = distance < olderRowsDistance;
+    loadOlderIfNear();
+}
+
+StoreListModel *ChannelMessagesScreenState::shownList() const {
+    StoreListModel *shown = _searching ? _searchResults.get() : _messages.get();
+    return shown;
+}
+
+void ChannelMessagesScreenState::loadOlderIfNear() {
+    StoreListModel *list = shownList();
+    if (!_nearOldest || !list || !list->isFirstPageRead() || list->isLoading()) return;
+    _nearOldest = false;
+    list->loadOlder();
 }
 
 void ChannelMessagesScreenState::scrollToBottom() { Q_EMIT scrollToBottomRequested(); }

@@ -65,6 +65,9 @@ class ChannelMessagesScreenState : public QObject {
 public:
     // The scroll offset above which the scroll-to-bottom button shows.
     static constexpr double scrollToBottomThreshold = 1000;
+    // Older rows are read while the view's top edge is nearer than this to
+    // the oldest row loaded (pixels).
+    static constexpr double olderRowsDistance = 2000;
 
     explicit ChannelMessagesScreenState(QObject *parent = nullptr);
     ~ChannelMessagesScreenState() override;
@@ -85,6 +88,10 @@ public:
     Q_INVOKABLE void jumpToMessageId(qint64 messageId);
     // The list's distance from its newest message, in pixels.
     Q_INVOKABLE void setScrollOffset(double offset);
+    // The view's top edge is `distance` pixels below the oldest row loaded
+    // of the list it shows; near it, the next older page is read, one page
+    // per report (and a report made while a page was read is served after it).
+    Q_INVOKABLE void setDistanceToOldest(double distance);
     Q_INVOKABLE void scrollToBottom();
     Q_INVOKABLE void dismissRegionBanner();
 
@@ -202,6 +209,9 @@ private:
     void setSending(bool sending);
     void setHighlight(std::optional<int64_t> id);
     OwnedTask<void> clearHighlightLater(quint64 generation);
+    // The list the view shows: the search's matches while searching.
+    StoreListModel *shownList() const;
+    void loadOlderIfNear();
     // Owned tasks take no arguments that need destroying (g++ 12 destroys the
     // parameters of a task that nobody awaits twice): what they work on is
     // handed over in members.
@@ -244,6 +254,8 @@ private:
     std::optional<int64_t> _highlightedId;
     quint64 _highlightGeneration = 0;
     bool _showsScrollToBottom = false;
+    // The view last reported it was near the oldest loaded row, and no page has been read for it yet.
+    bool _nearOldest = false;
     bool _sending = false;
     int _maxMessageBytes = 147;
     QString _composerText;

@@ -162,6 +162,45 @@ TEST_F(ChannelConversationTest, TheScrollToBottomButtonShowsAbove1000Pixels) {
     EXPECT_EQ(changes.count(), 2);
 }
 
+// Older pages are read only while the view's top is near the oldest loaded
+// row, one page per report; a report made while a page is read is served
+// after it. The search's matches page the same way.
+TEST_F(ChannelConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
+    int64_t oldest = 0;
+    for (int i = 0; i < 120; ++i) {
+        const int64_t id = addMessage(QStringLiteral("Bob: message %1").arg(i));
+        if (i == 0) oldest = id;
+    }
+    openState();
+    auto *messages = qobject_cast<StoreListModel *>(state->messages());
+    ASSERT_TRUE(messages);
+    const auto settled = [&](StoreListModel *list, int rows) {
+        return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
+    };
+    ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    state->setDistanceToOldest(ChannelMessagesScreenState::olderRowsDistance);
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(messages, 100));
+    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(messages->rowCount(), 100);
+    state->setDistanceToOldest(10);
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(messages, 120));
+    EXPECT_EQ(roleValue(messages, 119, "messageId").toLongLong(), oldest);
+    EXPECT_FALSE(messages->hasOlder());
+
+    state->startSearch();
+    state->setSearchQuery(QStringLiteral("MESSAGE"));
+    auto *results = qobject_cast<StoreListModel *>(state->searchResults());
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(settled(results, StoreListModel::defaultPageSize)) << results->rowCount();
+    state->setDistanceToOldest(10);
+    ASSERT_TRUE(settled(results, 100)) << results->rowCount();
+    EXPECT_EQ(messages->rowCount(), 120);
+}
+
 TEST_F(ChannelConversationTest, MessageActionsAskFirstAndChangeOnlyWhenConfirmed) {
     const int64_t received = addMessage(QStringLiteral("Mallory: spam"));
     openState();
