@@ -11,6 +11,10 @@ if(TRELLUNE_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(trellune_options INTERFACE ${_san})
   target_link_options(trellune_options INTERFACE ${_san})
+  # The sanitizers' per-check data is full of addresses: as position-independent
+  # executables each test binary also carried a dynamic relocation for every one
+  # (a third of its 600 MB). Fixed-address executables need none.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
 # Debug information is kept compressed in the linked executables: each test
 # binary carries the whole core library, and uncompressed they fill the disk.
