@@ -343,8 +343,7 @@ void ChannelMessagesScreenState::setDistanceToOldest(double distance) {
 }
 
 StoreListModel *ChannelMessagesScreenState::shownList() const {
-    StoreListModel *shown = _searching ? _searchResults.get() : _messages.get();
-    return shown;
+    return _searching ? _searchResults.get() : _messages.get();
 }
 
 void ChannelMessagesScreenState::loadOlderIfNear() {
