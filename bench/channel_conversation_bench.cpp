@@ -23,6 +23,7 @@
 #include "screens/channels/channel_messages_screen_state.h"
 #include "utils/hex_util.h"
 
+#include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
 
@@ -120,36 +121,9 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-// The application's window: one engine and one window for every screen, as
-// the application has them, shown once with a blank page so that what the
-// first conversation measures is the conversation rather than the window's
-// and the engine's start.
-QQuickView &window() {
-    static QQuickView *view = [] {
-        auto *created = new QQuickView;
-        created->setResizeMode(QQuickView::SizeRootObjectToView);
-        created->resize(480, 800);
-        const QString blank = generated().folder.filePath(QStringLiteral("Blank.qml"));
-        QFile file(blank);
-        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the blank page");
-        file.write("import QtQuick\nimport QtQuick.Controls\nimport Trellune\nPage { Label { text: \"ready\" } }\n");
-        file.close();
-        {
-            bool swapped = false;
-            const FrameWatch frame(*created, [&] { swapped = true; });
-            created->setSource(QUrl::fromLocalFile(blank));
-            created->show();
-            processEventsUntil([&] { return swapped; });
-        }
-        created->setSource(QUrl());
-        return created;
-    }();
-    return *view;
-}
-
 // A conversation of channel 0 in the window, unloaded again when it goes.
 struct OpenView {
-    QQuickView &view = window();
+    QQuickView &view = applicationWindow();
     ChannelMessagesScreenState *state = nullptr;
     QQuickItem *list = nullptr;
 
@@ -178,7 +152,7 @@ struct OpenView {
 
 void BM_OpenConversation(benchmark::State &state) {
     database();
-    window();
+    applicationWindow();
     Latencies latencies;
     long growth = 0;
     bool first = true;

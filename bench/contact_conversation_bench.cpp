@@ -32,6 +32,7 @@
 #include "support/fake_radio.h"
 #include "utils/hex_util.h"
 
+#include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
 
@@ -157,20 +158,21 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-// A conversation view of the open contact.
+// The open contact's conversation in the application's window, unloaded again when it goes.
 struct OpenView {
-    QQuickView view;
+    QQuickView &view = applicationWindow();
     ContactMessagesScreenState *state = nullptr;
     QQuickItem *list = nullptr;
 
     OpenView() {
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setInitialProperties({{QStringLiteral("publicKey"), HexUtil::bytesToHex(generated().openKey())}});
-        view.resize(480, 800);
+    }
+    ~OpenView() {
+        view.setSource(QUrl());
+        QCoreApplication::processEvents();
     }
     void load() {
         view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
-        view.show();
         state = qvariant_cast<ContactMessagesScreenState *>(view.rootObject()->property("conversation"));
         list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
     }
@@ -188,8 +190,10 @@ struct OpenView {
 
 void BM_OpenConversation(benchmark::State &state) {
     database();
+    applicationWindow();
     Latencies latencies;
     long growth = 0;
+    bool first = true;
     for (auto _ : state) {
         const long before = residentKilobytes();
         QElapsedTimer timer;
@@ -200,7 +204,14 @@ void BM_OpenConversation(benchmark::State &state) {
             const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
             state.SetIterationTime(double(elapsed.count()) / 1e9);
             latencies.add(elapsed);
-            growth = std::max(growth, residentKilobytes() - before);
+            const long added = residentKilobytes() - before;
+            growth = std::max(growth, added);
+            // The first conversation of the process also loads the screen's components.
+            if (first) {
+                state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
+                state.counters["first_open_rss_growth_mb"] = double(added) / 1024.0;
+                first = false;
+            }
             state.counters["rows_held"] = view.state->messages()->rowCount();
         }
         QCoreApplication::processEvents();
