@@ -52,6 +52,10 @@ public:
         ++reads;
         return _query->page(session, after, limit);
     }
+    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
+        ++reads;
+        return _query->newerPage(session, before, limit);
+    }
     QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
         ++reads;
         return _query->rows(session, ids);

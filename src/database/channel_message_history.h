@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class SqlSession;
 
@@ -30,4 +31,14 @@ public:
     // ChannelUtil::getUniqueSenderNames gives them.
     static QStringList uniqueSenderNames(SqlSession &session, const QByteArray &channelSecret,
                                          const QString &ownPublicKeyHex);
+    // The same names read in slices, each a short read that lets the
+    // worker's other jobs run between two slices: those among at most `limit`
+    // messages older than `belowId` (from the newest when none), and the id
+    // to read on below (none when the history ends in this slice).
+    struct SenderNamesSlice {
+        QStringList names;
+        std::optional<int64_t> next;
+    };
+    static SenderNamesSlice senderNamesSlice(SqlSession &session, const QByteArray &channelSecret,
+                                             const QString &ownPublicKeyHex, std::optional<int64_t> belowId, int limit);
 };

@@ -57,6 +57,26 @@ QList<StoreListQuery::Row> ChannelMessageSearchQuery::page(SqlSession &session, 
     return rows(session, matched);
 }
 
+QList<StoreListQuery::Row> ChannelMessageSearchQuery::newerPage(SqlSession &session, Position before, int limit) const {
+    // As page(), oldest first from `before` on.
+    QList<int64_t> matched;
+    int64_t above = before.id;
+    while (matched.size() < limit) {
+        const SqlResult slice = session.select(
+            QStringLiteral("SELECT \"id\", \"text\" FROM \"channel_messages\" WHERE \"channel_secret\" = ? AND \"id\" "
+                           "> ? ORDER BY \"id\" LIMIT ?"),
+            {_secret, above, scanSlice});
+        for (int i = 0; i < slice.size() && matched.size() < limit; ++i) {
+            const auto &row = slice.row(i);
+            above = std::get<int64_t>(row[0]);
+            const QString *text = std::get_if<QString>(&row[1]);
+            if (text && matches(*text)) matched.append(above);
+        }
+        if (slice.size() < scanSlice) break;
+    }
+    return rows(session, matched);
+}
+
 QList<StoreListQuery::Row> ChannelMessageSearchQuery::rows(SqlSession &session, const QList<int64_t> &ids) const {
     constexpr qsizetype chunk = 500;
     QList<ChannelMessage> found;

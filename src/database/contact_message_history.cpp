@@ -93,37 +93,69 @@ int64_t ContactMessageHistory::position(SqlSession &session, int64_t id) const {
     return newer;
 }
 
+QList<ContactMessage> ContactMessageHistory::newerPage(SqlSession &session, int64_t afterId, int limit) const {
+    if (limit <= 0) return {};
+    const QString clauses = QStringLiteral("WHERE %1 AND \"id\" > ? ORDER BY \"id\" LIMIT ?").arg(kRange);
+    QList<ContactMessage> rows;
+    for (QList<SqlValue> args : ranges()) {
+        args << afterId << int64_t(limit);
+        rows.append(selectRows<ContactMessage>(session, clauses, args));
+    }
+    // The nearest `limit` of all ranges.
+    std::sort(rows.begin(), rows.end(), [](const ContactMessage &a, const ContactMessage &b) { return a.id < b.id; });
+    if (rows.size() > limit) rows.resize(limit);
+    return newestFirst(std::move(rows), limit);
+}
+
 QList<ContactMessage> ContactMessageHistory::search(SqlSession &session, const QString &needle,
                                                     std::optional<int64_t> beforeId, int limit) const {
     if (limit <= 0) return {};
-    // The newest `limit` matches overall are among the newest `limit` of each
-    // range: each is scanned on its own, reading only ids and texts, and whole
-    // rows are read for the matches alone.
+    return byIds(session, matchingIds(session, needle, belowOf(beforeId), false, limit));
+}
+
+QList<ContactMessage> ContactMessageHistory::searchNewer(SqlSession &session, const QString &needle, int64_t afterId,
+                                                         int limit) const {
+    if (limit <= 0) return {};
+    return byIds(session, matchingIds(session, needle, afterId, true, limit));
+}
+
+QList<int64_t> ContactMessageHistory::matchingIds(SqlSession &session, const QString &needle, int64_t bound, bool newer,
+                                                  int limit) const {
+    // The nearest `limit` matches overall are among the nearest `limit` of
+    // each range: each is scanned on its own, reading only ids and texts, and
+    // whole rows are read for the matches alone.
     QList<int64_t> matched;
     const QString sql =
-        QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE %1 AND \"id\" < ? ORDER BY \"id\" "
-                       "DESC LIMIT ?")
-            .arg(kRange);
+        newer ? QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE %1 AND \"id\" > ? "
+                               "ORDER BY \"id\" LIMIT ?")
+                    .arg(kRange)
+              : QStringLiteral("SELECT \"id\", \"text\" FROM \"contact_messages\" WHERE %1 AND \"id\" < ? "
+                               "ORDER BY \"id\" DESC LIMIT ?")
+                    .arg(kRange);
     for (const QList<SqlValue> &range : ranges()) {
-        int64_t below = belowOf(beforeId);
+        int64_t from = bound;
         int found = 0;
         while (found < limit) {
             QList<SqlValue> args = range;
-            args << below << scanSlice;
+            args << from << scanSlice;
             const SqlResult slice = session.select(sql, args);
             for (int i = 0; i < slice.size() && found < limit; ++i) {
                 const auto &row = slice.row(i);
-                below = std::get<int64_t>(row[0]);
+                from = std::get<int64_t>(row[0]);
                 const QString *text = std::get_if<QString>(&row[1]);
                 if (text && matches(*text, needle)) {
-                    matched.append(below);
+                    matched.append(from);
                     ++found;
                 }
             }
             if (slice.size() < scanSlice) break;
         }
     }
-    std::sort(matched.begin(), matched.end(), std::greater<>());
+    if (newer) {
+        std::sort(matched.begin(), matched.end());
+    } else {
+        std::sort(matched.begin(), matched.end(), std::greater<>());
+    }
     if (matched.size() > limit) matched.resize(limit);
-    return byIds(session, matched);
+    return matched;
 }

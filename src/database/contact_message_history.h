@@ -27,6 +27,8 @@ public:
 
     // At most `limit` messages older than `beforeId` (from the newest when none).
     QList<ContactMessage> page(SqlSession &session, std::optional<int64_t> beforeId, int limit) const;
+    // At most `limit` messages newer than `afterId`, the nearest ones, newest first.
+    QList<ContactMessage> newerPage(SqlSession &session, int64_t afterId, int limit) const;
     // Those of `ids` that belong to the conversation, newest first.
     QList<ContactMessage> byIds(SqlSession &session, const QList<int64_t> &ids) const;
     // The number of listed messages.
@@ -37,12 +39,18 @@ public:
     // contains `needle` (already lower-cased); an empty needle matches all.
     QList<ContactMessage> search(SqlSession &session, const QString &needle, std::optional<int64_t> beforeId,
                                  int limit) const;
+    // At most `limit` listed messages newer than `afterId` whose text contains
+    // `needle`: the nearest ones, newest first.
+    QList<ContactMessage> searchNewer(SqlSession &session, const QString &needle, int64_t afterId, int limit) const;
 
     static bool matches(const QString &text, const QString &needle) { return text.toLower().contains(needle); }
 
 private:
     // The (from, to, txt_type) values of each range.
     QList<QList<SqlValue>> ranges() const;
+    // The ids of at most `limit` matches of `needle` beyond `bound`: older
+    // than it (newer false) or newer, the nearest ones.
+    QList<int64_t> matchingIds(SqlSession &session, const QString &needle, int64_t bound, bool newer, int limit) const;
 
     QString _contact;
     QString _own;

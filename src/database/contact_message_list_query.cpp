@@ -25,6 +25,11 @@ QList<StoreListQuery::Row> ContactMessageListQuery::page(SqlSession &session, st
     return toRows(_needle ? _history.search(session, *_needle, before, limit) : _history.page(session, before, limit));
 }
 
+QList<StoreListQuery::Row> ContactMessageListQuery::newerPage(SqlSession &session, Position before, int limit) const {
+    return toRows(_needle ? _history.searchNewer(session, *_needle, before.id, limit)
+                          : _history.newerPage(session, before.id, limit));
+}
+
 QList<StoreListQuery::Row> ContactMessageListQuery::rows(SqlSession &session, const QList<int64_t> &ids) const {
     QList<ContactMessage> found = _history.byIds(session, ids);
     if (_needle) {

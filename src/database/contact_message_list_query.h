@@ -21,6 +21,7 @@ public:
     QList<QByteArray> roleNames() const override;
     bool concerns(const TableUpdate &update) const override;
     QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override;
+    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override;
     QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override;
 
 private:

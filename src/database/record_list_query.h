@@ -5,6 +5,7 @@
 #include "database/table_info.h"
 #include "database/table_statements.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -69,6 +70,25 @@ public:
         clauses += QStringLiteral(" LIMIT ?");
         args.append(int64_t(limit));
         return toRows(selectRows<R>(session, clauses, args));
+    }
+
+    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
+        const QString id = QStringLiteral("\"id\"");
+        const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
+        QString clauses = QStringLiteral("WHERE (%1)").arg(_definition.filter);
+        QList<SqlValue> args = _definition.filterArgs;
+        if (sort.isEmpty()) {
+            clauses += QStringLiteral(" AND %1 > ? ORDER BY %1 LIMIT ?").arg(id);
+            args.append(before.id);
+        } else {
+            clauses += QStringLiteral(" AND (%1, %2) > (?, ?) ORDER BY %1, %2 LIMIT ?").arg(sort, id);
+            args.append(before.sortKey);
+            args.append(before.id);
+        }
+        args.append(int64_t(limit));
+        QList<Row> found = toRows(selectRows<R>(session, clauses, args));
+        std::reverse(found.begin(), found.end());
+        return found;
     }
 
     QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {

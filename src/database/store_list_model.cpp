@@ -48,6 +48,32 @@ void StoreListModel::loadOlder() {
     readPage(_pageSize);
 }
 
+void StoreListModel::loadNewer() {
+    if (!_firstPageRead || _pageLoading || !_loadedUpTo || !_database) return;
+    readNewer();
+}
+
+void StoreListModel::setDistanceToOldest(double distance) {
+    _nearOldest = distance < edgeDistance;
+    loadNearEdges();
+}
+
+void StoreListModel::setDistanceToNewest(double distance) {
+    _nearNewest = distance < edgeDistance;
+    loadNearEdges();
+}
+
+void StoreListModel::loadNearEdges() {
+    if (!_firstPageRead || _pageLoading || !_database) return;
+    if (_nearOldest && !_exhausted) {
+        _nearOldest = false;
+        readPage(_pageSize);
+    } else if (_nearNewest && _loadedUpTo) {
+        _nearNewest = false;
+        readNewer();
+    }
+}
+
 QCoro::Task<void> StoreListModel::loadAtLeast(int count) {
     Completer<void> loaded;
     _waiters.push_back(Waiter{count, loaded});
@@ -55,9 +81,35 @@ QCoro::Task<void> StoreListModel::loadAtLeast(int count) {
     co_await loaded.future();
 }
 
+QCoro::Task<int> StoreListModel::showRow(int64_t id) {
+    Completer<int> shown;
+    _showRequests.push_back(ShowRequest{id, shown});
+    serveWaiters();
+    co_return co_await shown.future();
+}
+
+QCoro::Task<void> StoreListModel::showNewest() {
+    Completer<int> shown;
+    _showRequests.push_back(ShowRequest{std::nullopt, shown});
+    serveWaiters();
+    co_await shown.future();
+}
+
 void StoreListModel::serveWaiters() {
     if (!_database) _exhausted = true;
     if (!_firstPageRead && !_exhausted) return;
+    // Requests to show a row come first: what they read replaces the rows.
+    while (!_showRequests.empty()) {
+        ShowRequest &request = _showRequests.front();
+        const int index = request.id ? indexOf(*request.id) : (_loadedUpTo ? -1 : 0);
+        if (index < 0 && _database) {
+            if (!_pageLoading) readWindow(request.id);
+            return;
+        }
+        Completer<int> shown = request.shown;
+        _showRequests.erase(_showRequests.begin());
+        shown.complete(index);
+    }
     const int loaded = int(_rows.size());
     int wanted = 0;
     for (auto waiter = _waiters.begin(); waiter != _waiters.end();) {
@@ -75,6 +127,7 @@ void StoreListModel::serveWaiters() {
     // one step of the interface thread, which stays short, and a change
     // announced meanwhile is applied between two reads.
     if (wanted > 0 && !_pageLoading) readPage(std::min(wanted - loaded + _pageSize, readPages * _pageSize));
+    loadNearEdges();
 }
 
 int64_t StoreListModel::idAt(int row) const {
@@ -103,6 +156,107 @@ void StoreListModel::pageRead(QList<Row> page, int limit) {
         _nextOlder = page.takeLast();
     }
     if (!page.isEmpty()) _loadedDownTo = page.last().position;
+    insertPage(page, int(_rows.size()));
+    if (exhausted != _exhausted) {
+        _exhausted = exhausted;
+        Q_EMIT hasOlderChanged();
+    }
+    setPageLoading(false);
+    if (wasFirst) Q_EMIT firstPageRead();
+    serveWaiters();
+}
+
+void StoreListModel::readNewer() {
+    setPageLoading(true);
+    // One row more than the page tells whether it reaches the newest row.
+    _database->runFor(
+        this,
+        [query = _query, before = *_loadedUpTo, limit = _pageSize](SqlSession &session) {
+            return query->newerPage(session, before, limit + 1);
+        },
+        [this](const QList<Row> &page) { newerRead(page); }, [this](const QString &message) { readFailed(message); });
+}
+
+void StoreListModel::newerRead(QList<Row> page) {
+    const bool hadNewer = hasNewer();
+    if (page.size() > _pageSize) {
+        // The farthest row read only tells that more are there.
+        page.removeFirst();
+        _loadedUpTo = page.first().position;
+    } else {
+        _loadedUpTo.reset();
+    }
+    insertPage(page, 0);
+    if (hadNewer != hasNewer()) Q_EMIT hasNewerChanged();
+    setPageLoading(false);
+    serveWaiters();
+}
+
+void StoreListModel::readWindow(std::optional<int64_t> id) {
+    setPageLoading(true);
+    _database->runFor(
+        this,
+        [query = _query, id, pageSize = _pageSize](SqlSession &session) {
+            Window window;
+            QList<Row> older;
+            if (!id) {
+                older = query->page(session, std::nullopt, pageSize + 1);
+                window.index = 0;
+            } else {
+                const QList<Row> found = query->rows(session, {*id});
+                if (found.isEmpty()) return window;
+                const Row &row = found.first();
+                const int newerCount = windowNewerPages * pageSize;
+                window.rows = query->newerPage(session, row.position, newerCount + 1);
+                window.reachesNewest = window.rows.size() <= newerCount;
+                if (!window.reachesNewest) window.rows.removeFirst();
+                window.index = int(window.rows.size());
+                window.rows.append(row);
+                older = query->page(session, row.position, pageSize + 1);
+            }
+            window.reachesOldest = older.size() <= pageSize;
+            if (!window.reachesOldest) window.nextOlder = older.takeLast();
+            window.rows.append(older);
+            return window;
+        },
+        [this](Window window) { windowRead(std::move(window)); },
+        [this](const QString &message) { readFailed(message); });
+}
+
+void StoreListModel::windowRead(Window window) {
+    if (window.index >= 0) {
+        const bool hadOlder = hasOlder();
+        const bool hadNewer = hasNewer();
+        if (!_rows.empty()) {
+            beginRemoveRows({}, 0, int(_rows.size()) - 1);
+            _rows.clear();
+            endRemoveRows();
+        }
+        _loadedUpTo = window.reachesNewest ? std::nullopt : std::optional(window.rows.first().position);
+        _loadedDownTo = window.rows.isEmpty() ? std::nullopt : std::optional(window.rows.last().position);
+        _nextOlder = std::move(window.nextOlder);
+        _exhausted = window.reachesOldest;
+        if (!window.rows.isEmpty()) {
+            beginInsertRows({}, 0, int(window.rows.size()) - 1);
+            _rows.assign(window.rows.begin(), window.rows.end());
+            endInsertRows();
+        }
+        // The view reports its edges anew for these rows.
+        _nearOldest = false;
+        _nearNewest = false;
+        if (hadOlder != hasOlder()) Q_EMIT hasOlderChanged();
+        if (hadNewer != hasNewer()) Q_EMIT hasNewerChanged();
+    }
+    if (!_showRequests.empty()) {
+        Completer<int> shown = _showRequests.front().shown;
+        _showRequests.erase(_showRequests.begin());
+        shown.complete(window.index);
+    }
+    setPageLoading(false);
+    serveWaiters();
+}
+
+void StoreListModel::insertPage(const QList<Row> &page, int first) {
     // A row already shown was moved past the loaded pages by a change whose
     // read-back is still on its way; it is placed again, not shown twice.
     QSet<int64_t> pageIds;
@@ -117,20 +271,12 @@ void StoreListModel::pageRead(QList<Row> page, int limit) {
     for (const Row &row : page)
         (shown.contains(row.id()) ? known : added).append(row);
     if (!added.isEmpty()) {
-        const int first = int(_rows.size());
         beginInsertRows({}, first, first + int(added.size()) - 1);
-        _rows.insert(_rows.end(), added.begin(), added.end());
+        _rows.insert(_rows.begin() + first, added.begin(), added.end());
         endInsertRows();
     }
     for (const Row &row : known)
         place(row);
-    if (exhausted != _exhausted) {
-        _exhausted = exhausted;
-        Q_EMIT hasOlderChanged();
-    }
-    setPageLoading(false);
-    if (wasFirst) Q_EMIT firstPageRead();
-    serveWaiters();
 }
 
 void StoreListModel::readFailed(const QString &message) {
@@ -139,6 +285,8 @@ void StoreListModel::readFailed(const QString &message) {
     // Waiters get what there is rather than a read that may fail again.
     for (Waiter &waiter : std::exchange(_waiters, {}))
         waiter.loaded.complete();
+    for (ShowRequest &request : std::exchange(_showRequests, {}))
+        request.shown.complete(request.id ? indexOf(*request.id) : 0);
     Q_EMIT failed(message);
 }
 
@@ -235,6 +383,7 @@ void StoreListModel::place(const Row &row) {
 }
 
 bool StoreListModel::isLoadedPosition(const Position &position) const {
+    if (_loadedUpTo && position > *_loadedUpTo) return false;
     return _exhausted || !_loadedDownTo || position >= *_loadedDownTo;
 }
 

@@ -14,12 +14,21 @@
 class Database;
 
 // A list of the store that follows it: the newest page of a StoreListQuery
-// first, older pages on demand (fetchMore, loadOlder), and from then on every
-// committed change of the query's table applied as row inserts, removals,
-// moves and data changes. A change never resets the model.
+// first, older pages on demand (fetchMore, loadOlder, or as the view nears
+// the oldest row loaded), and from then on every committed change of the
+// query's table applied as row inserts, removals, moves and data changes. A
+// change never resets the model.
+//
+// The rows loaded are one run of the list. It starts at the newest row, until
+// showRow is asked for a row far from the loaded ones: the run then becomes a
+// window around that row, and newer rows are read page by page as the view
+// nears the newest row loaded (hasNewer), until the run reaches the newest
+// row again (or showNewest puts it back there). A change of a row newer than
+// the window is left to the page that brings it.
 //
 // Each page is read with one row beyond it, kept aside (nextOlderRow) so that
-// what the oldest loaded row shows about its older neighbour is right.
+// what the oldest loaded row shows about its older neighbour is right. One
+// read of rows runs at a time.
 //
 // Only the pages loaded are held, plus the rows that arrive while the list is
 // open. A change is read back by its row ids, and only when the query says it
@@ -32,10 +41,18 @@ class StoreListModel : public QAbstractListModel {
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     // Older rows than those loaded may exist.
     Q_PROPERTY(bool hasOlder READ hasOlder NOTIFY hasOlderChanged)
+    // Newer rows than those loaded exist: the rows are a window (see showRow).
+    Q_PROPERTY(bool hasNewer READ hasNewer NOTIFY hasNewerChanged)
 public:
     static constexpr int defaultPageSize = 50;
     // The most pages that loadAtLeast reads at once.
     static constexpr int readPages = 100;
+    // A page is read while the view's edge is nearer than this to the oldest
+    // (or newest) row loaded (pixels).
+    static constexpr double edgeDistance = 2000;
+    // The rows of a window newer than its row, in pages: a screenful or more
+    // below the row shown at the top.
+    static constexpr int windowNewerPages = 2;
 
     // Starts reading the first page.
     StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize = defaultPageSize,
@@ -57,8 +74,25 @@ public:
     // Completes then; fails with AbandonedException when the list goes away first.
     QCoro::Task<void> loadAtLeast(int count);
 
+    // Loads the rows around the row of store id `id` and completes with its
+    // index; -1 when it is not a row of the list. A loaded row is shown where
+    // it is; otherwise the rows are replaced, in one step, by a window: the
+    // row, a page of older rows and windowNewerPages pages of newer ones.
+    QCoro::Task<int> showRow(int64_t id);
+    // Puts the rows back at the newest page when they are a window.
+    QCoro::Task<void> showNewest();
+
+    // The view's edge is `distance` pixels from the oldest (newest) row
+    // loaded: within edgeDistance the next page on that side is read, one page
+    // per report (a report made while a page is read is served after it).
+    Q_INVOKABLE void setDistanceToOldest(double distance);
+    Q_INVOKABLE void setDistanceToNewest(double distance);
+    // Reads the page before the newest row loaded of a window.
+    Q_INVOKABLE void loadNewer();
+
     bool isLoading() const { return _pageLoading; }
     bool hasOlder() const { return !_exhausted; }
+    bool hasNewer() const { return _loadedUpTo.has_value(); }
     bool isFirstPageRead() const { return _firstPageRead; }
     // The store id of a row.
     int64_t idAt(int row) const;
@@ -68,6 +102,7 @@ public:
 Q_SIGNALS:
     void loadingChanged();
     void hasOlderChanged();
+    void hasNewerChanged();
     // The first page has arrived.
     void firstPageRead();
     // A committed change of the list's rows has been applied.
@@ -88,8 +123,29 @@ private:
         int count;
         Completer<void> loaded;
     };
+    // A showRow (a row id) or showNewest (none) waiting for its read.
+    struct ShowRequest {
+        std::optional<int64_t> id;
+        Completer<int> shown;
+    };
+    // The rows of a window, newest first, and where its row stands.
+    struct Window {
+        QList<Row> rows;
+        int index = -1;
+        bool reachesNewest = true;
+        bool reachesOldest = true;
+        std::optional<Row> nextOlder;
+    };
 
     void readPage(int limit);
+    void readNewer();
+    void readWindow(std::optional<int64_t> id);
+    void windowRead(Window window);
+    // Inserts the rows of a page read at `first`, placing those already shown.
+    void insertPage(const QList<Row> &page, int first);
+    // Reads the next page on a side the view is near.
+    void loadNearEdges();
+    void newerRead(QList<Row> page);
     // Completes the waiters that have their rows and reads on for the others.
     void serveWaiters();
     void pageRead(QList<Row> page, int limit);
@@ -113,9 +169,15 @@ private:
     std::vector<Row> _rows;
     // The pages read so far cover every row from the newest down to this position.
     std::optional<Position> _loadedDownTo;
+    // Set while the rows are a window: the newest row loaded; newer ones are not.
+    std::optional<Position> _loadedUpTo;
     std::optional<Row> _nextOlder;
     std::vector<Waiter> _waiters;
+    std::vector<ShowRequest> _showRequests;
     bool _firstPageRead = false;
     bool _pageLoading = false;
     bool _exhausted = false;
+    // The view last reported it was near that edge, and no page has been read for it yet.
+    bool _nearOldest = false;
+    bool _nearNewest = false;
 };

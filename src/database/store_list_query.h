@@ -47,6 +47,9 @@ public:
     // At most `limit` rows of the list that come after `after` (from the
     // newest when none), in list order.
     virtual QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const = 0;
+    // At most `limit` rows of the list that come before `before`: the nearest
+    // ones to it, in list order (newest first).
+    virtual QList<Row> newerPage(SqlSession &session, Position before, int limit) const = 0;
     // Those of `ids` that are rows of the list, in any order.
     virtual QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const = 0;
 };

@@ -1,6 +1,9 @@
 #include "store_query_fixture.h"
 
+#include "database/channel_message_history.h"
 #include "packets/channel_message_recv_response.h"
+
+#include <QSet>
 
 using testing_support::await;
 
@@ -144,6 +147,40 @@ TEST_F(ChannelMessagesQueryTest, DeletingAHistoryTouchesOnlyThatChannel) {
     EXPECT_EQ(a.waitFor(3).size(), 1);
     await(db->deleteChannelMessageById(id));
     EXPECT_TRUE(a.waitFor(4).isEmpty());
+}
+
+// The senders' names read slice by slice add up to those of the whole
+// history: own messages and other channels left out, each name once.
+TEST_F(ChannelMessagesQueryTest, SenderNamesReadInSlicesAddUpToTheWholeHistory) {
+    const QByteArray secret = secretOf('\x01');
+    for (const QString &text : {QStringLiteral("Bob: 1"), QStringLiteral("alice: 2"), QStringLiteral("no separator"),
+                                QStringLiteral("Bob: 3"), QStringLiteral("Carol: 4")}) {
+        await(db->insertIncomingChannelMessage(channelWithSecret(secret), received(text)));
+        await(db->insertOutgoingChannelMessage(secret, ownKey, 1001, QStringLiteral("Own: x")));
+    }
+    await(db->insertIncomingChannelMessage(channelWithSecret(secretOf('\x02')), received(QStringLiteral("Eve: y"))));
+    const QStringList whole = await(db->run([secret](SqlSession &session) {
+        return ChannelMessageHistory::uniqueSenderNames(session, secret, ownKeyHex);
+    }));
+    EXPECT_EQ(whole, (QStringList{"alice", "Bob", "Carol", "no separator"}));
+    for (const int limit : {1, 3, 10, 100}) {
+        SCOPED_TRACE(limit);
+        QSet<QString> names;
+        int slices = 0;
+        std::optional<int64_t> below;
+        do {
+            const auto slice = await(db->run([secret, below, limit](SqlSession &session) {
+                return ChannelMessageHistory::senderNamesSlice(session, secret, ownKeyHex, below, limit);
+            }));
+            for (const QString &name : slice.names)
+                names.insert(name);
+            below = slice.next;
+            ++slices;
+        } while (below && slices < 100);
+        EXPECT_EQ(names, QSet<QString>(whole.begin(), whole.end()));
+        // Ten messages: a full slice per `limit` of them, then one with the rest (maybe none).
+        EXPECT_EQ(slices, 10 / limit + 1);
+    }
 }
 
 using HeardRepeatsQueryTest = StoreQueryTest;

@@ -26,6 +26,10 @@ public:
         ++pages;
         return _query->page(session, after, limit);
     }
+    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
+        ++pages;
+        return _query->newerPage(session, before, limit);
+    }
     QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
         ++rowReads;
         return _query->rows(session, ids);
@@ -363,6 +367,119 @@ TEST_F(StoreListModelTest, LoadingDownToAFarRowReadsBoundedBatches) {
     EXPECT_GT(query->pages, 2);
     for (const auto &[first, last] : list.inserted)
         EXPECT_LE(last - first + 1, batch);
+}
+
+// A far row is shown in a window: the loaded rows give way, in one removal
+// and one insertion, to the row, a page older and windowNewerPages pages
+// newer. Newer rows then come page by page at the top, and a change of a row
+// newer than the window waits for its page; the list ends up as the store's.
+TEST_F(StoreListModelTest, AFarRowIsShownInAWindowThatGrowsBothWays) {
+    constexpr int pageSize = 3;
+    constexpr int newer = StoreListModel::windowNewerPages * pageSize;
+    QList<int64_t> a;
+    for (int i = 0; i < 30; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    add(channelB, QStringLiteral("b"));
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, pageSize);
+
+    // a[10] stands 19 rows below the newest.
+    EXPECT_EQ(await(list.model.showRow(a[10])), newer);
+    QList<int64_t> window;
+    for (int i = 10 + newer; i >= 10 - pageSize; --i)
+        window.append(a[i]);
+    EXPECT_EQ(list.ids(), window);
+    EXPECT_EQ(list.removed, (QList<std::pair<int, int>>{{0, pageSize - 1}}));
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{0, int(window.size()) - 1}}));
+    EXPECT_TRUE(list.model.hasNewer());
+    EXPECT_TRUE(list.model.hasOlder());
+    // The first page, then the window's newer and older rows.
+    EXPECT_EQ(query->pages, 3);
+
+    // A shown row is not read again.
+    list.clear();
+    EXPECT_EQ(await(list.model.showRow(a[12])), newer - 2);
+    EXPECT_EQ(query->pages, 3);
+    // Nor is a row of another list shown.
+    EXPECT_EQ(await(list.model.showRow(a.last() + 1)), -1);
+    EXPECT_EQ(list.ids(), window);
+
+    // Changes within the window apply; above it, they wait for their page.
+    const int64_t arrived = add(channelA, QStringLiteral("new"));
+    update(a[25], ChannelMessagesCompanion{.repeatsHeardCount = 2});
+    update(a[15], ChannelMessagesCompanion{.repeatsHeardCount = 2});
+    settle();
+    EXPECT_TRUE(list.inserted.isEmpty());
+    ASSERT_EQ(list.changed.size(), 1);
+    EXPECT_EQ(list.changed[0].first, window.indexOf(a[15]));
+
+    // Near the newest row loaded, newer pages are read one per report until the newest.
+    list.model.setDistanceToNewest(StoreListModel::edgeDistance);
+    settle();
+    EXPECT_FALSE(list.model.isLoading());
+    list.model.setDistanceToNewest(10);
+    EXPECT_TRUE(runUntil([&] { return !list.model.isLoading(); }));
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{0, pageSize - 1}}));
+    while (list.model.hasNewer()) {
+        list.model.setDistanceToNewest(10);
+        EXPECT_TRUE(runUntil([&] { return !list.model.isLoading(); }));
+    }
+    QList<int64_t> all{arrived};
+    for (int i = 29; i >= 10 - pageSize; --i)
+        all.append(a[i]);
+    EXPECT_EQ(list.ids(), all);
+    EXPECT_EQ(list.model.data(list.model.index(all.indexOf(a[25])), list.role("repeatsHeardCount")).toLongLong(), 2);
+
+    // Past the window's edges the list follows the store as ever.
+    const int64_t latest = add(channelA, QStringLiteral("latest"));
+    settle();
+    EXPECT_EQ(list.ids().first(), latest);
+    list.model.setDistanceToOldest(10);
+    EXPECT_TRUE(runUntil([&] { return !list.model.isLoading(); }));
+    EXPECT_EQ(list.ids().last(), a[10 - 2 * pageSize]);
+    EXPECT_EQ(list.resets, 0);
+    EXPECT_EQ(list.layoutChanges, 0);
+}
+
+// From a window, showNewest puts the newest page back; at the newest it reads nothing.
+TEST_F(StoreListModelTest, ShowNewestLeavesAWindow) {
+    QList<int64_t> a;
+    for (int i = 0; i < 20; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, 2);
+    await(list.model.showNewest());
+    EXPECT_EQ(query->pages, 1);
+    await(list.model.showRow(a[2]));
+    ASSERT_TRUE(list.model.hasNewer());
+    list.clear();
+    await(list.model.showNewest());
+    EXPECT_EQ(list.ids(), (QList<int64_t>{a[19], a[18]}));
+    EXPECT_FALSE(list.model.hasNewer());
+    EXPECT_TRUE(list.model.hasOlder());
+    EXPECT_EQ(list.removed.size(), 1);
+    EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{0, 1}}));
+}
+
+// Older pages are read while the view reports it is near the oldest row
+// loaded: one page per report, a report made during a read served after it.
+TEST_F(StoreListModelTest, OlderPagesFollowTheViewsDistanceToTheOldestRow) {
+    for (int i = 0; i < 10; ++i)
+        add(channelA, QStringLiteral("a%1").arg(i));
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, 2);
+    list.model.setDistanceToOldest(StoreListModel::edgeDistance);
+    settle();
+    EXPECT_EQ(list.model.rowCount(), 2);
+    list.model.setDistanceToOldest(10);
+    list.model.setDistanceToOldest(10);
+    EXPECT_TRUE(runUntil([&] { return list.model.rowCount() == 6 && !list.model.isLoading(); }));
+    settle();
+    EXPECT_EQ(list.model.rowCount(), 6);
+    // Nothing newer to read at the newest row.
+    list.model.setDistanceToNewest(0);
+    settle();
+    EXPECT_EQ(query->pages, 3);
 }
 
 // A write committed just before the first page is read shows once.

@@ -24,6 +24,9 @@
 #include <stdexcept>
 
 namespace {
+// The messages per read of the senders' names.
+constexpr int senderNamesSliceRows = 5000;
+
 // g++ 12 destroys the argument temporaries of a co_await expression twice
 // when the await ends with ResultDropped (the screen closed meanwhile): calls
 // with arguments that need destroying go through call(), whose own body holds
@@ -133,7 +136,6 @@ void ChannelMessagesScreenState::startMessages() {
     _messages = std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret);
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ChannelMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ChannelMessagesScreenState::onStoreChange);
-    connect(_messages.get(), &StoreListModel::loadingChanged, this, &ChannelMessagesScreenState::loadOlderIfNear);
     connect(_messages.get(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         // Names of new senders join the mentions at once.
         const int role = _messages->roleNames().key("senderName");
@@ -193,16 +195,9 @@ OwnedTask<void> ChannelMessagesScreenState::markRead() {
 }
 
 OwnedTask<void> ChannelMessagesScreenState::jumpTo(int64_t messageId, bool atTop, bool highlight) {
-    if (!_database || !_messages) co_return;
-    const QByteArray secret = _channel->secret;
-    const int64_t position = co_await call([&] {
-        return _database->run([secret, messageId](SqlSession &session) {
-            return ChannelMessageHistory::position(session, secret, messageId);
-        });
-    });
-    if (position < 0) co_return;
-    co_await _messages->loadAtLeast(int(position) + 1);
-    const int index = _messages->indexOfId(messageId);
+    if (!_messages) co_return;
+    // A far message is shown in a window of its neighbours, read at once.
+    const int index = co_await _messages->showRow(messageId);
     if (index < 0) co_return;
     Q_EMIT positionRequested(index, atTop);
     if (highlight) setHighlight(messageId);
@@ -211,14 +206,29 @@ OwnedTask<void> ChannelMessagesScreenState::jumpTo(int64_t messageId, bool atTop
 OwnedTask<void> ChannelMessagesScreenState::loadSenderNames() {
     const QByteArray secret = _channel->secret;
     const QString own = ownPublicKeyHex();
-    QStringList names = co_await call([&] {
-        return _database->run([secret, own](SqlSession &session) {
-            return ChannelMessageHistory::uniqueSenderNames(session, secret, own);
+    // Read in slices: a search, a jump or a page asked for meanwhile waits for
+    // one slice at most, not for the whole history; and a screen closed
+    // meanwhile reads no further.
+    QStringList names;
+    QSet<QString> known;
+    std::optional<int64_t> below;
+    do {
+        const ChannelMessageHistory::SenderNamesSlice slice = co_await call([&] {
+            return _database->run([secret, own, below](SqlSession &session) {
+                return ChannelMessageHistory::senderNamesSlice(session, secret, own, below, senderNamesSliceRows);
+            });
         });
-    });
+        for (const QString &name : slice.names) {
+            if (!known.contains(name)) {
+                known.insert(name);
+                names.append(name);
+            }
+        }
+        below = slice.next;
+    } while (below);
     // Senders that arrived meanwhile stay.
     for (const QString &name : std::as_const(_mentionNames)) {
-        if (!names.contains(name)) names.append(name);
+        if (!known.contains(name)) names.append(name);
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
@@ -283,19 +293,13 @@ void ChannelMessagesScreenState::setSearchQuery(const QString &query) {
     if (!_searching || !_database || !_channel) return;
     if (query == _searchQuery && _searchResults) return;
     _searchQuery = query;
-    // Another list is shown: the view reports its distance anew.
-    _nearOldest = false;
     _searchResults =
         query.isEmpty() ? nullptr : std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret, query);
-    if (_searchResults)
-        connect(_searchResults.get(), &StoreListModel::loadingChanged, this,
-                &ChannelMessagesScreenState::loadOlderIfNear);
     Q_EMIT searchChanged();
 }
 
 void ChannelMessagesScreenState::clearSearch() {
     _searching = false;
-    _nearOldest = false;
     _searchQuery.clear();
     _searchResults.reset();
     Q_EMIT searchChanged();
@@ -331,6 +335,8 @@ OwnedTask<void> ChannelMessagesScreenState::clearHighlightLater(quint64 generati
 }
 
 void ChannelMessagesScreenState::setScrollOffset(double offset) {
+    // The offset is the distance from the newest row loaded.
+    if (StoreListModel *list = shownList()) list->setDistanceToNewest(offset);
     const bool shows = offset > scrollToBottomThreshold;
     if (shows == _showsScrollToBottom) return;
     _showsScrollToBottom = shows;
@@ -338,22 +344,20 @@ void ChannelMessagesScreenState::setScrollOffset(double offset) {
 }
 
 void ChannelMessagesScreenState::setDistanceToOldest(double distance) {
-    _nearOldest = distance < olderRowsDistance;
-    loadOlderIfNear();
+    if (StoreListModel *list = shownList()) list->setDistanceToOldest(distance);
 }
 
 StoreListModel *ChannelMessagesScreenState::shownList() const {
     return _searching ? _searchResults.get() : _messages.get();
 }
 
-void ChannelMessagesScreenState::loadOlderIfNear() {
-    StoreListModel *list = shownList();
-    if (!_nearOldest || !list || !list->isFirstPageRead() || list->isLoading()) return;
-    _nearOldest = false;
-    list->loadOlder();
-}
+void ChannelMessagesScreenState::scrollToBottom() { _tasks.start(showNewest()); }
 
-void ChannelMessagesScreenState::scrollToBottom() { Q_EMIT scrollToBottomRequested(); }
+OwnedTask<void> ChannelMessagesScreenState::showNewest() {
+    // From a window of older rows the newest page is read first.
+    if (_messages && !_searching) co_await _messages->showNewest();
+    Q_EMIT scrollToBottomRequested();
+}
 
 void ChannelMessagesScreenState::dismissRegionBanner() {
     _bannerDismissed = true;

@@ -67,7 +67,7 @@ public:
     static constexpr double scrollToBottomThreshold = 1000;
     // Older rows are read while the view's top edge is nearer than this to
     // the oldest row loaded (pixels).
-    static constexpr double olderRowsDistance = 2000;
+    static constexpr double olderRowsDistance = StoreListModel::edgeDistance;
 
     explicit ChannelMessagesScreenState(QObject *parent = nullptr);
     ~ChannelMessagesScreenState() override;
@@ -84,13 +84,15 @@ public:
     Q_INVOKABLE void clearSearch();
     // While searching: ends the search and jumps to the message.
     Q_INVOKABLE void tapSearchResult(qint64 messageId);
-    // Loads the list down to the message, centres it and highlights it.
+    // Shows the message in the list (see StoreListModel::showRow), centres it
+    // and highlights it.
     Q_INVOKABLE void jumpToMessageId(qint64 messageId);
-    // The list's distance from its newest message, in pixels.
+    // The list's distance from its newest message loaded, in pixels; near it,
+    // a list that is a window of older rows reads the next newer page.
     Q_INVOKABLE void setScrollOffset(double offset);
     // The view's top edge is `distance` pixels below the oldest row loaded
-    // of the list it shows; near it, the next older page is read, one page
-    // per report (and a report made while a page was read is served after it).
+    // of the list it shows; near it, the next older page is read (see
+    // StoreListModel::setDistanceToOldest).
     Q_INVOKABLE void setDistanceToOldest(double distance);
     Q_INVOKABLE void scrollToBottom();
     Q_INVOKABLE void dismissRegionBanner();
@@ -200,6 +202,7 @@ private:
     void onFirstPage();
     void onStoreChange();
     OwnedTask<void> jumpTo(int64_t messageId, bool atTop, bool highlight);
+    OwnedTask<void> showNewest();
     // The one jump on opening, then the senders for mentions.
     OwnedTask<void> jumpToOldestUnread();
     OwnedTask<void> loadSenderNames();
@@ -211,7 +214,6 @@ private:
     OwnedTask<void> clearHighlightLater(quint64 generation);
     // The list the view shows: the search's matches while searching.
     StoreListModel *shownList() const;
-    void loadOlderIfNear();
     // Owned tasks take no arguments that need destroying (g++ 12 destroys the
     // parameters of a task that nobody awaits twice): what they work on is
     // handed over in members.
@@ -254,8 +256,6 @@ private:
     std::optional<int64_t> _highlightedId;
     quint64 _highlightGeneration = 0;
     bool _showsScrollToBottom = false;
-    // The view last reported it was near the oldest loaded row, and no page has been read for it yet.
-    bool _nearOldest = false;
     bool _sending = false;
     int _maxMessageBytes = 147;
     QString _composerText;

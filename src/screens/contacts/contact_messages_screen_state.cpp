@@ -157,7 +157,6 @@ void ContactMessagesScreenState::startMessages() {
         "timestamp");
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ContactMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ContactMessagesScreenState::onStoreChange);
-    connect(_messages.get(), &StoreListModel::loadingChanged, this, &ContactMessagesScreenState::loadOlderIfNear);
     const auto countChanged = [this] {
         Q_EMIT hasMessagesChanged();
         Q_EMIT bannersChanged();
@@ -193,15 +192,9 @@ OwnedTask<void> ContactMessagesScreenState::markRead() {
 }
 
 OwnedTask<void> ContactMessagesScreenState::jumpTo(int64_t messageId, bool atTop, bool highlight) {
-    if (!_database || !_messages) co_return;
-    const ContactMessageHistory history(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()));
-    const int64_t position = co_await call([&] {
-        return _database->run(
-            [history, messageId](SqlSession &session) { return history.position(session, messageId); });
-    });
-    if (position < 0 || !_messages) co_return;
-    co_await _messages->loadAtLeast(int(position) + 1);
-    const int index = _messages->indexOfId(messageId);
+    if (!_messages) co_return;
+    // A far message is shown in a window of its neighbours, read at once.
+    const int index = co_await _messages->showRow(messageId);
     if (index < 0) co_return;
     Q_EMIT positionRequested(index, atTop);
     if (highlight) setHighlight(messageId);
@@ -264,8 +257,6 @@ void ContactMessagesScreenState::setSearchQuery(const QString &query) {
     if (!_searching || !_database) return;
     if (query == _searchQuery) return;
     _searchQuery = query;
-    // Another list is shown: the view reports its distance anew.
-    _nearOldest = false;
     _searchResults =
         query.isEmpty()
             ? nullptr
@@ -273,15 +264,11 @@ void ContactMessagesScreenState::setSearchQuery(const QString &query) {
                   _database.get(),
                   std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()), query),
                   "timestamp");
-    if (_searchResults)
-        connect(_searchResults.get(), &StoreListModel::loadingChanged, this,
-                &ContactMessagesScreenState::loadOlderIfNear);
     Q_EMIT searchChanged();
 }
 
 void ContactMessagesScreenState::clearSearch() {
     _searching = false;
-    _nearOldest = false;
     _searchQuery.clear();
     _searchResults.reset();
     Q_EMIT searchChanged();
@@ -317,6 +304,8 @@ OwnedTask<void> ContactMessagesScreenState::clearHighlightLater(quint64 generati
 }
 
 void ContactMessagesScreenState::setScrollOffset(double offset) {
+    // The offset is the distance from the newest row loaded.
+    if (StoreListModel *list = shownList()) list->setDistanceToNewest(offset);
     const bool shows = offset > scrollToBottomThreshold;
     if (shows == _showsScrollToBottom) return;
     _showsScrollToBottom = shows;
@@ -324,22 +313,20 @@ void ContactMessagesScreenState::setScrollOffset(double offset) {
 }
 
 void ContactMessagesScreenState::setDistanceToOldest(double distance) {
-    _nearOldest = distance < olderRowsDistance;
-    loadOlderIfNear();
+    if (StoreListModel *list = shownList()) list->setDistanceToOldest(distance);
 }
 
 StoreListModel *ContactMessagesScreenState::shownList() const {
     return _searching && !_searchQuery.isEmpty() ? _searchResults.get() : _messages.get();
 }
 
-void ContactMessagesScreenState::loadOlderIfNear() {
-    StoreListModel *list = shownList();
-    if (!_nearOldest || !list || !list->isFirstPageRead() || list->isLoading()) return;
-    _nearOldest = false;
-    list->loadOlder();
-}
+void ContactMessagesScreenState::scrollToBottom() { _tasks.start(showNewest()); }
 
-void ContactMessagesScreenState::scrollToBottom() { Q_EMIT scrollToBottomRequested(); }
+OwnedTask<void> ContactMessagesScreenState::showNewest() {
+    // From a window of older rows the newest page is read first.
+    if (_messages && !_searching) co_await _messages->showNewest();
+    Q_EMIT scrollToBottomRequested();
+}
 
 // Message actions: local only, nothing reaches the radio.
 

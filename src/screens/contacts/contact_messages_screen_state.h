@@ -79,7 +79,7 @@ public:
     static constexpr double scrollToBottomThreshold = 1000;
     // Older rows are read while the view's top edge is nearer than this to
     // the oldest row loaded (pixels).
-    static constexpr double olderRowsDistance = 2000;
+    static constexpr double olderRowsDistance = StoreListModel::edgeDistance;
     static constexpr int messageTextMaxLength = 150;
 
     explicit ContactMessagesScreenState(QObject *parent = nullptr);
@@ -190,13 +190,13 @@ private:
     void updateReadState();
     OwnedTask<void> markRead();
     OwnedTask<void> jumpTo(int64_t messageId, bool atTop, bool highlight);
+    OwnedTask<void> showNewest();
     OwnedTask<void> loadCount();
     void setHighlight(std::optional<int64_t> id);
     OwnedTask<void> clearHighlightLater(quint64 generation);
     void setSending(bool sending);
     // The list the view shows: the search's matches while searching with a text.
     StoreListModel *shownList() const;
-    void loadOlderIfNear();
     void setContact(std::optional<Contact> contact);
     OwnedTask<void> confirmDelete(int64_t messageId);
     OwnedTask<void> confirmDeleteHistory();
@@ -227,8 +227,6 @@ private:
     std::optional<int64_t> _highlightedId;
     quint64 _highlightGeneration = 0;
     bool _showsScrollToBottom = false;
-    // The view last reported it was near the oldest loaded row, and no page has been read for it yet.
-    bool _nearOldest = false;
     bool _sending = false;
     QString _composerText;
     bool _saveDrafts = false;

@@ -65,9 +65,11 @@ TEST_F(ChannelConversationTest, ANeverOpenedChannelHasNoUnreadMarkAndNoJump) {
     ASSERT_TRUE(runUntil([&] { return await(database->getChannelMessagesReadState(secret)).has_value(); }));
 }
 
-// The oldest unread message far back: the list loads down to it and the view
-// is asked once to put it at the top; later messages do not move it.
-TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageLoadsDownToItOnce) {
+// The oldest unread message far back: the list shows it in a window of its
+// neighbours and the view is asked once to put it at the top; later messages
+// do not move it. Scrolling down reads the newer rows up to the newest, and
+// the scroll-to-bottom button goes back to the newest page at once.
+TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowOnce) {
     await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
     for (int i = 0; i < 100; ++i)
         addMessage(QStringLiteral("Bob: read %1").arg(i));
@@ -82,15 +84,40 @@ TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageLoadsDownToItOnce
     state->open(1);
     ASSERT_TRUE(runUntil([&] { return jumps.count() == 1; }));
     EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
+    constexpr int newer = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
     const int index = jumps[0][0].toInt();
-    EXPECT_EQ(index, 129);
+    EXPECT_EQ(index, newer);
     EXPECT_TRUE(jumps[0][1].toBool());
     EXPECT_EQ(roleValue(state->messages(), index, "messageId").toLongLong(), oldestUnread);
+    auto *messages = qobject_cast<StoreListModel *>(state->messages());
+    ASSERT_TRUE(messages);
+    EXPECT_TRUE(messages->hasNewer());
+    EXPECT_EQ(messages->rowCount(), newer + 1 + StoreListModel::defaultPageSize);
 
+    // A later message waits above the window.
     addMessage(QStringLiteral("Carol: later"));
-    ASSERT_TRUE(runUntil([&] { return state->messages()->rowCount() > 130 && state->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] { return state->isIdle() && !messages->isLoading(); }));
+    testing_support::processEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(messages->rowCount(), newer + 1 + StoreListModel::defaultPageSize);
+    // The view nears the newest row loaded: the rest comes.
+    state->setScrollOffset(500);
+    ASSERT_TRUE(runUntil([&] { return !messages->hasNewer() && !messages->isLoading(); }));
+    EXPECT_EQ(roleValue(messages, 0, "text").toString(), QStringLiteral("Carol: later"));
+    EXPECT_EQ(roleValue(messages, 130, "messageId").toLongLong(), oldestUnread);
     EXPECT_EQ(jumps.count(), 1);
     EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
+
+    // From a window, the scroll-to-bottom button reads the newest page first.
+    QSignalSpy toBottom(state.get(), &ChannelMessagesScreenState::scrollToBottomRequested);
+    // (The rows loaded reach 50 below the oldest unread message.)
+    state->jumpToMessageId(oldestUnread - 80);
+    ASSERT_TRUE(runUntil([&] { return jumps.count() == 2; }));
+    EXPECT_TRUE(messages->hasNewer());
+    state->scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return toBottom.count() == 1; }));
+    EXPECT_FALSE(messages->hasNewer());
+    EXPECT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    EXPECT_EQ(roleValue(messages, 0, "text").toString(), QStringLiteral("Carol: later"));
 }
 
 // A divider stands above the oldest message and the first one of each later
@@ -384,27 +411,50 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     show();
     auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
     ASSERT_TRUE(list);
-    // Row 129 is the oldest unread message (row 0 the newest).
-    ASSERT_TRUE(runUntil([&] { return rowRect(list, 129).has_value(); }));
+    // The oldest unread message stands in a window of its neighbours, below
+    // the rows newer than it that the window holds.
+    constexpr int unreadIndex = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
+    ASSERT_TRUE(runUntil([&] { return rowRect(list, unreadIndex).has_value(); }));
     testing_support::processEvents(std::chrono::milliseconds(200));
-    const QRectF unread = *rowRect(list, 129);
+    const QRectF unread = *rowRect(list, unreadIndex);
     EXPECT_NEAR(unread.top(), 0, 2);
     QQuickItem *row = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 129));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, unreadIndex));
     auto *divider = row->findChild<QQuickItem *>(QStringLiteral("newMessagesDivider"));
     ASSERT_TRUE(divider);
     EXPECT_TRUE(divider->isVisible());
     shoot("jump_to_unread");
+
+    // Scrolling down reads the newer rows until the newest message; the rows
+    // shown stay where they are as rows arrive below them.
+    auto *messages = qobject_cast<StoreListModel *>(conversation->messages());
+    ASSERT_TRUE(messages && messages->hasNewer());
+    const int64_t unreadId = messages->idAt(unreadIndex);
+    for (int step = 0; step < 100 && (messages->hasNewer() || !list->property("atYEnd").toBool()); ++step) {
+        const double y = list->property("contentY").toDouble();
+        const double end =
+            list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+        list->setProperty("contentY", std::min(end, y + 300));
+        testing_support::processEvents(std::chrono::milliseconds(20));
+        const int shown = messages->indexOfId(unreadId);
+        ASSERT_GE(shown, unreadIndex);
+    }
+    EXPECT_FALSE(messages->hasNewer());
+    EXPECT_EQ(messages->indexOfId(unreadId), 129);
+    EXPECT_EQ(roleValue(messages, 0, "text").toString(), QStringLiteral("Carol: unread 129"));
+    EXPECT_TRUE(rowRect(list, 0).has_value());
 
     conversation->startSearch();
     conversation->setSearchQuery(QStringLiteral("read 5"));
     ASSERT_TRUE(
         runUntil([&] { return conversation->searchResults() && conversation->searchResults()->rowCount() > 0; }));
     conversation->tapSearchResult(searched);
-    // 130 unread and 94 newer read messages stand below it.
-    const int index = 130 + 94;
-    ASSERT_TRUE(runUntil([&] { return rowRect(list, index).has_value(); }));
+    // Far below the rows loaded: another window, centred on it.
+    ASSERT_TRUE(runUntil([&] { return messages->indexOfId(searched) >= 0; }));
+    // Rows may still arrive around it: it is found by its id.
+    ASSERT_TRUE(runUntil([&] { return rowRect(list, messages->indexOfId(searched)).has_value(); }));
     testing_support::processEvents(std::chrono::milliseconds(200));
+    const int index = messages->indexOfId(searched);
     const QRectF hit = *rowRect(list, index);
     EXPECT_NEAR(hit.center().y(), list->height() / 2, hit.height() / 2 + 2);
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
