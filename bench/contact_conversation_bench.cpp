@@ -302,9 +302,17 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
         timer.start();
         int frames = 0;
         for (;;) {
-            const double origin = view.list->property("originY").toDouble();
-            const double y = view.list->property("contentY").toDouble();
-            view.list->setProperty("contentY", std::max(origin, y - 4000));
+            // The scroll reaches the list from the event loop, as a wheel or
+            // a drag does: the rows it drops are deleted once the loop goes
+            // on (a change made outside any event would keep them to the end).
+            QMetaObject::invokeMethod(
+                view.list,
+                [&] {
+                    const double origin = view.list->property("originY").toDouble();
+                    const double y = view.list->property("contentY").toDouble();
+                    view.list->setProperty("contentY", std::max(origin, y - 4000));
+                },
+                Qt::QueuedConnection);
             bool swapped = false;
             const FrameWatch frame(view.view, [&] { swapped = true; });
             view.view.update();
@@ -317,6 +325,7 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
         state.counters["frames"] = frames;
         state.counters["rows_loaded"] = model->rowCount();
         state.counters["worst_lateness_ms"] = probe.worstMs();
+        state.counters["rss_mb"] = double(residentKilobytes()) / 1024.0;
     }
 }
 BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

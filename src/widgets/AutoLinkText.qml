@@ -16,7 +16,7 @@ Flow {
     property real fontPixelSize: 15
     // The width the text would take on one line per line of its own, for
     // the bubble that holds it.
-    readonly property real naturalWidth: measure.width
+    readonly property real naturalWidth: textState.plain ? Math.ceil(plainText.implicitWidth) : measure.width
 
     AutoLinkTextState {
         id: textState
@@ -25,10 +25,24 @@ Flow {
         isOutgoing: linkText.isOutgoing
     }
 
+    // A text without elements is one wrapped text: a row of a long
+    // conversation stays a handful of items.
+    Text {
+        id: plainText
+
+        visible: textState.plain && text.length > 0
+        width: linkText.width
+        text: textState.plainText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: linkText.color
+        font.pixelSize: linkText.fontPixelSize
+    }
+
     Repeater {
         id: pieces
 
-        model: textState.pieces
+        model: textState.plain ? [] : textState.pieces
 
         delegate: AutoLinkPiece {
             required property var modelData

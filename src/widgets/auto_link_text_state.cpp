@@ -27,12 +27,16 @@ QString ownName() {
     return selfInfo ? selfInfo->name : QString();
 }
 
+const QRegularExpression &lineBreak() {
+    static const QRegularExpression expression(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
+    return expression;
+}
+
 // Plain text as words with their trailing blanks, and line breaks, so that
 // the view can flow it around the elements.
 void appendWords(QVariantList &pieces, const QString &text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
     static const QRegularExpression word(QStringLiteral("\\S+\\s*|\\s+"));
-    const QStringList lines = text.split(lineBreak);
+    const QStringList lines = text.split(lineBreak());
     for (qsizetype line = 0; line < lines.size(); ++line) {
         if (line > 0) pieces.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("break")}});
         auto words = word.globalMatch(lines[line]);
@@ -93,6 +97,7 @@ void AutoLinkTextState::setText(const QString &text) {
 }
 
 void AutoLinkTextState::setIsOutgoing(bool isOutgoing) {
+    if (isOutgoing == _isOutgoing && !_pieces.isEmpty()) return;
     _isOutgoing = isOutgoing;
     rebuild();
 }
@@ -100,12 +105,16 @@ void AutoLinkTextState::setIsOutgoing(bool isOutgoing) {
 void AutoLinkTextState::rebuild() {
     _spans = AutoLinkMatchers::spans(_text, _isOutgoing, ownName());
     _pieces.clear();
+    _plain = true;
     for (qsizetype i = 0; i < _spans.size(); ++i) {
-        if (_spans[i].kind == Kind::Text)
+        if (_spans[i].kind == Kind::Text) {
             appendWords(_pieces, _spans[i].text);
-        else
+        } else {
             _pieces.append(elementPiece(_spans[i], int(i)));
+            _plain = false;
+        }
     }
+    _plainText = _plain ? _text.split(lineBreak()).join(QLatin1Char('\n')) : QString();
     Q_EMIT changed();
 }
 

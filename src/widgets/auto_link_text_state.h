@@ -29,6 +29,10 @@ class AutoLinkTextState : public QObject {
     // scope without its first "#"); a contact card's "name", "type" and
     // "shortKey".
     Q_PROPERTY(QVariantList pieces READ pieces NOTIFY changed)
+    // True when the text holds no element: the view then draws it as one
+    // wrapped text, `plainText`, whose line breaks are all "\n".
+    Q_PROPERTY(bool plain READ isPlain NOTIFY changed)
+    Q_PROPERTY(QString plainText READ plainText NOTIFY changed)
 public:
     explicit AutoLinkTextState(QObject *parent = nullptr);
 
@@ -38,6 +42,8 @@ public:
     void setIsOutgoing(bool isOutgoing);
     const QList<AutoLinkSpan> &spans() const { return _spans; }
     QVariantList pieces() const { return _pieces; }
+    bool isPlain() const { return _plain; }
+    QString plainText() const { return _plainText; }
 
     // A tap on the element of span `index`: opens a web link or an e-mail
     // address, the hashtag's channel (or the form to join it), an app link,
@@ -73,4 +79,6 @@ private:
     bool _isOutgoing = false;
     QList<AutoLinkSpan> _spans;
     QVariantList _pieces;
+    bool _plain = true;
+    QString _plainText;
 };

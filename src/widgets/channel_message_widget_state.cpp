@@ -42,13 +42,18 @@ int bytesPerHop(int64_t pathLen) { return int((pathLen & 0xFF) / 64 + 1); }
 
 ChannelMessageWidgetState::ChannelMessageWidgetState(QObject *parent) : QObject(parent) {}
 
+// Every property shares one change signal, so a value set again unchanged
+// announces nothing: each announcement re-reads every binding of the row.
 void ChannelMessageWidgetState::setIsOutgoing(bool isOutgoing) {
+    const bool expanded = _toggled ? _expanded : _initiallyExpanded || !isOutgoing;
+    if (isOutgoing == _isOutgoing && expanded == _expanded) return;
     _isOutgoing = isOutgoing;
-    if (!_toggled) _expanded = _initiallyExpanded || !_isOutgoing;
+    _expanded = expanded;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setMessage(const ChannelMessage &message) {
+    if (message == _message) return;
     _message = message;
     Q_EMIT changed();
 }
@@ -58,37 +63,45 @@ void ChannelMessageWidgetState::setMessageValue(const QVariant &message) {
 }
 
 void ChannelMessageWidgetState::setInitiallyExpanded(bool initiallyExpanded) {
+    const bool expanded = _toggled ? _expanded : initiallyExpanded || !_isOutgoing;
+    if (initiallyExpanded == _initiallyExpanded && expanded == _expanded) return;
     _initiallyExpanded = initiallyExpanded;
-    if (!_toggled) _expanded = _initiallyExpanded || !_isOutgoing;
+    _expanded = expanded;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowHops(bool show) {
+    if (show == _showHops) return;
     _showHops = show;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowPathHashSize(bool show) {
+    if (show == _showPathHashSize) return;
     _showPathHashSize = show;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowRegionScope(bool show) {
+    if (show == _showRegionScope) return;
     _showRegionScope = show;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowDetails(bool show) {
+    if (show == _showDetails) return;
     _showDetails = show;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowActions(bool show) {
+    if (show == _showActions) return;
     _showActions = show;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setReplacesTap(bool replaces) {
+    if (replaces == _replacesTap) return;
     _replacesTap = replaces;
     Q_EMIT changed();
 }

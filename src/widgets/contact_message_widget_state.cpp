@@ -25,13 +25,23 @@ bool isFailedOrCancelled(const QString &status) {
 
 ContactMessageWidgetState::ContactMessageWidgetState(QObject *parent) : QObject(parent) {}
 
+// Every property shares one change signal, so a value set again unchanged
+// announces nothing: each announcement re-reads every binding of the row.
 void ContactMessageWidgetState::setIsOutgoing(bool isOutgoing) {
+    const bool expanded = _toggled ? _expanded : !isOutgoing;
+    if (isOutgoing == _isOutgoing && expanded == _expanded) return;
     _isOutgoing = isOutgoing;
-    if (!_toggled) _expanded = !_isOutgoing;
+    _expanded = expanded;
     Q_EMIT changed();
 }
 
 void ContactMessageWidgetState::setMessage(const ContactMessage &message) {
+    if (message == _message) return;
+    // A row the list reuses for another message shows that one as it starts.
+    if (message.id != _message.id && _toggled) {
+        _toggled = false;
+        _expanded = !_isOutgoing;
+    }
     _message = message;
     Q_EMIT changed();
 }
@@ -41,6 +51,8 @@ void ContactMessageWidgetState::setMessageValue(const QVariant &message) {
 }
 
 void ContactMessageWidgetState::setContacts(const QList<Contact> &contacts) {
+    // The screen hands every row the same shared list.
+    if (contacts.constData() == _contacts.constData() && contacts.size() == _contacts.size()) return;
     _contacts = contacts;
     Q_EMIT changed();
 }
@@ -57,16 +69,19 @@ void ContactMessageWidgetState::setContactsValue(const QVariant &contacts) {
 }
 
 void ContactMessageWidgetState::setShowDetails(bool show) {
+    if (show == _showDetails) return;
     _showDetails = show;
     Q_EMIT changed();
 }
 
 void ContactMessageWidgetState::setShowActions(bool show) {
+    if (show == _showActions) return;
     _showActions = show;
     Q_EMIT changed();
 }
 
 void ContactMessageWidgetState::setReplacesTap(bool replaces) {
+    if (replaces == _replacesTap) return;
     _replacesTap = replaces;
     Q_EMIT changed();
 }

@@ -221,6 +221,14 @@ TEST_F(BubbleTest, TheTimeLineStartsShownForReceivedMessagesAndATapFlipsIt) {
         direct.tap();
         EXPECT_EQ(direct.isExpanded(), c.afterTap);
         EXPECT_EQ(directTapped.size(), c.tapSignalled ? 1 : 0);
+        // An update of the same message keeps the flag; a row the list
+        // reuses for another message starts as that message does.
+        ContactMessage row = contactMessage(QStringLiteral("delivered"));
+        direct.setMessage(row);
+        EXPECT_EQ(direct.isExpanded(), c.afterTap);
+        row.id = 7;
+        direct.setMessage(row);
+        EXPECT_EQ(direct.isExpanded(), c.before);
     }
 }
 

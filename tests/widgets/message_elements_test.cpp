@@ -22,6 +22,8 @@
 #include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -249,6 +251,24 @@ TEST_F(MessageElementsTest, LinkedTextShowsMarkupAsTextAndOpensTheParsedValue) {
     click(piece(text, QStringLiteral("a@b.io")));
     ASSERT_TRUE(runUntil([&] { return openedUrls.size() == 2; }));
     EXPECT_EQ(openedUrls[1], QStringLiteral("mailto:a@b.io"));
+}
+
+// A text without elements is drawn as one text: a line break starts a new
+// line, a long line wraps inside the bubble's widest width, and a short
+// text's bubble hugs it.
+TEST_F(MessageElementsTest, APlainTextIsOneTextThatWrapsInsideItsBubble) {
+    QQuickItem *longBubble = item("longPlainBubble");
+    QQuickItem *drawn = piece(child(longBubble, "body"),
+                              QStringLiteral("First line\nthen a second line long enough to wrap inside the bubble"));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->property("textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_GE(drawn->property("lineCount").toInt(), 3);
+    EXPECT_EQ(longBubble->width(), 240);
+    EXPECT_LE(drawn->mapToItem(longBubble, QPointF(drawn->width(), 0)).x(), longBubble->width() - 12);
+    QQuickItem *shortBubble = item("shortPlainBubble");
+    QQuickItem *shortText = piece(child(shortBubble, "body"), QStringLiteral("Hi"));
+    ASSERT_TRUE(shortText);
+    EXPECT_EQ(shortBubble->width(), std::max(24.0, std::ceil(shortText->implicitWidth())) + 24);
 }
 
 TEST_F(MessageElementsTest, APositionOpensItsMenuWhoseEntriesCopyAndShowIt) {

@@ -64,6 +64,12 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 tapAction: message => window.tappedMessage = message
             }
+            MessageBubble { objectName: "shortPlainBubble"; body: "Hi" }
+            MessageBubble {
+                objectName: "longPlainBubble"
+                maxWidth: 240
+                body: "First line\r\nthen a second line long enough to wrap inside the bubble"
+            }
             Rectangle {
                 Layout.preferredWidth: 200
                 Layout.preferredHeight: 48
