@@ -3,10 +3,14 @@
 // settings traffic between them) inside a store of 100,000 direct messages.
 //
 // Measured: opening the console until its list model holds its first page;
-// a reply stored while the console is open until the list has the row (as
-// an insert at the newest end, never a reset).
+// opening the console's screen in the application's window until its first
+// frame drawn with lines (the first opening of the process, which also
+// loads the screen's components, and later ones); a reply stored while the
+// console is open until the list has the row (as an insert at the newest
+// end, never a reset). Run under xvfb-run.
 #include "database/database.h"
 #include "database/migrations.h"
+#include "database/rows/contact.h"
 #include "database/rows/contact_messages_companion.h"
 #include "database/schema.h"
 #include "database/sql_session.h"
@@ -18,16 +22,25 @@
 #include "screens/remote/command_line_widget_state.h"
 #include "utils/hex_util.h"
 
+#include "app_window.h"
 #include "bench_support.h"
+#include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 namespace {
 constexpr int kMessages = 100000;
@@ -111,6 +124,66 @@ void BM_OpenConsole(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenConsole)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The console's screen of the node, as its contact's screen opens it, in the
+// window; unloaded again when it goes.
+struct OpenView {
+    QQuickView &view = applicationWindow();
+    QQuickItem *list = nullptr;
+
+    OpenView() {
+        Contact contact;
+        contact.publicKey = generated().node;
+        contact.type = 1;
+        contact.advName = QStringLiteral("Ridge");
+        view.setInitialProperties({{QStringLiteral("contact"), QVariant::fromValue(contact)}});
+    }
+    ~OpenView() {
+        view.setSource(QUrl());
+        QCoreApplication::processEvents();
+    }
+    // Loads the screen and waits for the first frame drawn with lines.
+    void open() {
+        bool drawnWithLines = false;
+        // The list is read on this thread; the watch ends with the opening.
+        const FrameWatch frames(view, [&] {
+            if (list && list->property("count").toInt() > 0) drawnWithLines = true;
+        });
+        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactCommandLineScreen.qml")));
+        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("consoleLines"));
+        if (!list) throw std::runtime_error("the console has no list");
+        processEventsUntil([&] { return drawnWithLines; });
+    }
+};
+
+// Opening the console's screen: from the call until the first frame drawn
+// with lines in the list.
+void BM_OpenConsoleDrawn(benchmark::State &state) {
+    database();
+    applicationWindow();
+    Latencies latencies;
+    bool first = true;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            OpenView view;
+            view.open();
+            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+            state.SetIterationTime(double(elapsed.count()) / 1e9);
+            latencies.add(elapsed);
+            // The first opening of the process also loads the screen's components.
+            if (first) {
+                state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
+                first = false;
+            }
+            state.counters["rows"] = view.list->property("count").toInt();
+        }
+        QCoreApplication::processEvents();
+    }
+    latencies.report(state);
+}
+BENCHMARK(BM_OpenConsoleDrawn)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // A reply stored while the console is open: from the commit until the
 // model has inserted the row at the newest end.
 void BM_ReplyReachesTheOpenConsole(benchmark::State &state) {
@@ -149,8 +222,9 @@ BENCHMARK(BM_ReplyReachesTheOpenConsole)->UseManualTime()->Iterations(50)->Unit(
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     generated();
