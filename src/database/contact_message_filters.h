@@ -13,4 +13,6 @@ struct ContactMessageFilter {
 
     // The messages between two keys, in either direction.
     static ContactMessageFilter between(const QByteArray &publicKeyA, const QByteArray &publicKeyB);
+    // The two directions of between, each alone: from A to B, then from B to A.
+    static QList<ContactMessageFilter> directions(const QByteArray &publicKeyA, const QByteArray &publicKeyB);
 };

@@ -27,6 +27,14 @@ ContactMessageFilter ContactMessageFilter::between(const QByteArray &publicKeyA,
     return {QStringLiteral("((\"from\" = ? AND \"to\" = ?) OR (\"from\" = ? AND \"to\" = ?))"), {b, a, a, b}};
 }
 
+QList<ContactMessageFilter> ContactMessageFilter::directions(const QByteArray &publicKeyA,
+                                                             const QByteArray &publicKeyB) {
+    const QString a = HexUtil::bytesToHex(publicKeyA);
+    const QString b = HexUtil::bytesToHex(publicKeyB);
+    const QString direction = QStringLiteral("\"from\" = ? AND \"to\" = ?");
+    return {{direction, {a, b}}, {direction, {b, a}}};
+}
+
 QCoro::Task<int64_t> Database::insertOutgoingContactMessage(int64_t attempt, QByteArray recipientPublicKey,
                                                             QByteArray senderPublicKey, int64_t senderTimestamp,
                                                             SentResponse sentResponse, QString text, int64_t txtType,

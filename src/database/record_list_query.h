@@ -20,6 +20,12 @@
 //                                    .conversationKey = secret});
 template <StoreRow R> class RecordListQuery : public StoreListQuery {
 public:
+    // A condition of the table, written by the store, with its bound values.
+    struct Filter {
+        QString condition;
+        QList<SqlValue> args;
+    };
+
     struct Definition {
         // Names of the roles, from Qt::UserRole + 1.
         QList<QByteArray> roles;
@@ -37,6 +43,13 @@ public:
         // filter's equality columns followed by it to stay fast on long lists.
         QString sortColumn;
         std::function<int64_t(const R &)> sortKey;
+        // When the filter is an OR of parts that an index reads each in list
+        // order (the index starts with a part's equality columns, followed by
+        // sortColumn): those parts, together picking exactly the filter's
+        // rows. A page then reads the newest rows of each part as a bounded
+        // range of that index and merges them, instead of sorting every row
+        // the filter picks. A row two parts pick is listed once.
+        QList<Filter> parts;
     };
 
     explicit RecordListQuery(Definition definition) : _definition(std::move(definition)) {}
@@ -51,25 +64,18 @@ public:
     }
 
     QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
-        const QString id = QStringLiteral("\"id\"");
-        const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
-        QString clauses = QStringLiteral("WHERE (%1)").arg(_definition.filter);
-        QList<SqlValue> args = _definition.filterArgs;
-        if (after) {
-            if (sort.isEmpty()) {
-                clauses += QStringLiteral(" AND %1 < ?").arg(id);
-                args.append(after->id);
-            } else {
-                clauses += QStringLiteral(" AND (%1, %2) < (?, ?)").arg(sort, id);
-                args.append(after->sortKey);
-                args.append(after->id);
-            }
-        }
-        clauses += sort.isEmpty() ? QStringLiteral(" ORDER BY %1 DESC").arg(id)
-                                  : QStringLiteral(" ORDER BY %1 DESC, %2 DESC").arg(sort, id);
-        clauses += QStringLiteral(" LIMIT ?");
-        args.append(int64_t(limit));
-        return toRows(selectRows<R>(session, clauses, args));
+        if (_definition.parts.isEmpty())
+            return toRows(pageOf(session, {_definition.filter, _definition.filterArgs}, after, limit));
+        // The newest `limit` rows of the list are among the newest `limit` of each part.
+        QList<R> merged;
+        for (const Filter &part : _definition.parts)
+            merged.append(pageOf(session, part, after, limit));
+        std::sort(merged.begin(), merged.end(),
+                  [this](const R &a, const R &b) { return positionOf(a) > positionOf(b); });
+        const auto sameRow = [](const R &a, const R &b) { return a.id == b.id; };
+        merged.erase(std::unique(merged.begin(), merged.end(), sameRow), merged.end());
+        if (merged.size() > limit) merged.resize(limit);
+        return toRows(merged);
     }
 
     QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
@@ -108,13 +114,38 @@ public:
     }
 
 private:
+    // At most `limit` of the rows `filter` picks that come after `after`, in list order.
+    QList<R> pageOf(SqlSession &session, const Filter &filter, std::optional<Position> after, int limit) const {
+        const QString id = QStringLiteral("\"id\"");
+        const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
+        QString clauses = QStringLiteral("WHERE (%1)").arg(filter.condition);
+        QList<SqlValue> args = filter.args;
+        if (after) {
+            if (sort.isEmpty()) {
+                clauses += QStringLiteral(" AND %1 < ?").arg(id);
+                args.append(after->id);
+            } else {
+                clauses += QStringLiteral(" AND (%1, %2) < (?, ?)").arg(sort, id);
+                args.append(after->sortKey);
+                args.append(after->id);
+            }
+        }
+        clauses += sort.isEmpty() ? QStringLiteral(" ORDER BY %1 DESC").arg(id)
+                                  : QStringLiteral(" ORDER BY %1 DESC, %2 DESC").arg(sort, id);
+        clauses += QStringLiteral(" LIMIT ?");
+        args.append(int64_t(limit));
+        return selectRows<R>(session, clauses, args);
+    }
+
+    Position positionOf(const R &record) const {
+        return {_definition.sortKey ? _definition.sortKey(record) : record.id, record.id};
+    }
+
     QList<Row> toRows(const QList<R> &records) const {
         QList<Row> rows;
         rows.reserve(records.size());
-        for (const R &record : records) {
-            const int64_t sortKey = _definition.sortKey ? _definition.sortKey(record) : record.id;
-            rows.append(Row{{sortKey, record.id}, _definition.values(record)});
-        }
+        for (const R &record : records)
+            rows.append(Row{positionOf(record), _definition.values(record)});
         return rows;
     }
 

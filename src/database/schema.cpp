@@ -124,6 +124,9 @@ const QList<Schema::Index> &Schema::indexes() {
         index("contact_messages", "contact_messages_from_to", "\"from\", \"to\""),
         // A conversation's listed messages by type: its pages, count and positions.
         index("contact_messages", "contact_messages_from_to_type", "\"from\", \"to\", \"txt_type\""),
+        // A conversation's messages of one type by stored time: the command line's pages.
+        index("contact_messages", "contact_messages_from_to_type_timestamp",
+              "\"from\", \"to\", \"txt_type\", \"timestamp\""),
         // Unread counts per sender.
         index("contact_messages", "contact_messages_from_timestamp", "\"from\", \"timestamp\", \"txt_type\""),
         // The duplicate test of received messages.

@@ -8,6 +8,11 @@ namespace {
 RecordListQuery<ContactMessage>::Definition definition(const QByteArray &nodePublicKey,
                                                        const QByteArray &ownPublicKey) {
     const ContactMessageFilter between = ContactMessageFilter::between(nodePublicKey, ownPublicKey);
+    const QString lines = QStringLiteral(" AND \"txt_type\" = 1 AND substr(\"text\", 3, 1) <> '|'");
+    // Each direction on its own is a range of the (from, to, txt_type, timestamp) index in list order.
+    QList<RecordListQuery<ContactMessage>::Filter> directions;
+    for (const ContactMessageFilter &direction : ContactMessageFilter::directions(nodePublicKey, ownPublicKey))
+        directions.append({direction.condition + lines, direction.args});
     const QString own = HexUtil::bytesToHex(ownPublicKey);
     return {
         .roles = {"messageId", "text", "isOwn", "canSendAgain"},
@@ -18,11 +23,12 @@ RecordListQuery<ContactMessage>::Definition definition(const QByteArray &nodePub
                                     message.text_.endsWith(QLatin1String(CommandLineSecrets::mask));
                 return QVariantList{QVariant::fromValue(message.id), message.text_, isOwn, isOwn && !masked};
             },
-        .filter = between.condition + QStringLiteral(" AND \"txt_type\" = 1 AND substr(\"text\", 3, 1) <> '|'"),
+        .filter = between.condition + lines,
         .filterArgs = between.args,
         .conversationKey = SqlValue(HexUtil::bytesToHex(nodePublicKey)),
         .sortColumn = QStringLiteral("timestamp"),
         .sortKey = [](const ContactMessage &message) { return message.timestamp; },
+        .parts = directions,
     };
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/rows/contact_messages_companion.h"
 #include "preferences.h"
+#include "screens/remote/command_line_message_query.h"
 #include "screens/remote/command_line_widget_state.h"
 #include "screens/remote/repeater_guest_tools_tab_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
@@ -10,6 +11,8 @@
 #include "screens/remote/room_status_tab_state.h"
 
 #include <QAbstractItemModelTester>
+
+#include <algorithm>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -220,6 +223,66 @@ TEST_F(ConsoleTest, ShowsTypedTrafficInStoredOrderAndHidesNumberedCommands) {
     storeLine("ver 1.2", false, 5000);
     ASSERT_TRUE(runUntil([&] { return lines().size() == 4; }));
     EXPECT_EQ(lines().last(), "ver 1.2");
+}
+
+TEST_F(ConsoleTest, PagesKeepStoredTimeThenIdOrderAcrossBothDirections) {
+    // Lines of both directions whose stored times interleave and repeat (three
+    // lines a time, out of id order), among numbered commands, plain messages,
+    // another contact's lines and lines the own node sent itself.
+    const QString own = QString::fromLatin1(radio.state().publicKey.toHex());
+    const QString other = QString::fromLatin1(otherKey.toHex());
+    for (int i = 0; i < 60; ++i) {
+        auto line =
+            ContactMessagesCompanion::insert(QStringLiteral("received"), QString(), QString(), i % 11 == 4 ? 0 : 1, 0,
+                                             i % 7 == 3 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QChar('0'))
+                                                        : QStringLiteral("line %1").arg(i),
+                                             1000 * ((i * 37) % 20));
+        const QString peer = i % 13 == 6 ? other : i % 6 == 5 ? own : kNodeHex;
+        const bool fromOwn = i % 5 == 0 || i % 5 == 2 || i % 5 == 3;
+        line.from = fromOwn ? own : peer;
+        line.to = fromOwn ? peer : own;
+        await(database->run([line](SqlSession &s) { return insertRow(s, line); }));
+    }
+    const QList<ContactMessage> stored = storedMessages();
+
+    struct Case {
+        const char *name;
+        QString node;
+    };
+    const Case cases[] = {{"a node", kNodeHex}, {"the own node itself", own}};
+    for (const Case &c : cases) {
+        // What the console lists: its lines of either direction, the newest stored time first, then the newest id.
+        QList<ContactMessage> listed;
+        for (const ContactMessage &m : stored) {
+            const bool between = (m.from == c.node && m.to == own) || (m.from == own && m.to == c.node);
+            if (between && m.txtType == 1 && m.text_.mid(2, 1) != "|") listed.append(m);
+        }
+        std::sort(listed.begin(), listed.end(), [](const ContactMessage &a, const ContactMessage &b) {
+            return std::pair(a.timestamp, a.id) > std::pair(b.timestamp, b.id);
+        });
+        QList<int64_t> expected;
+        for (const ContactMessage &m : listed)
+            expected << m.id;
+        ASSERT_GT(expected.size(), 6);
+
+        const auto query =
+            std::make_shared<CommandLineMessageQuery>(QByteArray::fromHex(c.node.toLatin1()), radio.state().publicKey);
+        for (const int limit : {1, 2, 3, 4, 7, 100}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pages of " << limit);
+            QList<int64_t> paged;
+            std::optional<StoreListQuery::Position> after;
+            for (;;) {
+                const auto page =
+                    await(database->run([query, after, limit](SqlSession &s) { return query->page(s, after, limit); }));
+                ASSERT_LE(page.size(), limit);
+                for (const StoreListQuery::Row &row : page)
+                    paged << row.id();
+                if (page.size() < limit) break;
+                after = page.last().position;
+            }
+            EXPECT_EQ(paged, expected);
+        }
+    }
 }
 
 TEST_F(ConsoleTest, SendsTheTypedTextUnchangedAndStoresItAsCommandLine) {
