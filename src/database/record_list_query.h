@@ -64,37 +64,13 @@ public:
     }
 
     QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
-        if (_definition.parts.isEmpty())
-            return toRows(pageOf(session, {_definition.filter, _definition.filterArgs}, after, limit));
-        // The newest `limit` rows of the list are among the newest `limit` of each part.
-        QList<R> merged;
-        for (const Filter &part : _definition.parts)
-            merged.append(pageOf(session, part, after, limit));
-        std::sort(merged.begin(), merged.end(),
-                  [this](const R &a, const R &b) { return positionOf(a) > positionOf(b); });
-        const auto sameRow = [](const R &a, const R &b) { return a.id == b.id; };
-        merged.erase(std::unique(merged.begin(), merged.end(), sameRow), merged.end());
-        if (merged.size() > limit) merged.resize(limit);
-        return toRows(merged);
+        return toRows(nearest(session, after, true, limit));
     }
 
     QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
-        const QString id = QStringLiteral("\"id\"");
-        const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
-        QString clauses = QStringLiteral("WHERE (%1)").arg(_definition.filter);
-        QList<SqlValue> args = _definition.filterArgs;
-        if (sort.isEmpty()) {
-            clauses += QStringLiteral(" AND %1 > ? ORDER BY %1 LIMIT ?").arg(id);
-            args.append(before.id);
-        } else {
-            clauses += QStringLiteral(" AND (%1, %2) > (?, ?) ORDER BY %1, %2 LIMIT ?").arg(sort, id);
-            args.append(before.sortKey);
-            args.append(before.id);
-        }
-        args.append(int64_t(limit));
-        QList<Row> found = toRows(selectRows<R>(session, clauses, args));
+        QList<R> found = nearest(session, before, false, limit);
         std::reverse(found.begin(), found.end());
-        return found;
+        return toRows(found);
     }
 
     QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
@@ -114,24 +90,45 @@ public:
     }
 
 private:
-    // At most `limit` of the rows `filter` picks that come after `after`, in list order.
-    QList<R> pageOf(SqlSession &session, const Filter &filter, std::optional<Position> after, int limit) const {
+    // At most `limit` rows of the list on one side of `from`, the nearest
+    // first: older ones (from the newest when none) or newer ones.
+    QList<R> nearest(SqlSession &session, std::optional<Position> from, bool older, int limit) const {
+        if (_definition.parts.isEmpty())
+            return rangeOf(session, {_definition.filter, _definition.filterArgs}, from, older, limit);
+        // The nearest `limit` rows of the list are among the nearest `limit` of each part.
+        QList<R> merged;
+        for (const Filter &part : _definition.parts)
+            merged.append(rangeOf(session, part, from, older, limit));
+        std::sort(merged.begin(), merged.end(), [this, older](const R &a, const R &b) {
+            return older ? positionOf(a) > positionOf(b) : positionOf(a) < positionOf(b);
+        });
+        const auto sameRow = [](const R &a, const R &b) { return a.id == b.id; };
+        merged.erase(std::unique(merged.begin(), merged.end(), sameRow), merged.end());
+        if (merged.size() > limit) merged.resize(limit);
+        return merged;
+    }
+
+    // At most `limit` of the rows `filter` picks on one side of `from`, the nearest first.
+    QList<R> rangeOf(SqlSession &session, const Filter &filter, std::optional<Position> from, bool older,
+                     int limit) const {
         const QString id = QStringLiteral("\"id\"");
         const QString sort = _definition.sortColumn.isEmpty() ? QString() : TableInfo::quote(_definition.sortColumn);
+        const QString comparison = older ? QStringLiteral("<") : QStringLiteral(">");
+        const QString order = older ? QStringLiteral(" DESC") : QString();
         QString clauses = QStringLiteral("WHERE (%1)").arg(filter.condition);
         QList<SqlValue> args = filter.args;
-        if (after) {
+        if (from) {
             if (sort.isEmpty()) {
-                clauses += QStringLiteral(" AND %1 < ?").arg(id);
-                args.append(after->id);
+                clauses += QStringLiteral(" AND %1 %2 ?").arg(id, comparison);
+                args.append(from->id);
             } else {
-                clauses += QStringLiteral(" AND (%1, %2) < (?, ?)").arg(sort, id);
-                args.append(after->sortKey);
-                args.append(after->id);
+                clauses += QStringLiteral(" AND (%1, %2) %3 (?, ?)").arg(sort, id, comparison);
+                args.append(from->sortKey);
+                args.append(from->id);
             }
         }
-        clauses += sort.isEmpty() ? QStringLiteral(" ORDER BY %1 DESC").arg(id)
-                                  : QStringLiteral(" ORDER BY %1 DESC, %2 DESC").arg(sort, id);
+        clauses += sort.isEmpty() ? QStringLiteral(" ORDER BY %1%2").arg(id, order)
+                                  : QStringLiteral(" ORDER BY %1%3, %2%3").arg(sort, id, order);
         clauses += QStringLiteral(" LIMIT ?");
         args.append(int64_t(limit));
         return selectRows<R>(session, clauses, args);

@@ -271,16 +271,33 @@ TEST_F(ConsoleTest, PagesKeepStoredTimeThenIdOrderAcrossBothDirections) {
             SCOPED_TRACE(testing::Message() << c.name << ", pages of " << limit);
             QList<int64_t> paged;
             std::optional<StoreListQuery::Position> after;
+            StoreListQuery::Position oldest;
             for (;;) {
                 const auto page =
                     await(database->run([query, after, limit](SqlSession &s) { return query->page(s, after, limit); }));
                 ASSERT_LE(page.size(), limit);
-                for (const StoreListQuery::Row &row : page)
+                for (const StoreListQuery::Row &row : page) {
                     paged << row.id();
+                    oldest = row.position;
+                }
                 if (page.size() < limit) break;
                 after = page.last().position;
             }
             EXPECT_EQ(paged, expected);
+
+            // Back from the oldest line to the newest, a newer page at a time.
+            QList<int64_t> upward;
+            StoreListQuery::Position before = oldest;
+            for (;;) {
+                const auto page = await(database->run(
+                    [query, before, limit](SqlSession &s) { return query->newerPage(s, before, limit); }));
+                ASSERT_LE(page.size(), limit);
+                for (auto row = page.rbegin(); row != page.rend(); ++row)
+                    upward.prepend(row->id());
+                if (page.size() < limit) break;
+                before = page.first().position;
+            }
+            EXPECT_EQ(upward, expected.first(expected.size() - 1));
         }
     }
 }
