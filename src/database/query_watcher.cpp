@@ -5,6 +5,11 @@
 QueryWatcher::QueryWatcher(Database *database, const QStringList &tables)
     : _database(database), _tables(tables.begin(), tables.end()) {
     if (_database) _database->addWatcher(this);
+    _delay.setSingleShot(true);
+    connect(&_delay, &QTimer::timeout, this, [this] {
+        _scheduled = false;
+        rerun();
+    });
 }
 
 QueryWatcher::~QueryWatcher() {
@@ -25,6 +30,13 @@ void QueryWatcher::invalidate() {
     }
     if (_scheduled) return;
     _scheduled = true;
+    if (_minimumInterval.count() > 0 && _sinceRun.isValid()) {
+        const auto since = std::chrono::milliseconds(_sinceRun.elapsed());
+        if (since < _minimumInterval) {
+            _delay.start(_minimumInterval - since);
+            return;
+        }
+    }
     QMetaObject::invokeMethod(
         this,
         [this]() {
@@ -41,6 +53,7 @@ void QueryWatcher::rerun() {
         return;
     }
     _running = true;
+    _sinceRun.start();
     runQuery();
 }
 
@@ -71,6 +84,8 @@ void QueryWatcher::post(std::function<std::function<void()>(SqlSession &)> work)
 void QueryWatcher::end() {
     if (_ended) return;
     _ended = true;
+    _scheduled = false;
+    _delay.stop();
     _database.clear();
     Q_EMIT ended();
 }

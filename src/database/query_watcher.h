@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 class Database;
@@ -16,7 +19,10 @@ class SqlSession;
 // Once started, the query runs, and runs again after every committed write
 // that changed one of the tables it reads. Changes that arrive within one
 // turn of the event loop, or while a run is under way, lead to one further
-// run, not one per change. When the database closes the watch ends.
+// run, not one per change. With a minimum interval, a change that comes
+// sooner than that after the start of the last run waits for the interval
+// to pass: a long burst of writes then costs one run per interval, and the
+// last change is still read. When the database closes the watch ends.
 class QueryWatcher : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +37,13 @@ public:
 
     // Runs the query now and after every later change of its tables. Further calls do nothing.
     void start();
+    // The shortest time between the starts of two runs; none by default.
+    void setMinimumInterval(std::chrono::milliseconds interval) { _minimumInterval = interval; }
+    // The minimum interval of the watches that feed lists on screen: while
+    // writes keep coming (a message backlog being stored) such a list
+    // follows them this often at most, and the store's worker stays free
+    // for the writes.
+    static constexpr std::chrono::milliseconds listInterval{100};
 
 Q_SIGNALS:
     // A new result is ready.
@@ -60,6 +73,11 @@ private:
 
     QPointer<Database> _database;
     QSet<QString> _tables;
+    std::chrono::milliseconds _minimumInterval{0};
+    // Since the start of the last run.
+    QElapsedTimer _sinceRun;
+    // Holds back a run that would come too soon after the last.
+    QTimer _delay;
     bool _started = false;
     bool _ended = false;
     bool _scheduled = false;

@@ -9,6 +9,7 @@
 #include "database/rows/region_transport_keys_companion.h"
 #include "database/table_statements.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -17,6 +18,7 @@
 using testing_support::await;
 using testing_support::processEvents;
 using testing_support::runUntil;
+using testing_support::waitPast;
 
 namespace {
 int64_t addQuickMessage(SqlSession &session, const QString &text) {
@@ -227,6 +229,40 @@ TEST_F(DatabaseTest, WatchRunsCoalesceWithinOneTurn) {
     ASSERT_TRUE(runUntil([&] { return emissions.last.size() == 50 && watch->isIdle(); }));
     EXPECT_LE(emissions.count, 4);
     EXPECT_EQ(emissions.last.size(), 50);
+}
+
+TEST_F(DatabaseTest, WatchWithAMinimumIntervalRunsOncePerIntervalAndReadsTheLastChange) {
+    Database *database = openDatabase();
+    auto watch = watchQuickMessages(database);
+    const auto interval = std::chrono::milliseconds(300);
+    watch->setMinimumInterval(interval);
+    Emissions emissions;
+    QObject context;
+    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
+        ++emissions.count;
+        emissions.last = rows;
+    });
+    ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
+
+    // Writes one after another, each committed before the next is issued, as
+    // a backlog is drained: each one a turn of its own.
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 0; i < 40; ++i)
+        await(database->run([i](SqlSession &s) { return addQuickMessage(s, QString::number(i)); }));
+    const auto took = std::chrono::milliseconds(burst.elapsed());
+    ASSERT_TRUE(runUntil([&] { return emissions.last.size() == 40 && watch->isIdle(); }));
+    // The first run after the quiet start, then at most one per interval begun.
+    EXPECT_LE(emissions.count, 2 + int(took / interval) + 1);
+
+    // A change after a quiet interval gives one run, which reads it.
+    waitPast(interval);
+    const int before = emissions.count;
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("late")); }));
+    ASSERT_TRUE(runUntil([&] { return emissions.count == before + 1; }));
+    EXPECT_EQ(emissions.last.size(), 41);
+    ASSERT_TRUE(runUntil([&] { return watch->isIdle(); }));
+    EXPECT_EQ(emissions.count, before + 1);
 }
 
 TEST_F(DatabaseTest, FailingWatchReportsTheErrorAndKeepsWatching) {

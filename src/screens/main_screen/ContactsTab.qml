@@ -128,6 +128,9 @@ Item {
                 clip: true
                 visible: count > 0
                 model: tab.screenState.contactList
+                // Rows scrolled out are kept and given the rows scrolled in:
+                // building a row costs more than a frame has to spare.
+                reuseItems: true
                 // Pulling down past the top syncs the contacts, unless contacts are being selected.
                 boundsBehavior: tab.screenState.contactsPullToRefresh ? Flickable.DragOverBounds
                                                                       : Flickable.StopAtBounds

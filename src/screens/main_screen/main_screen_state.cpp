@@ -27,6 +27,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -92,6 +94,8 @@ MainScreenState::MainScreenState(QObject *parent) : QObject(parent), _messageSyn
     _packets.channels = [this] { return _channels; };
     _batteryTimer.setInterval(kBatteryInterval);
     connect(&_batteryTimer, &QTimer::timeout, this, [this] { _tasks.start(updateBatteryPercentage()); });
+    _listRefreshTimer.setSingleShot(true);
+    connect(&_listRefreshTimer, &QTimer::timeout, this, &MainScreenState::refreshListsNow);
     _lastSubtitle = subtitle();
     for (auto signal :
          {&ChatListModel::filterChanged, &ChatListModel::searchTextChanged, &ChatListModel::countsChanged})
@@ -226,54 +230,88 @@ void MainScreenState::initDatabaseSubscriptions() {
     const auto self = ConnectionManager::currentSelfInfo();
     if (self && !self->publicKey.isEmpty()) {
         _conversationsWatch = _database->watchContactConversations(self->publicKey);
+        _conversationsWatch->setMinimumInterval(QueryWatcher::listInterval);
         _conversationsWatch->listen(this, [this](const QList<Conversation> &conversations) {
             _conversations = conversations;
             Q_EMIT conversationsChanged();
-            rebuild();
+            scheduleListRefresh(chatRows);
         });
     }
     _latestChannelMessagesWatch = _database->watchLatestChannelMessages();
+    _latestChannelMessagesWatch->setMinimumInterval(QueryWatcher::listInterval);
     _latestChannelMessagesWatch->listen(this, [this](const QHash<QString, ChannelMessage> &latest) {
         _latestChannelMessages = latest;
         Q_EMIT latestChannelMessagesChanged();
-        refreshChatList();
-        rebuild();
+        scheduleListRefresh(chatRows);
     });
     _contactsWatch = _database->watchContacts();
+    _contactsWatch->setMinimumInterval(QueryWatcher::listInterval);
     _contactsWatch->listen(this, [this](const QList<Contact> &contacts) {
         _contacts = contacts;
         Q_EMIT contactsChanged();
-        refreshChatList();
-        refreshContactList();
-        rebuild();
+        scheduleListRefresh(chatRows | contactRows);
     });
     _channelsWatch = _database->watchChannels();
+    _channelsWatch->setMinimumInterval(QueryWatcher::listInterval);
     _channelsWatch->listen(this, [this](const QList<Channel> &channels) {
         _channels.clear();
         for (const Channel &channel : channels) {
             if (!ChannelUtil::isUnusedDatabaseChannel(channel)) _channels.append(channel);
         }
         Q_EMIT channelsChanged();
-        refreshChatList();
-        refreshChannelList();
-        rebuild();
+        scheduleListRefresh(chatRows | channelRows);
     });
     _unreadContactsWatch = _database->watchUnreadContactMessageCounts();
+    _unreadContactsWatch->setMinimumInterval(QueryWatcher::listInterval);
     _unreadContactsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
         _unreadContactCounts = counts;
         Q_EMIT unreadCountsChanged();
-        refreshChatList();
-        refreshContactList();
-        rebuild();
+        scheduleListRefresh(chatRows | contactRows);
     });
     _unreadChannelsWatch = _database->watchUnreadChannelMessageCounts();
+    _unreadChannelsWatch->setMinimumInterval(QueryWatcher::listInterval);
     _unreadChannelsWatch->listen(this, [this](const QHash<QString, int64_t> &counts) {
         _unreadChannelCounts = counts;
         Q_EMIT unreadCountsChanged();
-        refreshChatList();
-        refreshChannelList();
-        rebuild();
+        scheduleListRefresh(chatRows | channelRows);
     });
+}
+
+bool MainScreenState::storeWatchesSettled() const {
+    const QueryWatcher *watches[] = {_conversationsWatch.get(),  _latestChannelMessagesWatch.get(),
+                                     _contactsWatch.get(),       _channelsWatch.get(),
+                                     _unreadContactsWatch.get(), _unreadChannelsWatch.get()};
+    return std::all_of(std::begin(watches), std::end(watches),
+                       [](const QueryWatcher *watch) { return !watch || watch->isIdle(); });
+}
+
+void MainScreenState::scheduleListRefresh(int lists) {
+    _pendingListRefresh |= lists;
+    if (!storeWatchesSettled()) {
+        // The other results of this change are on their way; the timer
+        // bounds the wait while writes keep them coming.
+        if (!_listRefreshTimer.isActive()) _listRefreshTimer.start(QueryWatcher::listInterval);
+        return;
+    }
+    const auto since = _sinceListRefresh.isValid() ? std::chrono::milliseconds(_sinceListRefresh.elapsed())
+                                                   : QueryWatcher::listInterval;
+    if (since >= QueryWatcher::listInterval) {
+        _listRefreshTimer.stop();
+        refreshListsNow();
+        return;
+    }
+    const auto remaining = QueryWatcher::listInterval - since;
+    if (!_listRefreshTimer.isActive() || _listRefreshTimer.remainingTimeAsDuration() > remaining)
+        _listRefreshTimer.start(remaining);
+}
+
+void MainScreenState::refreshListsNow() {
+    const int lists = std::exchange(_pendingListRefresh, 0);
+    _sinceListRefresh.start();
+    if (lists & chatRows) refreshChatList();
+    if (lists & contactRows) refreshContactList();
+    if (lists & channelRows) refreshChannelList();
+    rebuild();
 }
 
 std::shared_ptr<ConnectSequence> MainScreenState::makeSequence(quint64 generation) {

@@ -14,6 +14,7 @@
 #include "utils/task_owner.h"
 #include "widgets/custom_search_bar_controller.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -319,6 +320,14 @@ private:
     MainScreenSubtitle::Inputs subtitleInputs() const;
     // Emits changed(), and the subtitle and badge when they changed.
     void rebuild();
+    // What a store change leaves to redo: the lists named (ListRefresh
+    // flags), then rebuild(). Done once every store watch has delivered its
+    // result for the change, and during a long burst of writes (a message
+    // backlog) at most once per QueryWatcher::listInterval.
+    enum ListRefresh { chatRows = 1, contactRows = 2, channelRows = 4 };
+    void scheduleListRefresh(int lists);
+    void refreshListsNow();
+    bool storeWatchesSettled() const;
     void refreshChatList();
     OwnedTask<void> deleteChats(QList<QString> keys);
     OwnedTask<void> deleteContacts();
@@ -341,6 +350,11 @@ private:
     std::unique_ptr<WatchedQuery<QList<Channel>>> _channelsWatch;
     std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> _unreadContactsWatch;
     std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> _unreadChannelsWatch;
+
+    int _pendingListRefresh = 0;
+    QTimer _listRefreshTimer;
+    // Since the last refresh of the lists for a store change.
+    QElapsedTimer _sinceListRefresh;
 
     QList<Contact> _contacts;
     QList<Channel> _channels;

@@ -61,6 +61,7 @@ void MapViewState::initNodesSubscription() {
     _database = DatabaseManager::currentDatabase();
     if (!_database) return;
     _contacts = _database->watchContacts();
+    _contacts->setMinimumInterval(QueryWatcher::listInterval);
     _contacts->listen(this, [this](const QList<Contact> &contacts) {
         QList<MapNode> nodes;
         nodes.reserve(contacts.size() + 1);
