@@ -23,6 +23,7 @@
 #include "screens/discover/view_path_screen_state.h"
 #include "utils/hex_util.h"
 
+#include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
 
@@ -198,40 +199,57 @@ void BM_AdvertReachesTheOpenList(benchmark::State &state) {
 }
 BENCHMARK(BM_AdvertReachesTheOpenList)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
-// The discover screen opened until its first frame drawn with rows.
+// The discover screen opened in the application's window until its first
+// frame drawn with rows. The event loop's lateness is watched from the
+// opening until half a second after that frame, so that the screen's work
+// after its first frame counts too. The first opening of the process also
+// compiles the screen's components: it is reported on its own (first_*),
+// the later openings as the median and p95. Closing the screen is watched
+// apart (close_lateness_ms).
 void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
     database();
-    Latencies latencies;
+    QQuickView &view = applicationWindow();
+    Latencies later;
     double worst = 0;
+    double closing = 0;
+    bool first = true;
     for (auto _ : state) {
         LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
+        QQuickItem *list = nullptr;
+        bool drawn = false;
         {
-            QQuickView view;
-            view.setResizeMode(QQuickView::SizeRootObjectToView);
-            view.resize(480, 800);
-            QQuickItem *list = nullptr;
-            bool drawn = false;
-            // The list is read on this thread; the watch ends with the opening.
+            // The list is read on this thread; the watch ends with the first frame.
             const FrameWatch frames(view, [&] {
                 if (list && list->property("count").toInt() > 0) drawn = true;
             });
             view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverScreen.qml")));
-            view.show();
             list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("nodeList"));
             processEventsUntil([&] { return drawn; });
-            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-            state.SetIterationTime(double(elapsed.count()) / 1e9);
-            latencies.add(elapsed);
-            worst = std::max(worst, probe.worstMs());
         }
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        QElapsedTimer settling;
+        settling.start();
+        processEventsUntil([&] { return settling.elapsed() >= 500; });
+        if (first) {
+            state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
+            state.counters["first_lateness_ms"] = probe.takeWorstMs();
+            first = false;
+        } else {
+            later.add(elapsed);
+            worst = std::max(worst, probe.takeWorstMs());
+        }
+        view.setSource(QUrl());
         QCoreApplication::processEvents();
+        closing = std::max(closing, probe.worstMs());
     }
-    latencies.report(state);
+    later.report(state);
     state.counters["worst_lateness_ms"] = worst;
+    state.counters["close_lateness_ms"] = closing;
 }
-BENCHMARK(BM_DiscoverScreenFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscoverScreenFirstFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // A file of 10,000 entries imported into the open database, with the event
 // loop's worst lateness while it reads, parses and stores.

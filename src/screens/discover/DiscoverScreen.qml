@@ -117,7 +117,8 @@ Page {
         }
     }
 
-    // Both views stay built: the map keeps its camera while the list shows.
+    // The map is built the first time it shows and then stays built: it
+    // keeps its camera while the list shows.
     StackLayout {
         anchors.fill: parent
         currentIndex: screenState.view
@@ -252,9 +253,24 @@ Page {
                 }
             }
         }
-        DiscoverMapWidget {
-            objectName: "discoverMap"
-            showAddedContacts: screenState.showAdded
+        Loader {
+            id: mapLoader
+
+            function build() {
+                if (screenState.mapOpened && !item)
+                    setSource("qrc:/Trellune/DiscoverMapWidget.qml", {
+                        "objectName": "discoverMap",
+                        "showAddedContacts": screenState.showAdded
+                    });
+            }
+
+            Connections {
+                target: screenState
+
+                function onViewChanged() {
+                    mapLoader.build();
+                }
+            }
         }
     }
 

@@ -21,9 +21,9 @@ bool passesType(int64_t type, const QStringList &types) {
 bool passes(const DiscoverList::Entry &entry, const QSet<QByteArray> &contactKeys, const DiscoverList::Filter &filter) {
     if (!filter.showAdded && contactKeys.contains(entry.row.publicKey)) return false;
     if (filter.hashSize) {
-        if (!entry.advertPath) {
+        if (!entry.pathHashSize) {
             if (*filter.hashSize != 1) return false;
-        } else if (entry.advertPath->hashSize() != *filter.hashSize) {
+        } else if (*entry.pathHashSize != *filter.hashSize) {
             return false;
         }
     }
@@ -36,37 +36,38 @@ bool matches(const DiscoverList::Entry &entry, const QString &query) {
 } // namespace
 
 DiscoverList::Entry::Entry(DiscoveredContact contact)
-    : row(std::move(contact)), advertPath(DiscoverList::advertPath(row)), hopCount(DiscoverList::hopCount(row)),
+    : row(std::move(contact)), hopCount(DiscoverList::hopCount(row)), shownHops(DiscoverList::shownHops(row)),
       searchName(row.advName.toLower()),
-      searchKey(QLatin1Char('<') + QString::fromLatin1(row.publicKey.toHex()) + QLatin1Char('>')),
-      hopText(DiscoverList::hopText(row).value_or(QString())) {}
+      searchKey(QLatin1Char('<') + QString::fromLatin1(row.publicKey.toHex()) + QLatin1Char('>')) {
+    if (const std::optional<TrellunePath> path = DiscoverList::advertPath(row)) pathHashSize = path->hashSize();
+}
 
-DiscoverList::Result DiscoverList::compute(const QList<Entry> &entries, const QSet<QByteArray> &contactKeys,
+DiscoverList::Result DiscoverList::compute(const QList<SharedEntry> &entries, const QSet<QByteArray> &contactKeys,
                                            const Filter &filter) {
     Result result;
     result.visible.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (passes(entries.at(i), contactKeys, filter)) result.visible.append(i);
+        if (passes(*entries.at(i), contactKeys, filter)) result.visible.append(i);
     }
     result.filteredCount = result.visible.size();
 
     // Stable, so that equal keys keep the newest-first order they came in.
     if (filter.order == Order::LeastHops) {
         std::stable_sort(result.visible.begin(), result.visible.end(), [&](qsizetype a, qsizetype b) {
-            const std::optional<int> &left = entries.at(a).hopCount;
-            const std::optional<int> &right = entries.at(b).hopCount;
+            const std::optional<int> &left = entries.at(a)->hopCount;
+            const std::optional<int> &right = entries.at(b)->hopCount;
             if (!left || !right) return left.has_value() && !right.has_value();
             return *left < *right;
         });
     } else if (filter.order == Order::MostHops) {
         std::stable_sort(result.visible.begin(), result.visible.end(), [&](qsizetype a, qsizetype b) {
-            return entries.at(a).hopCount.value_or(0) > entries.at(b).hopCount.value_or(0);
+            return entries.at(a)->hopCount.value_or(0) > entries.at(b)->hopCount.value_or(0);
         });
     }
 
     if (!filter.query.isEmpty()) {
         const QString query = filter.query.toLower();
-        result.visible.removeIf([&](qsizetype index) { return !matches(entries.at(index), query); });
+        result.visible.removeIf([&](qsizetype index) { return !matches(*entries.at(index), query); });
     }
     return result;
 }
@@ -82,13 +83,23 @@ std::optional<int> DiscoverList::hopCount(const DiscoveredContact &row) {
     return std::nullopt;
 }
 
-std::optional<QString> DiscoverList::hopText(const DiscoveredContact &row) {
+std::optional<int> DiscoverList::shownHops(const DiscoveredContact &row) {
     if (!row.advertPath) return std::nullopt;
     // A row stored before lengths were kept reads as one 1-byte hop.
     const std::optional<TrellunePath> path =
         TrellunePath::fromPathAndLength(*row.advertPath, int(row.advertPathLen.value_or(1)));
-    if (path && path->hopCount() > 0) return R::strings().x_hops(path->hopCount());
-    return R::strings().direct();
+    return path ? path->hopCount() : 0;
+}
+
+QString DiscoverList::hopText(std::optional<int> shownHops) {
+    if (!shownHops) return QString();
+    return *shownHops > 0 ? R::strings().x_hops(*shownHops) : R::strings().direct();
+}
+
+std::optional<QString> DiscoverList::hopText(const DiscoveredContact &row) {
+    const std::optional<int> hops = shownHops(row);
+    if (!hops) return std::nullopt;
+    return hopText(hops);
 }
 
 QString DiscoverList::searchHint(qsizetype count, const QStringList &types) {

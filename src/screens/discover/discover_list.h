@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // What the discover list shows of the heard nodes: one pure function of the
@@ -27,20 +28,24 @@ public:
         QString query;
     };
 
-    // One heard row with what the list computes from it once.
+    // One heard row with what the list computes from it once. Built without
+    // the message catalogue, so that a store read can build it off the GUI
+    // thread; shared by the list's result and the model's rows.
     struct Entry {
         DiscoveredContact row;
-        std::optional<TrellunePath> advertPath;
+        // The advert path's bytes per hop; none without a valid path.
+        std::optional<int> pathHashSize;
         // The length byte's count, else the number of path bytes, else none.
         std::optional<int> hopCount;
+        // The hops the list item shows (see hopText); none without path bytes.
+        std::optional<int> shownHops;
         // Lowercase name, and "<" + lowercase hex key + ">", for the search.
         QString searchName;
         QString searchKey;
-        // hopText(row), empty when it has none.
-        QString hopText;
 
         explicit Entry(DiscoveredContact contact);
     };
+    using SharedEntry = std::shared_ptr<const Entry>;
 
     struct Result {
         // Indexes into the entries, in list order.
@@ -52,12 +57,17 @@ public:
     DiscoverList() = delete;
 
     // `entries` newest first; `contactKeys` the stored contacts' public keys.
-    static Result compute(const QList<Entry> &entries, const QSet<QByteArray> &contactKeys, const Filter &filter);
+    static Result compute(const QList<SharedEntry> &entries, const QSet<QByteArray> &contactKeys, const Filter &filter);
 
     // The advert path of the stored path bytes and length byte; none when either is absent.
     static std::optional<TrellunePath> advertPath(const DiscoveredContact &row);
     static std::optional<int> hopCount(const DiscoveredContact &row);
-    // The list item's hop text: "{x} hops" or "Direct"; none without path bytes.
+    // The hops the list item counts: those of the stored path (a row stored
+    // before lengths were kept reads as one 1-byte hop), 0 for a path that
+    // does not read; none without path bytes.
+    static std::optional<int> shownHops(const DiscoveredContact &row);
+    // The list item's hop text: "{x} hops", or "Direct" for none; empty without path bytes.
+    static QString hopText(std::optional<int> shownHops);
     static std::optional<QString> hopText(const DiscoveredContact &row);
     // "Search {x} Contacts..." or the text of the one type chosen.
     static QString searchHint(qsizetype count, const QStringList &types);

@@ -40,15 +40,16 @@ int DiscoverListModel::rowCount(const QModelIndex &parent) const { return parent
 QVariant DiscoverListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const Item &item = _items.at(index.row());
+    const DiscoveredContact &row = item.entry->row;
     switch (role) {
-    case RowIdRole: return QVariant::fromValue(item.row.id);
+    case RowIdRole: return QVariant::fromValue(row.id);
     case Qt::DisplayRole:
-    case NameRole: return item.row.advName;
-    case ShortKeyRole: return ContactUtil::formatPublicKeyShort(item.row.publicKey);
-    case PublicKeyHexRole: return HexUtil::bytesToHex(item.row.publicKey);
-    case TypeRole: return int(item.row.type);
-    case LastHeardRole: return TimeUtil::formatTimestamp(item.row.lastMod * 1000);
-    case HopTextRole: return item.hopText;
+    case NameRole: return row.advName;
+    case ShortKeyRole: return ContactUtil::formatPublicKeyShort(row.publicKey);
+    case PublicKeyHexRole: return HexUtil::bytesToHex(row.publicKey);
+    case TypeRole: return int(row.type);
+    case LastHeardRole: return TimeUtil::formatTimestamp(row.lastMod * 1000);
+    case HopTextRole: return DiscoverList::hopText(item.entry->shownHops);
     case AddedRole: return item.added;
     case AddingRole: return item.adding;
     case SelectedRole: return item.selected;
@@ -78,17 +79,35 @@ void DiscoverListModel::attach(std::shared_ptr<Database> database) {
 
 void DiscoverListModel::reload() {
     const quint64 generation = ++_generation;
+    // The entries are built where the rows are read, away from the GUI thread.
     _database->runFor(
-        this, [](SqlSession &session) { return selectRows<DiscoveredContact>(session); },
-        [this, generation](QList<DiscoveredContact> rows) {
+        this, [](SqlSession &session) { return entriesOf(selectRows<DiscoveredContact>(session)); },
+        [this, generation](QList<DiscoverList::SharedEntry> entries) {
             if (generation != _generation) return;
             _loaded = true;
-            setHeard(std::move(rows));
+            _entries = std::move(entries);
+            rebuild();
         },
         [this](const QString &) {
             _loaded = true;
             Q_EMIT listChanged();
         });
+}
+
+QList<DiscoverList::SharedEntry> DiscoverListModel::entriesOf(QList<DiscoveredContact> rows) {
+    QList<DiscoverList::SharedEntry> entries;
+    entries.reserve(rows.size());
+    for (DiscoveredContact &row : rows)
+        entries.append(std::make_shared<const DiscoverList::Entry>(std::move(row)));
+    sortNewestFirst(entries);
+    return entries;
+}
+
+void DiscoverListModel::sortNewestFirst(QList<DiscoverList::SharedEntry> &entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DiscoverList::SharedEntry &a, const DiscoverList::SharedEntry &b) {
+                         return a->row.lastMod > b->row.lastMod;
+                     });
 }
 
 void DiscoverListModel::tablesUpdated(const QList<TableUpdate> &updates) {
@@ -102,55 +121,47 @@ void DiscoverListModel::tablesUpdated(const QList<TableUpdate> &updates) {
         if (!update.deleted.isEmpty()) {
             const QSet<int64_t> gone(update.deleted.begin(), update.deleted.end());
             const qsizetype before = _entries.size();
-            _entries.removeIf([&](const DiscoverList::Entry &entry) { return gone.contains(entry.row.id); });
+            _entries.removeIf([&](const DiscoverList::SharedEntry &entry) { return gone.contains(entry->row.id); });
             if (_entries.size() != before) rebuild();
         }
         if (changed.isEmpty()) continue;
         const quint64 generation = _generation;
         _database->runFor(
-            this, [changed](SqlSession &session) { return Database::getDiscoveredContactsByIds(session, changed); },
-            [this, changed, generation](QList<DiscoveredContact> rows) {
-                if (generation == _generation) applyChangedRows(changed, rows);
+            this,
+            [changed](SqlSession &session) {
+                return entriesOf(Database::getDiscoveredContactsByIds(session, changed));
+            },
+            [this, changed, generation](QList<DiscoverList::SharedEntry> entries) {
+                if (generation == _generation) applyChangedRows(changed, std::move(entries));
             },
             [this](const QString &) { reload(); });
     }
 }
 
-void DiscoverListModel::applyChangedRows(const QList<int64_t> &ids, const QList<DiscoveredContact> &rows) {
+void DiscoverListModel::applyChangedRows(const QList<int64_t> &ids, QList<DiscoverList::SharedEntry> entries) {
     QSet<int64_t> changed(ids.begin(), ids.end());
-    for (const DiscoveredContact &row : rows)
-        changed.insert(row.id);
+    for (const DiscoverList::SharedEntry &entry : entries)
+        changed.insert(entry->row.id);
     // The changed rows leave their places; those read back go in again at theirs.
-    _entries.removeIf([&](const DiscoverList::Entry &entry) { return changed.contains(entry.row.id); });
-    if (rows.size() > kMaxSingleMoves) {
-        for (const DiscoveredContact &row : rows)
-            _entries.append(DiscoverList::Entry(row));
-        sortEntries();
+    _entries.removeIf([&](const DiscoverList::SharedEntry &entry) { return changed.contains(entry->row.id); });
+    if (entries.size() > kMaxSingleMoves) {
+        _entries.append(entries);
+        sortNewestFirst(_entries);
     } else {
-        for (const DiscoveredContact &row : rows) {
+        for (DiscoverList::SharedEntry &entry : entries) {
             // After every row heard at the same time or later: newest first, as a sort would keep them.
             const auto at = std::upper_bound(
-                _entries.begin(), _entries.end(), row.lastMod,
-                [](int64_t lastMod, const DiscoverList::Entry &entry) { return lastMod > entry.row.lastMod; });
-            _entries.insert(at, DiscoverList::Entry(row));
+                _entries.begin(), _entries.end(), entry->row.lastMod,
+                [](int64_t lastMod, const DiscoverList::SharedEntry &other) { return lastMod > other->row.lastMod; });
+            _entries.insert(at, std::move(entry));
         }
     }
     rebuild();
 }
 
-void DiscoverListModel::setHeard(QList<DiscoveredContact> rows) {
-    _entries.clear();
-    _entries.reserve(rows.size());
-    for (DiscoveredContact &row : rows)
-        _entries.append(DiscoverList::Entry(std::move(row)));
-    sortEntries();
+void DiscoverListModel::setHeard(const QList<DiscoveredContact> &rows) {
+    _entries = entriesOf(rows);
     rebuild();
-}
-
-void DiscoverListModel::sortEntries() {
-    std::stable_sort(_entries.begin(), _entries.end(), [](const DiscoverList::Entry &a, const DiscoverList::Entry &b) {
-        return a.row.lastMod > b.row.lastMod;
-    });
 }
 
 void DiscoverListModel::setContacts(const QList<Contact> &contacts) {
@@ -183,8 +194,8 @@ void DiscoverListModel::setAdding(const QSet<QByteArray> &adding) {
 QList<DiscoveredContact> DiscoverListModel::heardRows() const {
     QList<DiscoveredContact> rows;
     rows.reserve(_entries.size());
-    for (const DiscoverList::Entry &entry : _entries)
-        rows.append(entry.row);
+    for (const DiscoverList::SharedEntry &entry : _entries)
+        rows.append(entry->row);
     return rows;
 }
 
@@ -192,7 +203,7 @@ QList<DiscoveredContact> DiscoverListModel::visibleRows() const {
     QList<DiscoveredContact> rows;
     rows.reserve(_items.size());
     for (const Item &item : _items)
-        rows.append(item.row);
+        rows.append(item.entry->row);
     return rows;
 }
 
@@ -202,11 +213,13 @@ void DiscoverListModel::rebuild() {
     QList<Item> next;
     next.reserve(result.visible.size());
     for (const qsizetype index : result.visible) {
-        const DiscoverList::Entry &entry = _entries.at(index);
-        Item item{entry.row, entry.hopText, _contactKeys.contains(entry.row.publicKey),
-                  _adding.contains(entry.row.publicKey), false};
-        const auto chosen = _selection.constFind(entry.row.id);
-        item.selected = chosen != _selection.constEnd() && *chosen == entry.row;
+        const DiscoverList::SharedEntry &entry = _entries.at(index);
+        const DiscoveredContact &row = entry->row;
+        Item item{row.id, entry, _contactKeys.contains(row.publicKey), _adding.contains(row.publicKey), false};
+        if (!_selection.isEmpty()) {
+            const auto chosen = _selection.constFind(row.id);
+            item.selected = chosen != _selection.constEnd() && *chosen == row;
+        }
         next.append(std::move(item));
     }
     apply(std::move(next));
@@ -216,9 +229,9 @@ void DiscoverListModel::rebuild() {
 void DiscoverListModel::removeMissing(const QSet<int64_t> &kept) {
     // From the end, one removal per run of neighbouring rows.
     for (qsizetype last = _items.size() - 1; last >= 0; --last) {
-        if (kept.contains(_items.at(last).row.id)) continue;
+        if (kept.contains(_items.at(last).id)) continue;
         qsizetype first = last;
-        while (first > 0 && !kept.contains(_items.at(first - 1).row.id))
+        while (first > 0 && !kept.contains(_items.at(first - 1).id))
             --first;
         beginRemoveRows({}, int(first), int(last));
         _items.remove(first, last - first + 1);
@@ -231,16 +244,16 @@ void DiscoverListModel::reorderCommon(const QList<Item> &next) {
     // The rows present (every one is in the new list), in the new list's order.
     std::vector<int64_t> current;
     current.reserve(size_t(_items.size()));
-    QSet<int64_t> present;
-    present.reserve(_items.size());
-    for (const Item &item : std::as_const(_items)) {
-        current.push_back(item.row.id);
-        present.insert(item.row.id);
+    QHash<int64_t, qsizetype> rowOf;
+    rowOf.reserve(_items.size());
+    for (qsizetype i = 0; i < _items.size(); ++i) {
+        current.push_back(_items.at(i).id);
+        rowOf.insert(_items.at(i).id, i);
     }
     std::vector<int64_t> wanted;
     wanted.reserve(current.size());
     for (const Item &item : next) {
-        if (present.contains(item.row.id)) wanted.push_back(item.row.id);
+        if (rowOf.contains(item.id)) wanted.push_back(item.id);
     }
     if (wanted == current) return;
 
@@ -265,16 +278,21 @@ void DiscoverListModel::reorderCommon(const QList<Item> &next) {
     }
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QHash<int64_t, int> newRow;
-    for (size_t i = 0; i < wanted.size(); ++i)
-        newRow.insert(wanted[i], int(i));
+    // Each row taken to its place in the new order; old row -> new row for the persistent indexes.
+    QList<Item> reordered;
+    reordered.reserve(_items.size());
+    QList<int> newRow(_items.size());
+    for (const int64_t id : wanted) {
+        const qsizetype from = rowOf.value(id);
+        newRow[from] = int(reordered.size());
+        reordered.append(std::move(_items[from]));
+    }
+    _items = std::move(reordered);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before)
-        after.append(this->index(newRow.value(_items.at(index.row()).row.id)));
-    std::stable_sort(_items.begin(), _items.end(),
-                     [&](const Item &a, const Item &b) { return newRow.value(a.row.id) < newRow.value(b.row.id); });
+        after.append(this->index(newRow.at(index.row())));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -283,17 +301,17 @@ int DiscoverListModel::changeRuns(const QList<Item> &next, const QSet<int64_t> &
     int runs = 0;
     bool inRun = false;
     for (const Item &item : std::as_const(_items)) {
-        const bool gone = !kept.contains(item.row.id);
+        const bool gone = !kept.contains(item.id);
         if (gone && !inRun) ++runs;
         inRun = gone;
     }
     QSet<int64_t> shown;
     shown.reserve(_items.size());
     for (const Item &item : std::as_const(_items))
-        shown.insert(item.row.id);
+        shown.insert(item.id);
     inRun = false;
     for (const Item &item : next) {
-        const bool added = !shown.contains(item.row.id);
+        const bool added = !shown.contains(item.id);
         if (added && !inRun) ++runs;
         inRun = added;
     }
@@ -304,7 +322,7 @@ void DiscoverListModel::apply(QList<Item> next) {
     QSet<int64_t> kept;
     kept.reserve(next.size());
     for (const Item &item : std::as_const(next))
-        kept.insert(item.row.id);
+        kept.insert(item.id);
     // A new filter can scatter thousands of rows in and out: past that many
     // separate runs the rows go out together and the new ones come in together.
     if (changeRuns(next, kept) > kMaxChangeRuns) {
@@ -331,7 +349,7 @@ void DiscoverListModel::apply(QList<Item> next) {
         changedFrom = -1;
     };
     for (qsizetype i = 0; i < next.size(); ++i) {
-        if (i < _items.size() && _items.at(i).row.id == next.at(i).row.id) {
+        if (i < _items.size() && _items.at(i).id == next.at(i).id) {
             if (_items.at(i) == next.at(i)) {
                 flushChanged(i);
             } else {
@@ -344,9 +362,9 @@ void DiscoverListModel::apply(QList<Item> next) {
         // New rows up to the next row already shown (every one after the last).
         qsizetype end = next.size();
         if (i < _items.size()) {
-            const int64_t anchor = _items.at(i).row.id;
+            const int64_t anchor = _items.at(i).id;
             end = i + 1;
-            while (end < next.size() && next.at(end).row.id != anchor)
+            while (end < next.size() && next.at(end).id != anchor)
                 ++end;
         }
         beginInsertRows({}, int(i), int(end - 1));

@@ -16,7 +16,9 @@ class Database;
 // Every heard node of the current database and the visible list of them.
 // The heard rows follow the store's row announcements of
 // "discovered_contacts": only the changed rows are read back (a change
-// without row ids reads them all again). The visible list is
+// without row ids reads them all again); the rows' entries are built where
+// they are read, off the GUI thread, and the shown rows share them. The
+// visible list is
 // DiscoverList::compute of the rows, the contact keys and the filter; each
 // new result is applied as row removals, moves, inserts and data changes,
 // never a reset, so the view keeps its items. A result that scatters rows in
@@ -39,7 +41,7 @@ public:
     // (no database open) leaves the list empty.
     void attach(std::shared_ptr<Database> database);
     // Replaces the heard rows (newest first once sorted here).
-    void setHeard(QList<DiscoveredContact> rows);
+    void setHeard(const QList<DiscoveredContact> &rows);
     void setContacts(const QList<Contact> &contacts);
     void setFilter(const DiscoverList::Filter &filter);
     // The rows shown as selected (compared whole) and the keys being added.
@@ -53,7 +55,7 @@ public:
     bool hasHeardRows() const { return !_entries.isEmpty(); }
     // The visible rows, in list order.
     QList<DiscoveredContact> visibleRows() const;
-    const DiscoveredContact &visibleRow(int row) const { return _items.at(row).row; }
+    const DiscoveredContact &visibleRow(int row) const { return _items.at(row).entry->row; }
     // The rows that pass the filters (the search hint's count).
     qsizetype filteredCount() const { return _filteredCount; }
     bool isLoaded() const { return _loaded; }
@@ -63,21 +65,27 @@ Q_SIGNALS:
     void listChanged();
 
 private:
+    // A shown row: its entry, shared with the heard rows, and its flags.
     struct Item {
-        DiscoveredContact row;
-        QString hopText;
+        int64_t id = 0;
+        DiscoverList::SharedEntry entry;
         bool added = false;
         bool adding = false;
         bool selected = false;
-        bool operator==(const Item &) const = default;
+        // The same row with the same content and flags.
+        bool operator==(const Item &other) const {
+            return id == other.id && added == other.added && adding == other.adding && selected == other.selected &&
+                   (entry == other.entry || entry->row == other.entry->row);
+        }
     };
 
     void tablesUpdated(const QList<TableUpdate> &updates);
-    void applyChangedRows(const QList<int64_t> &ids, const QList<DiscoveredContact> &rows);
+    void applyChangedRows(const QList<int64_t> &ids, QList<DiscoverList::SharedEntry> entries);
     void reload();
-    void sortEntries();
+    // The rows as entries, newest first; run where the store reads them.
+    static QList<DiscoverList::SharedEntry> entriesOf(QList<DiscoveredContact> rows);
+    static void sortNewestFirst(QList<DiscoverList::SharedEntry> &entries);
     void rebuild();
-    Item itemFor(const DiscoveredContact &row) const;
     void apply(QList<Item> next);
     // How many separate runs of rows `next` removes and inserts.
     int changeRuns(const QList<Item> &next, const QSet<int64_t> &kept) const;
@@ -85,7 +93,7 @@ private:
     void reorderCommon(const QList<Item> &next);
 
     std::shared_ptr<Database> _database;
-    QList<DiscoverList::Entry> _entries;
+    QList<DiscoverList::SharedEntry> _entries;
     QSet<QByteArray> _contactKeys;
     DiscoverList::Filter _filter;
     QHash<int64_t, DiscoveredContact> _selection;

@@ -69,6 +69,7 @@ void DiscoverScreenState::setView(int view) {
     setSelection({}, false);
     if (_view == view) return;
     _view = view;
+    if (view == 1) _mapOpened = true;
     Q_EMIT viewChanged();
 }
 

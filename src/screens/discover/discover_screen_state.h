@@ -22,6 +22,8 @@ class DiscoverScreenState : public QObject {
     Q_PROPERTY(QAbstractItemModel *nodes READ nodes CONSTANT)
     // 0 the list, 1 the map.
     Q_PROPERTY(int view READ view WRITE setView NOTIFY viewChanged)
+    // The map has been shown: it is built from then on.
+    Q_PROPERTY(bool mapOpened READ mapOpened NOTIFY viewChanged)
     Q_PROPERTY(bool selecting READ isSelecting NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
     Q_PROPERTY(bool showAdded READ showAdded NOTIFY filterChanged)
@@ -82,6 +84,7 @@ public:
     DiscoverListModel &model() { return _model; }
     int view() const { return _view; }
     void setView(int view);
+    bool mapOpened() const { return _mapOpened; }
     bool isSelecting() const { return _selecting; }
     const QList<DiscoveredContact> &selection() const { return _selection; }
     QString selectionTitle() const;
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsWatch;
     DiscoverListModel _model;
     int _view = 0;
+    bool _mapOpened = false;
     bool _selecting = false;
     QList<DiscoveredContact> _selection;
     QSet<QByteArray> _adding;

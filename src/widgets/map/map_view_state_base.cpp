@@ -214,11 +214,11 @@ QList<int> MapViewStateBase::filteredIndices() const {
 void MapViewStateBase::rebuild() {
     const QList<int> filtered = filteredIndices();
     _markers.clear();
+    _markers.reserve(filtered.size());
     _markerNodes.clear();
-    QList<MapNode> results;
+    _markerNodes.reserve(filtered.size());
     for (int index : filtered) {
         const MapNode &node = _nodes[index];
-        results.append(node);
         const auto position = ContactUtil::getPosition(node.advLat, node.advLon);
         if (!position) continue;
         MapMarkerUtil::ContactOptions options;
@@ -230,25 +230,24 @@ void MapViewStateBase::rebuild() {
     }
     Q_EMIT markersChanged();
 
+    // The search results: only a search shows them, the matches in name order.
+    if (_searchText.isEmpty()) {
+        _searchResults->setNodes({});
+        return;
+    }
+    const QString needle = _searchText.toLower();
+    QList<MapNode> results;
+    for (int index : filtered) {
+        const MapNode &node = _nodes[index];
+        const QString keyText = QLatin1Char('<') + QString::fromLatin1(node.publicKey.toHex()) + QLatin1Char('>');
+        if (node.displayName.toLower().contains(needle) || keyText.contains(needle)) results.append(node);
+    }
     const bool caseSensitive = sortsCaseSensitively();
     std::stable_sort(results.begin(), results.end(), [caseSensitive](const MapNode &a, const MapNode &b) {
         // Plain code-unit order, or the same order of the lower-cased names.
         return caseSensitive ? a.displayName < b.displayName : a.displayName.toLower() < b.displayName.toLower();
     });
-    if (!_searchText.isEmpty()) {
-        const QString needle = _searchText.toLower();
-        results.erase(
-            std::remove_if(results.begin(), results.end(),
-                           [&needle](const MapNode &node) {
-                               const QString keyText =
-                                   QLatin1Char('<') + QString::fromLatin1(node.publicKey.toHex()) + QLatin1Char('>');
-                               return !node.displayName.toLower().contains(needle) && !keyText.contains(needle);
-                           }),
-            results.end());
-        _searchResults->setNodes(results);
-    } else {
-        _searchResults->setNodes({});
-    }
+    _searchResults->setNodes(results);
 }
 
 void MapViewStateBase::tapMarker(const QString &key) {

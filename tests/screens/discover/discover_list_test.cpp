@@ -28,7 +28,7 @@ DiscoveredContact node(const char *name, int type, int64_t lastMod, std::optiona
 
 // The heard rows of the table: hop counts 0, 1, 3 and none, a length byte of
 // 255, and a row with 3 path bytes but no length byte.
-QList<DiscoverList::Entry> heard() {
+QList<DiscoverList::SharedEntry> heard() {
     const QList<DiscoveredContact> rows{
         node("Zero", 2, 100, QByteArray(64, '\0'), 0),                       // direct, 1-byte
         node("One two-byte", 2, 90, QByteArray::fromHex("a1b2"), 0x41),      // 1 hop, 2-byte
@@ -39,9 +39,9 @@ QList<DiscoverList::Entry> heard() {
         node("Has blank", 1, 40, std::nullopt, std::nullopt, '\xA1'),
         node("Other", 7, 30),
     };
-    QList<DiscoverList::Entry> entries;
+    QList<DiscoverList::SharedEntry> entries;
     for (const DiscoveredContact &row : rows)
-        entries.append(DiscoverList::Entry(row));
+        entries.append(std::make_shared<const DiscoverList::Entry>(row));
     return entries;
 }
 
@@ -68,11 +68,11 @@ class DiscoverListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(DiscoverListTest, TheVisibleListAndTheHint) {
     const ListCase &c = GetParam();
-    const QList<DiscoverList::Entry> entries = heard();
+    const QList<DiscoverList::SharedEntry> entries = heard();
     const DiscoverList::Result result = DiscoverList::compute(entries, {}, c.filter);
     QStringList names;
     for (const qsizetype index : result.visible)
-        names.append(entries.at(index).row.advName);
+        names.append(entries.at(index)->row.advName);
     EXPECT_EQ(names, c.expected);
     EXPECT_EQ(DiscoverList::searchHint(result.filteredCount, c.filter.types), c.hint);
 }
@@ -130,10 +130,10 @@ TEST(DiscoverListHops, TheItemTextOfEachPathKind) {
 }
 
 TEST(DiscoverListHidden, AddedNodesLeaveWhenShowAddedIsOff) {
-    const QList<DiscoverList::Entry> entries = heard();
+    const QList<DiscoverList::SharedEntry> entries = heard();
     DiscoverList::Filter f = filter();
     f.showAdded = false;
-    const QSet<QByteArray> contacts{entries.at(0).row.publicKey, entries.at(2).row.publicKey};
+    const QSet<QByteArray> contacts{entries.at(0)->row.publicKey, entries.at(2)->row.publicKey};
     const DiscoverList::Result result = DiscoverList::compute(entries, contacts, f);
     EXPECT_EQ(result.filteredCount, 6);
     EXPECT_FALSE(result.visible.contains(0));

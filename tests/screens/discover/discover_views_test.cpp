@@ -82,9 +82,16 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     processEvents(300ms);
     EXPECT_TRUE(item(QStringLiteral("emptyState"))->isVisible());
     screenshot(QStringLiteral("discover_no_results"));
+    // The map is built when it first shows, and stays built.
+    EXPECT_EQ(item(QStringLiteral("discoverMap")), nullptr);
     screenState()->setProperty("view", 1);
     processEvents(500ms);
+    ASSERT_NE(item(QStringLiteral("discoverMap")), nullptr);
+    EXPECT_TRUE(item(QStringLiteral("discoverMap"))->isVisible());
     screenshot(QStringLiteral("discover_map"));
+    screenState()->setProperty("view", 0);
+    processEvents(100ms);
+    EXPECT_NE(item(QStringLiteral("discoverMap")), nullptr);
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
