@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 // The application's window: one engine and one window for every screen, as
@@ -38,4 +41,30 @@ inline QQuickView &applicationWindow() {
         return created;
     }();
     return *view;
+}
+
+// Scrolls `list` 4,000 px a frame towards its start (its oldest rows in a
+// list laid out from the bottom), one frame at a time, until `done` holds
+// after a frame; returns the frames drawn. The scroll reaches the list from
+// the event loop, as a wheel or a drag does: the rows it drops are deleted
+// once the loop goes on (a change made outside any event would keep them to
+// the end).
+inline int scrollTowardsStart(QQuickView &view, QQuickItem *list, const std::function<bool()> &done) {
+    int frames = 0;
+    for (;;) {
+        QMetaObject::invokeMethod(
+            list,
+            [list] {
+                const double origin = list->property("originY").toDouble();
+                const double y = list->property("contentY").toDouble();
+                list->setProperty("contentY", std::max(origin, y - 4000));
+            },
+            Qt::QueuedConnection);
+        bool swapped = false;
+        const FrameWatch frame(view, [&] { swapped = true; });
+        view.update();
+        processEventsUntil([&] { return swapped; });
+        ++frames;
+        if (done()) return frames;
+    }
 }

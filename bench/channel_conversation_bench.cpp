@@ -256,27 +256,10 @@ void BM_ScrollToTheOldestMessage(benchmark::State &state) {
         LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
-        int frames = 0;
-        for (;;) {
-            // The scroll reaches the list from the event loop, as a wheel or
-            // a drag does: the rows it drops are deleted once the loop goes
-            // on (a change made outside any event would keep them to the end).
-            QMetaObject::invokeMethod(
-                view.list,
-                [&] {
-                    const double origin = view.list->property("originY").toDouble();
-                    const double y = view.list->property("contentY").toDouble();
-                    view.list->setProperty("contentY", std::max(origin, y - 4000));
-                },
-                Qt::QueuedConnection);
-            bool swapped = false;
-            const FrameWatch frame(view.view, [&] { swapped = true; });
-            view.view.update();
-            processEventsUntil([&] { return swapped; });
-            ++frames;
+        const int frames = scrollTowardsStart(view.view, view.list, [&] {
             const bool atTop = view.list->property("atYBeginning").toBool();
-            if (atTop && !model->hasOlder() && !model->isLoading()) break;
-        }
+            return atTop && !model->hasOlder() && !model->isLoading();
+        });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["frames"] = frames;
         state.counters["rows_loaded"] = model->rowCount();
