@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusReply>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <qcoro/qcorodbuspendingcall.h>
@@ -33,7 +34,10 @@ QCoro::Task<void> FreedesktopNotificationService::initialize() {
                  SLOT(onNotificationClosed(uint, uint)));
     const QDBusMessage call =
         QDBusMessage::createMethodCall(_serviceName, objectPath, interfaceName, QStringLiteral("GetCapabilities"));
+    // The service may be replaced while the bus answers: then nothing of it is touched.
+    const QPointer<FreedesktopNotificationService> alive(this);
     const QDBusReply<QStringList> capabilities = co_await _bus.asyncCall(call);
+    if (!alive) co_return;
     // Where the service reads markup in bodies, message texts are escaped so
     // that a sender cannot put links or images in them.
     _readsMarkup = !capabilities.isValid() || capabilities.value().contains(QStringLiteral("body-markup"));
@@ -45,7 +49,9 @@ QCoro::Task<void> FreedesktopNotificationService::show(int id, QString title, QS
     const uint replaces = _shown.contains(id) ? _shown.value(id).serverId : 0;
     call << R::strings().trellune() << replaces << QString() << title << plainText(body, _readsMarkup)
          << QStringList{defaultAction, QString()} << QVariantMap() << int(-1);
+    const QPointer<FreedesktopNotificationService> alive(this);
     const QDBusReply<uint> reply = co_await _bus.asyncCall(call);
+    if (!alive) co_return;
     if (!reply.isValid()) {
         AppLogger::logDebug(QStringLiteral("[Notifications] show failed: ") + reply.error().message());
         co_return;

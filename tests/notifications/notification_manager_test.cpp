@@ -458,6 +458,19 @@ TEST_F(NotificationManagerTest, BodiesStayPlainTextWhereTheServiceReadsMarkup) {
             "&lt;img src=&quot;https://x.example/t.png&quot;/&gt; &amp; &lt;a href=&quot;x&quot;&gt;y&lt;/a&gt;"));
 }
 
+// The service is replaced (the settings change it, the application ends)
+// while the bus still carries its calls: their answers find nothing of it to
+// write to.
+TEST_F(NotificationManagerTest, AnswersArrivingAfterTheServiceWentTouchNothing) {
+    auto service = std::make_unique<FreedesktopNotificationService>(server->serviceName());
+    QCoro::Task<void> starting = service->initialize();
+    QCoro::Task<void> showing =
+        service->show(7, QStringLiteral("Alice"), QStringLiteral("hello"), QStringLiteral("{}"));
+    service.reset();
+    ASSERT_TRUE(testing_support::runUntil([&] { return starting.isReady() && showing.isReady(); }));
+    EXPECT_EQ(server->shown.size(), 1u);
+}
+
 namespace {
 class NotificationStoreTest : public NotificationManagerTest {
 protected:
