@@ -81,9 +81,11 @@ TEST_F(MainScreenTest, ConnectSequenceShowsEachSyncAndEndsOnTheBattery) {
     ASSERT_EQ(navigator.pushed.size(), 1u);
     EXPECT_EQ(navigator.pushed[0].name, "SetupScreen");
     EXPECT_EQ(navigator.pushed[0].arguments.value("publicKey").toString(), HexUtil::bytesToHex(fake.publicKey));
-    // The lists follow the radio's database.
-    ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 40 && state->chatsCount() == 1; }));
-    EXPECT_EQ(state->channelsCount(), 1);
+    // The lists follow the radio's database (each list's watch answers on its own).
+    EXPECT_TRUE(runUntil([&] {
+        return state->contactsCount() == 40 && state->chatsCount() == 1 && state->channelsCount() == 1;
+    })) << state->contactsCount()
+        << " contacts, " << state->chatsCount() << " chats, " << state->channelsCount() << " channels";
     EXPECT_EQ(state->maxChannels(), 8);
 }
 
