@@ -9,10 +9,12 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 // The application's window: one engine and one window for every screen, as
 // the application has them, shown once with a blank page so that what a
@@ -42,6 +44,51 @@ inline QQuickView &applicationWindow() {
     }();
     return *view;
 }
+
+// A screen loaded from `url` into the application window with its initial
+// properties, and the list in it named `listName`; unloaded again when it goes.
+class WindowScreen {
+public:
+    WindowScreen(QString url, QString listName, const QVariantMap &properties)
+        : _url(std::move(url)), _listName(std::move(listName)) {
+        view.setInitialProperties(properties);
+    }
+    virtual ~WindowScreen() {
+        view.setSource(QUrl());
+        QCoreApplication::processEvents();
+    }
+    WindowScreen(const WindowScreen &) = delete;
+    WindowScreen &operator=(const WindowScreen &) = delete;
+
+    QQuickView &view = applicationWindow();
+    QQuickItem *list = nullptr;
+
+    // Loads the screen without waiting.
+    void load() {
+        view.setSource(QUrl(_url));
+        list = view.rootObject()->findChild<QQuickItem *>(_listName);
+        if (!list) throw std::runtime_error("the screen has no list named " + _listName.toStdString());
+        loaded(*view.rootObject());
+    }
+    // Loads the screen and waits for the first frame drawn with rows in its list.
+    void open() {
+        bool drawnWithRows = false;
+        // The list is read on this thread; the watch ends with the opening.
+        const FrameWatch frames(view, [&] {
+            if (list && list->property("count").toInt() > 0) drawnWithRows = true;
+        });
+        load();
+        processEventsUntil([&] { return drawnWithRows; });
+    }
+
+protected:
+    // The screen's root is there: what a benchmark reads of it.
+    virtual void loaded(QQuickItem &) {}
+
+private:
+    QString _url;
+    QString _listName;
+};
 
 // Scrolls `list` 4,000 px a frame towards its start (its oldest rows in a
 // list laid out from the bottom), one frame at a time, until `done` holds

@@ -122,31 +122,14 @@ std::shared_ptr<Database> database() {
 }
 
 // A conversation of channel 0 in the window, unloaded again when it goes.
-struct OpenView {
-    QQuickView &view = applicationWindow();
+struct OpenView : WindowScreen {
     ChannelMessagesScreenState *state = nullptr;
-    QQuickItem *list = nullptr;
 
-    OpenView() { view.setInitialProperties({{QStringLiteral("channelIdx"), 0}}); }
-    ~OpenView() {
-        view.setSource(QUrl());
-        QCoreApplication::processEvents();
-    }
-    // Loads the screen and waits for the first frame drawn with messages.
-    void open() {
-        bool drawnWithMessages = false;
-        // The list is read on this thread; the watch ends with the opening.
-        const FrameWatch frames(view, [&] {
-            if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
-        });
-        load();
-        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
-        processEventsUntil([&] { return drawnWithMessages; });
-    }
-    // Loads the screen without waiting.
-    void load() {
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml")));
-        state = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
+    OpenView()
+        : WindowScreen(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml"), QStringLiteral("messageList"),
+                       {{QStringLiteral("channelIdx"), 0}}) {}
+    void loaded(QQuickItem &root) override {
+        state = qvariant_cast<ChannelMessagesScreenState *>(root.property("conversation"));
     }
 };
 

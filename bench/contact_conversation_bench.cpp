@@ -159,32 +159,14 @@ std::shared_ptr<Database> database() {
 }
 
 // The open contact's conversation in the application's window, unloaded again when it goes.
-struct OpenView {
-    QQuickView &view = applicationWindow();
+struct OpenView : WindowScreen {
     ContactMessagesScreenState *state = nullptr;
-    QQuickItem *list = nullptr;
 
-    OpenView() {
-        view.setInitialProperties({{QStringLiteral("publicKey"), HexUtil::bytesToHex(generated().openKey())}});
-    }
-    ~OpenView() {
-        view.setSource(QUrl());
-        QCoreApplication::processEvents();
-    }
-    void load() {
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
-        state = qvariant_cast<ContactMessagesScreenState *>(view.rootObject()->property("conversation"));
-        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
-    }
-    // Loads the view and waits for the first frame drawn with messages.
-    void open() {
-        bool drawnWithMessages = false;
-        // The list is read on this thread; the watch ends with the opening.
-        const FrameWatch frames(view, [&] {
-            if (list && list->property("count").toInt() > 0) drawnWithMessages = true;
-        });
-        load();
-        processEventsUntil([&] { return drawnWithMessages; });
+    OpenView()
+        : WindowScreen(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml"), QStringLiteral("messageList"),
+                       {{QStringLiteral("publicKey"), HexUtil::bytesToHex(generated().openKey())}}) {}
+    void loaded(QQuickItem &root) override {
+        state = qvariant_cast<ContactMessagesScreenState *>(root.property("conversation"));
     }
 };
 

@@ -124,35 +124,21 @@ void BM_OpenConsole(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenConsole)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The node as a contact.
+Contact nodeContact() {
+    Contact contact;
+    contact.publicKey = generated().node;
+    contact.type = 1;
+    contact.advName = QStringLiteral("Ridge");
+    return contact;
+}
+
 // The console's screen of the node, as its contact's screen opens it, in the
 // window; unloaded again when it goes.
-struct OpenView {
-    QQuickView &view = applicationWindow();
-    QQuickItem *list = nullptr;
-
-    OpenView() {
-        Contact contact;
-        contact.publicKey = generated().node;
-        contact.type = 1;
-        contact.advName = QStringLiteral("Ridge");
-        view.setInitialProperties({{QStringLiteral("contact"), QVariant::fromValue(contact)}});
-    }
-    ~OpenView() {
-        view.setSource(QUrl());
-        QCoreApplication::processEvents();
-    }
-    // Loads the screen and waits for the first frame drawn with lines.
-    void open() {
-        bool drawnWithLines = false;
-        // The list is read on this thread; the watch ends with the opening.
-        const FrameWatch frames(view, [&] {
-            if (list && list->property("count").toInt() > 0) drawnWithLines = true;
-        });
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactCommandLineScreen.qml")));
-        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("consoleLines"));
-        if (!list) throw std::runtime_error("the console has no list");
-        processEventsUntil([&] { return drawnWithLines; });
-    }
+struct OpenView : WindowScreen {
+    OpenView()
+        : WindowScreen(QStringLiteral("qrc:/Trellune/ContactCommandLineScreen.qml"), QStringLiteral("consoleLines"),
+                       {{QStringLiteral("contact"), QVariant::fromValue(nodeContact())}}) {}
 };
 
 // Opening the console's screen: from the call until the first frame drawn
