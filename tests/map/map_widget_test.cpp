@@ -19,6 +19,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,7 +162,10 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("map_tab")));
 
-    // A second view over the same cache asks for nothing.
+    // A second view over the same cache asks for none of the tiles the first one fetched. (Until
+    // the contacts arrive it shows the default place, whose tile it may ask for before the fit.)
+    QSet<QString> fetched;
+    for (const auto &request : server.requests()) fetched.insert(request.path);
     const auto asked = server.requests().size();
     {
         QQuickView second;
@@ -174,7 +178,8 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
         ASSERT_TRUE(secondMap);
         ASSERT_TRUE(runUntil([&] { return secondMap->loadedTiles() > 0 && secondMap->pendingTiles() == 0; }, 10s));
     }
-    EXPECT_EQ(server.requests().size(), asked);
+    for (auto i = asked; i < server.requests().size(); ++i)
+        EXPECT_FALSE(fetched.contains(server.requests()[i].path)) << server.requests()[i].path.toStdString();
 
     // The huts share one spot: a tap on their bubble spreads them on a circle, the camera stays.
     for (int row = 0; row < model->rowCount(); ++row) {
