@@ -128,6 +128,11 @@ Item {
                 clip: true
                 visible: count > 0
                 model: tab.chats
+                // A row moved into view (a chat with a new message coming to
+                // the top) takes the place of one that left it instead of
+                // being built anew: while a message backlog is stored, whole
+                // screens of rows move on every refresh.
+                reuseItems: true
                 // Room below the last row for the new-chat button.
                 bottomMargin: 88
 

@@ -259,6 +259,69 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
 }
 
 // A radio with nothing stored: the empty states of each tab.
+// Rows that move into view take the places of rows that left it: each shows
+// its own chat, title and kind of avatar, whichever row it was built for.
+TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
+    QList<QByteArray> waiting;
+    for (int i = 1; i <= 40; ++i) {
+        FakeRadioContact peer = FakeRadioFrames::numberedContact(i);
+        peer.type = 1;
+        peer.name = QStringLiteral("Peer %1").arg(i);
+        radio.state().contacts.append(peer);
+        waiting.append(FakeRadioFrames::contactMessage(peer.publicKey.left(6), 0, uint32_t(100 + i),
+                                                       QStringLiteral("hello %1").arg(i)));
+    }
+    radio.state().channels[0] = {QStringLiteral("Public"), Constants::publicChannelSecret()};
+    // The channel's message is the oldest: its row is the last, out of view.
+    waiting.prepend(FakeRadioFrames::channelMessage(0, 50, QStringLiteral("Bob: early")));
+    radio.state().waitingMessages = waiting;
+    startState();
+    show();
+    connectTo(radio);
+    ASSERT_TRUE(waitForSequence(1));
+    ASSERT_TRUE(runUntil([&] { return listCount("chatList") == 41; }));
+    testing_support::processEvents(150ms);
+    QQuickItem *list = item("chatList");
+    ASSERT_TRUE(list);
+    const auto rowItem = [&](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    };
+    ASSERT_EQ(rowItem(40), nullptr) << "the channel's row starts out of view";
+
+    // New messages bring the channel and the two oldest peers to the top, in that order.
+    radio.state().waitingMessages = {
+        FakeRadioFrames::contactMessage(radio.state().contacts[1].publicKey.left(6), 0, 200, QStringLiteral("again 2")),
+        FakeRadioFrames::contactMessage(radio.state().contacts[0].publicKey.left(6), 0, 201, QStringLiteral("again 1")),
+        FakeRadioFrames::channelMessage(0, 202, QStringLiteral("Bob: now")),
+    };
+    radio.send(FakeRadioFrames::messageWaiting());
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem *top = rowItem(0);
+        return top && top->property("title").toString() == "Public" &&
+               top->property("preview").toString().contains("now");
+    }));
+    testing_support::processEvents(150ms);
+    const QList<std::pair<QString, bool>> expected = {{QStringLiteral("Public"), true},
+                                                      {QStringLiteral("Peer 1"), false},
+                                                      {QStringLiteral("Peer 2"), false},
+                                                      {QStringLiteral("Peer 40"), false},
+                                                      {QStringLiteral("Peer 39"), false}};
+    for (int index = 0; index < expected.size(); ++index) {
+        QQuickItem *row = rowItem(index);
+        ASSERT_TRUE(row) << index;
+        EXPECT_EQ(row->property("title").toString(), expected[index].first) << index;
+        auto *avatar = row->property("avatar").value<QQuickItem *>();
+        ASSERT_TRUE(avatar) << index;
+        EXPECT_EQ(avatar->property("name").toString(), expected[index].first) << index;
+        // A channel's avatar carries its icon; a contact's shows initials.
+        EXPECT_EQ(avatar->property("content").value<QQuickItem *>() != nullptr, expected[index].second) << index;
+    }
+    screenshot("rows-moved-into-view");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 TEST_F(MainScreenViewTest, EmptyStatesOfAnEmptyRadio) {
     startState();
     show();
