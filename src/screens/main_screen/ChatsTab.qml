@@ -185,9 +185,16 @@ Item {
                     readonly property Component avatarKind: row.model.isChannel ? row.channelAvatar
                                                             : (row.model.titleItalic ? row.unknownAvatar : row.contactAvatar)
 
-                    // Only the avatar of the row's kind is built.
+                    // Only the avatar of the row's kind is built, and only
+                    // while the row is in use: a row set aside for reuse (or
+                    // dropped from the reuse pool) builds nothing.
+                    property bool pooled: false
+                    property Component builtKind: null
                     function buildAvatar() {
+                        if (row.pooled || row.builtKind === row.avatarKind)
+                            return;
                         const previous = row.avatar;
+                        row.builtKind = row.avatarKind;
                         row.avatar = row.avatarKind.createObject(row);
                         if (previous)
                             previous.destroy();
@@ -195,6 +202,11 @@ Item {
 
                     onAvatarKindChanged: buildAvatar()
                     Component.onCompleted: buildAvatar()
+                    ListView.onPooled: row.pooled = true
+                    ListView.onReused: {
+                        row.pooled = false;
+                        buildAvatar();
+                    }
 
                     property Component channelAvatar: Component {
                         GradientAvatar {
