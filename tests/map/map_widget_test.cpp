@@ -165,7 +165,8 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     // A second view over the same cache asks for none of the tiles the first one fetched. (Until
     // the contacts arrive it shows the default place, whose tile it may ask for before the fit.)
     QSet<QString> fetched;
-    for (const auto &request : server.requests()) fetched.insert(request.path);
+    for (const auto &request : server.requests())
+        fetched.insert(request.path);
     const auto asked = server.requests().size();
     {
         QQuickView second;
