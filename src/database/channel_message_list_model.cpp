@@ -4,9 +4,9 @@
 #include "database/channel_message_search_query.h"
 
 ChannelMessageListModel::ChannelMessageListModel(Database *database, const QByteArray &channelSecret, int pageSize,
-                                                 QObject *parent)
+                                                 QObject *parent, std::optional<int64_t> around)
     : ConversationListModel(database, std::make_shared<ChannelMessageListQuery>(channelSecret), "timestamp", pageSize,
-                            parent) {}
+                            parent, around) {}
 
 ChannelMessageListModel::ChannelMessageListModel(Database *database, const QByteArray &channelSecret,
                                                  const QString &searchText, int pageSize, QObject *parent)

@@ -13,9 +13,9 @@
 class ChannelMessageListModel : public ConversationListModel {
     Q_OBJECT
 public:
-    // The channel's messages.
+    // The channel's messages; `around` as StoreListModel's.
     ChannelMessageListModel(Database *database, const QByteArray &channelSecret, int pageSize = defaultPageSize,
-                            QObject *parent = nullptr);
+                            QObject *parent = nullptr, std::optional<int64_t> around = std::nullopt);
     // Those of its messages whose text contains `searchText`, letter case ignored.
     ChannelMessageListModel(Database *database, const QByteArray &channelSecret, const QString &searchText,
                             int pageSize = defaultPageSize, QObject *parent = nullptr);

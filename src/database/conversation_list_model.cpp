@@ -9,8 +9,9 @@ QDate localDate(const QVariant &timestamp) { return TimeUtil::toLocal(timestamp.
 } // namespace
 
 ConversationListModel::ConversationListModel(Database *database, std::shared_ptr<const StoreListQuery> query,
-                                             const QByteArray &timestampRole, int pageSize, QObject *parent)
-    : StoreListModel(database, query, pageSize, parent) {
+                                             const QByteArray &timestampRole, int pageSize, QObject *parent,
+                                             std::optional<int64_t> around)
+    : StoreListModel(database, query, pageSize, parent, around) {
     const QList<QByteArray> roles = query->roleNames();
     _timestampColumn = int(roles.indexOf(timestampRole));
     _dividerRole = Qt::UserRole + 1 + int(roles.size());

@@ -12,8 +12,10 @@
 class ConversationListModel : public StoreListModel {
     Q_OBJECT
 public:
+    // `around`: as StoreListModel's.
     ConversationListModel(Database *database, std::shared_ptr<const StoreListQuery> query,
-                          const QByteArray &timestampRole, int pageSize = defaultPageSize, QObject *parent = nullptr);
+                          const QByteArray &timestampRole, int pageSize = defaultPageSize, QObject *parent = nullptr,
+                          std::optional<int64_t> around = std::nullopt);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

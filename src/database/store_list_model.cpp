@@ -8,7 +8,7 @@
 #include <algorithm>
 
 StoreListModel::StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize,
-                               QObject *parent)
+                               QObject *parent, std::optional<int64_t> around)
     : QAbstractListModel(parent), _database(database), _query(std::move(query)), _pageSize(std::max(1, pageSize)) {
     const QList<QByteArray> names = _query->roleNames();
     for (int i = 0; i < names.size(); ++i)
@@ -18,7 +18,11 @@ StoreListModel::StoreListModel(Database *database, std::shared_ptr<const StoreLi
         return;
     }
     connect(_database, &Database::tablesUpdated, this, &StoreListModel::tablesUpdated);
-    readPage(_pageSize);
+    if (around) {
+        readWindow(around);
+    } else {
+        readPage(_pageSize);
+    }
 }
 
 StoreListModel::~StoreListModel() = default;
@@ -194,17 +198,20 @@ void StoreListModel::newerRead(QList<Row> page) {
 
 void StoreListModel::readWindow(std::optional<int64_t> id) {
     setPageLoading(true);
+    const bool first = !_firstPageRead;
     _database->runFor(
         this,
-        [query = _query, id, pageSize = _pageSize](SqlSession &session) {
+        [query = _query, id, first, pageSize = _pageSize](SqlSession &session) {
             Window window;
             QList<Row> older;
-            if (!id) {
+            const QList<Row> found = id ? query->rows(session, {*id}) : QList<Row>();
+            if (found.isEmpty()) {
+                // A row that is not in the list shows nothing new, unless the
+                // list has no rows yet: it starts at the newest then.
+                if (id && !first) return window;
                 older = query->page(session, std::nullopt, pageSize + 1);
-                window.index = 0;
+                window.index = id ? -1 : 0;
             } else {
-                const QList<Row> found = query->rows(session, {*id});
-                if (found.isEmpty()) return window;
                 const Row &row = found.first();
                 const int newerCount = windowNewerPages * pageSize;
                 window.rows = query->newerPage(session, row.position, newerCount + 1);
@@ -214,17 +221,18 @@ void StoreListModel::readWindow(std::optional<int64_t> id) {
                 window.rows.append(row);
                 older = query->page(session, row.position, pageSize + 1);
             }
+            window.replaces = true;
             window.reachesOldest = older.size() <= pageSize;
             if (!window.reachesOldest) window.nextOlder = older.takeLast();
             window.rows.append(older);
             return window;
         },
-        [this](Window window) { windowRead(std::move(window)); },
+        [this, first](Window window) { windowRead(std::move(window), first); },
         [this](const QString &message) { readFailed(message); });
 }
 
-void StoreListModel::windowRead(Window window) {
-    if (window.index >= 0) {
+void StoreListModel::windowRead(Window window, bool first) {
+    if (window.replaces) {
         const bool hadOlder = hasOlder();
         const bool hadNewer = hasNewer();
         if (!_rows.empty()) {
@@ -247,12 +255,16 @@ void StoreListModel::windowRead(Window window) {
         if (hadOlder != hasOlder()) Q_EMIT hasOlderChanged();
         if (hadNewer != hasNewer()) Q_EMIT hasNewerChanged();
     }
-    if (!_showRequests.empty()) {
+    setPageLoading(false);
+    if (first) {
+        // The list's first rows: requests made meanwhile are served from them.
+        _firstPageRead = true;
+        Q_EMIT firstPageRead();
+    } else if (!_showRequests.empty()) {
         Completer<int> shown = _showRequests.front().shown;
         _showRequests.erase(_showRequests.begin());
         shown.complete(window.index);
     }
-    setPageLoading(false);
     serveWaiters();
 }
 

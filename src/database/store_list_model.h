@@ -19,11 +19,12 @@ class Database;
 // query's table applied as row inserts, removals, moves and data changes. A
 // change never resets the model.
 //
-// The rows loaded are one run of the list. It starts at the newest row, until
-// showRow is asked for a row far from the loaded ones: the run then becomes a
-// window around that row, and newer rows are read page by page as the view
-// nears the newest row loaded (hasNewer), until the run reaches the newest
-// row again (or showNewest puts it back there). A change of a row newer than
+// The rows loaded are one run of the list. It starts at the newest row (or,
+// when the list is made around a row, as the window showRow would read for
+// it), until showRow is asked for a row far from the loaded ones: the run
+// then becomes a window around that row, and newer rows are read page by page
+// as the view nears the newest row loaded (hasNewer), until the run reaches
+// the newest row again (or showNewest puts it back there). A change of a row newer than
 // the window is left to the page that brings it.
 //
 // Each page is read with one row beyond it, kept aside (nextOlderRow) so that
@@ -54,9 +55,12 @@ public:
     // below the row shown at the top.
     static constexpr int windowNewerPages = 2;
 
-    // Starts reading the first page.
+    // Starts reading the first page: the newest one, or with `around` the
+    // window around that row (see showRow), so that a view opened on that row
+    // never lays out the newest rows first. The newest page when `around` is
+    // not a row of the list.
     StoreListModel(Database *database, std::shared_ptr<const StoreListQuery> query, int pageSize = defaultPageSize,
-                   QObject *parent = nullptr);
+                   QObject *parent = nullptr, std::optional<int64_t> around = std::nullopt);
     ~StoreListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -103,7 +107,7 @@ Q_SIGNALS:
     void loadingChanged();
     void hasOlderChanged();
     void hasNewerChanged();
-    // The first page has arrived.
+    // The first page (or window) has arrived.
     void firstPageRead();
     // A committed change of the list's rows has been applied.
     void storeChangeApplied();
@@ -131,7 +135,10 @@ private:
     // The rows of a window, newest first, and where its row stands.
     struct Window {
         QList<Row> rows;
+        // Where the row asked for stands; -1 when it is not a row of the list.
         int index = -1;
+        // The rows replace those loaded (none read when they would not).
+        bool replaces = false;
         bool reachesNewest = true;
         bool reachesOldest = true;
         std::optional<Row> nextOlder;
@@ -139,8 +146,11 @@ private:
 
     void readPage(int limit);
     void readNewer();
+    // Reads the window around `id`, or the newest page when there is no id.
+    // The first read of the list also takes the newest page when `id` is not
+    // a row of the list.
     void readWindow(std::optional<int64_t> id);
-    void windowRead(Window window);
+    void windowRead(Window window, bool first);
     // Inserts the rows of a page read at `first`, placing those already shown.
     void insertPage(const QList<Row> &page, int first);
     // Reads the next page on a side the view is near.

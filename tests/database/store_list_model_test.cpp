@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QIdentityProxyModel>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <atomic>
@@ -53,8 +54,9 @@ public:
 
 // A model under QAbstractItemModelTester, with the signals it sent.
 struct CheckedModel {
-    CheckedModel(Database *db, std::shared_ptr<const StoreListQuery> query, int pageSize)
-        : model(db, std::move(query), pageSize), tested(&model),
+    CheckedModel(Database *db, std::shared_ptr<const StoreListQuery> query, int pageSize,
+                 std::optional<int64_t> around = std::nullopt)
+        : model(db, std::move(query), pageSize, nullptr, around), tested(&model),
           tester(&tested, QAbstractItemModelTester::FailureReportingMode::Fatal) {
         QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [this] { ++resets; });
         QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, [this] { ++layoutChanges; });
@@ -73,6 +75,7 @@ struct CheckedModel {
                              changed.append({from.row(), roles});
                          });
         EXPECT_TRUE(runUntil([this] { return !model.isLoading(); }));
+        firstInserted = inserted;
         clear();
     }
 
@@ -105,6 +108,8 @@ struct CheckedModel {
     QAbstractItemModelTester tester;
     int resets = 0;
     int layoutChanges = 0;
+    // The insertions of the first rows.
+    QList<std::pair<int, int>> firstInserted;
     QList<std::pair<int, int>> inserted, removed, moved;
     QList<std::pair<int, QList<int>>> changed;
 };
@@ -439,6 +444,50 @@ TEST_F(StoreListModelTest, AFarRowIsShownInAWindowThatGrowsBothWays) {
     EXPECT_EQ(list.ids().last(), a[10 - 2 * pageSize]);
     EXPECT_EQ(list.resets, 0);
     EXPECT_EQ(list.layoutChanges, 0);
+}
+
+// A list made around a row starts as the window showRow would read for it, in
+// one insertion and without reading the newest page; a show request made
+// before those rows arrive is served from them. Around a row that is not one
+// of the list's (another channel's, or gone) it starts at the newest page.
+TEST_F(StoreListModelTest, AListMadeAroundARowStartsAsItsWindow) {
+    constexpr int pageSize = 3;
+    constexpr int newer = StoreListModel::windowNewerPages * pageSize;
+    QList<int64_t> a;
+    for (int i = 0; i < 30; ++i)
+        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const int64_t another = add(channelB, QStringLiteral("b"));
+    QList<int64_t> window;
+    for (int i = 10 + newer; i >= 10 - pageSize; --i)
+        window.append(a[i]);
+
+    auto query = channelQuery(channelA);
+    CheckedModel list(db, query, pageSize, a[10]);
+    EXPECT_EQ(list.ids(), window);
+    EXPECT_EQ(list.firstInserted, (QList<std::pair<int, int>>{{0, int(window.size()) - 1}}));
+    EXPECT_TRUE(list.model.isFirstPageRead());
+    EXPECT_TRUE(list.model.hasNewer());
+    EXPECT_TRUE(list.model.hasOlder());
+    // The window's newer and older rows only.
+    EXPECT_EQ(query->pages, 2);
+    EXPECT_EQ(await(list.model.showRow(a[10])), newer);
+    EXPECT_EQ(query->pages, 2);
+
+    auto asked = channelQuery(channelA);
+    StoreListModel early(db, asked, pageSize, nullptr, a[10]);
+    QSignalSpy firstRead(&early, &StoreListModel::firstPageRead);
+    EXPECT_EQ(await(early.showRow(a[12])), newer - 2);
+    EXPECT_EQ(firstRead.count(), 1);
+    EXPECT_EQ(asked->pages, 2);
+
+    for (const int64_t stranger : {another, another + 100}) {
+        SCOPED_TRACE(stranger);
+        CheckedModel newest(db, channelQuery(channelA), pageSize, stranger);
+        EXPECT_EQ(newest.ids(), (QList<int64_t>{a[29], a[28], a[27]}));
+        EXPECT_FALSE(newest.model.hasNewer());
+        EXPECT_TRUE(newest.model.hasOlder());
+        EXPECT_TRUE(newest.model.isFirstPageRead());
+    }
 }
 
 // From a window, showNewest puts the newest page back; at the newest it reads nothing.

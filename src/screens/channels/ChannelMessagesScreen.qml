@@ -25,7 +25,13 @@ Page {
         onPositionRequested: (index, atTop) => {
             messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
         }
-        onScrollToBottomRequested: scrollAnimation.start()
+        onScrollToBottomRequested: {
+            scrollAnimation.stop();
+            const list = screenState.searching ? searchList : messageList;
+            scrollAnimation.target = list;
+            scrollAnimation.to = list.originY + list.contentHeight - list.height;
+            scrollAnimation.start();
+        }
         onComposerFocusRequested: composer.focusField()
         onSearchChanged: {
             if (!screenState.searching && searchBar.text !== "")
@@ -46,6 +52,13 @@ Page {
     }
 
     Component.onCompleted: screenState.open(channelIdx)
+
+    // Tells the state where the list shown stands: its distance from the
+    // newest message, and from the oldest one loaded.
+    function reportEdges(list: ListView) {
+        screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
+        screenState.setDistanceToOldest(list.contentY - list.originY);
+    }
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -218,23 +231,32 @@ Page {
                     // Row 0 is the newest message: it sits at the bottom, and the
                     // view asks for older rows as its top nears the oldest loaded.
                     verticalLayoutDirection: ListView.BottomToTop
-                    model: screenState.searching ? screenState.searchResults : screenState.messages
+                    // Hidden while searching, with its rows and its place kept
+                    // for the search's end.
+                    visible: !screenState.searching
+                    model: screenState.messages
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.channelName
 
-                    // Distance from the newest message, and from the oldest one loaded.
                     onContentYChanged: {
-                        screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY));
-                        screenState.setDistanceToOldest(contentY - originY);
+                        if (!screenState.searching)
+                            screen.reportEdges(messageList);
                     }
-                    onOriginYChanged: screenState.setDistanceToOldest(contentY - originY)
+                    onOriginYChanged: {
+                        if (!screenState.searching)
+                            screenState.setDistanceToOldest(contentY - originY);
+                    }
+                    // Shown again as a search ends.
+                    onVisibleChanged: {
+                        if (visible)
+                            screen.reportEdges(messageList);
+                    }
 
+                    // To the newest message, in the list shown.
                     NumberAnimation {
                         id: scrollAnimation
 
-                        target: messageList
                         property: "contentY"
-                        to: messageList.originY + messageList.contentHeight - messageList.height
                         duration: 500
                         easing.type: Easing.OutCubic
                     }
@@ -301,10 +323,39 @@ Page {
                     }
                 }
 
+                // The search's matches, in the same rows.
+                ListView {
+                    id: searchList
+
+                    objectName: "searchList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 2
+                    verticalLayoutDirection: ListView.BottomToTop
+                    visible: screenState.searching
+                    model: screenState.searchResults
+                    delegate: messageList.delegate
+                    Accessible.role: Accessible.List
+                    Accessible.name: Strings.search
+
+                    onContentYChanged: {
+                        if (screenState.searching)
+                            screen.reportEdges(searchList);
+                    }
+                    onOriginYChanged: {
+                        if (screenState.searching)
+                            screenState.setDistanceToOldest(contentY - originY);
+                    }
+                    onVisibleChanged: {
+                        if (visible)
+                            screen.reportEdges(searchList);
+                    }
+                }
+
                 EmptyStateActionWidget {
                     objectName: "emptyState"
                     anchors.fill: parent
-                    visible: messageList.count === 0
+                    visible: (screenState.searching ? searchList.count : messageList.count) === 0
                              && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
                     iconName: screenState.searching ? "search" : "message"
                     title: screenState.searching ? Strings.no_results : Strings.no_messages

@@ -133,7 +133,11 @@ OwnedTask<void> ChannelMessagesScreenState::findOldestUnread() {
 }
 
 void ChannelMessagesScreenState::startMessages() {
-    _messages = std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret);
+    // Opened on the oldest unread message, the list reads the rows around it
+    // first: the view never lays out the newest ones only to leave them.
+    const std::optional<int64_t> around = _jumpToOldestUnread ? _oldestUnreadId : std::nullopt;
+    _messages = std::make_unique<ChannelMessageListModel>(_database.get(), _channel->secret,
+                                                          StoreListModel::defaultPageSize, nullptr, around);
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ChannelMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ChannelMessagesScreenState::onStoreChange);
     connect(_messages.get(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {

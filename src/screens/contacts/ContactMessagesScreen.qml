@@ -18,6 +18,8 @@ Page {
     property var roomLoginResponse: undefined
     // The state, for tests.
     readonly property alias conversation: screenState
+    // The search's matches are shown instead of the conversation once there is a query.
+    readonly property bool showsResults: screenState.searching && screenState.searchQuery !== ""
 
     // The screen's name for a screen reader.
     title: screenState.title
@@ -36,7 +38,13 @@ Page {
         onPositionRequested: (index, atTop) => {
             messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
         }
-        onScrollToBottomRequested: scrollAnimation.start()
+        onScrollToBottomRequested: {
+            scrollAnimation.stop();
+            const list = screen.showsResults ? searchList : messageList;
+            scrollAnimation.target = list;
+            scrollAnimation.to = list.originY + list.contentHeight - list.height;
+            scrollAnimation.start();
+        }
         onComposerTextChanged: {
             if (composer.text !== screenState.composerText)
                 composer.text = screenState.composerText;
@@ -48,6 +56,13 @@ Page {
     }
 
     Component.onCompleted: screenState.open()
+
+    // Tells the state where the list shown stands: its distance from the
+    // newest message, and from the oldest one loaded.
+    function reportEdges(list: ListView) {
+        screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
+        screenState.setDistanceToOldest(list.contentY - list.originY);
+    }
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -230,25 +245,33 @@ Page {
                     // Row 0 is the newest message: it sits at the bottom, and the
                     // view asks for older rows as its top nears the oldest loaded.
                     verticalLayoutDirection: ListView.BottomToTop
-                    model: screenState.searching && screenState.searchQuery !== "" ? screenState.searchResults
-                                                                                   : screenState.messages
+                    // Hidden while the search's matches show, with its rows and
+                    // its place kept for the search's end.
+                    visible: !screen.showsResults
+                    model: screenState.messages
                     reuseItems: true
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.title
 
-                    // Distance from the newest message, and from the oldest one loaded.
                     onContentYChanged: {
-                        screenState.setScrollOffset(Math.max(0, originY + contentHeight - height - contentY));
-                        screenState.setDistanceToOldest(contentY - originY);
+                        if (!screen.showsResults)
+                            screen.reportEdges(messageList);
                     }
-                    onOriginYChanged: screenState.setDistanceToOldest(contentY - originY)
+                    onOriginYChanged: {
+                        if (!screen.showsResults)
+                            screenState.setDistanceToOldest(contentY - originY);
+                    }
+                    // Shown again as a search ends.
+                    onVisibleChanged: {
+                        if (visible)
+                            screen.reportEdges(messageList);
+                    }
 
+                    // To the newest message, in the list shown.
                     NumberAnimation {
                         id: scrollAnimation
 
-                        target: messageList
                         property: "contentY"
-                        to: messageList.originY + messageList.contentHeight - messageList.height
                         duration: 500
                         easing.type: Easing.OutCubic
                     }
@@ -302,10 +325,41 @@ Page {
                     }
                 }
 
+                // The search's matches, in the same rows.
+                ListView {
+                    id: searchList
+
+                    objectName: "searchList"
+                    anchors.fill: parent
+                    topMargin: 4
+                    bottomMargin: 4
+                    clip: true
+                    verticalLayoutDirection: ListView.BottomToTop
+                    visible: screen.showsResults
+                    model: screenState.searchResults
+                    delegate: messageList.delegate
+                    reuseItems: true
+                    Accessible.role: Accessible.List
+                    Accessible.name: Strings.search
+
+                    onContentYChanged: {
+                        if (screen.showsResults)
+                            screen.reportEdges(searchList);
+                    }
+                    onOriginYChanged: {
+                        if (screen.showsResults)
+                            screenState.setDistanceToOldest(contentY - originY);
+                    }
+                    onVisibleChanged: {
+                        if (visible)
+                            screen.reportEdges(searchList);
+                    }
+                }
+
                 EmptyStateActionWidget {
                     objectName: "emptyState"
                     anchors.fill: parent
-                    visible: messageList.count === 0
+                    visible: (screen.showsResults ? searchList.count : messageList.count) === 0
                              && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
                     iconName: screenState.searching ? "search" : "message"
                     title: screenState.searching ? Strings.no_results : Strings.no_messages

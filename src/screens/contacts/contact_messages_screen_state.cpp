@@ -152,9 +152,12 @@ OwnedTask<void> ContactMessagesScreenState::findOldestUnread() {
 }
 
 void ContactMessagesScreenState::startMessages() {
+    // Opened on the oldest unread message, the list reads the rows around it
+    // first: the view never lays out the newest ones only to leave them.
+    const std::optional<int64_t> around = _jumpToOldestUnread ? _oldestUnreadId : std::nullopt;
     _messages = std::make_unique<ConversationListModel>(
         _database.get(), std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey())),
-        "timestamp");
+        "timestamp", StoreListModel::defaultPageSize, nullptr, around);
     connect(_messages.get(), &StoreListModel::firstPageRead, this, &ContactMessagesScreenState::onFirstPage);
     connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ContactMessagesScreenState::onStoreChange);
     const auto countChanged = [this] {

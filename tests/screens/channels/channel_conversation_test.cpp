@@ -8,10 +8,12 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 
+#include "support/arrival_watch.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -65,9 +67,10 @@ TEST_F(ChannelConversationTest, ANeverOpenedChannelHasNoUnreadMarkAndNoJump) {
     ASSERT_TRUE(runUntil([&] { return await(database->getChannelMessagesReadState(secret)).has_value(); }));
 }
 
-// The oldest unread message far back: the list shows it in a window of its
-// neighbours and the view is asked once to put it at the top; later messages
-// do not move it. Scrolling down reads the newer rows up to the newest, and
+// The oldest unread message far back: the list starts with a window of its
+// neighbours, and the view is asked once to put it at the top, as those rows
+// arrive (before it lays them out where they arrived); later messages do not
+// move it. Scrolling down reads the newer rows up to the newest, and
 // the scroll-to-bottom button goes back to the newest page at once.
 TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowOnce) {
     await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
@@ -81,6 +84,7 @@ TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowO
     }
     state = std::make_unique<ChannelMessagesScreenState>();
     QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
+    ArrivalWatch arrivals(state.get());
     state->open(1);
     ASSERT_TRUE(runUntil([&] { return jumps.count() == 1; }));
     EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
@@ -88,6 +92,9 @@ TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowO
     const int index = jumps[0][0].toInt();
     EXPECT_EQ(index, newer);
     EXPECT_TRUE(jumps[0][1].toBool());
+    EXPECT_EQ(arrivals.insertions, (QList<std::pair<int, int>>{{0, newer + StoreListModel::defaultPageSize}}));
+    ASSERT_EQ(arrivals.requests.size(), 1);
+    EXPECT_TRUE(arrivals.requests[0].inArrivalTurn);
     EXPECT_EQ(roleValue(state->messages(), index, "messageId").toLongLong(), oldestUnread);
     auto *messages = qobject_cast<StoreListModel *>(state->messages());
     ASSERT_TRUE(messages);
@@ -323,14 +330,42 @@ TEST_F(ChannelConversationViewTest, TheConversationEmptyWithDividersSearchingHig
     ASSERT_TRUE(runUntil([&] { return conversation->messages()->rowCount() == 4; }));
     shoot("dividers");
 
-    conversation->startSearch();
-    conversation->setSearchQuery(QStringLiteral("bob"));
-    ASSERT_TRUE(
-        runUntil([&] { return conversation->searchResults() && conversation->searchResults()->rowCount() == 3; }));
-    shoot("searching");
-
-    conversation->tapSearchResult(mine);
-    ASSERT_TRUE(runUntil([&] { return conversation->highlightedMessageId() == mine; }));
+    // The matches show in a list of their own; the conversation's list keeps
+    // its rows (the same items) and its place through the search.
+    auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
+    auto *matches = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchList"));
+    ASSERT_TRUE(list && matches);
+    const auto itemAt = [](QQuickItem *shown, int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(shown, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    };
+    const QPointer<QQuickItem> newest = itemAt(list, 0);
+    ASSERT_TRUE(newest);
+    const double place = newest->mapToItem(list, QPointF(0, 0)).y();
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped);
+        conversation->startSearch();
+        conversation->setSearchQuery(QStringLiteral("bob"));
+        ASSERT_TRUE(
+            runUntil([&] { return conversation->searchResults() && conversation->searchResults()->rowCount() == 3; }));
+        ASSERT_TRUE(runUntil([&] { return matches->property("count").toInt() == 3; }));
+        EXPECT_TRUE(matches->isVisible());
+        EXPECT_FALSE(list->isVisible());
+        if (!tapped) {
+            conversation->clearSearch();
+            testing_support::processEvents(std::chrono::milliseconds(100));
+            EXPECT_NEAR(newest->mapToItem(list, QPointF(0, 0)).y(), place, 0.5);
+        } else {
+            shoot("searching");
+            conversation->tapSearchResult(mine);
+            ASSERT_TRUE(runUntil([&] { return conversation->highlightedMessageId() == mine; }));
+        }
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_FALSE(matches->isVisible());
+        EXPECT_EQ(itemAt(list, 0), newest.data());
+        EXPECT_TRUE(newest);
+    }
     shoot("highlight");
 
     radio.state().defaultFloodScopeName = QStringLiteral("Europe");
@@ -408,12 +443,28 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     await(database->updateChannelMessagesReadState(secret));
     for (int i = 0; i < 130; ++i)
         addMessage(QStringLiteral("Carol: unread %1").arg(i));
+    // The oldest unread message stands in a window of its neighbours, below
+    // the rows newer than it that the window holds. From the first frame with
+    // rows on, the list shows it, and never shows the newest rows first.
+    constexpr int unreadIndex = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
+    std::optional<std::pair<bool, bool>> firstFrame;
+    QObject frames;
+    QObject::connect(&view, &QQuickWindow::afterAnimating, &frames, [&] {
+        QQuickItem *shown =
+            view.rootObject() ? view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList")) : nullptr;
+        if (firstFrame || !shown || shown->property("count").toInt() == 0) return;
+        const auto onScreen = [shown](int index) {
+            const std::optional<QRectF> rect = rowRect(shown, index);
+            return rect && rect->bottom() > 0 && rect->top() < shown->height();
+        };
+        firstFrame = std::pair{onScreen(unreadIndex), onScreen(0)};
+    });
     show();
     auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
     ASSERT_TRUE(list);
-    // The oldest unread message stands in a window of its neighbours, below
-    // the rows newer than it that the window holds.
-    constexpr int unreadIndex = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
+    ASSERT_TRUE(firstFrame);
+    EXPECT_TRUE(firstFrame->first);
+    EXPECT_FALSE(firstFrame->second);
     ASSERT_TRUE(runUntil([&] { return rowRect(list, unreadIndex).has_value(); }));
     testing_support::processEvents(std::chrono::milliseconds(200));
     const QRectF unread = *rowRect(list, unreadIndex);

@@ -2,6 +2,7 @@
 // database: opening, the contact and room rules, the list and read state,
 // search and jumps, local deletes, the draft, the wake lock and sending.
 #include "contact_conversation_fixture.h"
+#include "support/arrival_watch.h"
 
 #include "preferences.h"
 #include "preferences/bool_preference.h"
@@ -83,8 +84,10 @@ TEST_F(ContactConversationTest, ANeverReadConversationMarksNothingAndWritesItsRe
     EXPECT_EQ(readState->lastReadTimestamp, clock);
 }
 
-// The oldest unread message, far beyond the first page, is loaded and put at
-// the top once; later messages neither jump again nor move the mark.
+// The oldest unread message, far beyond the first page, is loaded with the
+// first rows and put at the top once, as those rows arrive (before the view
+// lays them out where they arrived); later messages neither jump again nor
+// move the mark.
 TEST_F(ContactConversationTest, TheOldestUnreadMessageIsJumpedToOncePerOpening) {
     for (int i = 0; i < 120; ++i)
         addMessage(bo, QStringLiteral("read %1").arg(i));
@@ -94,12 +97,17 @@ TEST_F(ContactConversationTest, TheOldestUnreadMessageIsJumpedToOncePerOpening) 
         addMessage(bo, QStringLiteral("unread %1").arg(i));
     state = std::make_unique<ContactMessagesScreenState>();
     QSignalSpy jumps(state.get(), &ContactMessagesScreenState::positionRequested);
+    ArrivalWatch arrivals(state.get());
     state->setPublicKeyHex(HexUtil::bytesToHex(bo.publicKey));
     state->open();
     ASSERT_TRUE(runUntil([&] { return jumps.size() == 1 && state->isIdle(); }));
     EXPECT_EQ(state->oldestUnreadMessageId(), firstUnread);
     EXPECT_EQ(jumps[0][0].toInt(), 79);
     EXPECT_TRUE(jumps[0][1].toBool());
+    ASSERT_FALSE(arrivals.insertions.isEmpty());
+    EXPECT_EQ(arrivals.insertions[0], std::make_pair(0, 79 + StoreListModel::defaultPageSize));
+    ASSERT_EQ(arrivals.requests.size(), 1);
+    EXPECT_TRUE(arrivals.requests[0].inArrivalTurn);
     EXPECT_EQ(textAt(state->messages(), 79), QStringLiteral("unread 0"));
     addMessage(bo, QStringLiteral("later"));
     ASSERT_TRUE(runUntil([&] { return textAt(state->messages(), 0) == QStringLiteral("later") && state->isIdle(); }));

@@ -8,6 +8,7 @@
 #include "support/warning_capture.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -176,18 +177,38 @@ TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+// The matches show in a list of their own: the conversation's list keeps its
+// rows (the same items) and its place through the search.
 TEST_F(ContactMessagesViewTest, SearchingHidesTheComposerAndAMissShowsClearSearch) {
     for (int i = 0; i < 5; ++i)
         addMessage(bo, QStringLiteral("message %1").arg(i));
     load(bo);
+    QQuickItem *list = item("messageList");
+    ASSERT_TRUE(list);
+    QQuickItem *newestItem = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, newestItem), Q_ARG(int, 0));
+    const QPointer<QQuickItem> newest = newestItem;
+    ASSERT_TRUE(newest);
+    const double place = newest->mapToItem(list, QPointF(0, 0)).y();
     conversation->startSearch();
     ASSERT_TRUE(runUntil([&] { return shown("searchBar"); }));
     EXPECT_FALSE(shown("composer"));
+    conversation->setSearchQuery(QStringLiteral("message 3"));
+    ASSERT_TRUE(runUntil([&] { return shown("searchList") && item("searchList")->property("count").toInt() == 1; }));
+    EXPECT_FALSE(shown("messageList"));
     conversation->setSearchQuery(QStringLiteral("zebra"));
     ASSERT_TRUE(runUntil([&] { return shown("emptyState"); }));
     testing_support::processEvents(200ms);
     saveScreenshot(QStringLiteral("contact_messages_no_results"));
     conversation->clearSearch();
     EXPECT_TRUE(runUntil([&] { return shown("composer"); }));
+    testing_support::processEvents(100ms);
+    EXPECT_TRUE(shown("messageList"));
+    EXPECT_FALSE(shown("searchList"));
+    QQuickItem *after = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, after), Q_ARG(int, 0));
+    EXPECT_TRUE(newest);
+    EXPECT_EQ(after, newest.data());
+    EXPECT_NEAR(newest->mapToItem(list, QPointF(0, 0)).y(), place, 0.5);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
