@@ -3,6 +3,7 @@
 #include "utils/time_util.h"
 
 #include <QDateTime>
+#include <QPersistentModelIndex>
 
 namespace {
 QDate localDate(const QVariant &timestamp) { return TimeUtil::toLocal(timestamp.toLongLong()).date(); }
@@ -51,6 +52,10 @@ bool ConversationListModel::showsDateDivider(int row) const {
 
 void ConversationListModel::refreshDivider(int row) {
     if (row < 0 || row >= rowCount()) return;
-    const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {_dividerRole});
+    QMetaObject::invokeMethod(
+        this,
+        [this, changed = QPersistentModelIndex(index(row))] {
+            if (changed.isValid()) Q_EMIT dataChanged(changed, changed, {_dividerRole});
+        },
+        Qt::QueuedConnection);
 }

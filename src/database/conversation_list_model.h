@@ -24,7 +24,10 @@ public:
 
 private:
     bool showsDateDivider(int row) const;
-    // The rows whose older neighbour changed show their divider again.
+    // The rows whose older neighbour changed show their divider again. Sent
+    // on the next turn of the event loop: a view that hears of a change of
+    // rows after this model has would otherwise apply the new value to the
+    // row that stood at that index before the change.
     void refreshDivider(int row);
 
     int _timestampColumn = -1;

@@ -329,17 +329,27 @@ TEST_F(ChannelConversationViewTest, TheConversationEmptyWithDividersSearchingHig
     addMessage(QStringLiteral("Bob: on my way up"), false, midnight + 7 * 3600 * 1000 + 60000);
     ASSERT_TRUE(runUntil([&] { return conversation->messages()->rowCount() == 4; }));
     shoot("dividers");
-
-    // The matches show in a list of their own; the conversation's list keeps
-    // its rows (the same items) and its place through the search.
+    // Each row shows the divider of its own place, also after the rows that
+    // arrived above it: the first message of each day, newest first.
     auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
-    auto *matches = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchList"));
-    ASSERT_TRUE(list && matches);
+    ASSERT_TRUE(list);
     const auto itemAt = [](QQuickItem *shown, int index) {
         QQuickItem *item = nullptr;
         QMetaObject::invokeMethod(shown, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
         return item;
     };
+    QList<bool> dividers;
+    for (int row = 0; row < 4; ++row) {
+        QQuickItem *item = itemAt(list, row);
+        ASSERT_TRUE(item);
+        dividers.append(item->findChild<QQuickItem *>(QStringLiteral("dateDivider"))->isVisible());
+    }
+    EXPECT_EQ(dividers, QList<bool>({false, true, false, true}));
+
+    // The matches show in a list of their own; the conversation's list keeps
+    // its rows (the same items) and its place through the search.
+    auto *matches = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchList"));
+    ASSERT_TRUE(matches);
     const QPointer<QQuickItem> newest = itemAt(list, 0);
     ASSERT_TRUE(newest);
     const double place = newest->mapToItem(list, QPointF(0, 0)).y();
