@@ -3,6 +3,7 @@
 #include "frame_watch.h"
 
 #include "bench_support.h"
+#include "ui/screen_preloader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,8 +20,13 @@
 // The application's window: one engine and one window for every screen, as
 // the application has them, shown once with a blank page so that what a
 // screen's opening measures is the screen rather than the window's and the
-// engine's start. Screens are loaded into it with setSource and unloaded with
-// an empty source.
+// engine's start. As the application does once its first page is drawn, the
+// start's preloader then compiles the views of the screens opened most often
+// in the background; the window is ready once it is done (a user opens a
+// screen after looking at the main screen for a moment). With
+// TRELLUNE_BENCH_NO_PRELOAD set it does not, and a screen's first opening
+// also loads its types. Screens are loaded into it with setSource and
+// unloaded with an empty source.
 inline QQuickView &applicationWindow() {
     static QQuickView *view = [] {
         static QTemporaryDir folder;
@@ -40,6 +46,11 @@ inline QQuickView &applicationWindow() {
             processEventsUntil([&] { return swapped; });
         }
         created->setSource(QUrl());
+        if (!qEnvironmentVariableIsSet("TRELLUNE_BENCH_NO_PRELOAD")) {
+            auto *preloader = new ScreenPreloader(*created->engine(), ScreenPreloader::applicationViews(), created);
+            preloader->start();
+            processEventsUntil([&] { return preloader->isFinished(); });
+        }
         return created;
     }();
     return *view;

@@ -188,7 +188,8 @@ void BM_OpenConversation(benchmark::State &state) {
             latencies.add(elapsed);
             const long added = residentKilobytes() - before;
             growth = std::max(growth, added);
-            // The first conversation of the process also loads the screen's components.
+            // The first conversation of the process also creates the screen's components for
+            // the first time (their types were compiled by the start's preloading).
             if (first) {
                 state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
                 state.counters["first_open_rss_growth_mb"] = double(added) / 1024.0;

@@ -203,7 +203,8 @@ BENCHMARK(BM_AdvertReachesTheOpenList)->UseManualTime()->Iterations(100)->Unit(b
 // frame drawn with rows. The event loop's lateness is watched from the
 // opening until half a second after that frame, so that the screen's work
 // after its first frame counts too. The first opening of the process also
-// compiles the screen's components: it is reported on its own (first_*),
+// creates the screen's components for the first time (the start's
+// preloading compiled them): it is reported on its own (first_*),
 // the later openings as the median and p95. Closing the screen is watched
 // apart (close_lateness_ms).
 void BM_DiscoverScreenFirstFrame(benchmark::State &state) {

@@ -5,7 +5,7 @@
 // Measured: opening the console until its list model holds its first page;
 // opening the console's screen in the application's window until its first
 // frame drawn with lines (the first opening of the process, which also
-// loads the screen's components, and later ones); a reply stored while the
+// creates the screen's components for the first time, and later ones); a reply stored while the
 // console is open until the list has the row (as an insert at the newest
 // end, never a reset). Run under xvfb-run.
 #include "database/database.h"
@@ -157,7 +157,8 @@ void BM_OpenConsoleDrawn(benchmark::State &state) {
             const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
             state.SetIterationTime(double(elapsed.count()) / 1e9);
             latencies.add(elapsed);
-            // The first opening of the process also loads the screen's components.
+            // The first opening of the process also creates the screen's components for the
+            // first time (their types were compiled by the start's preloading).
             if (first) {
                 state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
                 first = false;

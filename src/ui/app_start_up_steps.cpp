@@ -16,6 +16,7 @@
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
+#include "ui/screen_preloader.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
@@ -28,6 +29,7 @@
 #include <QDesktopServices>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 AppStartUpSteps::AppStartUpSteps() = default;
 AppStartUpSteps::~AppStartUpSteps() = default;
@@ -126,4 +128,15 @@ void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguag
     _engine->setInitialProperties({{QStringLiteral("appTheme"), appTheme},
                                    {QStringLiteral("appLanguage"), appLanguage ? QVariant(*appLanguage) : QVariant()}});
     _engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
+    // Once the main screen is drawn, the views of the screens opened most
+    // often compile in the background, so that their first opening does not
+    // wait for it.
+    _preloader = std::make_unique<ScreenPreloader>(*_engine, ScreenPreloader::applicationViews());
+    const QList<QObject *> roots = _engine->rootObjects();
+    if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst())) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, _preloader.get(),
+            [preloader = _preloader.get()] { preloader->start(); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
 }

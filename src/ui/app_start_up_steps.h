@@ -5,6 +5,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class ScreenPreloader;
 
 // The application's start-up steps: the real services and the root view.
 class AppStartUpSteps : public StartUpSteps {
@@ -28,4 +29,6 @@ public:
 
 private:
     std::unique_ptr<QQmlApplicationEngine> _engine;
+    // Goes before the engine.
+    std::unique_ptr<ScreenPreloader> _preloader;
 };

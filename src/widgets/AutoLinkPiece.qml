@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Trellune
 
 // One piece of a linkified text: a word, a line break or an element. A tap
@@ -158,9 +157,22 @@ Item {
     Component {
         id: positionPiece
 
-        // A position, underlined; releasing a tap opens its menu there.
+        // A position, underlined; releasing a tap opens its menu there (built
+        // on the first tap).
         Text {
             id: position
+
+            // The position's menu, once built.
+            property var menu: null
+
+            function openMenu(x: real, y: real) {
+                if (!menu)
+                    menu = Qt.createComponent("qrc:/Trellune/PositionMenu.qml").createObject(position, {
+                        "piece": pieceItem.piece,
+                        "linkState": pieceItem.linkState
+                    });
+                menu.popup(x, y);
+            }
 
             width: Math.min(implicitWidth, pieceItem.availableWidth)
             text: pieceItem.piece.text
@@ -172,63 +184,13 @@ Item {
             activeFocusOnTab: true
             Accessible.role: Accessible.ButtonMenu
             Accessible.name: text
-            Accessible.onPressAction: positionMenu.popup(0, position.height)
-            Keys.onSpacePressed: positionMenu.popup(0, position.height)
+            Accessible.onPressAction: position.openMenu(0, position.height)
+            Keys.onSpacePressed: position.openMenu(0, position.height)
 
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onReleased: mouse => positionMenu.popup(mouse.x, mouse.y)
-            }
-
-            Menu {
-                id: positionMenu
-
-                objectName: "positionMenu"
-
-                MenuItem {
-                    objectName: "copyPosition"
-                    text: pieceItem.piece.text
-                    onTriggered: pieceItem.linkState.copyPosition(pieceItem.piece.index)
-                }
-                MenuItem {
-                    text: Strings.view_on_map
-                    onTriggered: pieceItem.linkState.viewPositionOnMap(pieceItem.piece.index)
-                }
-                MenuItem {
-                    text: Strings.apple_maps
-                    onTriggered: pieceItem.linkState.openPositionInAppleMaps(pieceItem.piece.index)
-                    contentItem: Row {
-                        spacing: 8
-
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Strings.apple_maps
-                        }
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "open_in_new"
-                            size: 18
-                        }
-                    }
-                }
-                MenuItem {
-                    text: Strings.google_maps
-                    onTriggered: pieceItem.linkState.openPositionInGoogleMaps(pieceItem.piece.index)
-                    contentItem: Row {
-                        spacing: 8
-
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Strings.google_maps
-                        }
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "open_in_new"
-                            size: 18
-                        }
-                    }
-                }
+                onReleased: mouse => position.openMenu(mouse.x, mouse.y)
             }
         }
     }

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Trellune
 
 // An icon button (three vertical dots unless another icon is given) opening a
@@ -32,27 +31,15 @@ ToolButton {
         return texts.join(", ");
     }
 
-    function run(action) {
-        if (typeof action === "function")
-            action();
-    }
-
-    // Builds the menu from the entries as they are now, then shows it. The
-    // button owns the entries, which keeps them from the garbage collector.
+    // Builds the menu on the first open (from its own file, so that the menu
+    // types load only then), fills it with the entries as they are now, then
+    // shows it.
     function openMenu() {
-        if (!built.menu)
-            built.menu = menuComponent.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth } : {});
-        const popup = built.menu;
-        while (popup.count > 0)
-            popup.takeItem(0).destroy();
-        for (let i = 0; i < entries.length; ++i) {
-            const entry = entries[i];
-            if (entry.kind === "divider")
-                popup.addItem(dividerComponent.createObject(button));
-            else
-                popup.addItem(entryComponent.createObject(button, { entry: entry, index: i }));
+        if (!built.menu) {
+            const component = Qt.createComponent("qrc:/Trellune/CustomPopupMenuPopup.qml");
+            built.menu = component.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth } : {});
         }
-        popup.popup(button, 0, button.height);
+        built.menu.show(button.entries, button);
     }
 
     contentItem: Icon {
@@ -66,76 +53,6 @@ ToolButton {
     QtObject {
         id: built
 
-        property Menu menu: null
-    }
-
-    Component {
-        id: menuComponent
-
-        Menu {
-            objectName: "popupMenu"
-        }
-    }
-
-    Component {
-        id: dividerComponent
-
-        MenuSeparator {}
-    }
-
-    Component {
-        id: entryComponent
-
-        MenuItem {
-            id: menuEntry
-
-            required property var entry
-            required property int index
-
-            objectName: "menuEntry" + index
-            text: entry.text
-            Accessible.name: entry.text
-            Accessible.description: entry.subtitle
-            onTriggered: button.run(entry.action)
-            onPressAndHold: longPress()
-
-            function longPress() {
-                built.menu.close();
-                // The light haptic tap has no counterpart on the desktop.
-                button.run(menuEntry.entry.longPressAction);
-            }
-
-            RightClickHandler {
-                onRightClicked: menuEntry.longPress()
-            }
-
-            contentItem: RowLayout {
-                spacing: 12
-
-                Icon {
-                    visible: menuEntry.entry.iconName.length > 0
-                    name: menuEntry.entry.iconName
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-
-                    Label {
-                        Layout.fillWidth: true
-                        text: menuEntry.entry.text
-                        textFormat: Text.PlainText
-                    }
-                    Label {
-                        objectName: "entrySubtitle"
-                        Layout.fillWidth: true
-                        visible: menuEntry.entry.subtitle.length > 0
-                        text: menuEntry.entry.subtitle
-                        textFormat: Text.PlainText
-                        color: Material.hintTextColor
-                        font.pixelSize: 12
-                    }
-                }
-            }
-        }
+        property var menu: null
     }
 }

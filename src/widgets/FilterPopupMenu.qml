@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Trellune
 
 // An icon button (a funnel unless another icon is given) with a small dot
@@ -20,32 +19,23 @@ ToolButton {
     // Plain objects with the entries' properties ("kind" among them), shown
     // instead of `entries` when given: a state's list of choices.
     property var plainEntries: null
-    readonly property alias menu: popup
+    // The menu as built on the last open; none before the first.
+    readonly property alias menu: built.menu
 
     // After a radio or check-box entry was chosen, with its action run.
     signal chosen(var entry)
 
-    function run(action) {
-        if (typeof action === "function")
-            action();
-    }
-
-    // The mark of an entry: a circle for radio choices and round check boxes, else a box.
-    function markOf(entry) {
-        if (entry.kind === "radio" || entry.round)
-            return entry.checked ? "check_circle" : "radio_button_unchecked";
-        return entry.checked ? "check_box" : "check_box_outline_blank";
-    }
-
-    // Builds the menu from the entries as they are now, then shows it. The
-    // button owns the entries, which keeps them from the garbage collector.
+    // Builds the menu on the first open (from its own file, so that the menu
+    // types load only then), fills it with the entries as they are now, then
+    // shows it.
     function openMenu() {
-        while (popup.count > 0)
-            popup.takeItem(0).destroy();
-        const shown = plainEntries !== null ? plainEntries : entries;
-        for (let i = 0; i < shown.length; ++i)
-            popup.addItem(entryComponent.createObject(button, { entry: shown[i], index: i }));
-        popup.popup(button, 0, button.height);
+        if (!built.menu) {
+            const component = Qt.createComponent("qrc:/Trellune/FilterPopupMenuPopup.qml");
+            const created = component.createObject(button);
+            created.chosen.connect(entry => button.chosen(entry));
+            built.menu = created;
+        }
+        built.menu.show(plainEntries !== null ? plainEntries : entries, button);
     }
 
     text: Strings.filter
@@ -74,55 +64,9 @@ ToolButton {
         }
     }
 
-    Menu {
-        id: popup
+    QtObject {
+        id: built
 
-        objectName: "popupMenu"
-    }
-
-    Component {
-        id: entryComponent
-
-        MenuItem {
-            id: menuEntry
-
-            required property var entry
-            required property int index
-
-            readonly property bool isLabel: entry.kind === "label"
-
-            objectName: "filterEntry" + index
-            text: isLabel ? entry.text : entry.label
-            Accessible.name: text
-            Accessible.role: isLabel ? Accessible.StaticText
-                                     : entry.kind === "radio" ? Accessible.RadioButton : Accessible.CheckBox
-            Accessible.checkable: !isLabel
-            Accessible.checked: !isLabel && entry.checked
-            onTriggered: {
-                if (isLabel)
-                    return;
-                button.run(entry.action);
-                button.chosen(entry);
-            }
-
-            contentItem: RowLayout {
-                spacing: 12
-
-                Icon {
-                    objectName: "mark"
-                    visible: !menuEntry.isLabel
-                    name: menuEntry.isLabel ? "" : button.markOf(menuEntry.entry)
-                    color: menuEntry.entry.checked ? Theme.primary : Material.hintTextColor
-                }
-                Label {
-                    objectName: "entryLabel"
-                    Layout.fillWidth: true
-                    text: menuEntry.text
-                    textFormat: Text.PlainText
-                    font.bold: !menuEntry.isLabel && menuEntry.entry.checked
-                    color: menuEntry.isLabel ? Material.hintTextColor : Material.foreground
-                }
-            }
-        }
+        property var menu: null
     }
 }

@@ -16,6 +16,17 @@ Page {
     // The state, for tests.
     readonly property alias conversation: screenState
 
+    // The scope popup, built when the title is first tapped.
+    property var builtScopeMenu: null
+
+    function scopeMenu() {
+        if (!builtScopeMenu)
+            builtScopeMenu = Qt.createComponent("qrc:/Trellune/ChannelScopeMenu.qml").createObject(screen, {
+                "screenState": screenState
+            });
+        return builtScopeMenu;
+    }
+
     // The screen's name for a screen reader.
     title: screenState.channelName !== "" ? screenState.channelName : Strings.channel_messages
 
@@ -42,8 +53,9 @@ Page {
                 composer.text = screenState.composerText;
         }
         onScopePopupReady: entries => {
-            scopeMenu.entries = entries;
-            scopeMenu.popup(titleArea, 0, titleArea.height);
+            const menu = screen.scopeMenu();
+            menu.entries = entries;
+            menu.popup(titleArea, 0, titleArea.height);
         }
     }
 
@@ -151,28 +163,6 @@ Page {
                         action: () => screenState.openChannelSettings()
                     }
                 ]
-            }
-        }
-    }
-
-    Menu {
-        id: scopeMenu
-
-        objectName: "scopeMenu"
-        property var entries: []
-
-        Repeater {
-            model: scopeMenu.entries
-
-            MenuItem {
-                required property var modelData
-                required property int index
-
-                text: modelData.secondLine ? modelData.label + " · " + modelData.secondLine : modelData.label
-                checkable: modelData.checkable
-                checked: modelData.checked
-                Accessible.name: modelData.label
-                onTriggered: screenState.chooseScopeEntry(index)
             }
         }
     }

@@ -8,8 +8,8 @@ import Trellune
 
 // The console of a remote node: its command-line lines, oldest at the top,
 // white on black, own lines after "> " in bold; a long press or right click
-// offers Copy and, on an own line, Send Again. Below it the input and the
-// send button.
+// offers Copy and, on an own line, Send Again (a menu built on first use).
+// Below it the input and the send button.
 ColumnLayout {
     id: commandLine
 
@@ -33,6 +33,17 @@ ColumnLayout {
         ListView {
             id: lines
 
+            // The lines' menu, built on the first long press from its own file.
+            property var builtMenu: null
+
+            function lineMenu() {
+                if (!builtMenu)
+                    builtMenu = Qt.createComponent("qrc:/Trellune/ConsoleLineMenu.qml").createObject(lines, {
+                        "consoleState": consoleState
+                    });
+                return builtMenu;
+            }
+
             objectName: "consoleLines"
             anchors.fill: parent
             anchors.margins: 6
@@ -52,9 +63,10 @@ ColumnLayout {
                 required property bool canSendAgain
 
                 function openMenu() {
-                    lineMenu.lineText = line.text;
-                    lineMenu.canSendAgain = line.canSendAgain;
-                    lineMenu.popup();
+                    const menu = lines.lineMenu();
+                    menu.lineText = line.text;
+                    menu.canSendAgain = line.canSendAgain;
+                    menu.popup();
                 }
 
                 objectName: "consoleLine"
@@ -84,26 +96,6 @@ ColumnLayout {
                 RightClickHandler {
                     anchors.fill: parent
                     onRightClicked: line.openMenu()
-                }
-            }
-
-            Menu {
-                id: lineMenu
-
-                property string lineText
-                property bool canSendAgain
-
-                objectName: "consoleLineMenu"
-
-                MenuItem {
-                    text: Strings.copy
-                    onTriggered: consoleState.copy(lineMenu.lineText)
-                }
-                MenuItem {
-                    text: Strings.send_again
-                    visible: lineMenu.canSendAgain
-                    height: visible ? implicitHeight : 0
-                    onTriggered: consoleState.sendAgain(lineMenu.lineText)
                 }
             }
         }

@@ -357,14 +357,16 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     // opens its menu, with Send Again for the own line only.
     const QList<QQuickItem *> rows = findVisibleItems(view->rootObject(), QStringLiteral("consoleLine"));
     ASSERT_EQ(rows.size(), 2);
-    auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu"));
-    ASSERT_TRUE(menu);
+    // The menu is built on the first press.
+    EXPECT_FALSE(view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu")));
     for (QQuickItem *row : rows) {
         QAccessibleInterface *line = accessibleOf(row);
         SCOPED_TRACE(line->text(QAccessible::Name).toStdString());
         EXPECT_EQ(line->role(), QAccessible::ListItem);
         EXPECT_EQ(line->childCount(), 0);
         line->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu"));
+        ASSERT_TRUE(menu);
         ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
         const bool own = line->text(QAccessible::Name).startsWith(QStringLiteral("> "));
         EXPECT_EQ(menu->property("canSendAgain").toBool(), own);

@@ -336,5 +336,11 @@ ApplicationWindow {
         ViewOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
         ChangeOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
+        // The menus their elements build on first use, closed.
+        CustomPopupMenuPopup {}
+        FilterPopupMenuPopup {}
+        PositionMenu { piece: ({ kind: "latLong", text: "12.345,-7.890", index: 0 }); linkState: galleryLinkState }
+        ChannelScopeMenu { screenState: ChannelMessagesScreenState {} }
+        ConsoleLineMenu { consoleState: CommandLineWidgetState {} }
     }
 }
