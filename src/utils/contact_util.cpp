@@ -28,9 +28,12 @@ namespace {
 std::vector<QString> graphemeClusters(const QString &text) {
     std::vector<QString> clusters;
     if (text.isEmpty()) return clusters;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
+    // Making an iterator loads ICU's rules, which costs far more than the
+    // split itself: each thread keeps one (an iterator is not shared between threads).
+    thread_local UErrorCode status = U_ZERO_ERROR;
+    thread_local const std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it) {
         // Without ICU's data, fall back to whole code points.
         for (int i = 0; i < text.size();) {
             const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -24,6 +25,21 @@ std::function<int64_t()> &clockOverride() {
 std::optional<QTimeZone> &timeZoneOverride() {
     static std::optional<QTimeZone> zone;
     return zone;
+}
+
+// The system's time zone, looked up again at most once a second: Qt checks
+// the system's zone file on every lookup, and a conversation's rows ask for
+// it many times a frame.
+QTimeZone systemZone() {
+    using Clock = std::chrono::steady_clock;
+    struct Cached {
+        QTimeZone zone;
+        Clock::time_point readAt;
+    };
+    thread_local std::optional<Cached> cached;
+    const Clock::time_point now = Clock::now();
+    if (!cached || now - cached->readAt >= std::chrono::seconds(1)) cached = Cached{QTimeZone::systemTimeZone(), now};
+    return cached->zone;
 }
 
 std::optional<bool> &use24HourOverride() {
@@ -120,7 +136,7 @@ bool TimeUtil::use24HourFormat() {
 
 QDateTime TimeUtil::toLocal(int64_t milliseconds) {
     const auto &zone = timeZoneOverride();
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, zone ? *zone : QTimeZone::systemTimeZone());
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, zone ? *zone : systemZone());
 }
 
 QDateTime TimeUtil::now() { return toLocal(getCurrentTimestampMilliseconds()); }

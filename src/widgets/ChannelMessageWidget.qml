@@ -24,6 +24,9 @@ Item {
     property bool showDetails: false
     // A function(message) run on a tap instead of the toggle, or null.
     property var tapAction: null
+    // The time line fades in and out; a list turns that off while it gives
+    // the widget another message.
+    property bool animatesTimeLine: true
 
     signal blockSender(var message)
     signal mention(var message)
@@ -144,6 +147,8 @@ Item {
                 visible: opacity > 0
 
                 Behavior on opacity {
+                    enabled: widget.animatesTimeLine
+
                     NumberAnimation {
                         duration: 200
                     }

@@ -54,6 +54,11 @@ void ChannelMessageWidgetState::setIsOutgoing(bool isOutgoing) {
 
 void ChannelMessageWidgetState::setMessage(const ChannelMessage &message) {
     if (message == _message) return;
+    // A row the list reuses for another message shows that one as it starts.
+    if (message.id != _message.id && _toggled) {
+        _toggled = false;
+        _expanded = _initiallyExpanded || !_isOutgoing;
+    }
     _message = message;
     Q_EMIT changed();
 }
@@ -209,7 +214,10 @@ OwnedTask<void> ChannelMessageWidgetState::openSheet() {
     const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
                                 {QStringLiteral("isOutgoing"), _isOutgoing},
                                 {QStringLiteral("actions"), sheetActions()}};
+    const int64_t id = _message.id;
     const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    // A list may have given the row another message meanwhile: the choice was not made for that one.
+    if (_message.id != id) co_return;
     // The sheet has closed: the choice runs now, or not at all without one.
     if (choice.isValid()) runAction(choice.toString());
 }

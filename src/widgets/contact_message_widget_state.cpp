@@ -196,7 +196,10 @@ OwnedTask<void> ContactMessageWidgetState::openSheet() {
     const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
                                 {QStringLiteral("isOutgoing"), _isOutgoing},
                                 {QStringLiteral("actions"), sheetActions()}};
+    const int64_t id = _message.id;
     const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    // A list may have given the row another message meanwhile: the choice was not made for that one.
+    if (_message.id != id) co_return;
     if (choice.isValid()) runAction(choice.toString());
 }
 

@@ -207,9 +207,14 @@ TEST_F(BubbleTest, TheTimeLineStartsShownForReceivedMessagesAndATapFlipsIt) {
         channel.tap();
         EXPECT_EQ(channel.isExpanded(), c.afterTap);
         EXPECT_EQ(tapped.size(), c.tapSignalled ? 1 : 0);
-        // The row is rebuilt with every store update; the flag stays.
-        channel.setMessage(channelMessage(QStringLiteral("Ann: again")));
+        // An update of the same message keeps the flag; a row the list
+        // reuses for another message starts as that message does.
+        ChannelMessage updated = channelMessage(QStringLiteral("Ann: again"));
+        channel.setMessage(updated);
         EXPECT_EQ(channel.isExpanded(), c.afterTap);
+        updated.id = 7;
+        channel.setMessage(updated);
+        EXPECT_EQ(channel.isExpanded(), c.before);
 
         if (c.initiallyExpanded) continue; // a direct bubble has no such input
         ContactMessageWidgetState direct;

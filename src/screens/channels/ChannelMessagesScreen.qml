@@ -225,6 +225,8 @@ Page {
                     // for the search's end.
                     visible: !screenState.searching
                     model: screenState.messages
+                    // Rows scrolled out are kept and given the rows scrolled in.
+                    reuseItems: true
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.channelName
 
@@ -267,6 +269,9 @@ Page {
                         spacing: 0
                         Accessible.role: Accessible.ListItem
                         Accessible.name: text
+                        // A reused row shows its next message at once, as a new row does.
+                        ListView.onPooled: bubble.animatesTimeLine = false
+                        ListView.onReused: bubble.animatesTimeLine = true
 
                         NewMessagesDivider {
                             objectName: "newMessagesDivider"
@@ -277,7 +282,8 @@ Page {
                             objectName: "dateDivider"
                             Layout.fillWidth: true
                             visible: row.showDateDivider
-                            milliseconds: Number(row.timestamp)
+                            // Only a shown divider spells its date.
+                            milliseconds: row.showDateDivider ? Number(row.timestamp) : 0
                         }
                         HighlightWidget {
                             objectName: "highlight"

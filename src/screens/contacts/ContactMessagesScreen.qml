@@ -290,6 +290,9 @@ Page {
                         spacing: 0
                         Accessible.role: Accessible.ListItem
                         Accessible.name: text
+                        // A reused row shows its next message at once, as a new row does.
+                        ListView.onPooled: bubble.animatesTimeLine = false
+                        ListView.onReused: bubble.animatesTimeLine = true
 
                         NewMessagesDivider {
                             objectName: "newMessagesDivider"
@@ -300,7 +303,8 @@ Page {
                             objectName: "dateDivider"
                             Layout.fillWidth: true
                             visible: row.showDateDivider
-                            milliseconds: Number(row.timestamp)
+                            // Only a shown divider spells its date.
+                            milliseconds: row.showDateDivider ? Number(row.timestamp) : 0
                         }
                         HighlightWidget {
                             Layout.fillWidth: true
