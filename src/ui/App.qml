@@ -36,7 +36,9 @@ ApplicationWindow {
                 return;
             }
             page.StackView.removed.connect(() => {
-                navigatorStack.screenClosed(id, page.result === undefined ? null : page.result);
+                // When the window ends, its pages leave after the stack's owner is gone.
+                if (navigatorStack)
+                    navigatorStack.screenClosed(id, page.result === undefined ? null : page.result);
             });
         }
         onPopRequested: stack.pop()
