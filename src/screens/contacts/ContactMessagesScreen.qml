@@ -290,9 +290,6 @@ Page {
                         spacing: 0
                         Accessible.role: Accessible.ListItem
                         Accessible.name: text
-                        // A reused row shows its next message at once, as a new row does.
-                        ListView.onPooled: bubble.animatesTimeLine = false
-                        ListView.onReused: bubble.animatesTimeLine = true
 
                         NewMessagesDivider {
                             objectName: "newMessagesDivider"
@@ -303,8 +300,7 @@ Page {
                             objectName: "dateDivider"
                             Layout.fillWidth: true
                             visible: row.showDateDivider
-                            // Only a shown divider spells its date.
-                            milliseconds: row.showDateDivider ? Number(row.timestamp) : 0
+                            milliseconds: Number(row.timestamp)
                         }
                         HighlightWidget {
                             Layout.fillWidth: true
