@@ -6,6 +6,7 @@
 #include "ui/screen_preloader.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
@@ -13,6 +14,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -90,6 +92,18 @@ public:
         });
         load();
         processEventsUntil([&] { return drawnWithRows; });
+    }
+    // Opens the screen as the iteration of a benchmark: the time from the
+    // call to the first frame with rows is the iteration's time and one of
+    // `latencies`; returns it.
+    std::chrono::nanoseconds openTimed(benchmark::State &state, Latencies &latencies) {
+        QElapsedTimer timer;
+        timer.start();
+        open();
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        return elapsed;
     }
 
 protected:

@@ -178,14 +178,9 @@ void BM_OpenConversation(benchmark::State &state) {
     bool first = true;
     for (auto _ : state) {
         const long before = residentKilobytes();
-        QElapsedTimer timer;
-        timer.start();
         {
             OpenView view;
-            view.open();
-            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-            state.SetIterationTime(double(elapsed.count()) / 1e9);
-            latencies.add(elapsed);
+            const auto elapsed = view.openTimed(state, latencies);
             const long added = residentKilobytes() - before;
             growth = std::max(growth, added);
             // The first conversation of the process also creates the screen's components for

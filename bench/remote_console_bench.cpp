@@ -149,14 +149,9 @@ void BM_OpenConsoleDrawn(benchmark::State &state) {
     Latencies latencies;
     bool first = true;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
         {
             OpenView view;
-            view.open();
-            const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-            state.SetIterationTime(double(elapsed.count()) / 1e9);
-            latencies.add(elapsed);
+            const auto elapsed = view.openTimed(state, latencies);
             // The first opening of the process also creates the screen's components for the
             // first time (their types were compiled by the start's preloading).
             if (first) {
