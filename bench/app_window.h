@@ -19,31 +19,38 @@
 #include <stdexcept>
 #include <utility>
 
-// The application's window: one engine and one window for every screen, as
-// the application has them, shown once with a blank page so that what a
-// screen's opening measures is the screen rather than the window's and the
-// engine's start. As the application does once its first page is drawn, the
-// start's preloader then compiles the views of the screens opened most often
-// in the background; the window is ready once it is done (a user opens a
-// screen after looking at the main screen for a moment). With
-// TRELLUNE_BENCH_NO_PRELOAD set it does not, and a screen's first opening
-// also loads its types. Screens are loaded into it with setSource and
-// unloaded with an empty source.
+// The application's window: one engine and one window for every screen, as the
+// application has them, shown once with a start page so that what a screen's
+// opening measures is the screen rather than the window's and the engine's
+// start. The start page has an app bar and a tab bar, as the main screen a user
+// sees before opening any other has: the renderer has drawn their shadows and
+// labels once already, as in the application, instead of at the first screen
+// measured. As the application does once its first page is drawn, the start's
+// preloader then compiles the views of the screens opened most often in the
+// background; the window is ready once it is done (a user opens a screen after
+// looking at the main screen for a moment). With TRELLUNE_BENCH_NO_PRELOAD set
+// it does not, and a screen's first opening also loads its types. Screens are
+// loaded into it with setSource and unloaded with an empty source.
 inline QQuickView &applicationWindow() {
     static QQuickView *view = [] {
         static QTemporaryDir folder;
         auto *created = new QQuickView;
         created->setResizeMode(QQuickView::SizeRootObjectToView);
         created->resize(480, 800);
-        const QString blank = folder.filePath(QStringLiteral("Blank.qml"));
-        QFile file(blank);
-        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the blank page");
-        file.write("import QtQuick\nimport QtQuick.Controls\nimport Trellune\nPage { Label { text: \"ready\" } }\n");
+        const QString start = folder.filePath(QStringLiteral("Start.qml"));
+        QFile file(start);
+        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the start page");
+        file.write("import QtQuick\nimport QtQuick.Controls\nimport Trellune\n"
+                   "Page {\n"
+                   "    header: ToolBar { Label { text: \"ready\" } }\n"
+                   "    footer: TabBar { TabButton { text: \"ready\" } }\n"
+                   "    Label { text: \"ready\" }\n"
+                   "}\n");
         file.close();
         {
             bool swapped = false;
             const FrameWatch frame(*created, [&] { swapped = true; });
-            created->setSource(QUrl::fromLocalFile(blank));
+            created->setSource(QUrl::fromLocalFile(start));
             created->show();
             processEventsUntil([&] { return swapped; });
         }

@@ -40,12 +40,16 @@ Button {
             visible: !button.busy
             text: button.label
         }
-        BusyIndicator {
+        // Built only while busy: the button often stands in list rows.
+        Loader {
             anchors.centerIn: parent
-            visible: button.busy
-            running: button.busy
-            implicitWidth: 24
-            implicitHeight: 24
+            active: button.busy
+
+            sourceComponent: BusyIndicator {
+                running: true
+                implicitWidth: 24
+                implicitHeight: 24
+            }
         }
     }
 }

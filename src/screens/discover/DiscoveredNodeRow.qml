@@ -74,31 +74,42 @@ ItemDelegate {
                 }
             }
         }
-        CheckBox {
-            objectName: "selectBox"
-            visible: row.selecting
-            checked: row.selected
-            // No label of its own: the row shows the name, as plain text.
-            Accessible.name: row.name
-            onClicked: row.toggled(row.index)
-        }
-        ToolButton {
-            objectName: "removeContactButton"
-            visible: !row.selecting && row.added
-            text: Strings.remove_added_contact
-            Accessible.name: text
-            contentItem: Icon {
-                name: "check"
-                color: Theme.primary
+        // The check box exists only in selection mode, and only the trailing
+        // button the row shows is built: rows are built a screen at a time.
+        Repeater {
+            model: row.selecting ? 1 : 0
+
+            CheckBox {
+                objectName: "selectBox"
+                checked: row.selected
+                // No label of its own: the row shows the name, as plain text.
+                Accessible.name: row.name
+                onClicked: row.toggled(row.index)
             }
-            onClicked: row.removeRequested(row.index)
         }
-        CustomOutlinedButton {
-            objectName: "addButton"
-            visible: !row.selecting && !row.added
-            label: Strings.add
-            busy: row.adding
-            onClicked: row.addRequested(row.index)
+        Repeater {
+            model: !row.selecting && row.added ? 1 : 0
+
+            ToolButton {
+                objectName: "removeContactButton"
+                text: Strings.remove_added_contact
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "check"
+                    color: Theme.primary
+                }
+                onClicked: row.removeRequested(row.index)
+            }
+        }
+        Repeater {
+            model: !row.selecting && !row.added ? 1 : 0
+
+            CustomOutlinedButton {
+                objectName: "addButton"
+                label: Strings.add
+                busy: row.adding
+                onClicked: row.addRequested(row.index)
+            }
         }
     }
 }

@@ -19,6 +19,8 @@
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
@@ -59,6 +61,19 @@ protected:
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("discover"), name));
     }
     QObject *screenState() const { return view->rootObject()->property("screenState").value<QObject *>(); }
+    // The visible items named `name`, through the item tree (rows and what
+    // they build have no object parent).
+    QList<QQuickItem *> visibleNamed(const QString &name) const {
+        QList<QQuickItem *> found;
+        QList<QQuickItem *> pending{view->rootObject()};
+        while (!pending.isEmpty()) {
+            QQuickItem *at = pending.takeLast();
+            if (!at->isVisible()) continue;
+            if (at->objectName() == name) found.append(at);
+            pending.append(at->childItems());
+        }
+        return found;
+    }
 
     testing_support::TileTestServer tiles;
     std::unique_ptr<WarningCapture> warnings;
@@ -74,9 +89,21 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
     processEvents(300ms);
     screenshot(QStringLiteral("discover_list"));
+    // Rows build only what they show: the added node its check mark, the
+    // others their "Add" button, and no check box outside selection mode.
+    EXPECT_EQ(visibleNamed(QStringLiteral("addButton")).size(), 2);
+    EXPECT_EQ(visibleNamed(QStringLiteral("removeContactButton")).size(), 1);
+    EXPECT_TRUE(visibleNamed(QStringLiteral("selectBox")).isEmpty());
     QMetaObject::invokeMethod(screenState(), "longPress", Q_ARG(int, 0));
     processEvents(300ms);
     screenshot(QStringLiteral("discover_selection"));
+    const auto boxes = visibleNamed(QStringLiteral("selectBox"));
+    EXPECT_EQ(boxes.size(), 3);
+    EXPECT_EQ(
+        std::count_if(boxes.begin(), boxes.end(), [](QQuickItem *box) { return box->property("checked").toBool(); }),
+        1);
+    EXPECT_TRUE(visibleNamed(QStringLiteral("addButton")).isEmpty());
+    EXPECT_TRUE(visibleNamed(QStringLiteral("removeContactButton")).isEmpty());
     QMetaObject::invokeMethod(screenState(), "back");
     QMetaObject::invokeMethod(screenState(), "setQuery", Q_ARG(QString, QStringLiteral("nobody")));
     processEvents(300ms);
