@@ -92,13 +92,9 @@ public:
     }
     // Loads the screen and waits for the first frame drawn with rows in its list.
     void open() {
-        bool drawnWithRows = false;
-        // The list is read on this thread; the watch ends with the opening.
-        const FrameWatch frames(view, [&] {
-            if (list && list->property("count").toInt() > 0) drawnWithRows = true;
-        });
+        const DrawnWatch withRows(view, [&] { return list && list->property("count").toInt() > 0; });
         load();
-        processEventsUntil([&] { return drawnWithRows; });
+        processEventsUntil([&] { return withRows.drawn(); });
     }
     // Opens the screen as the iteration of a benchmark: the time from the
     // call to the first frame with rows is the iteration's time and one of

@@ -172,7 +172,6 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
     const int dividerRole = model->roleNames().key("showDateDivider");
     std::optional<Clock::time_point> insertedAt;
     std::optional<Clock::time_point> changedAt;
-    std::optional<Clock::time_point> drawnAt;
     int changedRows = 0;
     // Ends before the values it writes.
     QObject listening;
@@ -183,17 +182,20 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
                          changedAt = Clock::now();
                          changedRows += last.row() - first.row() + 1;
                      });
-    // The first frame drawn after a change puts it on screen.
-    const FrameWatch frames(view.view, [&] {
-        if ((insertedAt || changedAt) && !drawnAt) drawnAt = Clock::now();
-    });
+    // The first frame drawn with a change puts it on screen: a watch per change.
+    std::optional<DrawnWatch> frames;
+    const auto watchFrames = [&] { frames.emplace(view.view, [&] { return insertedAt || changedAt; }); };
+    const auto drawnAt = [&] {
+        processEventsUntil([&] { return frames->drawn(); });
+        return frames->drawnAt();
+    };
     Latencies stored;
     Latencies repeated;
     static int n = 0;
     for (auto _ : state) {
         insertedAt.reset();
         changedAt.reset();
-        drawnAt.reset();
+        watchFrames();
         changedRows = 0;
         const QByteArray secret = generated().secrets[0];
         const int number = n++;
@@ -206,14 +208,12 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
             const int64_t row = insertRow(session, message);
             return std::pair{row, Clock::now()};
         }));
-        processEventsUntil([&] { return drawnAt.has_value(); });
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - committed));
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - committed));
         insertedAt.reset();
-        drawnAt.reset();
+        watchFrames();
         const Clock::time_point heardAt = Clock::now();
         runToEnd(store->incrementChannelMessageRepeatsHeardCount(id));
-        processEventsUntil([&] { return changedAt.has_value() && drawnAt.has_value(); });
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - heardAt);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - heardAt);
         repeated.add(elapsed);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_repeat"] = changedRows;
@@ -272,15 +272,14 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         std::optional<int> jumpedTo;
-        bool swapped = false;
         {
+            // The first frame drawn once the list is placed on its target.
+            const DrawnWatch placed(view.view, [&] { return jumpedTo.has_value(); });
             QObject listening;
             view.load();
             QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
-            processEventsUntil([&] { return jumpedTo.has_value(); });
-            const FrameWatch frame(view.view, [&] { swapped = true; });
-            processEventsUntil([&] { return swapped; });
+            processEventsUntil([&] { return placed.drawn(); });
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);

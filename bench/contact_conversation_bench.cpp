@@ -209,7 +209,6 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
     QAbstractItemModel *model = view.state->messages();
     const int dividerRole = model->roleNames().key("showDateDivider");
     std::optional<Clock::time_point> changedAt;
-    std::optional<Clock::time_point> drawnAt;
     int changedRows = 0;
     // Ends before the values it writes.
     QObject listening;
@@ -220,9 +219,13 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
                          changedAt = Clock::now();
                          changedRows += last.row() - first.row() + 1;
                      });
-    const FrameWatch frames(view.view, [&] {
-        if (changedAt && !drawnAt) drawnAt = Clock::now();
-    });
+    // The first frame drawn with the change: a watch per change.
+    std::optional<DrawnWatch> frames;
+    const auto watchFrames = [&] { frames.emplace(view.view, [&] { return changedAt.has_value(); }); };
+    const auto drawnAt = [&] {
+        processEventsUntil([&] { return frames->drawn(); });
+        return frames->drawnAt();
+    };
     Latencies stored;
     Latencies delivered;
     static int n = 0;
@@ -230,7 +233,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
     const QString peer = HexUtil::bytesToHex(generated().openKey());
     for (auto _ : state) {
         changedAt.reset();
-        drawnAt.reset();
+        watchFrames();
         const int number = n++;
         const auto committed = runToEnd(store->run([own, peer, number](SqlSession &session) {
             insertRow(session, ContactMessagesCompanion::insert(
@@ -238,8 +241,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
                                    QStringLiteral("new %1").arg(number), generated().newestTimestamp + 2 * number + 1));
             return Clock::now();
         }));
-        processEventsUntil([&] { return drawnAt.has_value(); });
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - committed));
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - committed));
         // An own message waiting for its acknowledgement.
         SentResponse sent;
         sent.expectedAckCrc = uint32_t(0x50000000 + number);
@@ -251,12 +253,11 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
                    id;
         });
         changedAt.reset();
-        drawnAt.reset();
+        watchFrames();
         changedRows = 0;
         const Clock::time_point markedAt = Clock::now();
         runToEnd(store->setMessageDeliveredByAckCode(sent.expectedAckCrc));
-        processEventsUntil([&] { return drawnAt.has_value(); });
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(*drawnAt - markedAt);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - markedAt);
         delivered.add(elapsed);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_delivery"] = changedRows;
@@ -312,15 +313,14 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         std::optional<int> jumpedTo;
-        bool swapped = false;
         {
+            // The first frame drawn once the list is placed on its target.
+            const DrawnWatch placed(view.view, [&] { return jumpedTo.has_value(); });
             QObject listening;
             view.load();
             QObject::connect(view.state, &ContactMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
-            processEventsUntil([&] { return jumpedTo.has_value(); });
-            const FrameWatch frame(view.view, [&] { swapped = true; });
-            processEventsUntil([&] { return swapped; });
+            processEventsUntil([&] { return placed.drawn(); });
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);

@@ -219,15 +219,11 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         QQuickItem *list = nullptr;
-        bool drawn = false;
         {
-            // The list is read on this thread; the watch ends with the first frame.
-            const FrameWatch frames(view, [&] {
-                if (list && list->property("count").toInt() > 0) drawn = true;
-            });
+            const DrawnWatch withRows(view, [&] { return list && list->property("count").toInt() > 0; });
             view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverScreen.qml")));
             list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("nodeList"));
-            processEventsUntil([&] { return drawn; });
+            processEventsUntil([&] { return withRows.drawn(); });
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);

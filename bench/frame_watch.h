@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QQuickWindow>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
 // Calls `onFrame` on this thread after each frame `window` swaps, from the
@@ -20,5 +24,57 @@ public:
     FrameWatch &operator=(const FrameWatch &) = delete;
 
 private:
+    QObject _receiver;
+};
+
+// Tells when `window` has swapped the first frame synchronised while `holds`
+// was true: a frame drawn with what `holds` asks for. Asking on this thread
+// when a frame's swap arrives would read the items as they are by then, not
+// as the frame drew them (rows read meanwhile would count as drawn). `holds`
+// runs during the frame's synchronisation, on the render thread while this
+// thread waits for it, as the renderer reads the items: it may read what this
+// thread writes. The swap's time is taken where the frame is swapped, and
+// this thread's event loop is woken to see it.
+class DrawnWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    DrawnWatch(QQuickWindow &window, std::function<bool()> holds) : _state(std::make_shared<State>()) {
+        _state->holds = std::move(holds);
+        _state->dispatcher = QAbstractEventDispatcher::instance();
+        // The calls hold the state: a swap reported while the watch ends finds it still there.
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &_receiver,
+            [state = _state] {
+                if (!state->synced.load() && state->holds()) state->synced = true;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &_receiver,
+            [state = _state] {
+                if (state->synced.load() && !state->drawn.load()) {
+                    state->drawnAt = Clock::now();
+                    state->drawn = true;
+                    if (state->dispatcher) state->dispatcher->wakeUp();
+                }
+            },
+            Qt::DirectConnection);
+    }
+    DrawnWatch(const DrawnWatch &) = delete;
+    DrawnWatch &operator=(const DrawnWatch &) = delete;
+
+    bool drawn() const { return _state->drawn.load(); }
+    // When the frame was swapped; set once drawn() holds.
+    Clock::time_point drawnAt() const { return _state->drawnAt; }
+
+private:
+    struct State {
+        std::function<bool()> holds;
+        std::atomic<bool> synced{false};
+        std::atomic<bool> drawn{false};
+        Clock::time_point drawnAt;
+        QAbstractEventDispatcher *dispatcher = nullptr;
+    };
+    std::shared_ptr<State> _state;
     QObject _receiver;
 };

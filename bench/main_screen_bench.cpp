@@ -179,23 +179,20 @@ struct ShownScreen {
     QQuickView view;
     MainScreenState *state = nullptr;
     QQuickItem *chatList = nullptr;
-    bool drawnWithRows = false;
-    // Until the first frame with chat rows; the list is read on this thread.
-    std::optional<FrameWatch> firstRows;
+    // Until the first frame drawn with chat rows.
+    std::optional<DrawnWatch> firstRows;
 
     ShownScreen() {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(480, 800);
-        firstRows.emplace(view, [this] {
-            if (chatList && chatList->property("count").toInt() > 0) drawnWithRows = true;
-        });
+        firstRows.emplace(view, [this] { return chatList && chatList->property("count").toInt() > 0; });
         view.setSource(QUrl(QStringLiteral("qrc:/Trellune/MainScreen.qml")));
         view.show();
         state = qvariant_cast<MainScreenState *>(view.rootObject()->property("screenState"));
         chatList = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("chatList"));
     }
     void waitForChatRows() {
-        processEventsUntil([&] { return drawnWithRows; });
+        processEventsUntil([&] { return firstRows->drawn(); });
         firstRows.reset();
     }
     void waitForOneFrame() {
