@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -34,7 +35,10 @@ private:
 // runs during the frame's synchronisation, on the render thread while this
 // thread waits for it, as the renderer reads the items: it may read what this
 // thread writes. The swap's time is taken where the frame is swapped, and
-// this thread's event loop is woken to see it.
+// this thread's event loop is woken to see it. A change that asks for no new
+// frame, or whose synchronisation finds nothing new to draw, swaps none: once
+// `holds` holds, a frame is asked for every 20 ms until one is swapped, so
+// that such a change ends the wait too (the window shows it already).
 class DrawnWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -59,6 +63,11 @@ public:
                 }
             },
             Qt::DirectConnection);
+        _nudge.setInterval(20);
+        QObject::connect(&_nudge, &QTimer::timeout, &_receiver, [this, &window] {
+            if (!_state->drawn.load() && (_state->synced.load() || _state->holds())) window.update();
+        });
+        _nudge.start();
     }
     DrawnWatch(const DrawnWatch &) = delete;
     DrawnWatch &operator=(const DrawnWatch &) = delete;
@@ -77,4 +86,5 @@ private:
     };
     std::shared_ptr<State> _state;
     QObject _receiver;
+    QTimer _nudge;
 };
