@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -326,7 +327,8 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);
         state.counters["jump_index"] = *jumpedTo;
-        state.counters["worst_lateness_ms"] = probe.worstMs();
+        // The worst of every iteration.
+        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
     }
     latencies.report(state);
     runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
@@ -385,7 +387,8 @@ void BM_TwoHundredLoopsWaiting(benchmark::State &state) {
         });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["loops_at_once"] = maxWaiting;
-        state.counters["worst_lateness_ms"] = probe.worstMs();
+        // The worst of every iteration.
+        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
     }
     sender.setRandomSource({});
     FirmwareVersionManager::setVersionSource({});

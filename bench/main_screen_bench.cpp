@@ -41,6 +41,7 @@
 #include <QThread>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -308,7 +309,8 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
         while (settle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
-        state.counters["worst_lateness_ms"] = probe.worstMs();
+        // The worst of every iteration.
+        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
     }
     state.counters["chat_rows"] = chats->rowCount();
     state.counters["model_resets"] = resets;
@@ -343,7 +345,8 @@ void scrollContacts(benchmark::State &state, const Size &size) {
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["frames"] = frames;
-        state.counters["worst_lateness_ms"] = probe.worstMs();
+        // The worst of every iteration.
+        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
     }
     resetStores();
 }

@@ -65,14 +65,19 @@ Item {
         spacing: 6
         layoutDirection: widget.isOutgoing ? Qt.RightToLeft : Qt.LeftToRight
 
-        ContactAvatar {
-            objectName: "authorAvatar"
-            visible: bubbleState.showsAuthor
-            contactType: bubbleState.authorAvatarType
-            name: bubbleState.authorName
-            radius: 14
-            initialsFontSize: 11
-            onTapped: bubbleState.openAuthor()
+        // Built only for a room post that shows its author: a conversation's
+        // rows are built a screen at a time, and most show no avatar.
+        Repeater {
+            model: bubbleState.showsAuthor ? 1 : 0
+
+            ContactAvatar {
+                objectName: "authorAvatar"
+                contactType: bubbleState.authorAvatarType
+                name: bubbleState.authorName
+                radius: 14
+                initialsFontSize: 11
+                onTapped: bubbleState.openAuthor()
+            }
         }
 
         Column {

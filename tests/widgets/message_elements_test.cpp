@@ -121,9 +121,20 @@ protected:
         return found;
     }
     QQuickItem *child(QQuickItem *parent, const char *name) {
-        auto *found = parent ? parent->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+        QQuickItem *found = findNamed(parent, name);
         EXPECT_TRUE(found) << name;
         return found;
+    }
+    // The item named `name` below `parent`, through the object and the item
+    // trees (what a repeater builds has no object parent), or null.
+    static QQuickItem *findNamed(QQuickItem *parent, const char *name) {
+        if (!parent) return nullptr;
+        if (auto *found = parent->findChild<QQuickItem *>(QString::fromLatin1(name))) return found;
+        for (QQuickItem *at : parent->childItems()) {
+            if (at->objectName() == QLatin1String(name)) return at;
+            if (auto *found = findNamed(at, name)) return found;
+        }
+        return nullptr;
     }
     // The drawn piece of a linkified text whose text is `text`.
     QQuickItem *piece(QQuickItem *linkText, const QString &text) {
@@ -186,6 +197,8 @@ TEST_F(MessageElementsTest, EveryElementLoadsWithoutWarningsAndIsDrawn) {
     EXPECT_EQ(child(received, "timeLine")->property("text").toString(),
               QStringLiteral("10:00 \u2022 2 Hops \u2022 2-byte"));
     EXPECT_TRUE(shown(child(item("roomPost"), "authorAvatar")));
+    // A direct message shows no author: its row builds no avatar.
+    EXPECT_EQ(findNamed(item("failedDirect"), "authorAvatar"), nullptr);
     EXPECT_FALSE(shown(child(item("receivedChannel"), "deliveryLine")));
     EXPECT_TRUE(shown(child(item("failedDirect"), "deliveryLine")));
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";

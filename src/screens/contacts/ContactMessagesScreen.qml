@@ -291,16 +291,30 @@ Page {
                         Accessible.role: Accessible.ListItem
                         Accessible.name: text
 
-                        NewMessagesDivider {
-                            objectName: "newMessagesDivider"
+                        // The dividers are built only on the rows that show
+                        // them: rows are built a screen at a time, and most
+                        // show none. They stand in a column of their own: the
+                        // row's layout keeps the same items as rows are reused.
+                        Column {
                             Layout.fillWidth: true
-                            visible: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId
-                        }
-                        MessagesDateDivider {
-                            objectName: "dateDivider"
-                            Layout.fillWidth: true
-                            visible: row.showDateDivider
-                            milliseconds: Number(row.timestamp)
+
+                            Repeater {
+                                model: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId ? 1 : 0
+
+                                NewMessagesDivider {
+                                    objectName: "newMessagesDivider"
+                                    width: parent ? parent.width : 0
+                                }
+                            }
+                            Repeater {
+                                model: row.showDateDivider ? 1 : 0
+
+                                MessagesDateDivider {
+                                    objectName: "dateDivider"
+                                    width: parent ? parent.width : 0
+                                    milliseconds: Number(row.timestamp)
+                                }
+                            }
                         }
                         HighlightWidget {
                             Layout.fillWidth: true

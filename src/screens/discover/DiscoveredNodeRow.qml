@@ -76,39 +76,43 @@ ItemDelegate {
         }
         // The check box exists only in selection mode, and only the trailing
         // button the row shows is built: rows are built a screen at a time.
-        Repeater {
-            model: row.selecting ? 1 : 0
+        // They stand in a row of their own: the row's layout keeps the same
+        // items while they come and go.
+        Row {
+            Repeater {
+                model: row.selecting ? 1 : 0
 
-            CheckBox {
-                objectName: "selectBox"
-                checked: row.selected
-                // No label of its own: the row shows the name, as plain text.
-                Accessible.name: row.name
-                onClicked: row.toggled(row.index)
-            }
-        }
-        Repeater {
-            model: !row.selecting && row.added ? 1 : 0
-
-            ToolButton {
-                objectName: "removeContactButton"
-                text: Strings.remove_added_contact
-                Accessible.name: text
-                contentItem: Icon {
-                    name: "check"
-                    color: Theme.primary
+                CheckBox {
+                    objectName: "selectBox"
+                    checked: row.selected
+                    // No label of its own: the row shows the name, as plain text.
+                    Accessible.name: row.name
+                    onClicked: row.toggled(row.index)
                 }
-                onClicked: row.removeRequested(row.index)
             }
-        }
-        Repeater {
-            model: !row.selecting && !row.added ? 1 : 0
+            Repeater {
+                model: !row.selecting && row.added ? 1 : 0
 
-            CustomOutlinedButton {
-                objectName: "addButton"
-                label: Strings.add
-                busy: row.adding
-                onClicked: row.addRequested(row.index)
+                ToolButton {
+                    objectName: "removeContactButton"
+                    text: Strings.remove_added_contact
+                    Accessible.name: text
+                    contentItem: Icon {
+                        name: "check"
+                        color: Theme.primary
+                    }
+                    onClicked: row.removeRequested(row.index)
+                }
+            }
+            Repeater {
+                model: !row.selecting && !row.added ? 1 : 0
+
+                CustomOutlinedButton {
+                    objectName: "addButton"
+                    label: Strings.add
+                    busy: row.adding
+                    onClicked: row.addRequested(row.index)
+                }
             }
         }
     }

@@ -30,6 +30,15 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+// The shown items named `name` in the item tree under `root`.
+int countShown(QQuickItem *root, const QString &name) {
+    if (!root->isVisible()) return 0;
+    int count = root->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        count += countShown(child, name);
+    return count;
+}
+
 // The words of a bubble's delivery line (beside its icon).
 QString deliveryText(QQuickItem *line) {
     for (QQuickItem *child : line->childItems())
@@ -105,8 +114,39 @@ TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
     EXPECT_TRUE(shown("avatar"));
     EXPECT_FALSE(shown("addMeBanner"));
     EXPECT_EQ(menuEntries(), QStringLiteral("Details, Search, Share, Set Path, Reset Path, Delete Message History"));
+    // Yesterday's message and today's first each head their day; a never-read
+    // conversation marks no message new.
+    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("dateDivider")), 2);
+    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("newMessagesDivider")), 0);
     saveScreenshot(QStringLiteral("contact_messages"));
     EXPECT_EQ(joined(testing_support::findAccessibilityProblems(view.get())), QString());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// The oldest unread message, and only it, is headed by "New Messages".
+TEST_F(ContactMessagesViewTest, TheOldestUnreadMessageIsMarkedNew) {
+    addMessage(bo, QStringLiteral("Read before"));
+    await(database->updateContactMessagesReadState(bo.publicKey));
+    const int64_t unread = addMessage(bo, QStringLiteral("First unread"));
+    addMessage(bo, QStringLiteral("Second unread"));
+    load(bo);
+    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("newMessagesDivider")), 1);
+    // The divider's row is the nearest item around it that holds a message.
+    QQuickItem *row = findItem(view->rootObject(), QStringLiteral("newMessagesDivider"));
+    ASSERT_TRUE(row);
+    const auto holdsAMessage = [](QQuickItem *at) {
+        QList<QQuickItem *> pending{at};
+        while (!pending.isEmpty()) {
+            QQuickItem *next = pending.takeLast();
+            if (next->objectName().startsWith(QLatin1String("message-"))) return true;
+            pending.append(next->childItems());
+        }
+        return false;
+    };
+    while (row && !holdsAMessage(row))
+        row = row->parentItem();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(findItem(row, QStringLiteral("message-%1").arg(unread)));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
