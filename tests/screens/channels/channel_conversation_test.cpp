@@ -138,16 +138,20 @@ TEST_F(ChannelConversationTest, DateDividersFollowTheDaysAcrossPages) {
     for (int64_t time : times)
         addMessage(QStringLiteral("Bob: at %1").arg(time), false, time);
     ChannelMessageListModel model(database.get(), secret, 3);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ASSERT_TRUE(runUntil([&] { return model.rowCount() == 3; }));
     auto dividers = [&] {
         QList<bool> shown;
         for (int row = 0; row < model.rowCount(); ++row)
             shown.append(roleValue(&model, row, "showDateDivider").toBool());
         return shown;
     };
+    // Taken as the first page arrives: the tester below asks the model for
+    // more rows at each change, and the next page may follow in the same turn.
+    QList<bool> firstPage;
+    QObject::connect(&model, &ChannelMessageListModel::firstPageRead, [&] { firstPage = dividers(); });
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(runUntil([&] { return !firstPage.isEmpty(); }));
     // The row beyond the page is on another day: the oldest loaded row shows its divider.
-    EXPECT_EQ(dividers(), QList<bool>({false, false, true}));
+    EXPECT_EQ(firstPage, QList<bool>({false, false, true}));
     await(model.loadAtLeast(6));
     EXPECT_EQ(dividers(), QList<bool>({false, false, true, true, false, true}));
     TimeUtil::setTimeZoneForTesting(std::nullopt);
