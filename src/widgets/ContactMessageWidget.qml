@@ -21,9 +21,6 @@ Item {
     property bool showDetails: false
     // A function(message) run on a tap instead of the toggle, or null.
     property var tapAction: null
-    // The time line fades in and out; a list turns that off while it gives
-    // the widget another message.
-    property bool animatesTimeLine: true
 
     signal deleteMessage(var message)
     signal cancel(var message)
@@ -127,8 +124,6 @@ Item {
                 visible: opacity > 0
 
                 Behavior on opacity {
-                    enabled: widget.animatesTimeLine
-
                     NumberAnimation {
                         duration: 200
                     }
