@@ -94,7 +94,7 @@ public:
     void open() {
         const DrawnWatch withRows(view, [&] { return list && list->property("count").toInt() > 0; });
         load();
-        processEventsUntil([&] { return withRows.drawn(); });
+        withRows.waitUntilDrawn();
     }
     // Opens the screen as the iteration of a benchmark: the time from the
     // call to the first frame with rows is the iteration's time and one of

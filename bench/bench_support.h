@@ -110,6 +110,12 @@ private:
     std::chrono::nanoseconds _worst{0};
 };
 
+// Sets the counter `name` to `value` if it is the worst (highest) yet: a
+// figure kept over every iteration rather than the last one's.
+inline void keepWorst(benchmark::State &state, const char *name, double value) {
+    state.counters[name] = std::max(state.counters[name].value, value);
+}
+
 // This process's resident memory in kilobytes (VmRSS), 0 where it cannot be read.
 inline long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -186,10 +186,6 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
     // The first frame drawn with a change puts it on screen: a watch per change.
     std::optional<DrawnWatch> frames;
     const auto watchFrames = [&] { frames.emplace(view.view, [&] { return insertedAt || changedAt; }); };
-    const auto drawnAt = [&] {
-        processEventsUntil([&] { return frames->drawn(); });
-        return frames->drawnAt();
-    };
     Latencies stored;
     Latencies repeated;
     static int n = 0;
@@ -209,12 +205,12 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
             const int64_t row = insertRow(session, message);
             return std::pair{row, Clock::now()};
         }));
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - committed));
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - committed));
         insertedAt.reset();
         watchFrames();
         const Clock::time_point heardAt = Clock::now();
         runToEnd(store->incrementChannelMessageRepeatsHeardCount(id));
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - heardAt);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - heardAt);
         repeated.add(elapsed);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_repeat"] = changedRows;
@@ -280,14 +276,13 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
             view.load();
             QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
-            processEventsUntil([&] { return placed.drawn(); });
+            placed.waitUntilDrawn();
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);
         state.counters["jump_index"] = *jumpedTo;
-        // The worst of every iteration.
-        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
+        keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
     latencies.report(state);
     runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));

@@ -223,10 +223,6 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
     // The first frame drawn with the change: a watch per change.
     std::optional<DrawnWatch> frames;
     const auto watchFrames = [&] { frames.emplace(view.view, [&] { return changedAt.has_value(); }); };
-    const auto drawnAt = [&] {
-        processEventsUntil([&] { return frames->drawn(); });
-        return frames->drawnAt();
-    };
     Latencies stored;
     Latencies delivered;
     static int n = 0;
@@ -242,7 +238,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
                                    QStringLiteral("new %1").arg(number), generated().newestTimestamp + 2 * number + 1));
             return Clock::now();
         }));
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - committed));
+        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - committed));
         // An own message waiting for its acknowledgement.
         SentResponse sent;
         sent.expectedAckCrc = uint32_t(0x50000000 + number);
@@ -258,7 +254,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
         changedRows = 0;
         const Clock::time_point markedAt = Clock::now();
         runToEnd(store->setMessageDeliveredByAckCode(sent.expectedAckCrc));
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt() - markedAt);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - markedAt);
         delivered.add(elapsed);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         state.counters["rows_changed_by_delivery"] = changedRows;
@@ -321,14 +317,13 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
             view.load();
             QObject::connect(view.state, &ContactMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
-            processEventsUntil([&] { return placed.drawn(); });
+            placed.waitUntilDrawn();
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         latencies.add(elapsed);
         state.counters["jump_index"] = *jumpedTo;
-        // The worst of every iteration.
-        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
+        keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
     latencies.report(state);
     runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
@@ -387,8 +382,7 @@ void BM_TwoHundredLoopsWaiting(benchmark::State &state) {
         });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["loops_at_once"] = maxWaiting;
-        // The worst of every iteration.
-        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
+        keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
     sender.setRandomSource({});
     FirmwareVersionManager::setVersionSource({});

@@ -223,7 +223,7 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
             const DrawnWatch withRows(view, [&] { return list && list->property("count").toInt() > 0; });
             view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverScreen.qml")));
             list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("nodeList"));
-            processEventsUntil([&] { return withRows.drawn(); });
+            withRows.waitUntilDrawn();
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);

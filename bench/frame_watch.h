@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench_support.h"
+
 #include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QQuickWindow>
@@ -75,6 +77,11 @@ public:
     bool drawn() const { return _state->drawn.load(); }
     // When the frame was swapped; set once drawn() holds.
     Clock::time_point drawnAt() const { return _state->drawnAt; }
+    // Runs the event loop until the frame is swapped; returns drawnAt().
+    Clock::time_point waitUntilDrawn() const {
+        processEventsUntil([this] { return drawn(); });
+        return drawnAt();
+    }
 
 private:
     struct State {

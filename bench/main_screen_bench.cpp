@@ -193,7 +193,7 @@ struct ShownScreen {
         chatList = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("chatList"));
     }
     void waitForChatRows() {
-        processEventsUntil([&] { return firstRows->drawn(); });
+        firstRows->waitUntilDrawn();
         firstRows.reset();
     }
     void waitForOneFrame() {
@@ -309,8 +309,7 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
         while (settle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         state.SetIterationTime(double(elapsed.count()) / 1e9);
-        // The worst of every iteration.
-        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
+        keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
     state.counters["chat_rows"] = chats->rowCount();
     state.counters["model_resets"] = resets;
@@ -345,8 +344,7 @@ void scrollContacts(benchmark::State &state, const Size &size) {
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["frames"] = frames;
-        // The worst of every iteration.
-        state.counters["worst_lateness_ms"] = std::max(state.counters["worst_lateness_ms"].value, probe.worstMs());
+        keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
     resetStores();
 }

@@ -125,6 +125,13 @@ protected:
         message.channelSecret = std::optional(secret);
         return await(db->run([message](SqlSession &s) { return insertRow(s, message); }));
     }
+    // `count` messages of `secret`'s channel, "<prefix>0" oldest; their ids, oldest first.
+    QList<int64_t> addMany(const QByteArray &secret, const QString &prefix, int count) {
+        QList<int64_t> ids;
+        for (int i = 0; i < count; ++i)
+            ids.append(add(secret, prefix + QString::number(i)));
+        return ids;
+    }
     void update(int64_t id, const ChannelMessagesCompanion &values) {
         await(db->run([id, values](SqlSession &s) { updateRows(s, values, "\"id\" = ?", {id}); }));
     }
@@ -188,9 +195,7 @@ TEST_F(StoreListModelTest, RolesAreNamedFromUserRolePlusOne) {
 }
 
 TEST_F(StoreListModelTest, ChangesOfTheListAreRowOperations) {
-    QList<int64_t> a;
-    for (int i = 0; i < 5; ++i)
-        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 5);
     CheckedModel list(db, channelQuery(channelA), 10);
     ASSERT_EQ(list.texts(), (QStringList{"a4", "a3", "a2", "a1", "a0"}));
 
@@ -265,9 +270,7 @@ TEST_F(StoreListModelTest, RowsPastTheLoadedPagesComeWithTheirPage) {
     // Older than every message of channel A.
     const int64_t b1 = add(channelB, QStringLiteral("b1"));
     const int64_t b2 = add(channelB, QStringLiteral("b2"));
-    QList<int64_t> a;
-    for (int i = 0; i < 6; ++i)
-        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 6);
     CheckedModel list(db, channelQuery(channelA), 3);
     ASSERT_EQ(list.ids(), (QList<int64_t>{a[5], a[4], a[3]}));
 
@@ -381,9 +384,7 @@ TEST_F(StoreListModelTest, LoadingDownToAFarRowReadsBoundedBatches) {
 TEST_F(StoreListModelTest, AFarRowIsShownInAWindowThatGrowsBothWays) {
     constexpr int pageSize = 3;
     constexpr int newer = StoreListModel::windowNewerPages * pageSize;
-    QList<int64_t> a;
-    for (int i = 0; i < 30; ++i)
-        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 30);
     add(channelB, QStringLiteral("b"));
     auto query = channelQuery(channelA);
     CheckedModel list(db, query, pageSize);
@@ -453,9 +454,7 @@ TEST_F(StoreListModelTest, AFarRowIsShownInAWindowThatGrowsBothWays) {
 TEST_F(StoreListModelTest, AListMadeAroundARowStartsAsItsWindow) {
     constexpr int pageSize = 3;
     constexpr int newer = StoreListModel::windowNewerPages * pageSize;
-    QList<int64_t> a;
-    for (int i = 0; i < 30; ++i)
-        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 30);
     const int64_t another = add(channelB, QStringLiteral("b"));
     QList<int64_t> window;
     for (int i = 10 + newer; i >= 10 - pageSize; --i)
@@ -492,9 +491,7 @@ TEST_F(StoreListModelTest, AListMadeAroundARowStartsAsItsWindow) {
 
 // From a window, showNewest puts the newest page back; at the newest it reads nothing.
 TEST_F(StoreListModelTest, ShowNewestLeavesAWindow) {
-    QList<int64_t> a;
-    for (int i = 0; i < 20; ++i)
-        a.append(add(channelA, QStringLiteral("a%1").arg(i)));
+    const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 20);
     auto query = channelQuery(channelA);
     CheckedModel list(db, query, 2);
     await(list.model.showNewest());
