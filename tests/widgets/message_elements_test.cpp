@@ -2,6 +2,7 @@
 #include "database/rows/contact.h"
 #include "database/rows/contact_message.h"
 #include "manager/connection_manager.h"
+#include "support/item_tree.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
@@ -130,11 +131,7 @@ protected:
     static QQuickItem *findNamed(QQuickItem *parent, const char *name) {
         if (!parent) return nullptr;
         if (auto *found = parent->findChild<QQuickItem *>(QString::fromLatin1(name))) return found;
-        for (QQuickItem *at : parent->childItems()) {
-            if (at->objectName() == QLatin1String(name)) return at;
-            if (auto *found = findNamed(at, name)) return found;
-        }
-        return nullptr;
+        return testing_support::itemNamed(parent, QString::fromLatin1(name));
     }
     // The drawn piece of a linkified text whose text is `text`.
     QQuickItem *piece(QQuickItem *linkText, const QString &text) {

@@ -4,6 +4,7 @@
 #include "contact_conversation_fixture.h"
 
 #include "support/accessibility_walk.h"
+#include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -15,30 +16,18 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using testing_support::await;
+using testing_support::itemNamed;
+using testing_support::itemsUnder;
 using testing_support::runUntil;
+using testing_support::shownItemsNamed;
 using namespace std::chrono_literals;
 
 namespace {
-// The item named `name` in the item tree under `root` (delegates included).
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
-// The shown items named `name` in the item tree under `root`.
-int countShown(QQuickItem *root, const QString &name) {
-    if (!root->isVisible()) return 0;
-    int count = root->objectName() == name ? 1 : 0;
-    for (QQuickItem *child : root->childItems())
-        count += countShown(child, name);
-    return count;
-}
-
 // The words of a bubble's delivery line (beside its icon).
 QString deliveryText(QQuickItem *line) {
     for (QQuickItem *child : line->childItems())
@@ -105,7 +94,7 @@ TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
     auto *list = item("messageList");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 3);
-    QQuickItem *failedBubble = findItem(view->rootObject(), QStringLiteral("message-%1").arg(failed));
+    QQuickItem *failedBubble = itemNamed(view->rootObject(), QStringLiteral("message-%1").arg(failed));
     ASSERT_TRUE(failedBubble);
     QQuickItem *delivery = failedBubble->findChild<QQuickItem *>(QStringLiteral("deliveryLine"));
     ASSERT_TRUE(delivery && delivery->isVisible());
@@ -116,8 +105,8 @@ TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
     EXPECT_EQ(menuEntries(), QStringLiteral("Details, Search, Share, Set Path, Reset Path, Delete Message History"));
     // Yesterday's message and today's first each head their day; a never-read
     // conversation marks no message new.
-    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("dateDivider")), 2);
-    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("newMessagesDivider")), 0);
+    EXPECT_EQ(shownItemsNamed(view->rootObject(), QStringLiteral("dateDivider")).size(), 2);
+    EXPECT_EQ(shownItemsNamed(view->rootObject(), QStringLiteral("newMessagesDivider")).size(), 0);
     saveScreenshot(QStringLiteral("contact_messages"));
     EXPECT_EQ(joined(testing_support::findAccessibilityProblems(view.get())), QString());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -130,23 +119,19 @@ TEST_F(ContactMessagesViewTest, TheOldestUnreadMessageIsMarkedNew) {
     const int64_t unread = addMessage(bo, QStringLiteral("First unread"));
     addMessage(bo, QStringLiteral("Second unread"));
     load(bo);
-    EXPECT_EQ(countShown(view->rootObject(), QStringLiteral("newMessagesDivider")), 1);
+    EXPECT_EQ(shownItemsNamed(view->rootObject(), QStringLiteral("newMessagesDivider")).size(), 1);
     // The divider's row is the nearest item around it that holds a message.
-    QQuickItem *row = findItem(view->rootObject(), QStringLiteral("newMessagesDivider"));
+    QQuickItem *row = itemNamed(view->rootObject(), QStringLiteral("newMessagesDivider"));
     ASSERT_TRUE(row);
     const auto holdsAMessage = [](QQuickItem *at) {
-        QList<QQuickItem *> pending{at};
-        while (!pending.isEmpty()) {
-            QQuickItem *next = pending.takeLast();
-            if (next->objectName().startsWith(QLatin1String("message-"))) return true;
-            pending.append(next->childItems());
-        }
-        return false;
+        const QList<QQuickItem *> items = itemsUnder(at);
+        return std::any_of(items.begin(), items.end(),
+                           [](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("message-")); });
     };
     while (row && !holdsAMessage(row))
         row = row->parentItem();
     ASSERT_TRUE(row);
-    EXPECT_TRUE(findItem(row, QStringLiteral("message-%1").arg(unread)));
+    EXPECT_TRUE(itemNamed(row, QStringLiteral("message-%1").arg(unread)));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

@@ -6,6 +6,7 @@
 #include "map/tile_fetcher.h"
 #include "preferences.h"
 #include "support/accessibility_walk.h"
+#include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
@@ -26,27 +27,12 @@
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
+using testing_support::itemNamed;
 using testing_support::processEvents;
 using testing_support::runUntil;
+using testing_support::shownItemsNamed;
 
 namespace {
-
-// The item named `name` in the item tree under `root` (delegates included).
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
-// Every visible item named `name` under `root`, in tree order.
-QList<QQuickItem *> findVisibleItems(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    if (root->objectName() == name && root->isVisible()) found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += findVisibleItems(child, name);
-    return found;
-}
 
 QAccessibleInterface *accessibleOf(QObject *object) {
     QAccessible::setActive(true);
@@ -209,7 +195,7 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
     // The map of the channel-1 position, among the list's delegates.
     QQuickItem *map = nullptr;
     ASSERT_TRUE(runUntil([&] {
-        map = findItem(view->rootObject(), QStringLiteral("telemetryMap"));
+        map = itemNamed(view->rootObject(), QStringLiteral("telemetryMap"));
         return map != nullptr;
     }));
     EXPECT_DOUBLE_EQ(map->property("zoom").toDouble(), 15.0);
@@ -327,17 +313,17 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactCommandLineScreen"),
                                  {{QStringLiteral("contact"), QVariant::fromValue(*storedContact('\x11'))}},
                                  QSize(420, 640)));
-    auto *lines = findItem(view->rootObject(), QStringLiteral("consoleLines"));
+    auto *lines = itemNamed(view->rootObject(), QStringLiteral("consoleLines"));
     ASSERT_TRUE(lines);
     ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
     processEvents(200ms);
 
-    QAccessibleInterface *title = accessibleOf(findItem(view->rootObject(), QStringLiteral("titleButton")));
+    QAccessibleInterface *title = accessibleOf(itemNamed(view->rootObject(), QStringLiteral("titleButton")));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Command Line, Bob <b>B</b>"));
-    auto *subtitle = findItem(view->rootObject(), QStringLiteral("subtitleLabel"));
+    auto *subtitle = itemNamed(view->rootObject(), QStringLiteral("subtitleLabel"));
     EXPECT_EQ(subtitle->property("textFormat").toInt(), int(Qt::PlainText));
-    auto *banner = findItem(view->rootObject(), QStringLiteral("remoteCliBanner"));
+    auto *banner = itemNamed(view->rootObject(), QStringLiteral("remoteCliBanner"));
     ASSERT_TRUE(banner && banner->isVisible());
     EXPECT_EQ(banner->property("text").toString(),
               QStringLiteral("The owner of this node must grant you Remote CLI permissions to use the command line."));
@@ -355,7 +341,7 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
 
     // Each line is read once, as a row with nothing under it; pressing one
     // opens its menu, with Send Again for the own line only.
-    const QList<QQuickItem *> rows = findVisibleItems(view->rootObject(), QStringLiteral("consoleLine"));
+    const QList<QQuickItem *> rows = shownItemsNamed(view->rootObject(), QStringLiteral("consoleLine"));
     ASSERT_EQ(rows.size(), 2);
     // The menu is built on the first press.
     EXPECT_FALSE(view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu")));

@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "screens/discover/view_path_screen_state.h"
+#include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
@@ -61,18 +62,9 @@ protected:
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("discover"), name));
     }
     QObject *screenState() const { return view->rootObject()->property("screenState").value<QObject *>(); }
-    // The visible items named `name`, through the item tree (rows and what
-    // they build have no object parent).
+    // The shown items named `name` (rows and what they build included).
     QList<QQuickItem *> visibleNamed(const QString &name) const {
-        QList<QQuickItem *> found;
-        QList<QQuickItem *> pending{view->rootObject()};
-        while (!pending.isEmpty()) {
-            QQuickItem *at = pending.takeLast();
-            if (!at->isVisible()) continue;
-            if (at->objectName() == name) found.append(at);
-            pending.append(at->childItems());
-        }
-        return found;
+        return testing_support::shownItemsNamed(view->rootObject(), name);
     }
 
     testing_support::TileTestServer tiles;
