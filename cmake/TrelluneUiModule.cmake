@@ -55,8 +55,16 @@ function(trellune_ui_make_module)
     list(APPEND names ${name})
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
   endforeach()
+  # The plugin stays static whatever the library is, so the application and
+  # the tests import it the same way (Q_IMPORT_QML_PLUGIN) in every tree.
+  get_target_property(library_type trellune_ui TYPE)
+  if(library_type STREQUAL "SHARED_LIBRARY")
+    qt_add_plugin(trellune_uiplugin STATIC CLASS_NAME TrellunePlugin PLUGIN_TYPE qml_plugin)
+  endif()
   qt_add_qml_module(trellune_ui
     URI Trellune
+    PLUGIN_TARGET trellune_uiplugin
+    CLASS_NAME TrellunePlugin
     VERSION 1.0
     # QtQuick's value types (color, font, …) of the C++ types' properties, for qmllint.
     DEPENDENCIES QtQuick

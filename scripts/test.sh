@@ -49,7 +49,7 @@ free_tree build-fuzz
 
 if [ "${TRELLUNE_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
-      -DTRELLUNE_SANITIZE=ON -DTRELLUNE_BUILD_BENCH=OFF "${lean_debug[@]}"
+      -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON -DTRELLUNE_BUILD_BENCH=OFF "${lean_debug[@]}"
   cmake --build build-asan
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
