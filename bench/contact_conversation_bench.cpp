@@ -312,7 +312,8 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
         std::optional<int> jumpedTo;
         {
             // The first frame drawn once the list is placed on its target.
-            const DrawnWatch placed(view.view, [&] { return jumpedTo.has_value(); });
+            const DrawnWatch placed(
+                view.view, [&] { return jumpedTo.has_value() && view.list->property("placingIndex").toInt() < 0; });
             QObject listening;
             view.load();
             QObject::connect(view.state, &ContactMessagesScreenState::positionRequested, &listening,

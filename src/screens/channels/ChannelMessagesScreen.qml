@@ -34,7 +34,7 @@ Page {
         id: screenState
 
         onPositionRequested: (index, atTop) => {
-            messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
+            messageList.place(index, atTop);
         }
         onScrollToBottomRequested: {
             scrollAnimation.stop();
@@ -211,22 +211,17 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                ListView {
+                ConversationListView {
                     id: messageList
 
                     objectName: "messageList"
                     anchors.fill: parent
                     clip: true
                     spacing: 2
-                    // Row 0 is the newest message: it sits at the bottom, and the
-                    // view asks for older rows as its top nears the oldest loaded.
-                    verticalLayoutDirection: ListView.BottomToTop
                     // Hidden while searching, with its rows and its place kept
                     // for the search's end.
                     visible: !screenState.searching
                     model: screenState.messages
-                    // Rows scrolled out are kept and given the rows scrolled in.
-                    reuseItems: true
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.channelName
 

@@ -36,7 +36,7 @@ Page {
         roomLoginResponse: screen.roomLoginResponse
 
         onPositionRequested: (index, atTop) => {
-            messageList.positionViewAtIndex(index, atTop ? ListView.End : ListView.Center);
+            messageList.place(index, atTop);
         }
         onScrollToBottomRequested: {
             scrollAnimation.stop();
@@ -234,7 +234,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                ListView {
+                ConversationListView {
                     id: messageList
 
                     objectName: "messageList"
@@ -242,14 +242,10 @@ Page {
                     topMargin: 4
                     bottomMargin: 4
                     clip: true
-                    // Row 0 is the newest message: it sits at the bottom, and the
-                    // view asks for older rows as its top nears the oldest loaded.
-                    verticalLayoutDirection: ListView.BottomToTop
                     // Hidden while the search's matches show, with its rows and
                     // its place kept for the search's end.
                     visible: !screen.showsResults
                     model: screenState.messages
-                    reuseItems: true
                     Accessible.role: Accessible.List
                     Accessible.name: screenState.title
 

@@ -458,15 +458,15 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     for (int i = 0; i < 130; ++i)
         addMessage(QStringLiteral("Carol: unread %1").arg(i));
     // The oldest unread message stands in a window of its neighbours, below
-    // the rows newer than it that the window holds. From the first frame with
-    // rows on, the list shows it, and never shows the newest rows first.
+    // the rows newer than it that the window holds. From the first frame that
+    // shows rows on, the list shows it, and never shows the newest rows first.
     constexpr int unreadIndex = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
     std::optional<std::pair<bool, bool>> firstFrame;
     QObject frames;
     QObject::connect(&view, &QQuickWindow::afterAnimating, &frames, [&] {
         QQuickItem *shown =
             view.rootObject() ? view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList")) : nullptr;
-        if (firstFrame || !shown || shown->property("count").toInt() == 0) return;
+        if (firstFrame || !shown || shown->property("count").toInt() == 0 || shown->opacity() == 0) return;
         const auto onScreen = [shown](int index) {
             const std::optional<QRectF> rect = rowRect(shown, index);
             return rect && rect->bottom() > 0 && rect->top() < shown->height();

@@ -253,6 +253,14 @@ ApplicationWindow {
         MessagesDateDivider { width: 240; milliseconds: 1741176000000 }
         NewMessagesDivider { width: 240 }
         HighlightWidget { isHighlighted: true; Label { text: "Found" } }
+        ConversationListView {
+            width: 240
+            height: 80
+            Accessible.role: Accessible.List
+            Accessible.name: "Conversation"
+            model: 3
+            delegate: Label { required property int index; text: "Message " + index }
+        }
         Rectangle {
             width: 60
             height: 48
