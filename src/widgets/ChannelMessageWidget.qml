@@ -117,22 +117,26 @@ Item {
                 onLongPressed: bubbleState.longPress()
             }
 
-            Row {
-                objectName: "deliveryLine"
-                anchors.right: parent.right
-                visible: widget.isOutgoing
-                spacing: 4
+            // Built only for an own message.
+            Repeater {
+                model: widget.isOutgoing ? 1 : 0
 
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: bubbleState.deliveryIcon
-                    size: 14
-                    color: Theme.timeLine
-                }
-                Label {
-                    text: bubbleState.deliveryText
-                    color: Theme.timeLine
-                    font.pixelSize: 12
+                Row {
+                    objectName: "deliveryLine"
+                    anchors.right: parent ? parent.right : undefined
+                    spacing: 4
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: bubbleState.deliveryIcon
+                        size: 14
+                        color: Theme.timeLine
+                    }
+                    Label {
+                        text: bubbleState.deliveryText
+                        color: Theme.timeLine
+                        font.pixelSize: 12
+                    }
                 }
             }
 

@@ -94,22 +94,26 @@ Item {
                 onLongPressed: bubbleState.longPress()
             }
 
-            Row {
-                objectName: "deliveryLine"
-                anchors.right: parent.right
-                visible: widget.isOutgoing && bubbleState.statusText.length > 0
-                spacing: 4
+            // Built only for an own message with a state to show.
+            Repeater {
+                model: widget.isOutgoing && bubbleState.statusText.length > 0 ? 1 : 0
 
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: bubbleState.statusIcon
-                    size: 14
-                    color: bubbleState.statusColour
-                }
-                Label {
-                    text: bubbleState.statusText
-                    color: bubbleState.statusColour
-                    font.pixelSize: 12
+                Row {
+                    objectName: "deliveryLine"
+                    anchors.right: parent ? parent.right : undefined
+                    spacing: 4
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: bubbleState.statusIcon
+                        size: 14
+                        color: bubbleState.statusColour
+                    }
+                    Label {
+                        text: bubbleState.statusText
+                        color: bubbleState.statusColour
+                        font.pixelSize: 12
+                    }
                 }
             }
 

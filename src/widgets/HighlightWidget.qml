@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Trellune
 
@@ -18,14 +20,25 @@ Item {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
-    Rectangle {
-        id: background
+    // The fading background, built only while highlighted (a conversation's
+    // rows are built a screen at a time, and almost none is highlighted).
+    Repeater {
+        model: highlight.isHighlighted ? 1 : 0
 
-        objectName: "highlightBackground"
-        anchors.fill: parent
-        visible: highlight.isHighlighted
-        color: highlight.colour
-        opacity: 0
+        Rectangle {
+            objectName: "highlightBackground"
+            width: highlight.width
+            height: highlight.height
+            color: highlight.colour
+
+            NumberAnimation on opacity {
+                from: 120 / 255
+                to: 0
+                duration: highlight.duration
+                easing.type: Easing.InOutQuad
+                onFinished: highlight.ended()
+            }
+        }
     }
 
     Item {
@@ -33,28 +46,4 @@ Item {
 
         anchors.fill: parent
     }
-
-    NumberAnimation {
-        id: fade
-
-        target: background
-        property: "opacity"
-        from: 120 / 255
-        to: 0
-        duration: highlight.duration
-        easing.type: Easing.InOutQuad
-        onFinished: highlight.ended()
-    }
-
-    function startFade() {
-        if (isHighlighted) {
-            fade.restart();
-        } else {
-            fade.stop();
-            background.opacity = 0;
-        }
-    }
-
-    onIsHighlightedChanged: startFade()
-    Component.onCompleted: startFade()
 }

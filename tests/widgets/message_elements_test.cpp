@@ -196,7 +196,8 @@ TEST_F(MessageElementsTest, EveryElementLoadsWithoutWarningsAndIsDrawn) {
     EXPECT_TRUE(shown(child(item("roomPost"), "authorAvatar")));
     // A direct message shows no author: its row builds no avatar.
     EXPECT_EQ(findNamed(item("failedDirect"), "authorAvatar"), nullptr);
-    EXPECT_FALSE(shown(child(item("receivedChannel"), "deliveryLine")));
+    // Only own messages build a delivery line.
+    EXPECT_EQ(findNamed(item("receivedChannel"), "deliveryLine"), nullptr);
     EXPECT_TRUE(shown(child(item("failedDirect"), "deliveryLine")));
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     const QImage image = window->grabWindow();

@@ -96,7 +96,7 @@ TEST_F(ContactMessagesViewTest, AChatShowsItsMessagesBubblesAndComposer) {
     EXPECT_EQ(list->property("count").toInt(), 3);
     QQuickItem *failedBubble = itemNamed(view->rootObject(), QStringLiteral("message-%1").arg(failed));
     ASSERT_TRUE(failedBubble);
-    QQuickItem *delivery = failedBubble->findChild<QQuickItem *>(QStringLiteral("deliveryLine"));
+    QQuickItem *delivery = itemNamed(failedBubble, QStringLiteral("deliveryLine"));
     ASSERT_TRUE(delivery && delivery->isVisible());
     EXPECT_EQ(deliveryText(delivery), QStringLiteral("Failed"));
     EXPECT_TRUE(shown("composer"));
