@@ -56,7 +56,8 @@ inline QQuickView &applicationWindow() {
         }
         created->setSource(QUrl());
         if (!qEnvironmentVariableIsSet("TRELLUNE_BENCH_NO_PRELOAD")) {
-            auto *preloader = new ScreenPreloader(*created->engine(), ScreenPreloader::applicationViews(), created);
+            auto *preloader = new ScreenPreloader(*created->engine(), ScreenPreloader::applicationViews(),
+                                                  ScreenPreloader::applicationSamples(), created);
             preloader->start();
             processEventsUntil([&] { return preloader->isFinished(); });
         }

@@ -131,9 +131,12 @@ void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguag
     // Once the main screen is drawn, the views of the screens opened most
     // often compile in the background, so that their first opening does not
     // wait for it.
-    _preloader = std::make_unique<ScreenPreloader>(*_engine, ScreenPreloader::applicationViews());
+    _preloader = std::make_unique<ScreenPreloader>(*_engine, ScreenPreloader::applicationViews(),
+                                                   ScreenPreloader::applicationSamples());
     const QList<QObject *> roots = _engine->rootObjects();
     if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst())) {
+        // Objects made in the background are made between the window's frames.
+        if (!_engine->incubationController()) _engine->setIncubationController(window->incubationController());
         QObject::connect(
             window, &QQuickWindow::frameSwapped, _preloader.get(),
             [preloader = _preloader.get()] { preloader->start(); },

@@ -1,11 +1,14 @@
 #include "preferences/preference_store.h"
 #include "support/test_support.h"
+#include "support/warning_capture.h"
 #include "ui/screen_preloader.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,29 @@
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 namespace {
+// Goes on with the engine's incubations in short slices from the event loop,
+// as a window's controller does between its frames.
+class SlicingController : public QQmlIncubationController {
+public:
+    SlicingController() {
+        _timer.setInterval(0);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            incubateFor(1);
+            ++slices;
+            if (incubatingObjectCount() == 0) _timer.stop();
+        });
+    }
+    int slices = 0;
+
+protected:
+    void incubatingObjectCountChanged(int count) override {
+        if (count > 0) _timer.start();
+    }
+
+private:
+    QTimer _timer;
+};
+
 class ScreenPreloaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
@@ -64,5 +90,48 @@ TEST_F(ScreenPreloaderTest, AViewThatFailsToLoadDoesNotStopTheOthers) {
     ASSERT_TRUE(testing_support::runUntil([&] { return preloader.isFinished(); }, std::chrono::seconds(30)));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(readyAtOnce(engine, good));
+}
+
+// The samples are built with and without a controller of the engine's
+// incubations: with one, in slices between other events; without one, at
+// once, since nothing would go on with them. Either way every sample is built
+// without a warning (its properties are the type's own) and the preloading
+// ends.
+TEST_F(ScreenPreloaderTest, TheApplicationsSamplesAreBuiltWithoutAWarning) {
+    for (const bool sliced : {false, true}) {
+        SCOPED_TRACE(sliced ? "sliced" : "at once");
+        QQmlEngine samples;
+        SlicingController controller;
+        if (sliced) samples.setIncubationController(&controller);
+        const WarningCapture warnings;
+        ScreenPreloader preloader(samples, {}, ScreenPreloader::applicationSamples());
+        preloader.start();
+        ASSERT_TRUE(testing_support::runUntil([&] { return preloader.isFinished(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+        if (sliced) {
+            EXPECT_GT(controller.slices, 1);
+        }
+    }
+}
+
+// A sample that cannot be built does not hold up the ones after it, and a
+// preloader that goes while a sample is half built leaves nothing behind.
+TEST_F(ScreenPreloaderTest, AFailedSampleOrAnEarlyEndStopsNothing) {
+    const ScreenPreloader::Sample divider{QUrl(QStringLiteral("qrc:/Trellune/NewMessagesDivider.qml")), {}};
+    {
+        ScreenPreloader preloader(engine, {}, {{QUrl(QStringLiteral("qrc:/Trellune/NoSuchRow.qml")), {}}, divider});
+        preloader.start();
+        ASSERT_TRUE(testing_support::runUntil([&] { return preloader.isFinished(); }, std::chrono::seconds(30)));
+    }
+    SlicingController controller;
+    engine.setIncubationController(&controller);
+    {
+        ScreenPreloader preloader(engine, {}, ScreenPreloader::applicationSamples());
+        preloader.start();
+        ASSERT_TRUE(testing_support::runUntil([&] { return controller.slices >= 1; }, std::chrono::seconds(30)));
+        EXPECT_FALSE(preloader.isFinished());
+    }
+    QCoreApplication::processEvents();
+    engine.setIncubationController(nullptr);
 }
 } // namespace
