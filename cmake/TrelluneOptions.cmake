@@ -16,6 +16,11 @@ if(TRELLUNE_SANITIZE)
   # (a third of its 600 MB). Fixed-address executables need none.
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
+# mold links the large test executables several times faster than GNU ld.
+find_program(TRELLUNE_MOLD mold)
+if(TRELLUNE_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=mold)
+endif()
 # Debug information is kept compressed in the linked executables: each test
 # binary carries the whole core library, and uncompressed they fill the disk.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

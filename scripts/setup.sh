@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkgconf ccache git python3
+  build-essential cmake ninja-build pkgconf ccache mold git python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libicu-dev libcrypt-dev
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-tools-dev qt6-l10n-tools

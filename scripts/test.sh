@@ -1,58 +1,92 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors and runs every test
-# with a desktop secret service, runs every fuzz target briefly, then builds
-# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# suite once more, without one.
+# Installs what is needed, builds one Debug tree under AddressSanitizer and
+# UndefinedBehaviorSanitizer (core and interface as shared libraries, the
+# benchmarks included) and runs every test in it with a desktop secret
+# service, then the tests that behave differently without one once more
+# without it; runs every fuzz target briefly. Prints the time of each phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+phase_start=$SECONDS
+phase() {
+  local now=$SECONDS
+  [ -n "${phase_name:-}" ] && echo "test.sh: phase '$phase_name' took $((now - phase_start)) s"
+  phase_name="$1"
+  phase_start=$now
+}
+
+phase setup
 ./scripts/setup.sh
 
 jobs="$(nproc)"
-runtime_dir="$(mktemp -d)"
-trap 'rm -rf "$runtime_dir"' EXIT
-export XDG_RUNTIME_DIR="$runtime_dir"
+work_dir="$(mktemp -d)"
+display_pid=""
+cleanup() {
+  [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
+  rm -rf "$work_dir"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$work_dir"
 
-# run_suite DIR [WRAPPER...]: the wrapper runs ctest inside the session bus.
-# A test whose process cannot reach the virtual display at start-up aborts
-# before it runs; such a test gets one more try.
-run_suite() {
+# The compiler cache, shared with every other clone on this machine: paths
+# below the checkout are hashed relative to it and the build folder's own path
+# is left out, so a clone in another folder hits what a build here left.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+# One X server for the whole run. -displayfd writes the display number once
+# the server accepts connections; the test processes wait for it too.
+start_display() {
+  local fifo="$work_dir/display"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$work_dir/xvfb.log" &
+  display_pid=$!
+  local number
+  if ! read -r -t 60 number <"$fifo"; then
+    echo "test.sh: the virtual display did not start" >&2
+    cat "$work_dir/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+}
+
+# ctest_in DIR COMMAND...: runs COMMAND (ctest, or a wrapper that runs it) in
+# DIR inside a session bus of its own.
+ctest_in() {
   local dir="$1"
   shift
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-      "$@" ctest -j"$jobs" --output-on-failure --timeout 300 --repeat until-pass:2)
+  (cd "$dir" && dbus-run-session -- "$@")
 }
+ctest_args=(-j"$jobs" --output-on-failure --timeout 300)
 
-# Both trees keep line tables only, compressed: stack traces and sanitizer
-# reports keep their files and lines, and the trees stay a few gigabytes
-# instead of filling the disk with a hundred test binaries' debug information.
+# Line tables only, compressed: stack traces and sanitizer reports keep their
+# files and lines, and the tree stays a few gigabytes.
 lean_debug=(-DCMAKE_CXX_FLAGS_DEBUG="-g1 -gz" -DCMAKE_C_FLAGS_DEBUG="-g1 -gz")
 
-# free_tree DIR: with TRELLUNE_FREE_DISK=1 (CI), a tree whose tests have run
-# is removed before the next one is built.
-free_tree() {
-  if [ "${TRELLUNE_FREE_DISK:-0}" = "1" ]; then
-    rm -rf "$1"
-  fi
-}
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON "${lean_debug[@]}"
+phase build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
+    -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON "${lean_debug[@]}"
 cmake --build build
-run_suite build "$PWD/scripts/with_secret_service.sh"
-free_tree build
+
+phase tests
+start_display
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest_in build "$PWD/scripts/with_secret_service.sh" ctest "${ctest_args[@]}"
+
+# The secret service's own tests and the real application: without a service
+# the key of remembered passwords lives in a file.
+phase "tests without a secret service"
+ctest_in build ctest "${ctest_args[@]}" -R '^(SecretServiceTest|AppWindow)\.'
 
 # Every parser of outside input under libFuzzer for a few seconds (a small
 # clang tree of just the parser sources; scripts/fuzz.sh runs one longer).
+phase fuzz
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTRELLUNE_FUZZ_SECONDS=5
 cmake --build build-fuzz
-(cd build-fuzz && ctest -j"$jobs" --output-on-failure --timeout 300)
-free_tree build-fuzz
+(cd build-fuzz && ctest "${ctest_args[@]}")
 
-if [ "${TRELLUNE_SKIP_SANITIZERS:-0}" != "1" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
-      -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON -DTRELLUNE_BUILD_BENCH=OFF "${lean_debug[@]}"
-  cmake --build build-asan
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  run_suite build-asan
-fi
+phase done

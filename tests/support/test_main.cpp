@@ -1,7 +1,6 @@
 // main() of every test binary: a Qt application (GUI binaries get a
 // QApplication, others a QCoreApplication), test mode for application paths,
-// a private runtime folder, secrets under a key file of the test-mode data
-// folder, then GoogleTest.
+// a private runtime folder, secrets under a key file in it, then GoogleTest.
 #include "database/aes_gcm_secret_protector.h"
 #include "preferences/preference_store.h"
 
@@ -18,10 +17,56 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
+
+#ifdef TRELLUNE_TEST_GUI
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the local X server of DISPLAY (":N" or ":N.S") accepts a connection
+// on its socket.
+bool displayAnswers(const std::string &display) {
+    if (display.size() < 2 || display[0] != ':') return true; // not a local display: let Qt try it
+    const std::string number = display.substr(1, display.find('.') - 1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A test process can start while the test display is still coming up: wait
+// for it, within a bound, rather than abort in the application's constructor.
+bool waitForDisplay() {
+    const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!displayAnswers(display)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the display %s did not answer within 60 s\n", display.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace
+#endif
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the cases needs neither an application nor a display.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 #ifdef TRELLUNE_TEST_GUI
 #ifdef TRELLUNE_TEST_OWN_CLIPBOARD
     // Test cases run as parallel processes on one X server, whose clipboard
@@ -30,6 +75,8 @@ int main(int argc, char **argv) {
 #else
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !waitForDisplay()) {
+        return EXIT_FAILURE;
     }
 #endif
 #endif
@@ -37,8 +84,11 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
-    // Never the user's secret service: a key file in the test-mode data folder.
-    SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>());
+    // Never the user's secret service, and a key file of this process alone,
+    // like its settings: test cases run as parallel processes, which would
+    // all create the key of one shared file at once.
+    SecretProtector::setCurrentForTesting(
+        std::make_shared<AesGcmSecretProtector>(runtimeDir.filePath(QStringLiteral("secret_key"))));
     // Settings of this process alone: test cases run as parallel processes, and
     // one that switches a preference must not steer another.
     PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
