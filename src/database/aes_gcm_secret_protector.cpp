@@ -12,17 +12,28 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 const QLatin1String kPrefix("aesgcm1:");
+// How long a key file shorter than a key may still be one that an older
+// version, which created the file before writing the key into it, is writing.
+constexpr std::chrono::seconds kUnfinishedWriteTime(1);
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -33,25 +44,133 @@ const unsigned char *bytes(const QByteArray &array) {
     return reinterpret_cast<const unsigned char *>(array.constData());
 }
 
-// Writes a new random key to `path`, readable and writable by the user only.
-// Returns false when the file already exists.
-bool createKeyFile(const QString &path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        throw DatabaseException(
-            QStringLiteral("cannot create key file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A file descriptor, closed at the end of its scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : _fd(fd) {}
+    ~FileDescriptor() {
+        if (_fd >= 0) ::close(_fd);
     }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+// The start of the key file open as `fd`: one byte more than a key at most,
+// so that a longer file shows.
+QByteArray readKeyFile(int fd, const QString &path) {
+    QByteArray data(kKeySize + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < data.size()) {
+        const ssize_t count = ::pread(fd, data.data() + total, size_t(data.size() - total), off_t(total));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw DatabaseException(QStringLiteral("cannot read key file %1").arg(path));
+        if (count == 0) break;
+        total += count;
+    }
+    data.truncate(total);
+    return data;
+}
+
+// Whether the file open as `fd` was written less than kUnfinishedWriteTime ago.
+bool writtenJustNow(int fd) {
+    struct stat info {};
+    timespec now{};
+    if (::fstat(fd, &info) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
+    return age < kUnfinishedWriteTime;
+}
+
+// Flushes the folder of `path`, so that a name just placed in it outlives a crash.
+void syncFolder(const QString &path) {
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+struct TemporaryKeyFile {
+    QByteArray name;
+    QByteArray key;
+};
+
+// A new random key in a temporary file beside `path`, readable and writable
+// by the user only, and on the disk.
+TemporaryKeyFile writeTemporaryKeyFile(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray key = RandomUtil::secureRandomBytes(kKeySize);
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        QFile::remove(path);
+    QByteArray name = QFile::encodeName(path) + ".new-XXXXXX";
+    const FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC)); // mode 0600
+    if (file.get() < 0)
+        throw DatabaseException(QStringLiteral("cannot create key file %1: %2").arg(path, errorText(errno)));
+    qsizetype written = 0;
+    while (written < key.size()) {
+        const ssize_t count = ::write(file.get(), key.constData() + written, size_t(key.size() - written));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += count;
+    }
+    if (written != key.size() || ::fsync(file.get()) != 0) {
+        ::unlink(name.constData());
         throw DatabaseException(QStringLiteral("cannot write key file %1").arg(path));
     }
-    return true;
+    return {name, key};
+}
+
+// Puts a new key at `path` unless a file is there: the name appears with the
+// whole key in it, or not at all. Returns the key, or nothing when another
+// process's file was there first.
+std::optional<QByteArray> placeNewKeyFile(const QString &path) {
+    const TemporaryKeyFile temporary = writeTemporaryKeyFile(path);
+    const QByteArray name = QFile::encodeName(path);
+    int result = ::link(temporary.name.constData(), name.constData());
+    int error = errno;
+    bool temporaryLeft = true;
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    // A file system without hard links may still rename without replacing.
+    if (result != 0 && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+        result = ::renameat2(AT_FDCWD, temporary.name.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+        error = errno;
+        temporaryLeft = result != 0;
+    }
+#endif
+    if (temporaryLeft) ::unlink(temporary.name.constData());
+    if (result != 0) {
+        if (error == EEXIST) return std::nullopt;
+        throw DatabaseException(QStringLiteral("cannot create key file %1: %2").arg(path, errorText(error)));
+    }
+    syncFolder(path);
+    return temporary.key;
+}
+
+// Replaces the key file `path`, open as `fd` and shorter than a key, with a
+// new key, and returns it; or nothing when the file changed meanwhile
+// (another process replaced it, or finished writing it): it is to be read again.
+std::optional<QByteArray> replaceShortKeyFile(const QString &path, int fd) {
+    // Processes that found the same short file take turns: the first replaces
+    // it, the next ones find another file at the name.
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) throw DatabaseException(QStringLiteral("cannot read key file %1").arg(path));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return std::nullopt;
+    if (readKeyFile(fd, path).size() >= kKeySize) return std::nullopt;
+    const TemporaryKeyFile temporary = writeTemporaryKeyFile(path);
+    if (::rename(temporary.name.constData(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.name.constData());
+        throw DatabaseException(QStringLiteral("cannot create key file %1: %2").arg(path, errorText(error)));
+    }
+    syncFolder(path);
+    return temporary.key;
 }
 } // namespace
 
@@ -71,9 +190,10 @@ QByteArray AesGcmSecretProtector::key(bool create) {
     const KeychainEntry entry(_keychainService, QStringLiteral("secret_key"));
     const KeychainEntry::Read stored = entry.read();
     if (stored.outcome == KeychainEntry::Outcome::NoService) return _key = keyFromFile(create);
-    if (QFileInfo::exists(_keyFile)) {
+    if (QFileInfo(_keyFile).size() >= kKeySize) {
         // A key kept in the file before the secret service answered: it is
-        // the one earlier values were protected with, so it moves over.
+        // the one earlier values were protected with, so it moves over. (A
+        // shorter file, left by a crash of an older version, holds none.)
         const QByteArray fileKey = keyFromFile(false);
         if (entry.write(fileKey)) QFile::remove(_keyFile);
         return _key = fileKey;
@@ -89,13 +209,31 @@ QByteArray AesGcmSecretProtector::key(bool create) {
 }
 
 QByteArray AesGcmSecretProtector::keyFromFile(bool create) {
-    if (create) createKeyFile(_keyFile);
-    QFile file(_keyFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseException(QStringLiteral("cannot read key file %1").arg(_keyFile));
-    const QByteArray key = file.read(kKeySize + 1);
-    if (key.size() != kKeySize) throw DatabaseException(QStringLiteral("key file %1 is damaged").arg(_keyFile));
-    return key;
+    const QByteArray name = QFile::encodeName(_keyFile);
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        const FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) {
+            if (errno != ENOENT || !create)
+                throw DatabaseException(QStringLiteral("cannot read key file %1").arg(_keyFile));
+            if (const std::optional<QByteArray> key = placeNewKeyFile(_keyFile)) return *key;
+            continue; // another process's key came first
+        }
+        const QByteArray key = readKeyFile(file.get(), _keyFile);
+        if (key.size() == kKeySize) return key;
+        // A longer file may hold the key and more: it stays as it is.
+        if (key.size() > kKeySize || !create)
+            throw DatabaseException(QStringLiteral("key file %1 is damaged").arg(_keyFile));
+        // A shorter one comes from an older version, which created the file
+        // before writing the key into it: it crashed in between, so no value
+        // can have been protected with this file's key, or it is writing the
+        // key right now, and gets a moment to finish.
+        if (writtenJustNow(file.get()) && std::chrono::steady_clock::now() - started < kUnfinishedWriteTime) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (const std::optional<QByteArray> replaced = replaceShortKeyFile(_keyFile, file.get())) return *replaced;
+    }
 }
 
 QString AesGcmSecretProtector::protect(const QString &plain) {

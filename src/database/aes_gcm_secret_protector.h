@@ -12,6 +12,13 @@
 // already in that file moves into the secret service once one answers, so
 // nothing stored before becomes unreadable. A protected value is the text
 // "aesgcm1:" followed by base64 of nonce, ciphertext and tag.
+//
+// The key file is written whole under a temporary name and then linked to
+// its name unless a file is there already, so processes that start together
+// on a new profile (the app and the probe, two instances) agree on one key
+// and never read a part of one. A file shorter than a key, left by an older
+// version that crashed between creating the file and writing it, is replaced
+// by a new key; a longer one is refused and left as it is.
 class AesGcmSecretProtector : public SecretProtector {
 public:
     // `keyFile`: the key file; by default "secret_key" in the application's
@@ -28,6 +35,7 @@ public:
 private:
     // The key, created when there is none yet and `create` is set. Throws when it cannot.
     QByteArray key(bool create);
+    // The key in the key file, which gets one first when `create` is set and it has none.
     QByteArray keyFromFile(bool create);
 
     QString _keyFile;
