@@ -23,7 +23,7 @@ using TestApplication = QCoreApplication;
 #include <string>
 #include <thread>
 
-#ifdef TRELLUNE_TEST_GUI
+#if defined(TRELLUNE_TEST_GUI) && !defined(TRELLUNE_TEST_OWN_CLIPBOARD)
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
