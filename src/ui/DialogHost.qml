@@ -168,6 +168,8 @@ Item {
 
             property string message
 
+            objectName: "infoDialog"
+
             contentItem: ScrollView {
                 implicitHeight: Math.min(contentHeight, 400)
 
@@ -199,6 +201,8 @@ Item {
             property string keyboard
             // What the field holds now.
             property string typed: initialValue
+
+            objectName: "textInputDialog"
 
             contentItem: TextField {
                 text: dialog.initialValue
@@ -239,6 +243,8 @@ Item {
             property string message
             property var labels: []
             property bool showOk: false
+
+            objectName: "singleChoiceDialog"
 
             contentItem: ScrollView {
                 implicitHeight: Math.min(contentHeight, 400)
@@ -333,6 +339,8 @@ Item {
             property string name
             property string shortPublicKey
             property int contactType: 0
+
+            objectName: "addContactDialog"
 
             Connections {
                 target: dialog.presenter

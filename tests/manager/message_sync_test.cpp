@@ -4,9 +4,12 @@
 #include "manager/ack_code_manager.h"
 #include "packets/send_confirmed_push.h"
 #include "radio_store_fixture.h"
+#include "screens/main_screen/main_screen_device_events.h"
 #include "support/log_capture.h"
+#include "utils/task_owner.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -144,33 +147,47 @@ TEST_F(MessageSyncTest, MessagesHandedOverBeforeTheLinkDropsAreKept) {
     EXPECT_EQ(radio.state().waitingMessages.size(), 1);
 }
 
-// How the conversation screen sends: each attempt is stored with its number
-// and its code remembered; the send-confirmed push then marks exactly that
-// message delivered.
+// The radio confirms a sent message while a sync drains its queue: the main
+// screen's own handling of the confirmation marks exactly the message that
+// expects the code delivered, and the sync still stores what it fetches.
 TEST_F(MessageSyncTest, ASentMessageIsDeliveredByItsAcknowledgement) {
     const QByteArray ownKey = radio.state().publicKey;
-    QList<int64_t> ids;
+    QList<uint32_t> codes;
     for (const QString &text : {QStringLiteral("one"), QStringLiteral("two")}) {
         const SentResponse sent = await(connection->sendTextMessage(alice.publicKey, 1700000200, text));
         const int64_t id =
             await(database->insertOutgoingContactMessage(1, alice.publicKey, ownKey, 1700000200, sent, text, 0, 3));
         AckCodeManager::rememberContactMessageAckCode(id, sent.expectedAckCrc);
-        ids << id;
+        codes << sent.expectedAckCrc;
     }
-    std::vector<QCoro::Task<void>> markings;
-    connection->on(Constants::pushCodes.sendConfirmed, [this, &markings](const std::any &argument) {
+    // Subscribed as the main screen subscribes to the radio's pushes.
+    TaskOwner deviceEvents;
+    const auto confirmations = connection->on(Constants::pushCodes.sendConfirmed, [&](const std::any &argument) {
         if (const auto *confirmed = eventArg<SendConfirmedPush>(argument))
-            markings.push_back(database->setMessageDeliveredByAckCode(confirmed->ackCode));
+            deviceEvents.start(MainScreenDeviceEvents::onSendConfirmed(*confirmed));
     });
-    const auto secondCode = radio.state().nextAckCode - 1;
-    radio.send(FakeRadioFrames::sendConfirmed(secondCode));
+    const auto unsubscribe = qScopeGuard([&] { connection->off(Constants::pushCodes.sendConfirmed, confirmations); });
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("three"))};
+    bool confirmed = false;
+    radio.setHandler(10, [&](const QByteArray &) {
+        if (!confirmed) {
+            // Just before the answer to the sync's first request.
+            radio.send(FakeRadioFrames::sendConfirmed(codes[1]));
+            confirmed = true;
+        }
+        radio.send(radio.state().waitingMessages.isEmpty() ? FakeRadioFrames::noMoreMessages()
+                                                           : radio.state().waitingMessages.takeFirst());
+    });
+
+    EXPECT_EQ(await(sync.syncMessages(false)), 1);
     ASSERT_TRUE(testing_support::runUntil(
         [&] {
-            return column("contact_messages", "status") == QStringList({"sending", "delivered"});
+            return deviceEvents.runningTasks() == 0 &&
+                   column("contact_messages", "status") == QStringList({"sending", "delivered", "received"});
         },
-        3s))
+        5s))
         << column("contact_messages", "status").join(',').toStdString();
-    EXPECT_EQ(column("contact_messages", "attempt"), QStringList({"1", "1"}));
+    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two", "three"}));
 }
 
 } // namespace

@@ -36,4 +36,22 @@ QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name) {
     return named;
 }
 
+QStringList shownTexts(QQuickItem *root) {
+    // An icon (widgets/Icon.qml) draws its name with the icon font, when the font is there.
+    const auto isIcon = [](const QQuickItem *item) {
+        return item && item->metaObject()->indexOfProperty("glyphWidth") >= 0;
+    };
+    QStringList texts;
+    for (QQuickItem *at : itemsUnder(root, true)) {
+        QString text;
+        if (isIcon(at)) {
+            text = at->property("name").toString();
+        } else if (at->inherits("QQuickText") && !isIcon(at->parentItem())) {
+            text = at->property("text").toString();
+        }
+        if (!text.isEmpty()) texts.append(text);
+    }
+    return texts;
+}
+
 } // namespace testing_support

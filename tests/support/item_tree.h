@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QQuickItem;
 
@@ -18,5 +19,9 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name);
 
 // The shown items named `name` under `root`.
 QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name);
+
+// What the shown text items under `root` (itself included) show, in tree
+// order, empty texts left out. An icon of the icon font shows its name.
+QStringList shownTexts(QQuickItem *root);
 
 } // namespace testing_support

@@ -6,6 +6,7 @@
 #include "screens/connect/connect_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
 #include "support/fake_ble_central.h"
 #include "support/https_test_server.h"
 #include "support/test_support.h"
@@ -73,7 +74,7 @@ protected:
         ASSERT_TRUE(window);
         window->resize(800, 900);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
 
     void loadRootView() {
@@ -82,17 +83,23 @@ protected:
         load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
     }
 
-    // Waits until an item or popup of that object name is shown and its opening has settled.
+    // Waits until the item or popup of that object name is shown: a popup
+    // opened, an item visible at full opacity, the screen stack at rest; then
+    // until a frame has laid out what it shows.
     void waitForShown(const char *objectName) {
-        ASSERT_TRUE(testing_support::runUntil(
-            [&] {
-                auto *shown = window->findChild<QObject *>(QString::fromLatin1(objectName));
-                return shown && (shown->property("opened").toBool() ||
-                                 (shown->property("visible").toBool() && shown->property("opacity") == 1.0));
-            },
-            10s))
-            << objectName;
-        testing_support::processEvents(400ms);
+        const auto shown = [&] {
+            QObject *named = window->findChild<QObject *>(QString::fromLatin1(objectName));
+            if (!named) return false;
+            if (named->metaObject()->indexOfProperty("opened") >= 0) return named->property("opened").toBool();
+            auto *item = qobject_cast<QQuickItem *>(named);
+            return item && item->isVisible() && item->opacity() == 1.0;
+        };
+        const auto stackAtRest = [&] {
+            auto *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+            return !stack || !stack->property("busy").toBool();
+        };
+        ASSERT_TRUE(testing_support::runUntil([&] { return shown() && stackAtRest(); }, 10s)) << objectName;
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
 
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -122,8 +129,8 @@ QCoro::Task<void> openSetupScreen() {
     co_await Navigator::instance().open(QString::fromLatin1(SetupScreenState::screenName), std::move(arguments));
 }
 
-// What each case opens in the root view before the tree is read, and an item
-// that shows once it is open.
+// What each case opens in the root view before the tree is read, and the item
+// or popup that shows once it is open.
 struct RootViewScene {
     const char *name;
     std::function<QCoro::Task<void>()> open;
@@ -133,7 +140,7 @@ struct RootViewScene {
 void PrintTo(const RootViewScene &scene, std::ostream *out) { *out << scene.name; }
 
 const RootViewScene rootViewScenes[] = {
-    {"home page", [] { return []() -> QCoro::Task<void> { co_return; }(); }, nullptr},
+    {"home page", [] { return []() -> QCoro::Task<void> { co_return; }(); }, "appBarTitle"},
     {"message bar", [] { return DialogUtil::showErrorMessage(QStringLiteral("Could not reach the radio")); },
      "messageBar"},
     {"confirmation",
@@ -145,7 +152,7 @@ const RootViewScene rootViewScenes[] = {
      },
      "confirmButton"},
     {"information", [] { return DialogUtil::showInfoDialog(QStringLiteral("About"), QStringLiteral("Text")); },
-     nullptr},
+     "infoDialog"},
     {"text prompt",
      [] {
          return []() -> QCoro::Task<void> {
@@ -153,10 +160,10 @@ const RootViewScene rootViewScenes[] = {
                                                       QString::fromLatin1("Hiker"));
          }();
      },
-     nullptr},
-    {"single choice", [] { return askSingleChoice(); }, nullptr},
+     "textInputDialog"},
+    {"single choice", [] { return askSingleChoice(); }, "singleChoiceDialog"},
     {"add contact", [] { return DialogUtil::showAddContactDialog(QStringLiteral("Hiker"), QByteArray(32, '\x42'), 1); },
-     nullptr},
+     "addContactDialog"},
     {"connect screen",
      [] {
          // A machine without Bluetooth, as this one, without the warning
@@ -201,10 +208,7 @@ class RootViewAccessibilityTest : public AccessibilityTest, public ::testing::Wi
 TEST_P(RootViewAccessibilityTest, EveryControlHasANameAndTheKeyboardReachesIt) {
     loadRootView();
     auto opening = GetParam().open();
-    if (GetParam().shownItem)
-        waitForShown(GetParam().shownItem);
-    else
-        testing_support::processEvents(600ms);
+    ASSERT_NO_FATAL_FAILURE(waitForShown(GetParam().shownItem));
     const auto problems = testing_support::findAccessibilityProblems(window);
     EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();

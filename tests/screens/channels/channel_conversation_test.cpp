@@ -9,6 +9,8 @@
 #include "preferences/bool_preference.h"
 
 #include "support/arrival_watch.h"
+#include "support/drawn_frame.h"
+#include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -18,6 +20,8 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QSignalSpy>
+
+#include <cmath>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -102,9 +106,9 @@ TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowO
     EXPECT_EQ(messages->rowCount(), newer + 1 + StoreListModel::defaultPageSize);
 
     // A later message waits above the window.
+    QSignalSpy applied(messages, &StoreListModel::storeChangeApplied);
     addMessage(QStringLiteral("Carol: later"));
-    ASSERT_TRUE(runUntil([&] { return state->isIdle() && !messages->isLoading(); }));
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    ASSERT_TRUE(runUntil([&] { return applied.count() > 0 && state->isIdle() && !messages->isLoading(); }));
     EXPECT_EQ(messages->rowCount(), newer + 1 + StoreListModel::defaultPageSize);
     // The view nears the newest row loaded: the rest comes.
     state->setScrollOffset(500);
@@ -216,13 +220,13 @@ TEST_F(ChannelConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
         return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
     };
     ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    // A read starts with the report that calls for it, or not at all.
+    QSignalSpy loading(messages, &StoreListModel::loadingChanged);
     state->setDistanceToOldest(ChannelMessagesScreenState::olderRowsDistance);
-    testing_support::processEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    EXPECT_EQ(loading.count(), 0);
     state->setDistanceToOldest(10);
     ASSERT_TRUE(settled(messages, 100));
-    testing_support::processEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(messages->rowCount(), 100);
+    EXPECT_EQ(loading.count(), 2);
     state->setDistanceToOldest(10);
     state->setDistanceToOldest(10);
     ASSERT_TRUE(settled(messages, 120));
@@ -306,7 +310,7 @@ protected:
         ASSERT_TRUE(conversation);
         ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->isIdle(); }));
         conversation->setDelays(std::chrono::milliseconds(30), std::chrono::seconds(60));
-        testing_support::processEvents(std::chrono::milliseconds(200));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     }
     void shoot(const char *name) {
         testing_support::processEvents(std::chrono::milliseconds(150));
@@ -368,8 +372,10 @@ TEST_F(ChannelConversationViewTest, TheConversationEmptyWithDividersSearchingHig
         EXPECT_FALSE(list->isVisible());
         if (!tapped) {
             conversation->clearSearch();
-            testing_support::processEvents(std::chrono::milliseconds(100));
-            EXPECT_NEAR(newest->mapToItem(list, QPointF(0, 0)).y(), place, 0.5);
+            EXPECT_TRUE(runUntil([&] {
+                return list->isVisible() && std::abs(newest->mapToItem(list, QPointF(0, 0)).y() - place) <= 0.5;
+            })) << newest->mapToItem(list, QPointF(0, 0)).y()
+                << " instead of " << place;
         } else {
             shoot("searching");
             conversation->tapSearchResult(mine);
@@ -476,13 +482,13 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     show();
     auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageList"));
     ASSERT_TRUE(list);
-    ASSERT_TRUE(firstFrame);
+    ASSERT_TRUE(runUntil([&] { return firstFrame.has_value(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(firstFrame->first);
     EXPECT_FALSE(firstFrame->second);
-    ASSERT_TRUE(runUntil([&] { return rowRect(list, unreadIndex).has_value(); }));
-    testing_support::processEvents(std::chrono::milliseconds(200));
-    const QRectF unread = *rowRect(list, unreadIndex);
-    EXPECT_NEAR(unread.top(), 0, 2);
+    ASSERT_TRUE(runUntil([&] {
+        const std::optional<QRectF> unread = rowRect(list, unreadIndex);
+        return unread && std::abs(unread->top()) <= 2;
+    })) << (rowRect(list, unreadIndex) ? rowRect(list, unreadIndex)->top() : -1.0);
     QQuickItem *row = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, unreadIndex));
     auto *divider = row->findChild<QQuickItem *>(QStringLiteral("newMessagesDivider"));
@@ -495,15 +501,20 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     auto *messages = qobject_cast<StoreListModel *>(conversation->messages());
     ASSERT_TRUE(messages && messages->hasNewer());
     const int64_t unreadId = messages->idAt(unreadIndex);
-    for (int step = 0; step < 100 && (messages->hasNewer() || !list->property("atYEnd").toBool()); ++step) {
-        const double y = list->property("contentY").toDouble();
-        const double end =
-            list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
-        list->setProperty("contentY", std::min(end, y + 300));
-        testing_support::processEvents(std::chrono::milliseconds(20));
-        const int shown = messages->indexOfId(unreadId);
-        ASSERT_GE(shown, unreadIndex);
-    }
+    // One step of 300 pixels down at each turn of the event loop, until the end.
+    int lowestIndex = unreadIndex;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            lowestIndex = std::min(lowestIndex, messages->indexOfId(unreadId));
+            if (!messages->hasNewer() && list->property("atYEnd").toBool()) return true;
+            const double y = list->property("contentY").toDouble();
+            const double end =
+                list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+            list->setProperty("contentY", std::min(end, y + 300));
+            return false;
+        },
+        std::chrono::seconds(60)));
+    EXPECT_GE(lowestIndex, unreadIndex);
     EXPECT_FALSE(messages->hasNewer());
     EXPECT_EQ(messages->indexOfId(unreadId), 129);
     EXPECT_EQ(roleValue(messages, 0, "text").toString(), QStringLiteral("Carol: unread 129"));
@@ -517,11 +528,12 @@ TEST_F(ChannelConversationViewTest, TheViewJumpsToTheOldestUnreadMessageAndToATa
     // Far below the rows loaded: another window, centred on it.
     ASSERT_TRUE(runUntil([&] { return messages->indexOfId(searched) >= 0; }));
     // Rows may still arrive around it: it is found by its id.
-    ASSERT_TRUE(runUntil([&] { return rowRect(list, messages->indexOfId(searched)).has_value(); }));
-    testing_support::processEvents(std::chrono::milliseconds(200));
+    const auto centred = [&] {
+        const std::optional<QRectF> hit = rowRect(list, messages->indexOfId(searched));
+        return hit && std::abs(hit->center().y() - list->height() / 2) <= hit->height() / 2 + 2;
+    };
+    ASSERT_TRUE(runUntil(centred));
     const int index = messages->indexOfId(searched);
-    const QRectF hit = *rowRect(list, index);
-    EXPECT_NEAR(hit.center().y(), list->height() / 2, hit.height() / 2 + 2);
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
     auto *highlight = row->findChild<QQuickItem *>(QStringLiteral("highlight"));
     ASSERT_TRUE(highlight);

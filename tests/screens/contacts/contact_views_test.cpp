@@ -6,6 +6,7 @@
 #include "map/tile_fetcher.h"
 #include "preferences.h"
 #include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
@@ -24,11 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::itemNamed;
-using testing_support::processEvents;
 using testing_support::runUntil;
 using testing_support::shownItemsNamed;
 
@@ -86,12 +88,20 @@ protected:
         view->resize(size);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     }
     void screenshot(const QString &name) {
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
     }
     QStringList names() const { return testing_support::accessibleNames(view.get()); }
+    // Waits until a screen reader finds every one of `expected`.
+    bool waitForNames(const QStringList &expected) const {
+        return runUntil([&] {
+            const QStringList shown = names();
+            return std::all_of(expected.begin(), expected.end(),
+                               [&](const QString &name) { return shown.contains(name); });
+        });
+    }
     void expectNoAccessibilityProblem() const {
         QStringList problems;
         for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
@@ -152,10 +162,8 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
             show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex(char(c.type))}}));
         auto *state = view->rootObject()->property("contactState").value<QObject *>();
         ASSERT_TRUE(runUntil([&] { return state->property("hasContact").toBool(); }));
-        processEvents(200ms);
+        EXPECT_TRUE(waitForNames(always + c.shown)) << names().join(u'|').toStdString();
         const QStringList shown = names();
-        for (const QString &name : always + c.shown)
-            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
         for (const QString &name : c.hidden)
             EXPECT_FALSE(shown.contains(name)) << name.toStdString();
         expectNoAccessibilityProblem();
@@ -200,17 +208,13 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
     }));
     EXPECT_DOUBLE_EQ(map->property("zoom").toDouble(), 15.0);
     ASSERT_TRUE(runUntil([&] { return map->property("loadedTiles").toInt() > 0; }, 10s));
-    processEvents(300ms);
-    const QStringList shown = names();
-    for (const char *name : {"Channel 1", "Copy", "Reload"})
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(waitForNames({"Channel 1", "Copy", "Reload"})) << names().join(u'|').toStdString();
     expectNoAccessibilityProblem();
     screenshot(QStringLiteral("contact_telemetry"));
 
     // Automatic update on: the strip's second line and its stop button.
     QMetaObject::invokeMethod(state, "startAutoUpdate");
-    processEvents(200ms);
-    EXPECT_TRUE(names().contains(QStringLiteral("Stop Auto Update")));
+    EXPECT_TRUE(waitForNames({"Stop Auto Update"})) << names().join(u'|').toStdString();
     screenshot(QStringLiteral("contact_telemetry_auto_update"));
     QMetaObject::invokeMethod(state, "stopAutoUpdate");
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -238,10 +242,9 @@ TEST_F(ContactViewsTest, PermissionsScreenShowsTheCommandLineQuestionToChatUsers
         QObject *state = rootState("permissionsState");
         ASSERT_TRUE(runUntil(
             [&] { return !state->property("loading").toBool() && !state->property("subtitle").toString().isEmpty(); }));
-        processEvents(200ms);
         auto *cli = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("remoteCliQuestion"));
         ASSERT_TRUE(cli);
-        EXPECT_EQ(cli->isVisible(), key == '\x11');
+        EXPECT_TRUE(runUntil([&] { return cli->isVisible() == (key == '\x11'); }));
         expectNoAccessibilityProblem();
         if (key == '\x11') {
             EXPECT_TRUE(state->property("allowTelemetryBase").toBool());
@@ -280,9 +283,14 @@ TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
     EXPECT_TRUE(link.contains(QStringLiteral("name=Caf%C3%A9+Room+2"))) << link.toStdString();
     auto *code = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("qrCode"));
     ASSERT_TRUE(code);
-    const QImage shot = view->grabWindow();
-    const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
-    EXPECT_EQ(scanQrCode(shot.copy(area.toAlignedRect())), std::optional(link));
+    QImage shot;
+    std::optional<QString> scanned;
+    EXPECT_TRUE(runUntil([&] {
+        shot = view->grabWindow();
+        scanned =
+            scanQrCode(shot.copy(code->mapRectToScene(QRectF(0, 0, code->width(), code->height())).toAlignedRect()));
+        return scanned == std::optional(link);
+    })) << scanned.value_or(QStringLiteral("no code")).toStdString();
     QMetaObject::invokeMethod(state, "copyLink");
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Copied to Clipboard"));
@@ -315,8 +323,7 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
                                  QSize(420, 640)));
     auto *lines = itemNamed(view->rootObject(), QStringLiteral("consoleLines"));
     ASSERT_TRUE(lines);
-    ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
-    processEvents(200ms);
+    ASSERT_TRUE(runUntil([&] { return shownItemsNamed(lines, QStringLiteral("consoleLine")).size() == 2; }));
 
     QAccessibleInterface *title = accessibleOf(itemNamed(view->rootObject(), QStringLiteral("titleButton")));
     ASSERT_TRUE(title);
@@ -353,13 +360,14 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
         line->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("consoleLineMenu"));
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
+        // A generous bound: the opening animates, which takes its frames on a busy machine.
+        ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }, 30s));
         const bool own = line->text(QAccessible::Name).startsWith(QStringLiteral("> "));
         EXPECT_EQ(menu->property("canSendAgain").toBool(), own);
         EXPECT_EQ(menu->property("lineText").toString(),
                   own ? QStringLiteral("ver") : QStringLiteral("v1.14.0 <i>beta</i>"));
         QMetaObject::invokeMethod(menu, "close");
-        ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }));
+        ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }, 30s));
     }
 
     // The banner's close button, pressed by a screen reader, closes it for good.

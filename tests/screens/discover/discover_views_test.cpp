@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "screens/discover/view_path_screen_state.h"
+#include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
@@ -26,7 +27,6 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::await;
-using testing_support::processEvents;
 using testing_support::runUntil;
 
 class DiscoverViewsTest : public DiscoverTest {
@@ -55,7 +55,7 @@ protected:
         view->resize(420, 760);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        processEvents(400ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     }
     QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
     void screenshot(const QString &name) {
@@ -79,18 +79,20 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     addContact(key('\x02'), QStringLiteral("Walker"));
     load("DiscoverScreen");
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
-    processEvents(300ms);
-    screenshot(QStringLiteral("discover_list"));
     // Rows build only what they show: the added node its check mark, the
     // others their "Add" button, and no check box outside selection mode.
-    EXPECT_EQ(visibleNamed(QStringLiteral("addButton")).size(), 2);
-    EXPECT_EQ(visibleNamed(QStringLiteral("removeContactButton")).size(), 1);
+    EXPECT_TRUE(runUntil([&] {
+        return visibleNamed(QStringLiteral("addButton")).size() == 2 &&
+               visibleNamed(QStringLiteral("removeContactButton")).size() == 1;
+    })) << visibleNamed(QStringLiteral("addButton")).size()
+        << " Add buttons, " << visibleNamed(QStringLiteral("removeContactButton")).size() << " check marks";
     EXPECT_TRUE(visibleNamed(QStringLiteral("selectBox")).isEmpty());
+    screenshot(QStringLiteral("discover_list"));
     QMetaObject::invokeMethod(screenState(), "longPress", Q_ARG(int, 0));
-    processEvents(300ms);
+    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("selectBox")).size() == 3; }))
+        << visibleNamed(QStringLiteral("selectBox")).size() << " check boxes";
     screenshot(QStringLiteral("discover_selection"));
     const auto boxes = visibleNamed(QStringLiteral("selectBox"));
-    EXPECT_EQ(boxes.size(), 3);
     EXPECT_EQ(
         std::count_if(boxes.begin(), boxes.end(), [](QQuickItem *box) { return box->property("checked").toBool(); }),
         1);
@@ -98,18 +100,18 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     EXPECT_TRUE(visibleNamed(QStringLiteral("removeContactButton")).isEmpty());
     QMetaObject::invokeMethod(screenState(), "back");
     QMetaObject::invokeMethod(screenState(), "setQuery", Q_ARG(QString, QStringLiteral("nobody")));
-    processEvents(300ms);
-    EXPECT_TRUE(item(QStringLiteral("emptyState"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("emptyState"))->isVisible(); }));
     screenshot(QStringLiteral("discover_no_results"));
     // The map is built when it first shows, and stays built.
     EXPECT_EQ(item(QStringLiteral("discoverMap")), nullptr);
     screenState()->setProperty("view", 1);
-    processEvents(500ms);
-    ASSERT_NE(item(QStringLiteral("discoverMap")), nullptr);
-    EXPECT_TRUE(item(QStringLiteral("discoverMap"))->isVisible());
+    ASSERT_TRUE(runUntil(
+        [&] { return item(QStringLiteral("discoverMap")) && item(QStringLiteral("discoverMap"))->isVisible(); }));
     screenshot(QStringLiteral("discover_map"));
     screenState()->setProperty("view", 0);
-    processEvents(100ms);
+    ASSERT_TRUE(runUntil(
+        [&] { return !item(QStringLiteral("discoverMap")) || !item(QStringLiteral("discoverMap"))->isVisible(); }));
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     EXPECT_NE(item(QStringLiteral("discoverMap")), nullptr);
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -119,7 +121,7 @@ TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
             QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, -41286500, 174776200);
     load("DiscoveredContactScreen", {{QStringLiteral("publicKey"), QString::fromLatin1(key('\x01').toHex())}});
     ASSERT_TRUE(runUntil([&] { return screenState()->property("hasRow").toBool(); }));
-    processEvents(300ms);
+    testing_support::processEvents(300ms);
     EXPECT_TRUE(item(QStringLiteral("addCard"))->isVisible());
     screenshot(QStringLiteral("discovered_contact"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -150,7 +152,6 @@ TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
     const Contact stored = *await(database->getContact(carol.publicKey));
     load("SetContactPathScreen", {{QStringLiteral("contact"), QVariant::fromValue(stored)}});
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("entryList"))->property("count").toInt() == 2; }));
-    processEvents(200ms);
     screenshot(QStringLiteral("set_contact_path"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -169,13 +170,12 @@ TEST_F(DiscoverViewsTest, ViewPathShowsTheListAndTheMap) {
                             {QStringLiteral("repeaterCaption"), QStringLiteral("Repeated the Advert")},
                             {QStringLiteral("receiverCaption"), QStringLiteral("You received the Advert")}});
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("hopRows"))->property("count").toInt() == 2; }));
-    processEvents(200ms);
-    EXPECT_TRUE(item(QStringLiteral("senderRow"))->isVisible());
-    EXPECT_TRUE(item(QStringLiteral("selfRow"))->isVisible());
+    EXPECT_TRUE(runUntil([&] {
+        return item(QStringLiteral("senderRow"))->isVisible() && item(QStringLiteral("selfRow"))->isVisible();
+    }));
     screenshot(QStringLiteral("view_path_list"));
     screenState()->setProperty("view", 1);
-    processEvents(300ms);
-    EXPECT_TRUE(item(QStringLiteral("noPathInfo"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("noPathInfo"))->isVisible(); }));
     screenshot(QStringLiteral("view_path_map_empty"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -212,26 +212,29 @@ TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
     // The layer draws what the state built, through the view's binding.
     EXPECT_EQ(layer->polylineList(), qobject_cast<ViewPathScreenState *>(screenState())->polylineList());
     EXPECT_TRUE(layer->isVisible());
-    processEvents(800ms);
-    const QImage shot = view->grabWindow();
-    shot.save(testing_support::screenshotPath(QStringLiteral("discover"), QStringLiteral("view_path_map_lines")));
     // The red line across the unknown hop is drawn: a red pixel near 3/8 of
     // the way (its middle holds an arrow).
     auto *map = item(QStringLiteral("pathMap"));
     const QGeoCoordinate from(-40.9, 175.3);
     const QGeoCoordinate to(-41.1, 174.9);
-    QPointF middle;
-    QMetaObject::invokeMethod(map, "toView", Q_RETURN_ARG(QPointF, middle),
-                              Q_ARG(double, from.latitude() + (to.latitude() - from.latitude()) * 3 / 8),
-                              Q_ARG(double, from.longitude() + (to.longitude() - from.longitude()) * 3 / 8));
-    const QPoint centre = map->mapToScene(middle).toPoint() * shot.devicePixelRatio();
-    bool red = false;
-    for (int dy = -24; dy <= 24 && !red; ++dy) {
-        for (int dx = -24; dx <= 24 && !red; ++dx) {
-            const QColor pixel = shot.pixelColor(centre + QPoint(dx, dy));
-            red = pixel.red() > 200 && pixel.green() < 100 && pixel.blue() < 100;
+    QImage shot;
+    QPoint centre;
+    const auto drawnRed = [&] {
+        shot = view->grabWindow();
+        QPointF middle;
+        QMetaObject::invokeMethod(map, "toView", Q_RETURN_ARG(QPointF, middle),
+                                  Q_ARG(double, from.latitude() + (to.latitude() - from.latitude()) * 3 / 8),
+                                  Q_ARG(double, from.longitude() + (to.longitude() - from.longitude()) * 3 / 8));
+        centre = map->mapToScene(middle).toPoint() * shot.devicePixelRatio();
+        for (int dy = -24; dy <= 24; ++dy) {
+            for (int dx = -24; dx <= 24; ++dx) {
+                const QColor pixel = shot.pixelColor(centre + QPoint(dx, dy));
+                if (pixel.red() > 200 && pixel.green() < 100 && pixel.blue() < 100) return true;
+            }
         }
-    }
-    EXPECT_TRUE(red) << "no red line near " << centre.x() << "," << centre.y();
+        return false;
+    };
+    EXPECT_TRUE(runUntil(drawnRed, 20s)) << "no red line near " << centre.x() << "," << centre.y();
+    shot.save(testing_support::screenshotPath(QStringLiteral("discover"), QStringLiteral("view_path_map_lines")));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
