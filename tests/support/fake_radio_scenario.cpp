@@ -119,12 +119,17 @@ void applyState(const Json &document, FakeRadioState &state) {
             state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame"))};
     }
 }
+
+Json parseObject(const QByteArray &text) {
+    const Json document = Json::parse(text.toStdString());
+    if (!document.is_object()) throw std::invalid_argument("not a JSON object");
+    return document;
+}
 } // namespace
 
 void FakeRadioScenario::apply(const QByteArray &text, FakeRadio &radio) {
     try {
-        const Json document = Json::parse(text.toStdString());
-        if (!document.is_object()) throw std::invalid_argument("the scenario is not a JSON object");
+        const Json document = parseObject(text);
         applyState(document, radio.state());
         if (document.contains("replies")) {
             for (const auto &[code, replies] : document.at("replies").items()) {
@@ -139,6 +144,21 @@ void FakeRadioScenario::apply(const QByteArray &text, FakeRadio &radio) {
                 radio.setReplies(command, frames);
             }
         }
+    } catch (const std::invalid_argument &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw std::invalid_argument(error.what());
+    }
+}
+
+void FakeRadioScenario::instruct(const QByteArray &text, FakeRadio &radio) {
+    try {
+        const Json instruction = parseObject(text);
+        if (instruction.contains("waitingMessages")) {
+            for (const Json &message : instruction.at("waitingMessages"))
+                radio.state().waitingMessages << waitingMessageOf(message);
+        }
+        if (instruction.contains("push")) radio.send(bytes(instruction.at("push")));
     } catch (const std::invalid_argument &) {
         throw;
     } catch (const std::exception &error) {

@@ -13,4 +13,9 @@
 // in hex). Throws std::invalid_argument for a document it cannot read.
 namespace FakeRadioScenario {
 void apply(const QByteArray &document, FakeRadio &radio);
-}
+// Acts on one instruction for the running radio (a JSON object): its
+// "waitingMessages", written as in a scenario, join the end of the queue,
+// then its "push", a hex frame, is sent at once. Throws std::invalid_argument
+// for an instruction it cannot read.
+void instruct(const QByteArray &instruction, FakeRadio &radio);
+} // namespace FakeRadioScenario
