@@ -16,7 +16,7 @@ packages=(
   qml6-module-qtcharts qml6-module-qtpositioning qml6-module-qtcore qml6-module-qttest
   qml6-module-qt-labs-folderlistmodel qml6-module-qtmultimedia gstreamer1.0-plugins-good
   libserialport-dev nlohmann-json3-dev libqrencode-dev libzbar-dev
-  socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri
+  socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri at-spi2-core libxcb1-dev
   clang libfuzzer-14-dev
   fonts-material-design-icons-iconfont fonts-noto-cjk
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
