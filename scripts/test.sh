@@ -80,17 +80,13 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest_in build "$PWD/scripts/with_secret_service.sh" ctest "${ctest_args[@]}"
 
-# The secret service's own tests and the real application: without a service
-# the key of remembered passwords lives in a file. (Run directly: ctest would
-# list the cases of every test binary again first.)
+# The secret service's own tests once more without a service: the key of
+# remembered passwords then lives in a file. (Run directly: ctest would list
+# the cases of every test binary again first.) The tests that start the real
+# application give it a desktop of their own, without a service.
 phase "tests without a secret service"
-without_secret_service() {
-  export QT_LOGGING_RULES="trellune.debug=false"
-  ./tests/bin/database_test --gtest_filter='SecretServiceTest.*' &&
-    ./tests/bin/app_window_test
-}
-export -f without_secret_service
-ctest_in build bash -c without_secret_service
+ctest_in build env QT_LOGGING_RULES="trellune.debug=false" \
+    ./tests/bin/database_test --gtest_filter='SecretServiceTest.*'
 
 # Every parser of outside input under libFuzzer for a few seconds (a small
 # clang tree of just the parser sources; scripts/fuzz.sh runs one longer).

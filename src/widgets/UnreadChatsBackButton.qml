@@ -20,6 +20,7 @@ ToolButton {
 
     text: qsTranslate("QShortcut", "Back")
     Accessible.name: text
+    Accessible.onPressAction: clicked()
     contentItem: Icon {
         name: "arrow_back"
         color: Theme.onAppBar

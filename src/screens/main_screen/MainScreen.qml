@@ -151,6 +151,7 @@ Page {
                 Material.background: "white"
                 Material.foreground: "black"
                 onClicked: screen.screenState.openScreen("ConnectScreen")
+                Accessible.onPressAction: clicked()
             }
             CustomPopupMenu {
                 id: overflow

@@ -1,0 +1,281 @@
+// The application as a person who uses a screen reader meets it: the real
+// executable, started with a fresh home on a desktop of the test's own,
+// connects over TCP to the fake radio program and is driven only through the
+// accessibility tree it publishes over AT-SPI.
+
+#include "r.h"
+#include "support/atspi_client.h"
+#include "support/test_desktop.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace {
+using namespace std::chrono_literals;
+using testing_support::runUntil;
+
+// Generous bounds that only stop a test that has already failed: the
+// sanitizer build starts the app in seconds, and a loaded machine is slower.
+constexpr auto kStartBound = 90s;
+constexpr auto kStepBound = 30s;
+
+constexpr quint32 kEndKey = 0xff57;
+constexpr quint32 kBackSpaceKey = 0xff08;
+
+// A radio with two contacts, two channels in four slots, and a message from a
+// contact and one in each channel waiting.
+constexpr const char *kScenario = R"({
+  "name": "Journey Radio",
+  "contacts": [
+    {"publicKey": "a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1",
+     "type": 1, "name": "Alice", "lastAdvert": 1700000000, "lastModified": 1700000000},
+    {"publicKey": "b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2",
+     "type": 1, "name": "Bob", "lastAdvert": 1700000000, "lastModified": 1700000000}
+  ],
+  "channels": [
+    {"name": "Public", "secret": "8b3387e9c5cdea6ac9e5edbaa115cd72"},
+    {"name": "#hiking", "secret": "2370a013053e384e5f18918bc2b26baf"},
+    {}, {}
+  ],
+  "waitingMessages": [
+    {"keyPrefix": "a1a1a1a1a1a1", "senderTimestamp": 1700000100, "text": "Are you on the trail?"},
+    {"channelIdx": 0, "senderTimestamp": 1700000200, "text": "Bob: Morning all"},
+    {"channelIdx": 1, "senderTimestamp": 1700000300, "text": "Alice: Summit at noon"}
+  ]
+})";
+
+// The fake radio program: the frames it received, as it reports them, and
+// instructions on its standard input.
+class FakeRadioProgram {
+public:
+    bool start(const QString &scenarioPath) {
+        QObject::connect(&_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+        _process.start(QStringLiteral(TRELLUNE_FAKE_RADIO_PATH), {scenarioPath});
+        return runUntil([this] { return _port > 0 || _process.state() == QProcess::NotRunning; }, kStepBound) &&
+               _port > 0;
+    }
+    ~FakeRadioProgram() {
+        _process.terminate();
+        if (!_process.waitForFinished(5000)) _process.kill();
+    }
+    int port() const { return _port; }
+    const QList<QByteArray> &received() const { return _received; }
+    void instruct(const nlohmann::json &instruction) {
+        _process.write(QByteArray::fromStdString(instruction.dump()) + '\n');
+    }
+    QString standardError() { return QString::fromUtf8(_process.readAllStandardError()); }
+
+private:
+    void readLines() {
+        while (_process.canReadLine()) {
+            const auto line = nlohmann::json::parse(_process.readLine().toStdString(), nullptr, false);
+            if (!line.is_object()) continue;
+            if (line.contains("port")) _port = line["port"].get<int>();
+            if (line.contains("received"))
+                _received << QByteArray::fromHex(QByteArray::fromStdString(line["received"].get<std::string>()));
+        }
+    }
+
+    QProcess _process;
+    int _port = 0;
+    QList<QByteArray> _received;
+};
+
+// The texts of the channel sends among the frames, by slot: command 3, text
+// type, slot, timestamp, then the text.
+QStringList channelSendTexts(const QList<QByteArray> &frames, int channelIdx) {
+    QStringList texts;
+    for (const QByteArray &frame : frames) {
+        if (frame.size() >= 7 && frame.at(0) == 3 && frame.at(2) == channelIdx)
+            texts << QString::fromUtf8(frame.mid(7));
+    }
+    return texts;
+}
+
+// QML reports its warnings with the file they come from, and console output
+// with "qml:".
+QStringList qmlWarnings(const QString &standardError) {
+    QStringList warnings;
+    for (const QString &line : standardError.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String(".qml:")) || line.contains(QLatin1String("qml:")) ||
+            line.contains(QLatin1String("QML")))
+            warnings << line;
+    }
+    return warnings;
+}
+
+class AppJourneyTest : public ::testing::Test {
+protected:
+    const QString kSessionName = QStringLiteral("journey-session");
+
+    void TearDown() override {
+        if (_app.state() != QProcess::NotRunning) {
+            _app.kill();
+            _app.waitForFinished(5000);
+        }
+        _a11y.reset();
+        QDBusConnection::disconnectFromBus(kSessionName);
+    }
+
+    // Starts the app on the desktop with a home of its own, as a person
+    // starts it for the first time, with its accessibility tree published.
+    void startApp() {
+        QProcessEnvironment environment = _desktop.environment();
+        environment.insert(QStringLiteral("HOME"), _home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), _home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), _home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trellune.debug=false"));
+        // The OpenGL driver leaves allocations that LeakSanitizer cannot attribute.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        _app.setProcessEnvironment(environment);
+        _app.start(QStringLiteral(TRELLUNE_APP_PATH), {});
+    }
+
+    AtSpiObject window() const {
+        for (const AtSpiObject &child : _a11y->children(_application)) {
+            if (_a11y->element(child).role == QLatin1String("frame")) return child;
+        }
+        return {};
+    }
+
+    // What the screen reader finds on the screen, for failure messages.
+    std::string shown() const {
+        QStringList lines;
+        for (const AtSpiElement &element : _a11y->shownElements(_application))
+            lines << element.role + QStringLiteral(" \"") + element.name + QLatin1Char('"');
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    std::optional<AtSpiElement> waitShown(const QString &name, const QString &role,
+                                          std::chrono::milliseconds bound = kStepBound) {
+        std::optional<AtSpiElement> found;
+        runUntil([&] { return (found = _a11y->findShown(_application, name, role)).has_value(); }, bound);
+        return found;
+    }
+
+    bool waitGone(const QString &name, const QString &role) {
+        return runUntil([&] { return !_a11y->findShown(_application, name, role); }, kStepBound);
+    }
+
+    // Waits for the control, then presses it as a screen reader does.
+    bool press(const QString &name, const QString &role) {
+        const auto control = waitShown(name, role);
+        return control && _a11y->press(control->object);
+    }
+
+    // Moves the keyboard to the field, empties it and types the text, key by
+    // key, as a person at the keyboard does.
+    bool typeInto(const QString &fieldName, const QString &text) {
+        const auto field = waitShown(fieldName, QStringLiteral("text"));
+        if (!field || !_a11y->grabFocus(field->object)) return false;
+        if (!runUntil([&] { return hasState(_a11y->element(field->object), AtSpiState::Focused); }, kStepBound))
+            return false;
+        const QString before = _a11y->text(field->object);
+        if (!before.isEmpty()) {
+            _a11y->pressKey(kEndKey);
+            for (int i = 0; i < before.size(); ++i)
+                _a11y->pressKey(kBackSpaceKey);
+            if (!runUntil([&] { return _a11y->text(field->object).isEmpty(); }, kStepBound)) return false;
+        }
+        _a11y->typeText(text);
+        return runUntil([&] { return _a11y->text(field->object) == text; }, kStepBound);
+    }
+
+    TestDesktop _desktop;
+    QTemporaryDir _home;
+    QProcess _app;
+    std::unique_ptr<AtSpiClient> _a11y;
+    AtSpiObject _application;
+};
+
+TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
+    const AppLocalizations &strings = R::strings();
+    const QString button = QStringLiteral("push button");
+    const QString row = QStringLiteral("list item");
+
+    ASSERT_TRUE(_desktop.start()) << _desktop.error().toStdString();
+    QFile scenario(_home.filePath(QStringLiteral("scenario.json")));
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly) && scenario.write(kScenario) > 0);
+    scenario.close();
+    FakeRadioProgram radio;
+    ASSERT_TRUE(radio.start(scenario.fileName())) << radio.standardError().toStdString();
+
+    // The accessibility bus comes up before the app, which then publishes its tree on it.
+    _a11y = std::make_unique<AtSpiClient>(QDBusConnection::connectToBus(_desktop.sessionBusAddress(), kSessionName));
+    ASSERT_TRUE(_a11y->isConnected()) << _a11y->error().toStdString();
+    startApp();
+    ASSERT_TRUE(_app.waitForStarted(30000)) << _app.errorString().toStdString();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            _application = _a11y->application(_app.processId());
+            return !_application.isNull() && !_desktop.windowsOf(_app.processId()).isEmpty();
+        },
+        kStartBound))
+        << "the app published no accessibility tree and showed no window\n"
+        << _app.readAllStandardError().toStdString();
+    // The window gets the keyboard, as a window manager gives it to the window a person picks.
+    const quint32 appWindow = _desktop.windowsOf(_app.processId()).constFirst();
+    ASSERT_TRUE(_desktop.focusWindow(appWindow));
+    ASSERT_TRUE(runUntil([&] { return hasState(_a11y->element(window()), AtSpiState::Active); }, kStepBound));
+
+    // Not connected: Connect, the TCP tab, the radio's address and port, Connect.
+    ASSERT_TRUE(press(strings.connect(), button)) << shown();
+    ASSERT_TRUE(press(QStringLiteral("WIFI"), QStringLiteral("page tab"))) << shown();
+    ASSERT_TRUE(typeInto(strings.ip_address(), QStringLiteral("127.0.0.1"))) << shown();
+    ASSERT_TRUE(typeInto(strings.port(), QString::number(radio.port()))) << shown();
+    ASSERT_TRUE(press(strings.connect(), button)) << shown();
+
+    // A radio met for the first time opens its setup, which a person may skip.
+    ASSERT_TRUE(press(strings.skip_setup(), button)) << shown();
+
+    // The chats: both channels and the contact, each with its waiting message.
+    for (const QString &chat : {QStringLiteral("Public"), QStringLiteral("#hiking"), QStringLiteral("Alice")})
+        ASSERT_TRUE(waitShown(chat, row)) << chat.toStdString() << " is not among the chats\n" << shown();
+
+    // The channel: the waiting message is there; a message typed and sent
+    // reaches the radio with its text, and shows.
+    ASSERT_TRUE(press(QStringLiteral("Public"), row));
+    ASSERT_TRUE(waitShown(QStringLiteral("Bob: Morning all"), row)) << shown();
+    const QString sent = QStringLiteral("On my way, 10 minutes");
+    ASSERT_TRUE(typeInto(strings.send_a_message_hint(), sent)) << shown();
+    ASSERT_TRUE(press(strings.send_a_message(), button)) << shown();
+    EXPECT_TRUE(runUntil([&] { return channelSendTexts(radio.received(), 0).contains(sent); }, kStepBound))
+        << "the radio received no channel send of the text; channel sends: "
+        << channelSendTexts(radio.received(), 0).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(waitShown(sent, row)) << shown();
+
+    // A message the radio receives while the channel is open shows in it.
+    const QString answer = QStringLiteral("Bob: See you at the bridge");
+    radio.instruct(
+        {{"waitingMessages", {{{"channelIdx", 0}, {"senderTimestamp", 1700000400}, {"text", answer.toStdString()}}}},
+         {"push", "83"}});
+    EXPECT_TRUE(waitShown(answer, row)) << shown();
+
+    // Back to the chats (the back arrow bears Qt's own word), then the window
+    // closes and the app ends.
+    ASSERT_TRUE(press(QStringLiteral("Back"), button)) << shown();
+    EXPECT_TRUE(waitGone(QStringLiteral("Bob: Morning all"), row)) << shown();
+    EXPECT_TRUE(waitShown(QStringLiteral("#hiking"), row)) << shown();
+    ASSERT_TRUE(_desktop.closeWindow(appWindow));
+    ASSERT_TRUE(runUntil([&] { return _app.state() == QProcess::NotRunning; }, kStepBound))
+        << "the app did not end when its window closed";
+    EXPECT_EQ(_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(_app.exitCode(), 0);
+
+    const QString standardError = QString::fromUtf8(_app.readAllStandardError());
+    EXPECT_TRUE(qmlWarnings(standardError).isEmpty()) << standardError.toStdString();
+}
+} // namespace
