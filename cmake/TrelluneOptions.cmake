@@ -4,6 +4,11 @@ target_compile_options(trellune_options INTERFACE -Wall -Wextra -Wpedantic -Wno-
 if(TRELLUNE_WERROR)
   target_compile_options(trellune_options INTERFACE -Werror)
 endif()
+if(TRELLUNE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A batch includes its sources, and GCC takes a type local to an included
+  # file inside another type for one in a header.
+  target_compile_options(trellune_options INTERFACE -Wno-subobject-linkage)
+endif()
 target_compile_definitions(trellune_options INTERFACE
   QT_NO_EMIT
   QCORO_NO_WARN_DEPRECATED_TASK_H)

@@ -70,7 +70,7 @@ lean_debug=(-DCMAKE_CXX_FLAGS_DEBUG="-g1 -gz" -DCMAKE_C_FLAGS_DEBUG="-g1 -gz")
 
 phase build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
-    -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON "${lean_debug[@]}"
+    -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON -DTRELLUNE_UNITY_BUILD=ON "${lean_debug[@]}"
 cmake --build build
 
 phase tests

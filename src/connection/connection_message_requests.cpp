@@ -10,7 +10,7 @@
 #include <coroutine>
 
 namespace {
-constexpr int kKeyPrefixSize = 6;
+constexpr int kMessageKeyPrefixSize = 6;
 constexpr int kCliTxtType = 1;
 
 // The failure of a text that needs more than `limit` UTF-8 bytes; such a
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<Connection::WaitingMessage>> Connection::syncNextMessa
 QCoro::Task<QString> Connection::runCliCommand(QByteArray publicKey, QString command, int extraTimeoutMillis) {
     _cliSequence = (_cliSequence + 1) % 255;
     const QString prefix = HexUtil::byteToHex(int(_cliSequence)) + QLatin1Char('|');
-    const QByteArray keyPrefix = publicKey.left(kKeyPrefixSize);
+    const QByteArray keyPrefix = publicKey.left(kMessageKeyPrefixSize);
     // Both commands belong to whoever asked for this one.
     const std::shared_ptr<OwnerLifetime> owner = OwnerLifetime::current();
 
@@ -131,7 +131,7 @@ QCoro::Task<void> Connection::sendCommandSendTxtMsg(int txtType, int attempt, in
                                   .writeByte(txtType)
                                   .writeByte(attempt)
                                   .writeUInt32LE(timestamp)
-                                  .writeBytes(publicKey.left(kKeyPrefixSize))
+                                  .writeBytes(publicKey.left(kMessageKeyPrefixSize))
                                   .writeString(text)
                                   .toBytes());
 }

@@ -11,7 +11,7 @@
 #include "utils/time_util.h"
 
 namespace {
-const QString kTable = QStringLiteral("contact_messages");
+const QString kContactMessagesTable = QStringLiteral("contact_messages");
 const QString kById = QStringLiteral("\"id\" = ?");
 const QString kSendingById = QStringLiteral("\"id\" = ? AND \"status\" = 'sending'");
 
@@ -54,7 +54,7 @@ QCoro::Task<int64_t> Database::insertOutgoingContactMessage(int64_t attempt, QBy
     // A message sent again: the new row and the old row's removal commit together.
     auto job = [companion, replaced = *replacesId](SqlSession &session) {
         const int64_t id = insertRow(session, companion);
-        deleteRows(session, kTable, kById, {replaced});
+        deleteRows(session, kContactMessagesTable, kById, {replaced});
         return id;
     };
     co_return co_await transaction(std::move(job));
@@ -175,14 +175,14 @@ QCoro::Task<std::optional<ContactMessage>> Database::getContactMessageById(int64
 }
 
 QCoro::Task<void> Database::deleteContactMessageById(int64_t id) {
-    auto job = [id](SqlSession &session) { deleteRows(session, kTable, kById, {id}); };
+    auto job = [id](SqlSession &session) { deleteRows(session, kContactMessagesTable, kById, {id}); };
     co_await run(std::move(job));
 }
 
 std::unique_ptr<WatchedQuery<QList<ContactMessage>>> Database::watchContactMessages(QByteArray contactPublicKey,
                                                                                     QByteArray ownPublicKey) {
     const auto filter = ContactMessageFilter::between(contactPublicKey, ownPublicKey);
-    return watch<QList<ContactMessage>>({kTable}, [filter](SqlSession &session) {
+    return watch<QList<ContactMessage>>({kContactMessagesTable}, [filter](SqlSession &session) {
         return selectRows<ContactMessage>(
             session, QStringLiteral("WHERE %1 ORDER BY \"id\" DESC").arg(filter.condition), filter.args);
     });
@@ -190,7 +190,9 @@ std::unique_ptr<WatchedQuery<QList<ContactMessage>>> Database::watchContactMessa
 
 QCoro::Task<void> Database::deleteContactMessageHistory(QByteArray publicKeyA, QByteArray publicKeyB) {
     const auto filter = ContactMessageFilter::between(publicKeyA, publicKeyB);
-    auto job = [filter](SqlSession &session) { deleteRows(session, kTable, filter.condition, filter.args); };
+    auto job = [filter](SqlSession &session) {
+        deleteRows(session, kContactMessagesTable, filter.condition, filter.args);
+    };
     co_await run(std::move(job));
 }
 
@@ -199,7 +201,8 @@ QCoro::Task<void> Database::deleteContactMessageHistoryByTxtType(QByteArray publ
     auto filter = ContactMessageFilter::between(publicKeyA, publicKeyB);
     filter.args.append(txtType);
     auto job = [filter](SqlSession &session) {
-        deleteRows(session, kTable, filter.condition + QStringLiteral(" AND \"txt_type\" = ?"), filter.args);
+        deleteRows(session, kContactMessagesTable, filter.condition + QStringLiteral(" AND \"txt_type\" = ?"),
+                   filter.args);
     };
     co_await run(std::move(job));
 }

@@ -10,7 +10,7 @@
 namespace {
 const QString kTelemetry = QStringLiteral("contact_telemetry");
 const QString kDashboard = QStringLiteral("telemetry_contacts");
-const QString kByKey = QStringLiteral("\"contact_public_key\" = ?");
+const QString kByContactKey = QStringLiteral("\"contact_public_key\" = ?");
 
 QHash<QString, ContactTelemetryData> telemetryByKey(SqlSession &session) {
     QHash<QString, ContactTelemetryData> map;
@@ -40,7 +40,7 @@ QCoro::Task<void> Database::saveContactTelemetry(QByteArray contactPublicKey, QB
 QCoro::Task<std::optional<ContactTelemetryData>> Database::getContactTelemetry(QByteArray contactPublicKey) {
     const QString key = HexUtil::bytesToHex(contactPublicKey);
     auto job = [key](SqlSession &session) {
-        return selectFirstRow<ContactTelemetryData>(session, QStringLiteral("WHERE ") + kByKey, {key});
+        return selectFirstRow<ContactTelemetryData>(session, QStringLiteral("WHERE ") + kByContactKey, {key});
     };
     co_return co_await run(std::move(job));
 }
@@ -68,7 +68,7 @@ QCoro::Task<void> Database::addTelemetryContacts(QList<QByteArray> contactPublic
 
 QCoro::Task<void> Database::removeTelemetryContact(QByteArray contactPublicKey) {
     const QString key = HexUtil::bytesToHex(contactPublicKey);
-    auto job = [key](SqlSession &session) { deleteRows(session, kDashboard, kByKey, {key}); };
+    auto job = [key](SqlSession &session) { deleteRows(session, kDashboard, kByContactKey, {key}); };
     co_await run(std::move(job));
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<void> Database::updateTelemetryContactsOrder(QStringList contactPubl
         for (int64_t i = 0; i < contactPublicKeys.size(); ++i) {
             TelemetryContactsCompanion companion;
             companion.sortOrder = i;
-            updateRows(session, companion, kByKey, {contactPublicKeys[i]});
+            updateRows(session, companion, kByContactKey, {contactPublicKeys[i]});
         }
     };
     co_await transaction(std::move(job));

@@ -28,15 +28,15 @@ struct StateListeners {
     }
 };
 
-struct ManagerState {
+struct ConnectionManagerState {
     QPointer<Connection> connection;
     std::optional<SelfInfoResponse> selfInfo;
     std::optional<DeviceInfoResponse> deviceInfo;
     std::vector<StateListeners> stateListeners;
 };
 
-ManagerState &state() {
-    static ManagerState instance;
+ConnectionManagerState &managerState() {
+    static ConnectionManagerState instance;
     return instance;
 }
 
@@ -51,7 +51,7 @@ ConnectionManager *ConnectionManager::instance() {
     return &manager;
 }
 
-Connection *ConnectionManager::currentConnection() { return state().connection.data(); }
+Connection *ConnectionManager::currentConnection() { return managerState().connection.data(); }
 
 bool ConnectionManager::isConnected() {
     Connection *connection = currentConnection();
@@ -100,7 +100,7 @@ QCoro::Task<BleConnection *> ConnectionManager::initBleConnection(BleDevice devi
 }
 
 void ConnectionManager::attachStateListeners(Connection &connection) {
-    auto &all = state().stateListeners;
+    auto &all = managerState().stateListeners;
     std::erase_if(all, [](const StateListeners &entry) { return !entry.connection; });
     for (const auto &entry : all) {
         if (entry.connection == &connection && entry.isAttached()) return;
@@ -117,7 +117,7 @@ void ConnectionManager::attachStateListeners(Connection &connection) {
 }
 
 void ConnectionManager::setCurrentConnection(Connection *connection) {
-    state().connection = connection;
+    managerState().connection = connection;
     // Once per connection object: a connection made current again after a
     // reconnect keeps its one pair, so each state change is announced once.
     if (connection) attachStateListeners(*connection);
@@ -126,29 +126,29 @@ void ConnectionManager::setCurrentConnection(Connection *connection) {
 }
 
 QCoro::Task<void> ConnectionManager::disconnect() {
-    if (QPointer<Connection> connection = state().connection) co_await connection->disconnect(false);
+    if (QPointer<Connection> connection = managerState().connection) co_await connection->disconnect(false);
     co_await BleManager::disconnect();
 }
 
-std::optional<SelfInfoResponse> ConnectionManager::currentSelfInfo() { return state().selfInfo; }
+std::optional<SelfInfoResponse> ConnectionManager::currentSelfInfo() { return managerState().selfInfo; }
 
-std::optional<DeviceInfoResponse> ConnectionManager::currentDeviceInfo() { return state().deviceInfo; }
+std::optional<DeviceInfoResponse> ConnectionManager::currentDeviceInfo() { return managerState().deviceInfo; }
 
 QCoro::Task<void> ConnectionManager::setCurrentSelfInfo(SelfInfoResponse response, bool shouldInitDatabase) {
     AppLogger::logDebug(QStringLiteral("[ConnectionManager] setCurrentSelfInfo: ") + response.name);
-    state().selfInfo = response;
+    managerState().selfInfo = response;
     co_await Preferences::currentSelfInfo().set(response);
     if (shouldInitDatabase) co_await DatabaseManager::setCurrentDatabase(HexUtil::bytesToHex(response.publicKey));
     announce([response] { Q_EMIT instance()->selfInfoChanged(response); });
 }
 
 QCoro::Task<void> ConnectionManager::setCurrentDeviceInfo(DeviceInfoResponse response) {
-    state().deviceInfo = std::move(response);
+    managerState().deviceInfo = std::move(response);
     co_return;
 }
 
 void ConnectionManager::resetForTesting() {
-    state().connection = nullptr;
-    state().selfInfo.reset();
-    state().deviceInfo.reset();
+    managerState().connection = nullptr;
+    managerState().selfInfo.reset();
+    managerState().deviceInfo.reset();
 }

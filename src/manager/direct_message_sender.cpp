@@ -15,6 +15,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -26,11 +27,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the awaited task fails: calls with arguments go through call(), whose
-// own body holds those temporaries.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 QCoro::Task<void> timerDelay(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
 uint32_t secureRandom(uint32_t bound) { return RandomUtil::randomNumber(bound); }

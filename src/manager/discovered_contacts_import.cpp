@@ -26,7 +26,7 @@
 #include <variant>
 
 namespace {
-constexpr int kPublicKeySize = 32;
+constexpr int kImportedKeySize = 32;
 constexpr int kMaxHopCount = 0x3F;
 constexpr int64_t kMaxByte = 0xFF;
 
@@ -97,7 +97,7 @@ DiscoveredContactsImport::rowFor(const companion_config::DiscoveredContact &entr
     if (!isByte(*entry.type) || !isByte(*entry.flags)) return std::nullopt;
     try {
         const QByteArray publicKey = HexUtil::hexToUint8List(*entry.publicKey);
-        if (publicKey.size() != kPublicKeySize) return std::nullopt;
+        if (publicKey.size() != kImportedKeySize) return std::nullopt;
         if (ownPublicKey && *ownPublicKey == publicKey) return std::nullopt;
         const std::optional<int64_t> latitude = microDegrees(entry.latitude);
         const std::optional<int64_t> longitude = microDegrees(entry.longitude);

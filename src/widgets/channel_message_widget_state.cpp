@@ -21,7 +21,7 @@ constexpr uint32_t kMentionAmber = 0xFFFFA000;
 constexpr int kMentionBackgroundAlpha = 0x26;
 const QString kSeparator = QStringLiteral(" \u2022 ");
 
-QString ownName() {
+QString ownNodeName() {
     const auto selfInfo = ConnectionManager::currentSelfInfo();
     return selfInfo ? selfInfo->name : QString();
 }
@@ -127,7 +127,7 @@ QColor ChannelMessageWidgetState::senderColour() const {
 }
 
 bool ChannelMessageWidgetState::mentionsSelf() const {
-    return !_isOutgoing && MessageUtil::isMentioningSelf(_message.text_, ownName());
+    return !_isOutgoing && MessageUtil::isMentioningSelf(_message.text_, ownNodeName());
 }
 
 QString ChannelMessageWidgetState::deliveryText() const {

@@ -10,8 +10,8 @@
 #include "widgets/message_action_rows.h"
 
 namespace {
-constexpr uint32_t kOwnBubble = 0xFF2563EB;
-constexpr uint32_t kReceivedBubble = 0xFFE0E0E0;
+constexpr uint32_t kOwnContactBubble = 0xFF2563EB;
+constexpr uint32_t kReceivedContactBubble = 0xFFE0E0E0;
 constexpr uint32_t kFailedRed = 0xFFDC2626;
 constexpr uint32_t kGrey600 = 0xFF757575;
 constexpr int64_t kDefaultMaxAttempts = 3;
@@ -159,7 +159,7 @@ QString ContactMessageWidgetState::bottomText() const {
 
 QColor ContactMessageWidgetState::backgroundColour() const {
     if (isFailedOrCancelled(_message.status)) return QColor::fromRgba(kFailedRed);
-    return QColor::fromRgba(_isOutgoing ? kOwnBubble : kReceivedBubble);
+    return QColor::fromRgba(_isOutgoing ? kOwnContactBubble : kReceivedContactBubble);
 }
 
 QColor ContactMessageWidgetState::textColour() const {

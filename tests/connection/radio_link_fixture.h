@@ -5,6 +5,7 @@
 #include "preferences/preference_store.h"
 #include "support/fake_radio.h"
 #include "support/test_support.h"
+#include "utils/hex_util.h"
 
 #include <gtest/gtest.h>
 
@@ -101,3 +102,9 @@ protected:
 private:
     QTemporaryDir _settingsFolder;
 };
+
+// Bytes written as hexadecimal, spaces allowed between them.
+inline QByteArray hex(const QString &text) { return HexUtil::hexToUint8List(QString(text).remove(QLatin1Char(' '))); }
+
+// A task of any result as a task of none, for tables of requests.
+template <typename T> QCoro::Task<void> ignoreResult(QCoro::Task<T> task) { co_await std::move(task); }

@@ -22,10 +22,6 @@ using testing_support::runUntil;
 
 namespace {
 
-QByteArray hex(const QString &text) { return HexUtil::hexToUint8List(QString(text).remove(QLatin1Char(' '))); }
-
-template <typename T> QCoro::Task<void> ignoreResult(QCoro::Task<T> task) { co_await std::move(task); }
-
 const QByteArray kNode = hex(QStringLiteral("a1a2a3a4a5a6a7a8") + QString(48, QLatin1Char('0')));
 const QByteArray kOtherNode = hex(QStringLiteral("b1b2b3b4b5b6b7b8") + QString(48, QLatin1Char('0')));
 constexpr uint32_t kTag = 0x0badf00d;

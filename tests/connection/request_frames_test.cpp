@@ -17,10 +17,6 @@ using testing_support::await;
 
 namespace {
 
-QByteArray hex(const QString &text) { return HexUtil::hexToUint8List(QString(text).remove(QLatin1Char(' '))); }
-
-template <typename T> QCoro::Task<void> ignoreResult(QCoro::Task<T> task) { co_await std::move(task); }
-
 const QByteArray kKey = hex(QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
 const QByteArray kSecret = hex(QStringLiteral("0123456789abcdef0123456789abcdef"));
 

@@ -20,9 +20,7 @@ using testing_support::processEvents;
 
 namespace {
 
-template <typename T> QCoro::Task<void> ignoreResult(QCoro::Task<T> task) { co_await std::move(task); }
-
-const QByteArray kKey(32, '\x42');
+const QByteArray kOutcomeKey(32, '\x42');
 
 TEST_F(RadioLinkTest, DeviceQueriesCompleteWithTheDecodedRecords) {
     radio.state().firmwareVersion = QStringLiteral("v1.9.2");
@@ -77,26 +75,29 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"reboot", 19, [](Connection &c) { return c.reboot(); }, kText},
         ErrorCase{"getStats", 56, [](Connection &c) { return ignoreResult(c.getStatsRadio()); }, kException},
         ErrorCase{"factoryReset", 51, [](Connection &c) { return c.factoryReset(); }, kException},
-        ErrorCase{"getContact", 30, [](Connection &c) { return ignoreResult(c.getContact(kKey)); }, kException},
+        ErrorCase{"getContact", 30, [](Connection &c) { return ignoreResult(c.getContact(kOutcomeKey)); }, kException},
         ErrorCase{"addOrUpdateContact", 9,
                   [](Connection &c) {
-                      return c.addOrUpdateContact(kKey, 1, 0, 0xFF, QByteArray(64, '\0'), QStringLiteral("x"), 0, 0, 0);
+                      return c.addOrUpdateContact(kOutcomeKey, 1, 0, 0xFF, QByteArray(64, '\0'), QStringLiteral("x"), 0,
+                                                  0, 0);
                   },
                   kException},
         ErrorCase{"setContactName", 9,
                   [](Connection &c) {
                       Contact contact;
-                      contact.publicKey = kKey;
+                      contact.publicKey = kOutcomeKey;
                       contact.outPath = QByteArray(64, '\0');
                       return c.setContactName(contact, QStringLiteral("x"));
                   },
                   kException},
-        ErrorCase{"removeContact", 15, [](Connection &c) { return c.removeContact(kKey); }, kText},
-        ErrorCase{"resetPath", 13, [](Connection &c) { return c.resetPath(kKey); }, kText},
-        ErrorCase{"shareContact", 16, [](Connection &c) { return c.shareContact(kKey); }, kException},
-        ErrorCase{"exportContact", 17, [](Connection &c) { return ignoreResult(c.exportContact(kKey)); }, kException},
+        ErrorCase{"removeContact", 15, [](Connection &c) { return c.removeContact(kOutcomeKey); }, kText},
+        ErrorCase{"resetPath", 13, [](Connection &c) { return c.resetPath(kOutcomeKey); }, kText},
+        ErrorCase{"shareContact", 16, [](Connection &c) { return c.shareContact(kOutcomeKey); }, kException},
+        ErrorCase{"exportContact", 17, [](Connection &c) { return ignoreResult(c.exportContact(kOutcomeKey)); },
+                  kException},
         ErrorCase{"importContact", 18, [](Connection &c) { return c.importContact(QByteArray(3, '\x01')); }, kText},
-        ErrorCase{"getAdvertPath", 42, [](Connection &c) { return ignoreResult(c.getAdvertPath(kKey)); }, kException},
+        ErrorCase{"getAdvertPath", 42, [](Connection &c) { return ignoreResult(c.getAdvertPath(kOutcomeKey)); },
+                  kException},
         ErrorCase{"getChannel", 31, [](Connection &c) { return ignoreResult(c.getChannel(0)); }, kException},
         ErrorCase{"setChannel", 32, [](Connection &c) { return c.setChannel(0, {}, QByteArray(16, '\0')); }, kText},
         ErrorCase{"deleteChannel", 32, [](Connection &c) { return c.deleteChannel(0); }, kText},
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Connection &c) { return ignoreResult(c.getBatteryAndStorage()); },
                     "[Connection] getBatteryAndStorage timeout"},
         TimeoutCase{"getContact", &RequestTimeouts::getContact, 5s,
-                    [](Connection &c) { return ignoreResult(c.getContact(kKey)); }, "[Connection] getContact timeout"},
+                    [](Connection &c) { return ignoreResult(c.getContact(kOutcomeKey)); },
+                    "[Connection] getContact timeout"},
         TimeoutCase{"getContacts", &RequestTimeouts::getContacts, 5s,
                     [](Connection &c) { return ignoreResult(c.getContacts()); },
                     "[Connection] getContacts: timeout length=0"},

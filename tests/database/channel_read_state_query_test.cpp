@@ -10,13 +10,13 @@
 using testing_support::await;
 
 namespace {
-const QByteArray ownKey(32, '\x7c');
+const QByteArray readerOwnKey(32, '\x7c');
 } // namespace
 
 class ChannelReadStateQueryTest : public StoreQueryTest {
 protected:
     int64_t store(char secret, const QString &text = QStringLiteral("m")) {
-        return await(db->insertOutgoingChannelMessage(secretOf(secret), ownKey, 1, text));
+        return await(db->insertOutgoingChannelMessage(secretOf(secret), readerOwnKey, 1, text));
     }
     static QString hex(char secret) { return HexUtil::bytesToHex(secretOf(secret)); }
 };

@@ -35,7 +35,7 @@ using testing_support::runUntil;
 
 namespace {
 
-QString token(int index) { return QStringLiteral("msg-%1.").arg(index, 4, 10, QLatin1Char('0')); }
+QString messageToken(int index) { return QStringLiteral("msg-%1.").arg(index, 4, 10, QLatin1Char('0')); }
 
 enum class Corruption { FlippedBit, DroppedByte, DuplicatedChunk };
 
@@ -60,11 +60,11 @@ protected:
         const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 40);
         for (int i = 0; i < count; ++i) {
             const uint32_t sent = 1700000000 + uint32_t(i);
-            messages.append(
-                i % 2 == 0
-                    ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % 3].publicKey.left(6), 0, sent,
-                                                      QStringLiteral("hello ") + token(i))
-                    : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent, QStringLiteral("Ann: ") + token(i)));
+            messages.append(i % 2 == 0
+                                ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % 3].publicKey.left(6),
+                                                                  0, sent, QStringLiteral("hello ") + messageToken(i))
+                                : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent,
+                                                                  QStringLiteral("Ann: ") + messageToken(i)));
         }
         radio.setHandler(10, [this](const QByteArray &) {
             radio.send(next < messages.size() ? messages[next++] : FakeRadioFrames::noMoreMessages());

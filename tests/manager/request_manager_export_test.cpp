@@ -20,7 +20,7 @@ namespace {
 constexpr int kExportPrivateKey = 23;
 constexpr int kGetAutoAddConfig = 59;
 const QByteArray kPrivateKey = QByteArray::fromHex(QByteArray("9f").repeated(64));
-const QByteArray kSecret = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+const QByteArray kExportedSecret = QByteArray::fromHex("00112233445566778899aabbccddeeff");
 
 CompanionConfig readBack(const QByteArray &bytes) {
     return CompanionConfig::fromJson(nlohmann::json::parse(bytes.toStdString()));
@@ -60,12 +60,12 @@ TEST_F(ExportTest, TheConfigurationHoldsWhatTheRadioAndTheStoreKnow) {
     state.advertLongitude = 174776200;
     state.manualAddContacts = 1;
     state.advertLocationPolicy = 2;
-    state.channels[0] = {QStringLiteral("#walks"), kSecret};
+    state.channels[0] = {QStringLiteral("#walks"), kExportedSecret};
     // A slot with no name but a secret is in use; one with neither is not.
     state.channels[1] = {QString(), QByteArray(16, '\x21')};
     state.channels[3] = {QStringLiteral("Other name"), QByteArray(16, '\x33')};
     await(RequestManager::syncChannels());
-    await(database->setChannelScope(kSecret, QByteArray::fromHex("0a0b"), QStringLiteral("#nz")));
+    await(database->setChannelScope(kExportedSecret, QByteArray::fromHex("0a0b"), QStringLiteral("#nz")));
     // The stored channel of slot 3 is renamed: same secret, another name.
     await(database->renameChannel(QByteArray(16, '\x33'), QStringLiteral("Renamed")));
     await(database->setChannelScope(QByteArray(16, '\x33'), QByteArray::fromHex("0c0d"), QStringLiteral("#au")));
@@ -87,7 +87,7 @@ TEST_F(ExportTest, TheConfigurationHoldsWhatTheRadioAndTheStoreKnow) {
     ASSERT_TRUE(config.channels);
     ASSERT_EQ(config.channels->size(), 3);
     EXPECT_EQ(config.channels->at(0),
-              (companion_config::Channel{QStringLiteral("#walks"), QString::fromLatin1(kSecret.toHex()),
+              (companion_config::Channel{QStringLiteral("#walks"), QString::fromLatin1(kExportedSecret.toHex()),
                                          QStringLiteral("#nz"), QStringLiteral("0a0b"), std::nullopt}));
     EXPECT_EQ(config.channels->at(1).name, QString());
     EXPECT_EQ(config.channels->at(2).name, QStringLiteral("Other name"));

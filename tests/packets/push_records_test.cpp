@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-BufferWriter body() { return BufferWriter(); }
 const QByteArray kKey = countingBytes(32, 0x10);
 const QByteArray kPrefix = countingBytes(6, 0xC0);
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <ostream>
 
+// A frame body being written.
+inline BufferWriter body() { return BufferWriter(); }
+
 // Decodes `body` (a frame without its code byte) as `Record`.
 template <typename Record, typename... Args> auto decodeBody(const QByteArray &body, Args... args) {
     BufferReader reader(body);

@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-BufferWriter body() { return BufferWriter(); }
 
 template <typename Record> struct Case {
     const char *name;

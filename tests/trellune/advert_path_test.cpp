@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+QByteArray pathHex(const char *text) { return QByteArray::fromHex(text); }
 
 Advert advertWithAppData(const QByteArray &appData) {
     return Advert::fromBytes(QByteArray(32, '\x11') + QByteArray(4, '\0') + QByteArray(64, '\x22') + appData);
@@ -14,9 +14,9 @@ Advert advertWithAppData(const QByteArray &appData) {
 } // namespace
 
 TEST(Advert, ReadsKeyAndKeepsTheApplicationData) {
-    const Advert advert = advertWithAppData(hex("81") + "Bob");
+    const Advert advert = advertWithAppData(pathHex("81") + "Bob");
     EXPECT_EQ(advert.publicKey, QByteArray(32, '\x11'));
-    EXPECT_EQ(advert.appData, hex("81") + "Bob");
+    EXPECT_EQ(advert.appData, pathHex("81") + "Bob");
     EXPECT_EQ(Advert::fromBytes(QByteArray(100, '\0')).appData, QByteArray());
     EXPECT_THROW(Advert::fromBytes(QByteArray(99, '\0')), RangeError);
 }
@@ -31,26 +31,26 @@ TEST(Advert, ParsesApplicationData) {
     };
     const Case cases[] = {
         {"repeater with position and name",
-         hex("92 1c3d8602 c0dedcf7") + "Hilltop",
+         pathHex("92 1c3d8602 c0dedcf7") + "Hilltop",
          2,
          "REPEATER",
          {42.3519, -136.52, QStringLiteral("Hilltop")}},
-        {"chat node, nothing else", hex("01"), 1, "CHAT", {}},
+        {"chat node, nothing else", pathHex("01"), 1, "CHAT", {}},
         {"two two-byte fields before the name",
-         hex("e1 0102 0304") + "Ann",
+         pathHex("e1 0102 0304") + "Ann",
          1,
          "CHAT",
          {std::nullopt, std::nullopt, QStringLiteral("Ann")}},
-        {"room with position, no name", hex("13 00000000 00000000"), 3, "ROOM", {0.0, 0.0, std::nullopt}},
+        {"room with position, no name", pathHex("13 00000000 00000000"), 3, "ROOM", {0.0, 0.0, std::nullopt}},
         {"sensor, malformed UTF-8 name",
-         hex("84 41ff42"),
+         pathHex("84 41ff42"),
          4,
          "SENSOR",
          {std::nullopt, std::nullopt,
           QString::fromUtf8("A\xEF\xBF\xBD"
                             "B")}},
-        {"no type", hex("80"), 0, "NONE", {std::nullopt, std::nullopt, QString()}},
-        {"unknown type", hex("07"), 7, "0x07", {}},
+        {"no type", pathHex("80"), 0, "NONE", {std::nullopt, std::nullopt, QString()}},
+        {"unknown type", pathHex("07"), 7, "0x07", {}},
     };
     for (const auto &c : cases) {
         const Advert advert = advertWithAppData(c.appData);
@@ -65,7 +65,7 @@ TEST(Advert, ShortApplicationDataFails) {
     EXPECT_THROW(advertWithAppData({}).getType(), RangeError);
     EXPECT_THROW(advertWithAppData({}).getTypeString(), RangeError);
     for (const char *appData : {"10", "10 01020304 050607", "20 01", "60 0102 03"}) {
-        EXPECT_THROW(advertWithAppData(hex(appData)).parseAppData(), RangeError) << appData;
+        EXPECT_THROW(advertWithAppData(pathHex(appData)).parseAppData(), RangeError) << appData;
     }
 }
 
@@ -79,11 +79,11 @@ TEST(TrellunePath, FromPathAndLength) {
         {0x00, QByteArray(64, '\0'), TrellunePath(1, {})},
         {0x40, QByteArray(64, '\0'), TrellunePath(2, {})},
         {0xFF, QByteArray(64, '\0'), std::nullopt},
-        {0x43, hex("0102030405"), std::nullopt},
-        {0x43, hex("010203040506"), TrellunePath(2, {hex("0102"), hex("0304"), hex("0506")})},
-        {0x02, hex("aabbccdd"), TrellunePath(1, {hex("aa"), hex("bb")})},
-        {0x82, hex("aabbccddeeff00"), TrellunePath(3, {hex("aabbcc"), hex("ddeeff")})},
-        {0xC1, hex("01020304"), TrellunePath(4, {hex("01020304")})},
+        {0x43, pathHex("0102030405"), std::nullopt},
+        {0x43, pathHex("010203040506"), TrellunePath(2, {pathHex("0102"), pathHex("0304"), pathHex("0506")})},
+        {0x02, pathHex("aabbccdd"), TrellunePath(1, {pathHex("aa"), pathHex("bb")})},
+        {0x82, pathHex("aabbccddeeff00"), TrellunePath(3, {pathHex("aabbcc"), pathHex("ddeeff")})},
+        {0xC1, pathHex("01020304"), TrellunePath(4, {pathHex("01020304")})},
     };
     for (const auto &c : cases) {
         const auto path = TrellunePath::fromPathAndLength(c.path, c.pathLen);
@@ -98,9 +98,9 @@ TEST(TrellunePath, FromPathList) {
     const std::pair<std::optional<QString>, std::optional<TrellunePath>> cases[] = {
         {std::nullopt, std::nullopt},
         {QString(), TrellunePath(1, {})},
-        {QStringLiteral("aa,bb,cc"), TrellunePath(1, {hex("aa"), hex("bb"), hex("cc")})},
-        {QStringLiteral("AABB,ccDD"), TrellunePath(2, {hex("aabb"), hex("ccdd")})},
-        {QStringLiteral("0102030405"), TrellunePath(5, {hex("0102030405")})},
+        {QStringLiteral("aa,bb,cc"), TrellunePath(1, {pathHex("aa"), pathHex("bb"), pathHex("cc")})},
+        {QStringLiteral("AABB,ccDD"), TrellunePath(2, {pathHex("aabb"), pathHex("ccdd")})},
+        {QStringLiteral("0102030405"), TrellunePath(5, {pathHex("0102030405")})},
         {QStringLiteral("aabb,cc"), std::nullopt},
         {QStringLiteral("aa,"), std::nullopt},
         {QStringLiteral(","), std::nullopt},
@@ -113,9 +113,9 @@ TEST(TrellunePath, FromPathList) {
 }
 
 TEST(TrellunePath, ConvertsToTextPathFieldAndSmallerHashes) {
-    const TrellunePath path(2, {hex("0a0b"), hex("ff01")});
+    const TrellunePath path(2, {pathHex("0a0b"), pathHex("ff01")});
     EXPECT_EQ(path.toHexPathString(), QStringLiteral("0a0b,ff01"));
-    EXPECT_EQ(path.toPath(), hex("0a0bff01") + QByteArray(60, '\0'));
+    EXPECT_EQ(path.toPath(), pathHex("0a0bff01") + QByteArray(60, '\0'));
     EXPECT_EQ(TrellunePath(1, {}).toHexPathString(), QString());
     EXPECT_EQ(TrellunePath(1, {}).toPath(), QByteArray(64, '\0'));
 
@@ -126,11 +126,11 @@ TEST(TrellunePath, ConvertsToTextPathFieldAndSmallerHashes) {
     EXPECT_EQ(field.size(), 64);
     EXPECT_EQ(field.right(1), QByteArray(1, char(22)));
 
-    const TrellunePath threeByte(3, {hex("aabbcc"), hex("ddeeff")});
-    EXPECT_EQ(threeByte.toPathHashSize(2), TrellunePath(2, {hex("aabb"), hex("ddee")}));
+    const TrellunePath threeByte(3, {pathHex("aabbcc"), pathHex("ddeeff")});
+    EXPECT_EQ(threeByte.toPathHashSize(2), TrellunePath(2, {pathHex("aabb"), pathHex("ddee")}));
     EXPECT_EQ(threeByte.toPathHashSize(3), threeByte);
     try {
-        TrellunePath(1, {hex("aa")}).toPathHashSize(2);
+        TrellunePath(1, {pathHex("aa")}).toPathHashSize(2);
         FAIL() << "expected an argument error";
     } catch (const std::invalid_argument &error) {
         EXPECT_STREQ(error.what(), "newPathHashSize can't be greater than existing pathHashSize");

@@ -9,11 +9,11 @@
 //   mac        = python3: hmac.new(secret, ciphertext, hashlib.sha256).digest()[:2]
 //   payload    = 0x11 (channel hash), mac, ciphertext
 namespace {
-QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+QByteArray textHex(const char *text) { return QByteArray::fromHex(text); }
 
 // The public channel's secret (base64 Wq4tLb8rUe1mZy0pDk7sHg==) and the hashtag secret of #test.
-const QByteArray kPublicSecret = hex("5aae2d2dbf2b51ed66672d290e4eec1e");
-const QByteArray kTestSecret = hex("9cd8fcf22a47333b591d96a2b848b73f");
+const QByteArray kPublicSecret = textHex("5aae2d2dbf2b51ed66672d290e4eec1e");
+const QByteArray kTestSecret = textHex("9cd8fcf22a47333b591d96a2b848b73f");
 
 // "Alice: hello", timestamp 1700000000, flags 0, public secret.
 const char *kAliceHello = "110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82";
@@ -40,15 +40,15 @@ Channel channel(int idx, const char *name, const QByteArray &secret) {
     return row;
 }
 
-Packet groupText(const char *payload) { return Packet::fromBytes(hex("1500") + hex(payload)); }
+Packet groupText(const char *payload) { return Packet::fromBytes(textHex("1500") + textHex(payload)); }
 
 const Channel kPublic = channel(0, "Public", kPublicSecret);
 const Channel kTest = channel(1, "#test", kTestSecret);
-const Channel kOther = channel(2, "Other", hex("00112233445566778899aabbccddeeff"));
+const Channel kOther = channel(2, "Other", textHex("00112233445566778899aabbccddeeff"));
 // A secret whose HMAC over the ciphertext of kAliceHello also begins with 0e a5 (found by
 // searching SHA-256("collide" + n) in Python); openssl decrypts that ciphertext with it to a
 // plaintext starting 4cce1020 ea.
-const Channel kCollider = channel(3, "Collider", hex("e36e7deb8b32c783d7219e08be362f7a"));
+const Channel kCollider = channel(3, "Collider", textHex("e36e7deb8b32c783d7219e08be362f7a"));
 } // namespace
 
 TEST(DecryptedGroupTextPayload, OpensWithTheChannelWhoseSecretMatches) {
@@ -93,7 +93,7 @@ TEST(DecryptedGroupTextPayload, YieldsNothingWhenNoChannelOpensIt) {
         EXPECT_EQ(DecryptedGroupTextPayload::fromPacket(tried, groupText(payload)), std::nullopt) << payload;
     }
     // A secret AES does not take is skipped, not fatal.
-    EXPECT_EQ(DecryptedGroupTextPayload::fromPacket({channel(3, "Odd", hex("0102"))}, groupText(kAliceHello)),
+    EXPECT_EQ(DecryptedGroupTextPayload::fromPacket({channel(3, "Odd", textHex("0102"))}, groupText(kAliceHello)),
               std::nullopt);
 }
 
@@ -107,19 +107,20 @@ TEST(DecryptedGroupTextPayload, TheFirstChannelWithAMatchingMacWins) {
 }
 
 TEST(DecryptedGroupTextPayload, TheChannelHashByteIsNotUsed) {
-    QByteArray payload = hex(kAliceHello);
+    QByteArray payload = textHex(kAliceHello);
     payload[0] = char(0xEE);
     const auto result =
-        DecryptedGroupTextPayload::fromPacket({kTest, kPublic}, Packet::fromBytes(hex("1500") + payload));
+        DecryptedGroupTextPayload::fromPacket({kTest, kPublic}, Packet::fromBytes(textHex("1500") + payload));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->channel, kPublic);
 }
 
 TEST(DecryptedGroupTextPayload, FromBytesReadsThePlaintext) {
-    const auto result = DecryptedGroupTextPayload::fromBytes(kPublic, hex("00f15365 07") + "Al: hi" + hex("000041"));
+    const auto result =
+        DecryptedGroupTextPayload::fromBytes(kPublic, textHex("00f15365 07") + "Al: hi" + textHex("000041"));
     EXPECT_EQ(result.senderTimestamp, 1700000000u);
     EXPECT_EQ(result.flags, 7);
     EXPECT_EQ(result.text, QStringLiteral("Al: hi"));
-    EXPECT_EQ(DecryptedGroupTextPayload::fromBytes(kPublic, hex("00f1536507")).text, QString());
-    EXPECT_THROW(DecryptedGroupTextPayload::fromBytes(kPublic, hex("00f15365")), RangeError);
+    EXPECT_EQ(DecryptedGroupTextPayload::fromBytes(kPublic, textHex("00f1536507")).text, QString());
+    EXPECT_THROW(DecryptedGroupTextPayload::fromBytes(kPublic, textHex("00f15365")), RangeError);
 }

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
@@ -10,8 +11,6 @@
 #include <QUrl>
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 OwnedTask<void> openForm(QString icon, QString title, NavigationUtil::CreateChannelOptions options) {
     co_await call([&] { return NavigationUtil::goToCreateChannelScreen(icon, title, std::move(options)); });
 }

@@ -2,15 +2,12 @@
 
 #include "manager/database_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 #include <QTextBoundaryFinder>
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 int AddQuickMessageScreenState::countCharacters(const QString &text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

@@ -5,13 +5,10 @@
 #include "r.h"
 #include "screens/channels/channel_screen_argument.h"
 #include "screens/channels/channel_sender_blocking.h"
+#include "utils/call.h"
 #include "utils/navigator.h"
 
 #include <algorithm>
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 BlockedChannelSendersScreenState::BlockedChannelSendersScreenState(QObject *parent)
     : QObject(parent),

@@ -3,6 +3,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "screens/channels/channel_screen_argument.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
@@ -10,8 +11,6 @@
 #include <QVariantMap>
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int64_t hour = 3600;
 constexpr int64_t day = 24 * hour;
 } // namespace

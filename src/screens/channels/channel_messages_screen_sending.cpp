@@ -6,6 +6,7 @@
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
@@ -17,12 +18,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped (the screen closed meanwhile): calls
-// with arguments that need destroying go through call(), whose own body holds
-// those temporaries.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 bool hasOwnScope(const Channel &channel) { return channel.regionScopeName && channel.regionScopeKey; }
 
 QString withoutHash(const QString &name) { return name.startsWith(QLatin1Char('#')) ? name.mid(1) : name; }

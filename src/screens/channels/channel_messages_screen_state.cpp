@@ -10,6 +10,7 @@
 #include "r.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
+#include "utils/call.h"
 #include "utils/channel_notification_setting.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -26,12 +27,6 @@
 namespace {
 // The messages per read of the senders' names.
 constexpr int senderNamesSliceRows = 5000;
-
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped (the screen closed meanwhile): calls
-// with arguments that need destroying go through call(), whose own body holds
-// those temporaries.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
 
 // The own node's public key as the store keeps it in "from".
 QString ownPublicKeyHex() {

@@ -6,11 +6,8 @@
 #include "r.h"
 #include "screens/channels/channel_screen_argument.h"
 #include "screens/channels/channel_sender_blocking.h"
+#include "utils/call.h"
 #include "utils/navigator.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 QStringList ChannelParticipantsScreenState::search(const QStringList &names, const QString &text) {
     if (text.isEmpty()) return names;

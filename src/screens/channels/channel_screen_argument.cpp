@@ -1,6 +1,7 @@
 #include "channel_screen_argument.h"
 
 #include "manager/database_manager.h"
+#include "utils/call.h"
 
 std::optional<Channel> ChannelScreenArgument::row(const QVariant &channel) {
     if (channel.metaType() == QMetaType::fromType<Channel>()) return channel.value<Channel>();
@@ -18,8 +19,6 @@ QCoro::Task<std::optional<Channel>> ChannelScreenArgument::resolve(QVariant chan
 }
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 OwnedTask<void> resolveThenApply(QVariant channel, QVariant channelIdx, std::function<void(const Channel &)> apply) {
     const std::optional<Channel> row =
         co_await call([&] { return ChannelScreenArgument::resolve(channel, channelIdx); });

@@ -6,6 +6,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "screens/channels/channel_screen_argument.h"
+#include "utils/call.h"
 #include "utils/channel_notification_setting.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -15,8 +16,6 @@
 #include "utils/time_util.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 // The own node's public key as the store keeps it in "from".
 QString ownPublicKeyHex() {
     const auto self = ConnectionManager::currentSelfInfo();

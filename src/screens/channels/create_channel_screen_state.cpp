@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -18,11 +19,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: calls with such arguments go
-// through call(), whose own body holds them.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr std::chrono::milliseconds createFailureDuration{10000};
 
 const QRegularExpression &hashtagPattern() {

@@ -2,13 +2,13 @@
 
 #include "manager/database_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
 namespace {
 // Calls with arguments that need destroying go through call(): see
 // ChannelMessagesScreenState.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
 } // namespace
 
 QVariantMap QuickMessagesScreenState::toVariant(const QuickMessage &quickMessage) {

@@ -3,13 +3,10 @@
 #include "manager/request_manager.h"
 #include "r.h"
 #include "screens/channels/channel_screen_argument.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 RenameChannelScreenState::RenameChannelScreenState(QObject *parent)
     : QObject(parent), _screenId(Navigator::instance().topId()) {}

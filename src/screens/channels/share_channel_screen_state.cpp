@@ -1,6 +1,7 @@
 #include "share_channel_screen_state.h"
 
 #include "screens/channels/channel_screen_argument.h"
+#include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
@@ -9,9 +10,7 @@
 #include "utils/trellune_url_util.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
-QString withoutFirstHash(const QString &name) {
+QString nameWithoutFirstHash(const QString &name) {
     QString text = name;
     const qsizetype index = text.indexOf(QLatin1Char('#'));
     if (index >= 0) text.remove(index, 1);
@@ -33,7 +32,7 @@ void ShareChannelScreenState::setChannel(const Channel &channel) {
     _channel = channel;
     _name = channel.name;
     _secretText = HexUtil::bytesToHex(channel.secret);
-    _regionScope = channel.regionScopeName ? withoutFirstHash(*channel.regionScopeName) : QString();
+    _regionScope = channel.regionScopeName ? nameWithoutFirstHash(*channel.regionScopeName) : QString();
     _advanced = !_regionScope.isEmpty();
     Q_EMIT loadedChanged();
     Q_EMIT regionScopeChanged();

@@ -33,7 +33,7 @@ QCoro::Task<void> storeHistory(QString name, QString host, QString port) {
         TcpConnectionHistory::updated(stored.value_or(QList<TcpConnectionHistoryEntry>()), name, host, port));
 }
 
-OwnedTask<void> runForApplication(QCoro::Task<void> task) { co_await std::move(task); }
+OwnedTask<void> runTcpConnectForApplication(QCoro::Task<void> task) { co_await std::move(task); }
 
 // The three listeners of a connection the tab made. They stay with the
 // connection after the tab has gone.
@@ -66,7 +66,7 @@ void listen(TCPConnection *connection, QPointer<ConnectWifiTabState> tab, const 
     connection->on(5, [host, port](const std::any &argument) {
         const auto *selfInfo = eventArg<SelfInfoResponse>(argument);
         if (!selfInfo) return;
-        TaskOwner::application().start(runForApplication(storeHistory(selfInfo->name, host, port)));
+        TaskOwner::application().start(runTcpConnectForApplication(storeHistory(selfInfo->name, host, port)));
     });
 }
 } // namespace
@@ -134,7 +134,7 @@ void ConnectWifiTabState::connect() {
         setBusy(false);
         return;
     }
-    TaskOwner::application().start(runForApplication(attempt(_autoReconnect, host, port, this)));
+    TaskOwner::application().start(runTcpConnectForApplication(attempt(_autoReconnect, host, port, this)));
 }
 
 QCoro::Task<void> ConnectWifiTabState::attempt(bool autoReconnect, QString host, qint64 port,

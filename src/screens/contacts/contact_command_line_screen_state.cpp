@@ -5,14 +5,13 @@
 #include "manager/database_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 // Command-line traffic among the direct messages.
 constexpr int64_t commandLineTextType = 1;
 } // namespace

@@ -14,6 +14,7 @@
 #include "r.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -27,12 +28,6 @@
 #include <stdexcept>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped (the screen closed meanwhile): calls
-// with arguments that need destroying go through call(), whose own body holds
-// those temporaries.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 QCoro::Task<void> releaseWakelock(std::unique_ptr<ScreenWakelockService> service) {
     co_await service->disableWakeLock();
 }

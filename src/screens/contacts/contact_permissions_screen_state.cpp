@@ -5,14 +5,11 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 ContactPermissionsScreenState::ContactPermissionsScreenState(QObject *parent) : QObject(parent) {}
 

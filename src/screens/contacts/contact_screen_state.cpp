@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
@@ -13,8 +14,6 @@
 #include <QGeoCoordinate>
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 // Runs a request-layer operation that reports its own outcome; nothing
 // waits for it.
 template <typename F> void runDetached(TaskOwner &owner, F makeTask) {

@@ -7,6 +7,7 @@
 #include "r.h"
 #include "telemetry/cayenne_lpp.h"
 #include "telemetry_card.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
@@ -18,8 +19,6 @@
 #include <QGuiApplication>
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 // The layer a channel's map starts with.
 const QString defaultLayerName = QStringLiteral("Open Street Map");
 } // namespace

@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 #include "utils/validation_util.h"
@@ -11,8 +12,6 @@
 #include <QTextBoundaryFinder>
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 // Where the first `count` user-perceived characters of `text` end.
 qsizetype characterEnd(const QString &text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

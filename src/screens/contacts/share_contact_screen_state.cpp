@@ -1,13 +1,10 @@
 #include "share_contact_screen_state.h"
 
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
 #include "utils/trellune_url_util.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 ShareContactScreenState::ShareContactScreenState(QObject *parent) : QObject(parent) {}
 

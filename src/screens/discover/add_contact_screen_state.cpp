@@ -5,6 +5,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -16,10 +17,6 @@
 #include <QUrlQuery>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: such calls go through call().
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kPublicKeySize = 32;
 const QString kScheme = QStringLiteral("trellune://");
 const QString kContactLink = QStringLiteral("trellune://contact/add");

@@ -8,6 +8,7 @@
 #include "preferences/nullable_int_preference.h"
 #include "preferences/string_list_preference.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: such calls go through call().
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 const QStringList kTypes{QStringLiteral("all"), QStringLiteral("chat"), QStringLiteral("repeater"),
                          QStringLiteral("room"), QStringLiteral("sensor")};
 } // namespace

@@ -6,6 +6,7 @@
 #include "r.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/decimal_util.h"
@@ -19,10 +20,6 @@
 #include <QGeoCoordinate>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: such calls go through call().
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 QString degreeText(int64_t microDegrees) { return DecimalUtil::shortestText(double(microDegrees) / 1000000); }
 
 std::optional<QGeoCoordinate> ownPosition() {

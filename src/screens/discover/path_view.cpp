@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int64_t kRepeater = 2;
+constexpr int64_t kRepeaterNodeType = 2;
 
 // The lines between located points: grey, red across hops without a position.
 const QColor kLineColour(0x9E, 0x9E, 0x9E);
@@ -61,14 +61,14 @@ std::optional<QList<PathView::PathItem>> PathView::readHops(const QByteArray &pa
         return found == hopsByHash.constEnd() ? nullptr : &*found;
     };
     for (const Contact &contact : contacts) {
-        if (contact.type != kRepeater) continue;
+        if (contact.type != kRepeaterNodeType) continue;
         if (const QList<int> *hops = hopsOf(contact.publicKey)) {
             for (const int hop : *hops)
                 items[hop].possibleRepeaters.append(contact);
         }
     }
     for (const DiscoveredContact &node : discovered) {
-        if (node.type != kRepeater) continue;
+        if (node.type != kRepeaterNodeType) continue;
         if (const QList<int> *hops = hopsOf(node.publicKey)) {
             for (const int hop : *hops)
                 items[hop].possibleDiscoveredRepeaters.append(node);

@@ -6,6 +6,7 @@
 #include "r.h"
 #include "screens/discover/contact_path_text.h"
 #include "trellune/trellune_path.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -14,10 +15,6 @@
 #include <QStringList>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: such calls go through call().
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kMultiByteProtocol = 10;
 constexpr int kRepeater = 2;
 constexpr int kRoomServer = 3;

@@ -8,6 +8,7 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped: such calls go through call().
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kChatUser = 1;
 
 std::optional<SelfInfoResponse> selfInfo() { return ConnectionManager::currentSelfInfo(); }

@@ -8,6 +8,7 @@
 #include "manager/request_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
@@ -21,12 +22,6 @@
 #include <algorithm>
 
 namespace {
-// g++ 12 destroys the argument temporaries of a co_await expression twice
-// when the await ends with ResultDropped (the screen closed meanwhile): calls
-// with arguments that need destroying go through call(), whose own body holds
-// those temporaries.
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 const QString kEmptyNone;
 const QString kNotConnected = QStringLiteral("notConnected");
 const QString kNoResults = QStringLiteral("noResults");

@@ -5,14 +5,11 @@
 #include "screens/remote/owner_info_text.h"
 #include "screens/remote/remote_screen_arguments.h"
 #include "screens/remote/view_owner_info_screen_state.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 ChangeOwnerInfoScreenState::ChangeOwnerInfoScreenState(QObject *parent) : QObject(parent) {
     connect(&_watch, &NodeContactWatch::changed, this, &ChangeOwnerInfoScreenState::contactChanged);

@@ -8,6 +8,7 @@
 #include "r.h"
 #include "screens/remote/command_line_controller.h"
 #include "screens/remote/command_line_message_query.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
@@ -15,8 +16,6 @@
 #include "widgets/command_line_secrets.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kChatUserType = 1;
 constexpr int kCommandLineType = 1;
 constexpr int kChatUserCommandType = 3;

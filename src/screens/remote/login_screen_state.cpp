@@ -7,6 +7,7 @@
 #include "manager/request_manager.h"
 #include "r.h"
 #include "screens/remote/guest_login_policy.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -18,8 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr std::chrono::milliseconds kPolicyMessageDuration = 15s;
 } // namespace
 

@@ -6,14 +6,13 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kCommandLineTxtType = 1;
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "screens/remote/radio_settings_reply.h"
 #include "screens/remote/remote_screen_arguments.h"
 #include "screens/remote/unexpected_response_exception.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/decimal_util.h"
 #include "utils/dialog_util.h"
@@ -20,8 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kAdvertExtraTimeoutMillis = 10000;
 constexpr std::chrono::milliseconds kPresetMessageDuration = 5s;
 const char *const kPresetPicker = "SuggestedRadioSettingsSelectorBottomSheet";

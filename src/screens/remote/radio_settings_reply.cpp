@@ -12,14 +12,14 @@
 namespace {
 CustomException notANumber(const QString &part) { return CustomException(QStringLiteral("Not a number: ") + part); }
 
-double readDecimal(const QString &part) {
+double readReplyDecimal(const QString &part) {
     bool ok = false;
     const double value = part.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) throw notANumber(part);
     return value;
 }
 
-int readInteger(const QString &part) {
+int readReplyInteger(const QString &part) {
     bool ok = false;
     const int value = part.trimmed().toInt(&ok);
     if (!ok) throw notANumber(part);
@@ -31,10 +31,10 @@ RadioSettingsReply RadioSettingsReply::read(const QString &reply) {
     const QStringList parts = reply.split(QLatin1Char(','));
     if (parts.size() != 4) throw UnexpectedResponseException(R::strings().radio_settings_could_not_be_parsed());
     RadioSettingsReply settings;
-    settings.frequencyText = QString::number(readDecimal(parts[0]), 'f', 3);
-    settings.bandwidth = readDecimal(parts[1]);
-    settings.spreadingFactor = readInteger(parts[2]);
-    settings.codingRate = readInteger(parts[3]);
+    settings.frequencyText = QString::number(readReplyDecimal(parts[0]), 'f', 3);
+    settings.bandwidth = readReplyDecimal(parts[1]);
+    settings.spreadingFactor = readReplyInteger(parts[2]);
+    settings.codingRate = readReplyInteger(parts[3]);
     return settings;
 }
 

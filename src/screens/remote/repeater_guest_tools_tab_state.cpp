@@ -5,13 +5,10 @@
 #include "r.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/remote_screen_arguments.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QObject *parent) : QObject(parent) {}
 

@@ -4,11 +4,10 @@
 #include "r.h"
 #include "screens/remote/remote_screen_arguments.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
+#include "utils/call.h"
 #include "utils/navigator.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 constexpr int kStatusTab = 0;
 constexpr int kSecondTab = 1;
 constexpr int kSettingsTab = 2;

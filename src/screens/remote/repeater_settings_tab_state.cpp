@@ -6,12 +6,11 @@
 #include "screens/remote/level_gate.h"
 #include "screens/remote/neighbours_reply.h"
 #include "screens/remote/remote_screen_arguments.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
 namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-
 const char *const kNeighboursScreen = "RepeaterNeighboursMapScreen";
 } // namespace
 

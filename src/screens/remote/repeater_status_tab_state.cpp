@@ -5,10 +5,7 @@
 #include "preferences.h"
 #include "r.h"
 #include "screens/remote/status_row_presenter.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
+#include "utils/call.h"
 
 RepeaterStatusTabState::RepeaterStatusTabState(QObject *parent) : StatusTabState(parent) {}
 

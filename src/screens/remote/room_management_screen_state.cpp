@@ -5,10 +5,11 @@
 
 namespace {
 constexpr int kCommandLineTab = 1;
-constexpr int kSettingsTab = 2;
+constexpr int kRoomSettingsTab = 2;
 } // namespace
 
-RoomManagementScreenState::RoomManagementScreenState(QObject *parent) : ManagementScreenState(kSettingsTab, parent) {}
+RoomManagementScreenState::RoomManagementScreenState(QObject *parent)
+    : ManagementScreenState(kRoomSettingsTab, parent) {}
 
 void RoomManagementScreenState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
     const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel);
@@ -26,6 +27,6 @@ QVariantList RoomManagementScreenState::menuEntries() const {
     if (currentTab() == kCommandLineTab) {
         return {menuEntry(QStringLiteral("deleteCommandHistory"), R::strings().delete_command_history())};
     }
-    if (currentTab() == kSettingsTab) return {menuEntry(QStringLiteral("resetPath"), R::strings().reset_path())};
+    if (currentTab() == kRoomSettingsTab) return {menuEntry(QStringLiteral("resetPath"), R::strings().reset_path())};
     return {};
 }

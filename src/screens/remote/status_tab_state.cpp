@@ -1,15 +1,12 @@
 #include "status_tab_state.h"
 
 #include "r.h"
+#include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 #include "utils/retry_util.h"
 
 #include <QVariantMap>
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 StatusTabState::StatusTabState(QObject *parent) : QObject(parent) {}
 

@@ -1,13 +1,10 @@
 #include "view_owner_info_screen_state.h"
 
 #include "screens/remote/remote_screen_arguments.h"
+#include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
-
-namespace {
-template <typename F> auto call(F &&makeTask) { return makeTask(); }
-} // namespace
 
 ViewOwnerInfoScreenState::ViewOwnerInfoScreenState(QObject *parent) : QObject(parent) {
     connect(&_watch, &NodeContactWatch::changed, this, &ViewOwnerInfoScreenState::contactChanged);

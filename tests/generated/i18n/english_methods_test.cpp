@@ -243,11 +243,11 @@ const MethodCase kMethods[] = {
 
 #undef CATALOGUE_METHOD
 
-std::unique_ptr<AppLocalizations> english() { return lookupAppLocalizations(AppLocale(QStringLiteral("en"))); }
+std::unique_ptr<AppLocalizations> englishMethods() { return lookupAppLocalizations(AppLocale(QStringLiteral("en"))); }
 } // namespace
 
 TEST(EnglishMethods, EveryPatternWithItsArguments) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     QSet<QString> called;
     for (const auto &row : kMethods) {
         EXPECT_EQ(row.call(*strings), row.text) << row.key;
@@ -257,7 +257,7 @@ TEST(EnglishMethods, EveryPatternWithItsArguments) {
 }
 
 TEST(EnglishMethods, CountingTextsPickTheOneFormOnlyForOne) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     EXPECT_EQ(strings->x_hops(0), u"0 hops");
     EXPECT_EQ(strings->x_hops(1), u"1 hop");
     EXPECT_EQ(strings->x_hops(2), u"2 hops");
@@ -269,7 +269,7 @@ TEST(EnglishMethods, CountingTextsPickTheOneFormOnlyForOne) {
 }
 
 TEST(EnglishMethods, TheCallersFixedValues) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     EXPECT_EQ(strings->sending_attempt_x_of_y(2, 3), u"Sending (attempt 2/3)");
     EXPECT_EQ(strings->attempt_x_of_y(4, 10), u"Attempt 4/10");
     EXPECT_EQ(strings->some_public_rooms_may_allow_access_with_the_password_x(u"tamsy"),
@@ -281,7 +281,7 @@ TEST(EnglishMethods, TheCallersFixedValues) {
 }
 
 TEST(EnglishMethods, DecimalsKeepOneDecimalPlaceAndNoMore) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     const std::pair<double, QStringView> cases[] = {
         {125, u"125.0 kHz"},       {250, u"250.0 kHz"},   {31.25, u"31.25 kHz"},
         {10.4, u"10.4 kHz"},       {7.8, u"7.8 kHz"},     {62.5, u"62.5 kHz"},
@@ -293,7 +293,7 @@ TEST(EnglishMethods, DecimalsKeepOneDecimalPlaceAndNoMore) {
 }
 
 TEST(EnglishMethods, TextsAndOtherValuesGoInUnchanged) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     EXPECT_EQ(strings->are_you_sure_you_want_to_remove_x(QStringLiteral("  {x} %1 ")),
               u"Are you sure you want to remove '  {x} %1 '?");
     EXPECT_EQ(strings->point_x(QChar(u'B')), u"Point B");
@@ -305,7 +305,7 @@ TEST(EnglishMethods, TextsAndOtherValuesGoInUnchanged) {
 }
 
 TEST(EnglishMethods, ByNameWithLooselyTypedArguments) {
-    const auto strings = english();
+    const auto strings = englishMethods();
     EXPECT_EQ(strings->text(u"x_hops", {2}), QStringLiteral("2 hops"));
     EXPECT_EQ(strings->text(u"x_hops", {QStringLiteral("1")}), QStringLiteral("1 hop"));
     EXPECT_EQ(strings->text(u"x_hops", {3.0}), QStringLiteral("3 hops"));

@@ -27,8 +27,6 @@
 
 #include <algorithm>
 
-Q_IMPORT_QML_PLUGIN(TrellunePlugin)
-
 using namespace std::chrono_literals;
 using testing_support::itemNamed;
 using testing_support::runUntil;

@@ -26,7 +26,7 @@ using testing_support::runUntil;
 
 namespace {
 
-const QByteArray link = "trellune://contact/add?name=Base&public_key=00112233";
+const QByteArray scannedLink = "trellune://contact/add?name=Base&public_key=00112233";
 
 // A scanner pushed by the navigator, its state as its view makes it, the
 // fake frame source it took and the result it closed with.
@@ -96,12 +96,12 @@ TEST_F(QrCodeScannerScreenTest, TheFirstCodeClosesTheScreenOnceWithItsTextAndByt
     EXPECT_FALSE(screen->done());
     EXPECT_EQ(closings, 0);
 
-    source->emitFrame(qr_fixtures::picture({link}));
+    source->emitFrame(qr_fixtures::picture({scannedLink}));
     ASSERT_TRUE(runUntil([&] { return closings == 1; }));
     EXPECT_TRUE(screen->done());
     const QVariantMap map = result.toMap();
-    EXPECT_EQ(map.value("rawValue").toString(), QString::fromLatin1(link));
-    EXPECT_EQ(map.value("rawBytes").toByteArray(), link);
+    EXPECT_EQ(map.value("rawValue").toString(), QString::fromLatin1(scannedLink));
+    EXPECT_EQ(map.value("rawBytes").toByteArray(), scannedLink);
     EXPECT_GE(source->stops, 1);
     source->emitFrame(qr_fixtures::picture({"later"}));
     processEvents(300ms);
@@ -135,7 +135,7 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         bool errorBar;
     };
     const Case cases[] = {
-        {"a photo with a code", writePicture("code.png", {link}), true, false},
+        {"a photo with a code", writePicture("code.png", {scannedLink}), true, false},
         {"a photo without one", writePicture("blank.png", {}), false, false},
         {"a file that is not a picture", writeFile("notes.txt", "hello\n"), false, true},
         {"a cancelled picker", std::nullopt, false, false},
@@ -149,7 +149,7 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         screen->pickPhoto();
         if (c.closes) {
             ASSERT_TRUE(runUntil([&] { return closings == 1; }));
-            EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), link);
+            EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), scannedLink);
             continue;
         }
         processEvents(500ms);
@@ -193,10 +193,10 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
     view.grabWindow().save(
         testing_support::screenshotPath(QStringLiteral("connect-onboarding"), "qr_scanner_no_camera"));
 
-    pickAnswers(writePicture("code.png", {link}));
+    pickAnswers(writePicture("code.png", {scannedLink}));
     QMetaObject::invokeMethod(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("photoButton")), "clicked");
     ASSERT_TRUE(runUntil([&] { return closings == 1; }));
-    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), link);
+    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), scannedLink);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

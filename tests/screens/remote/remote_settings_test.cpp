@@ -12,7 +12,7 @@ using testing_support::runUntil;
 
 namespace {
 
-const QString kNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+const QString kSettingsNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
 class SettingsTest : public RemoteTest {
 protected:
@@ -25,7 +25,7 @@ protected:
     RepeaterSettingsTabState &openTab(QVariant level = 2) {
         Navigator::instance().open(QStringLiteral("RepeaterManagementScreen"));
         tab = std::make_unique<RepeaterSettingsTabState>();
-        tab->open(kNodeHex, level);
+        tab->open(kSettingsNodeHex, level);
         EXPECT_TRUE(runUntil([&] { return tab->name() == "Hilltop"; }));
         return *tab;
     }
@@ -278,7 +278,7 @@ TEST_F(SettingsTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAbov
 TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
     RoomSettingsTabState room;
-    room.open(kNodeHex, 0);
+    room.open(kSettingsNodeHex, 0);
     EXPECT_EQ(room.guestPasswordExplanation(),
               "The guest password allows logging in to the room server to send messages from anywhere on the mesh."
               "\n\nYou should use a strong password if you'd like to keep the room server private.\n\n"
@@ -296,7 +296,7 @@ TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
 
 TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
     ChangeOwnerInfoScreenState change;
-    change.open(kNodeHex);
+    change.open(kSettingsNodeHex);
     ASSERT_TRUE(runUntil([&] { return change.contact().has_value(); }));
     reply("get owner.info", "a|b");
     change.getOwnerInfo();
@@ -340,11 +340,11 @@ TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
 
 TEST_F(SettingsTest, TheViewScreenShowsTheFirmwareRowOnlyWhenGiven) {
     ViewOwnerInfoScreenState view;
-    view.open(kNodeHex, {{"name", "Hilltop"}, {"ownerInfo", "Call me"}});
+    view.open(kSettingsNodeHex, {{"name", "Hilltop"}, {"ownerInfo", "Call me"}});
     EXPECT_FALSE(view.hasFirmwareVersion());
     EXPECT_EQ(view.ownerInfo(), "Call me");
     ViewOwnerInfoScreenState full;
-    full.open(kNodeHex, {{"name", "Hilltop"}, {"ownerInfo", ""}, {"firmwareVersion", "v1.9"}});
+    full.open(kSettingsNodeHex, {{"name", "Hilltop"}, {"ownerInfo", ""}, {"firmwareVersion", "v1.9"}});
     EXPECT_TRUE(full.hasFirmwareVersion());
     EXPECT_EQ(full.firmwareVersion(), "v1.9");
 }

@@ -21,7 +21,7 @@ using testing_support::runUntil;
 
 namespace {
 
-const QString kNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
+const QString kViewsNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
 // Each remote-management screen under the test display in a known state,
 // without a QML warning; screenshots under remote-management/.
@@ -100,7 +100,7 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     status = statusBytes(QByteArray::fromHex("0000000009000000"));
     storeConsoleLines();
     show(QStringLiteral("RepeaterManagementScreen"),
-         {{"publicKey", kNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
+         {{"publicKey", kViewsNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("statusRows"))->isVisible(); }));
     processEvents(200ms);
     EXPECT_TRUE(item(QStringLiteral("roleBanner"))->isVisible());
@@ -119,14 +119,14 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
     EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
 
-    show(QStringLiteral("RepeaterManagementScreen"), {{"publicKey", kNodeHex}, {"isAdmin", false}});
+    show(QStringLiteral("RepeaterManagementScreen"), {{"publicKey", kViewsNodeHex}, {"isAdmin", false}});
     screenshot(QStringLiteral("repeater_guest_status"));
     EXPECT_FALSE(item(QStringLiteral("nameField")));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
-    show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kNodeHex}, {"firmwareLevel", 1}});
+    show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
     EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
     EXPECT_TRUE(item(QStringLiteral("guestPasswordRow"))->isVisible());
     screenshot(QStringLiteral("room_admin_settings"));
@@ -143,13 +143,13 @@ TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     EXPECT_TRUE(item(QStringLiteral("helpList"))->isVisible());
     screenshot(QStringLiteral("command_help"));
     show(QStringLiteral("ViewOwnerInfoScreen"),
-         {{"publicKey", kNodeHex},
+         {{"publicKey", kViewsNodeHex},
           {"ownerInfo", QVariantMap{{"name", "Hilltop"},
                                     {"ownerInfo", "Ring 555 0100\nhttps://example.org"},
                                     {"firmwareVersion", "v1.9.0"}}}});
     EXPECT_TRUE(item(QStringLiteral("firmwareVersionRow"))->isVisible());
     screenshot(QStringLiteral("view_owner_info"));
-    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kNodeHex}});
+    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kViewsNodeHex}});
     screenshot(QStringLiteral("change_owner_info"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
