@@ -201,6 +201,7 @@ OwnedTask<void> AutoLinkTextState::openContactCard(AutoLinkSpan card) {
         }
     }
     const auto selfInfo = ConnectionManager::currentSelfInfo();
+    if (selfInfo && selfInfo->publicKey == card.publicKey) co_return;
     openAddContact(card, false);
 }
 
