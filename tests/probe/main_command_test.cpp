@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,9 +17,14 @@ namespace {
 // probe runs it.
 class FakeRadioProgram {
 public:
+    // Its first line names its port; a loaded machine starts it slowly, so
+    // the bound only stops a program that never starts.
     explicit FakeRadioProgram(const QString &scenarioPath) {
         _process.start(QStringLiteral(TRELLUNE_FAKE_RADIO_PATH), {scenarioPath});
-        if (!_process.waitForStarted(5000) || !_process.waitForReadyRead(5000)) return;
+        if (!_process.waitForStarted(kBound)) return;
+        const QDeadlineTimer deadline(kBound);
+        while (!_process.canReadLine() && _process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
         const json first = json::parse(_process.readLine().toStdString(), nullptr, false);
         if (first.is_object() && first.contains("port")) _port = first["port"].get<int>();
     }
@@ -27,19 +33,25 @@ public:
         if (!_process.waitForFinished(5000)) _process.kill();
     }
     int port() const { return _port; }
-    // The frames it reported, as {"received": HEX} and {"sent": HEX} lines.
-    std::vector<json> frames() {
-        _process.waitForReadyRead(100);
-        std::vector<json> lines;
-        for (const QByteArray &line : _process.readAllStandardOutput().split('\n')) {
-            if (!line.trimmed().isEmpty()) lines.push_back(json::parse(line.toStdString()));
+    // Whether it reports `frame` (a {"received": HEX} or {"sent": HEX} line),
+    // waiting for its output up to the bound.
+    bool reported(const json &frame) {
+        const QDeadlineTimer deadline(kBound);
+        for (;;) {
+            while (_process.canReadLine()) {
+                const QByteArray line = _process.readLine().trimmed();
+                if (!line.isEmpty()) _frames.push_back(json::parse(line.toStdString(), nullptr, false));
+            }
+            if (std::find(_frames.begin(), _frames.end(), frame) != _frames.end()) return true;
+            if (!_process.waitForReadyRead(int(deadline.remainingTime()))) return false;
         }
-        return lines;
     }
 
 private:
+    static constexpr int kBound = 60000;
     QProcess _process;
     int _port = 0;
+    std::vector<json> _frames;
 };
 
 std::vector<json> linesWith(const ProbeRun &run, const char *key) {
@@ -103,9 +115,8 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
 
     // The program reported the frames: its timed push (before any listener,
     // so without effect) and the first command.
-    const std::vector<json> frames = radio.frames();
-    EXPECT_NE(std::find(frames.begin(), frames.end(), json({{"sent", "90"}})), frames.end());
-    EXPECT_NE(std::find(frames.begin(), frames.end(), json({{"received", "1603"}})), frames.end());
+    EXPECT_TRUE(radio.reported({{"sent", "90"}}));
+    EXPECT_TRUE(radio.reported({{"received", "1603"}}));
 }
 
 TEST(ProbeMain, BadUsage) {

@@ -11,7 +11,8 @@ ProbeRun runProbe(const QStringList &args) {
     // The event loop keeps running meanwhile, so that servers of the test
     // (a fake radio) answer the probe.
     if (!process.waitForStarted()) return run;
-    QDeadlineTimer deadline(30000);
+    // Only stops a probe that hangs: a loaded machine runs a sanitized probe slowly.
+    QDeadlineTimer deadline(120000);
     while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         process.waitForFinished(5);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
