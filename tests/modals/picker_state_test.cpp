@@ -195,8 +195,10 @@ TEST_F(PickerTest, NewChatListsChatsRoomsAndChannelsTogetherWithItsChips) {
     auto opened = Navigator::instance().open(QString::fromLatin1(NewChatSelectorBottomSheetState::screenName));
     NewChatSelectorBottomSheetState picker;
     QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy listsRead(&picker, &NewChatSelectorBottomSheetState::chipsChanged);
     picker.open();
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    // Once the contacts and the channels are read (each says so once).
+    ASSERT_TRUE(runUntil([&] { return listsRead.count() >= 2; }, std::chrono::seconds(20)));
     // Nothing stored: no chips, the "No Contacts" view.
     EXPECT_TRUE(picker.chips().isEmpty());
     EXPECT_EQ(picker.count(), 0);

@@ -8,6 +8,7 @@
 #include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "preferences/temporary_preference_store.h"
+#include "support/drawn_frame.h"
 #include "support/https_test_server.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -56,7 +57,7 @@ protected:
     }
     int listCount() { return item("pickerList")->property("count").toInt(); }
     void shoot(const char *name) {
-        testing_support::processEvents(std::chrono::milliseconds(150));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
         view->grabWindow().save(
             testing_support::screenshotPath(QStringLiteral("shared-elements"), QString::fromLatin1(name)));
     }

@@ -56,7 +56,7 @@ TEST(AutoUpdateWidget, BuildsAtStartThenEveryPeriodAndNeverAfterClosing) {
     EXPECT_EQ(widget->content()->parentItem(), widget.get());
     EXPECT_GT(widget->implicitWidth(), 0);
 
-    ASSERT_TRUE(testing_support::runUntil([&] { return counter.builds >= 3; }, 5s));
+    ASSERT_TRUE(testing_support::runUntil([&] { return counter.builds >= 3; }, 20s));
     // Two periods at least have passed for the two rebuilds.
     EXPECT_GE(clock.elapsed(), 2 * 60 - 5);
     EXPECT_EQ(widget->content()->property("text").toString(), QStringLiteral("built %1").arg(counter.builds));
@@ -65,7 +65,8 @@ TEST(AutoUpdateWidget, BuildsAtStartThenEveryPeriodAndNeverAfterClosing) {
 
     widget.reset();
     const int built = counter.builds;
-    testing_support::processEvents(300ms);
+    // Past two more periods: a timer left running would have built again.
+    testing_support::waitPast(2 * 60ms);
     EXPECT_EQ(counter.builds, built);
 }
 

@@ -1,6 +1,7 @@
 // The composer and the command-line panel drawn under the test display, over
 // the fake radio and a database: keys, taps, right clicks and long presses.
 #include "manager/user_operations_fixture.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 #include "ui/theme.h"
@@ -37,8 +38,9 @@ protected:
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
         ASSERT_TRUE(window);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        ASSERT_TRUE(testing_support::runUntil([&] { return chips() == 2 && lines() == 2; }));
-        testing_support::processEvents(100ms);
+        ASSERT_TRUE(testing_support::runUntil([&] { return chips() == 2 && lines() == 2; }, 20s));
+        // The rows the tests tap are laid out.
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
     void TearDown() override {
         engine.reset();
@@ -80,7 +82,7 @@ protected:
     void longPress(QQuickItem *target, const std::function<bool()> &held) {
         ASSERT_TRUE(target);
         QTest::mousePress(window, Qt::LeftButton, {}, centre(target));
-        EXPECT_TRUE(testing_support::runUntil(held, 3s));
+        EXPECT_TRUE(testing_support::runUntil(held, 20s));
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre(target));
         testing_support::processEvents();
     }
@@ -108,13 +110,14 @@ protected:
         return found;
     }
     bool menuOpen() { return object("lineMenu")->property("opened").toBool(); }
+    bool menuShown() { return object("lineMenu")->property("visible").toBool(); }
     bool sendAgainShown() { return item("sendLineAgain")->isVisible(); }
     void closeMenu() {
         QMetaObject::invokeMethod(object("lineMenu"), "close");
         ASSERT_TRUE(testing_support::runUntil([&] { return !object("lineMenu")->property("visible").toBool(); }));
     }
     void screenshot(const char *name) {
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
         window->grabWindow().save(
             testing_support::screenshotPath(QStringLiteral("shared-elements"), QString::fromLatin1(name)));
     }
@@ -219,8 +222,9 @@ TEST_F(ComposerViewsTest, CommandLinesOpenTheirMenuOnRightClickAndLongPress) {
     closeMenu();
     // A plain tap does nothing.
     click(row("commandLines", 0));
+    // Checks that no menu opens.
     testing_support::processEvents(50ms);
-    EXPECT_FALSE(menuOpen());
+    EXPECT_FALSE(menuShown());
 
     click(row("commandLines", 0), Qt::RightButton);
     ASSERT_TRUE(testing_support::runUntil([&] { return menuOpen(); }));

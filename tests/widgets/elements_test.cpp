@@ -1,6 +1,7 @@
 #include "api/api.h"
 #include "manager/connection_manager.h"
 #include "preferences/string_preference.h"
+#include "support/drawn_frame.h"
 #include "support/https_test_server.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/screenshot_path.h"
@@ -41,7 +42,7 @@ protected:
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
         ASSERT_TRUE(window);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        testing_support::processEvents(100ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
     void TearDown() override {
         engine.reset();
@@ -227,7 +228,7 @@ TEST_F(ElementsTest, TheQrCodeIsDrawnDarkOnLight) {
 TEST_F(ElementsTest, TheGalleryFollowsTheDarkTheme) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     Theme::instance()->setDark(true);
-    testing_support::processEvents(100ms);
+    EXPECT_TRUE(testing_support::waitForDrawnFrame(window));
     const QImage image = window->grabWindow();
     image.save(testing_support::screenshotPath(QStringLiteral("shared-elements"), QStringLiteral("elements-dark")));
     Theme::instance()->setDark(false);

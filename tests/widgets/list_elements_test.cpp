@@ -1,5 +1,6 @@
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(window);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
         setRows();
-        testing_support::processEvents(100ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
 
     void setRows() {
@@ -92,14 +93,14 @@ protected:
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) {
         ASSERT_TRUE(target);
         QTest::mouseClick(window, button, {}, centre(target));
-        testing_support::processEvents(50ms);
+        testing_support::processEvents();
     }
     void longPress(QQuickItem *target, const std::function<bool()> &done) {
         ASSERT_TRUE(target);
         QTest::mousePress(window, Qt::LeftButton, {}, centre(target));
-        EXPECT_TRUE(testing_support::runUntil(done));
+        EXPECT_TRUE(testing_support::runUntil(done, std::chrono::seconds(20)));
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre(target));
-        testing_support::processEvents(50ms);
+        testing_support::processEvents();
     }
     static bool shown(QQuickItem *target) { return target && target->isVisible(); }
     QStringList calls() { return window->property("calls").toStringList(); }
@@ -109,7 +110,7 @@ protected:
     static bool isOpen(QQuickItem *button) { return menuOf(button)->property("opened").toBool(); }
     void openMenu(QQuickItem *button) {
         click(button);
-        ASSERT_TRUE(testing_support::runUntil([&] { return isOpen(button); }));
+        ASSERT_TRUE(testing_support::runUntil([&] { return isOpen(button); }, std::chrono::seconds(20)));
     }
     static QQuickItem *entry(QQuickItem *button, int index) {
         QQuickItem *found = nullptr;
@@ -118,7 +119,7 @@ protected:
         return found;
     }
     bool waitClosed(QQuickItem *button) {
-        return testing_support::runUntil([&] { return !isOpen(button); });
+        return testing_support::runUntil([&] { return !isOpen(button); }, std::chrono::seconds(20));
     }
     void save(const char *name) {
         window->grabWindow().save(

@@ -92,9 +92,11 @@ TEST_F(LocalCommandLineTest, ACommandIsStoredSentAndAnsweredAndTheInputEmptied) 
 
 TEST_F(LocalCommandLineTest, AnEmptyInputSendsAndStoresNothing) {
     submit(QString());
-    testing_support::processEvents(50ms);
-    EXPECT_TRUE(received().isEmpty());
-    EXPECT_TRUE(shown().isEmpty());
+    // The radio and the store take commands in order: the next one shows
+    // that nothing went before it.
+    submit(QStringLiteral("ver"));
+    EXPECT_EQ(received(), QStringList{QStringLiteral("ver")});
+    EXPECT_TRUE(shows({QStringLiteral("> ver"), QStringLiteral("v1.0")})) << shown().join(u',').toStdString();
 }
 
 struct PowerCase {

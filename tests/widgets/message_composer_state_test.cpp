@@ -327,7 +327,7 @@ TEST_F(MessageComposerTest, WithoutADatabaseThereAreNoChips) {
     await(database->insertQuickMessage(QStringLiteral("Thanks"), true));
     testing_support::await(DatabaseManager::resetForTesting());
     composer->start();
-    testing_support::processEvents(50ms);
+    ASSERT_TRUE(settled());
     EXPECT_FALSE(composer->hasFavourites());
 }
 

@@ -2,6 +2,7 @@
 #include "database/rows/contact.h"
 #include "database/rows/contact_message.h"
 #include "manager/connection_manager.h"
+#include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
@@ -11,6 +12,7 @@
 #include "ui/app_start_up_steps.h"
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 #include "utils/time_util.h"
 #include "widgets/contact_message_widget_state.h"
 
@@ -102,7 +104,7 @@ protected:
                            QVariant::fromValue(channelMessage(QStringLiteral("Ann: meet at 10: by the hut"))));
         sheet->setProperty(
             "actions", item("receivedChannel")->property("bubbleState").value<QObject *>()->property("sheetActions"));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
     void TearDown() override {
         engine.reset();
@@ -165,11 +167,12 @@ protected:
         QTest::mouseClick(window, button, {}, at);
         testing_support::processEvents();
     }
-    void longPress(QQuickItem *target) {
+    // Presses until the press-and-hold has `held`, then lets go.
+    void longPress(QQuickItem *target, const std::function<bool()> &held) {
         ASSERT_TRUE(target);
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, {}, at);
-        testing_support::processEvents(1000ms);
+        EXPECT_TRUE(runUntil(held, 20s));
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         testing_support::processEvents();
     }
@@ -221,16 +224,20 @@ TEST_F(MessageElementsTest, ATapTogglesTheTimeLineOrRunsTheTapActionInstead) {
     EXPECT_EQ(timeLine->property("text").toString(), QStringLiteral("11:00"));
 
     QQuickItem *searched = item("searchedDirect");
+    QObject *searchedState = searched->property("bubbleState").value<QObject *>();
+    ASSERT_TRUE(searchedState);
+    const bool expanded = searchedState->property("expanded").toBool();
     const bool before = shown(child(searched, "timeLine"));
     click(child(searched, "bubble"));
     EXPECT_EQ(window->property("tappedMessage").value<ContactMessage>().text_, QStringLiteral("Found it"));
-    testing_support::processEvents(300ms);
+    // The time line follows `expanded`: the tap that ran the action left it as it was.
+    EXPECT_EQ(searchedState->property("expanded").toBool(), expanded);
     EXPECT_EQ(shown(child(searched, "timeLine")), before);
 }
 
 TEST_F(MessageElementsTest, ALongPressAndARightClickOpenTheSheetAndTheChoiceRunsAfterIt) {
     QQuickItem *own = item("ownChannel");
-    longPress(child(own, "bubble"));
+    longPress(child(own, "bubble"), [&] { return !host.stack.empty(); });
     ASSERT_EQ(host.stack.size(), 1u);
     EXPECT_EQ(host.stack.back().name, QStringLiteral("ChannelMessageActionsSheet"));
     host.closeTop();
@@ -344,7 +351,8 @@ TEST_F(MessageElementsTest, CardsOnlyOpenScreens) {
     self.name = QStringLiteral("Me");
     testing_support::await(ConnectionManager::setCurrentSelfInfo(self));
     click(drawnChild(cards, "contactAvatar"));
-    testing_support::processEvents(100ms);
+    // The card's tap runs as a task of the application's.
+    ASSERT_TRUE(runUntil([] { return TaskOwner::application().runningTasks() == 0; }, 20s));
     EXPECT_EQ(host.pushed.size(), 3u);
 }
 

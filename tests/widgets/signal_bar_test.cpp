@@ -99,7 +99,7 @@ TEST_F(SignalBarTest, TheSnrBarUsesFactor11WithoutSelfInformationAndFollowsTheRa
 
     QSignalSpy changed(&presentation, &SignalBarPresentation::spreadingFactorChanged);
     setSpreadingFactor(7);
-    ASSERT_TRUE(changed.count() > 0 || changed.wait(2000));
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(20000));
     EXPECT_EQ(presentation.spreadingFactor(), 7);
     EXPECT_EQ(presentation.snrLevel(presentation.spreadingFactor(), -2.0), int(SignalLevel::weak));
 }

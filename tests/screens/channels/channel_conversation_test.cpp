@@ -313,7 +313,7 @@ protected:
         ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     }
     void shoot(const char *name) {
-        testing_support::processEvents(std::chrono::milliseconds(150));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
         view.grabWindow().save(
             testing_support::screenshotPath(QStringLiteral("channel-conversation"), QString::fromLatin1(name)));
     }
@@ -402,6 +402,10 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
         const char *screen;
         const char *shot;
         QVariantMap properties;
+        // The item that shows the content, and its property once it does.
+        const char *content;
+        const char *property;
+        QVariant value;
     };
     const int64_t mine = addMessage(QStringLiteral("hello"), true);
     const int64_t received = addMessage(QStringLiteral("Bob: hi"));
@@ -418,23 +422,39 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
     await(database->insertQuickMessage(QStringLiteral("On my way"), true));
     await(database->insertQuickMessage(QStringLiteral("Running late, start without me"), false));
     const QList<Case> cases{
-        {"HeardRepeatsScreen", "heard_repeats", {{QStringLiteral("channelMessageId"), qint64(mine)}}},
+        {"HeardRepeatsScreen",
+         "heard_repeats",
+         {{QStringLiteral("channelMessageId"), qint64(mine)}},
+         "entryList",
+         "count",
+         2},
         {"HeardViaScreen",
          "heard_via",
          {{QStringLiteral("channelMessageId"), qint64(received)},
-          {QStringLiteral("senderName"), QStringLiteral("Bob")}}},
-        {"QuickMessagesScreen", "quick_messages", {}},
+          {QStringLiteral("senderName"), QStringLiteral("Bob")}},
+         "entryList",
+         "count",
+         2},
+        {"QuickMessagesScreen", "quick_messages", {}, "quickMessageList", "count", 2},
         {"AddQuickMessageScreen",
          "add_quick_message",
          {{QStringLiteral("quickMessage"), QVariantMap{{QStringLiteral("id"), 1},
                                                        {QStringLiteral("text"), QStringLiteral("On my way")},
-                                                       {QStringLiteral("isFavourite"), true}}}}},
+                                                       {QStringLiteral("isFavourite"), true}}}},
+         "textField",
+         "text",
+         QStringLiteral("On my way")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screen);
         view.setSource({});
         load(QString::fromLatin1(c.screen), c.properties);
-        testing_support::processEvents(std::chrono::milliseconds(300));
+        const auto content = [&] {
+            QQuickItem *item = testing_support::itemNamed(view.rootObject(), QString::fromLatin1(c.content));
+            return item && item->isVisible() ? item->property(c.property) : QVariant();
+        };
+        EXPECT_TRUE(runUntil([&] { return content() == c.value; }, std::chrono::seconds(20)))
+            << content().toString().toStdString();
         shoot(c.shot);
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();

@@ -8,6 +8,7 @@
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -15,6 +16,7 @@
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -109,8 +111,8 @@ protected:
         view.resize(420, 760);
         view.show();
         ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
-        ASSERT_TRUE(runUntil([&] { return ready(view.rootObject()); }));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(runUntil([&] { return ready(view.rootObject()); }, 20s));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
         view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("channel-management"), shot));
         const auto problems = testing_support::findAccessibilityProblems(&view);
         EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
@@ -134,6 +136,11 @@ protected:
     static QString textOf(QQuickItem *root, const char *name) {
         auto *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
         return item ? item->property("text").toString() : QString();
+    }
+    // The channel's name under the app bar's title, once the screen has read the channel.
+    static QString subtitle(QQuickItem *root) {
+        auto *header = qvariant_cast<QQuickItem *>(root->property("header"));
+        return header ? header->property("subtitle").toString() : QString();
     }
 
     std::shared_ptr<Database> database;
@@ -240,7 +247,8 @@ TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
          [](QQuickItem *root) { return textOf(root, "nameField") == QStringLiteral("Crew"); });
     show(
         QStringLiteral("ChannelMessageRetentionSettingsScreen"), {{"channelIdx", 1}},
-        QStringLiteral("message_retention_unlisted_value"), [](QQuickItem *root) { return visible(root, "choice7"); },
+        QStringLiteral("message_retention_unlisted_value"),
+        [](QQuickItem *root) { return visible(root, "choice7") && subtitle(root) == QStringLiteral("#hikers"); },
         [](QQuickView &view) {
             for (int row = 0; row < 8; ++row) {
                 auto *choice = findItem(view.rootObject(), QStringLiteral("choice%1").arg(row));
@@ -261,7 +269,10 @@ TEST_F(ChannelManagementViewTest, ParticipantsAndBlockedSenders) {
          {{"channel", hikers}, {"participantNames", QStringList({"Bob", "carol", "Dave"})}},
          QStringLiteral("channel_participants"), [](QQuickItem *root) {
              auto *list = root->findChild<QQuickItem *>(QStringLiteral("participantList"));
-             return list && list->property("count").toInt() == 3 && visible(root, "searchBar");
+             auto *rows = list ? qvariant_cast<QAbstractItemModel *>(list->property("model")) : nullptr;
+             // Bob's row shows him blocked once the blocked senders are read.
+             return list && list->property("count").toInt() == 3 && visible(root, "searchBar") && rows &&
+                    rows->data(rows->index(0, 0), rows->roleNames().key("blocked")).toBool();
          });
     show(
         QStringLiteral("ChannelParticipantsScreen"), {{"channel", hikers}, {"participantNames", QStringList()}},
@@ -272,6 +283,7 @@ TEST_F(ChannelManagementViewTest, ParticipantsAndBlockedSenders) {
              auto *list = root->findChild<QQuickItem *>(QStringLiteral("senderList"));
              return list && list->property("count").toInt() == 3;
          });
-    show(QStringLiteral("BlockedChannelSendersScreen"), {{"channelIdx", 2}}, QStringLiteral("blocked_senders_none"),
-         [](QQuickItem *root) { return visible(root, "noBlockedSenders"); });
+    show(
+        QStringLiteral("BlockedChannelSendersScreen"), {{"channelIdx", 2}}, QStringLiteral("blocked_senders_none"),
+        [](QQuickItem *root) { return visible(root, "noBlockedSenders") && subtitle(root) == QStringLiteral("Crew"); });
 }

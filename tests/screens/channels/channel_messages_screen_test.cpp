@@ -5,6 +5,7 @@
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -131,16 +132,20 @@ TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhe
     auto *model = qvariant_cast<QAbstractItemModel *>(list->property("model"));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->rowCount(), StoreListModel::defaultPageSize);
-    testing_support::processEvents(200ms);
 
     // Rows are named by their text for a screen reader.
     QQuickItem *newest = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, newest), Q_ARG(int, 0));
-    ASSERT_TRUE(newest);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, newest), Q_ARG(int, 0));
+            return newest != nullptr;
+        },
+        20s));
     QAccessibleInterface *row = QAccessible::queryAccessibleInterface(newest);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(QAccessible::Name), "Bob: reply 119");
 
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     view.grabWindow().save(
         testing_support::screenshotPath(QStringLiteral("screens/channels"), QStringLiteral("channel_messages")));
 

@@ -8,6 +8,7 @@
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
+#include "utils/task_owner.h"
 #include "utils/transport_key_util.h"
 
 #include <QCryptographicHash>
@@ -415,7 +416,8 @@ TEST_F(CreateChannelTest, AScannedCodeGoesToTheLinkHandlerOrIsReported) {
         screen.scanQrCode();
         ASSERT_EQ(topName(), QStringLiteral("QrCodeScannerScreen"));
         navigator.closeTop(c.scanned);
-        testing_support::processEvents(std::chrono::milliseconds(50));
+        // The scan is handled by a task of the application's.
+        ASSERT_TRUE(runUntil([] { return TaskOwner::application().runningTasks() == 0; }, std::chrono::seconds(20)));
         EXPECT_EQ(lastError(), c.error);
         EXPECT_EQ(int(presenter.addContacts.size()), c.addContactDialogs);
         EXPECT_EQ(topName(), QStringLiteral("AddChannelScreen"));

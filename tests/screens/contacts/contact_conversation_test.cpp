@@ -233,13 +233,13 @@ TEST_F(ContactConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
         return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
     };
     ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    // A read starts with the report that calls for it, or not at all.
+    QSignalSpy loading(messages, &StoreListModel::loadingChanged);
     state->setDistanceToOldest(ContactMessagesScreenState::olderRowsDistance);
-    testing_support::processEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
+    EXPECT_EQ(loading.count(), 0);
     state->setDistanceToOldest(10);
     ASSERT_TRUE(settled(messages, 100));
-    testing_support::processEvents(std::chrono::milliseconds(100));
-    EXPECT_EQ(messages->rowCount(), 100);
+    EXPECT_EQ(loading.count(), 2);
     state->setDistanceToOldest(10);
     state->setDistanceToOldest(10);
     ASSERT_TRUE(settled(messages, 120));

@@ -4,6 +4,7 @@
 #include "contact_conversation_fixture.h"
 
 #include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
@@ -17,6 +18,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -45,7 +47,8 @@ QString joined(const QList<testing_support::AccessibilityProblem> &problems) {
 
 class ContactMessagesViewTest : public ContactConversationTest {
 protected:
-    // Loads the screen for `contact` and waits until its list has settled.
+    // Loads the screen for `contact` and waits until the view has drawn what
+    // its state read.
     void load(const FakeRadioContact &contact, QVariantMap arguments = {}) {
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
         view = std::make_unique<QQuickView>();
@@ -59,8 +62,10 @@ protected:
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
         conversation = qvariant_cast<ContactMessagesScreenState *>(view->rootObject()->property("conversation"));
         ASSERT_TRUE(conversation);
-        ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->contactLoaded(); }));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(runUntil(
+            [&] { return conversation->messagesLoaded() && conversation->contactLoaded() && conversation->isIdle(); },
+            20s));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     }
 
     QQuickItem *item(const char *name) const {
@@ -76,6 +81,7 @@ protected:
         return texts.toString();
     }
     void saveScreenshot(const QString &name) {
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
     }
 
@@ -166,6 +172,7 @@ TEST_F(ContactMessagesViewTest, TheTitleIsAButtonToTheContact) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->role(), QAccessible::StaticText);
     QTest::mouseClick(view.get(), Qt::LeftButton, {},
                       title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+    // Checks that the click opens nothing.
     testing_support::processEvents(200ms);
     EXPECT_TRUE(navigator.pushed.empty());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -223,17 +230,16 @@ TEST_F(ContactMessagesViewTest, SearchingHidesTheComposerAndAMissShowsClearSearc
     EXPECT_FALSE(shown("messageList"));
     conversation->setSearchQuery(QStringLiteral("zebra"));
     ASSERT_TRUE(runUntil([&] { return shown("emptyState"); }));
-    testing_support::processEvents(200ms);
     saveScreenshot(QStringLiteral("contact_messages_no_results"));
     conversation->clearSearch();
-    EXPECT_TRUE(runUntil([&] { return shown("composer"); }));
-    testing_support::processEvents(100ms);
-    EXPECT_TRUE(shown("messageList"));
-    EXPECT_FALSE(shown("searchList"));
+    EXPECT_TRUE(runUntil([&] { return shown("composer") && shown("messageList") && !shown("searchList"); }, 20s));
+    ASSERT_TRUE(newest);
+    EXPECT_TRUE(
+        runUntil([&] { return newest && std::abs(newest->mapToItem(list, QPointF(0, 0)).y() - place) <= 0.5; }, 20s))
+        << (newest ? newest->mapToItem(list, QPointF(0, 0)).y() : -1.0) << " instead of " << place;
     QQuickItem *after = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, after), Q_ARG(int, 0));
     EXPECT_TRUE(newest);
     EXPECT_EQ(after, newest.data());
-    EXPECT_NEAR(newest->mapToItem(list, QPointF(0, 0)).y(), place, 0.5);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

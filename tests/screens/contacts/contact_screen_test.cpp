@@ -4,6 +4,7 @@
 #include "database/rows/contact.h"
 #include "screens/contacts/contact_field_texts.h"
 #include "screens/contacts/contact_screen_state.h"
+#include "support/later_watch.h"
 
 #include <QGeoCoordinate>
 
@@ -95,7 +96,9 @@ TEST_F(ContactScreenTest, UnknownKeyShowsPlaceholdersAndItsActionsDoNothing) {
     radio.clearReceivedFrames();
     ContactScreenState screen;
     screen.open(keyHex('\x77'));
-    testing_support::processEvents(std::chrono::milliseconds(100));
+    // The screen's watch has read that no row is stored.
+    testing_support::LaterWatch row(database->watchContact(QByteArray(32, '\x77')));
+    ASSERT_TRUE(row.waitForAnyResult());
     EXPECT_FALSE(screen.hasContact());
     EXPECT_EQ(screen.displayName(), QStringLiteral("???"));
     EXPECT_EQ(screen.shortKey(), QStringLiteral("<...>"));

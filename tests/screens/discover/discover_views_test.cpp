@@ -121,8 +121,9 @@ TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
             QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, -41286500, 174776200);
     load("DiscoveredContactScreen", {{QStringLiteral("publicKey"), QString::fromLatin1(key('\x01').toHex())}});
     ASSERT_TRUE(runUntil([&] { return screenState()->property("hasRow").toBool(); }));
-    testing_support::processEvents(300ms);
-    EXPECT_TRUE(item(QStringLiteral("addCard"))->isVisible());
+    EXPECT_TRUE(
+        runUntil([&] { return item(QStringLiteral("addCard")) && item(QStringLiteral("addCard"))->isVisible(); }, 20s));
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     screenshot(QStringLiteral("discovered_contact"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -4,6 +4,7 @@
 #include "preferences/preference_store.h"
 #include "services/gps_service_impl.h"
 #include "services/service_locator.h"
+#include "support/drawn_frame.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
@@ -226,7 +227,7 @@ TEST_F(PositionSelectorViewTest, ShowsTheWorldThenMarksATappedPoint) {
     // The street layer's tiles, with the map's user agent.
     for (const auto &request : server.requests())
         EXPECT_TRUE(request.header("User-Agent").endsWith(" (Trellune)"));
-    testing_support::processEvents(300ms);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     view.grabWindow().save(
         testing_support::screenshotPath(QStringLiteral("screens/map"), QStringLiteral("position_selector_world")));
 
@@ -256,7 +257,7 @@ TEST_F(PositionSelectorViewTest, StartsOnTheGivenPositionAndFollowsTheCurrentPos
     const QPointF centre = marker->mapToItem(map, QPointF(7.5, 7.5));
     EXPECT_NEAR(centre.x(), map->width() / 2, 1);
     EXPECT_NEAR(centre.y(), map->height() / 2, 1);
-    testing_support::processEvents(300ms);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     view.grabWindow().save(
         testing_support::screenshotPath(QStringLiteral("screens/map"), QStringLiteral("position_selector")));
 

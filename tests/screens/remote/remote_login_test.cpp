@@ -1,7 +1,11 @@
 #include "remote_fixture.h"
 
+#include "constants.h"
 #include "preferences.h"
 #include "screens/remote/login_screen_state.h"
+#include "support/later_watch.h"
+
+#include <QScopeGuard>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -178,11 +182,19 @@ TEST_F(LoginTest, AScreenClosedWhileWaitingStoresOpensAndShowsNothing) {
     login.setRememberPassword(true);
     login.login();
     ASSERT_TRUE(runUntil([&] { return loginFrames().size() == 1; }));
+    bool pushArrived = false;
+    const auto listener =
+        connection->on(Constants::pushCodes.loginSuccess, [&](const std::any &) { pushArrived = true; });
+    const auto unsubscribe = qScopeGuard([&] { connection->off(Constants::pushCodes.loginSuccess, listener); });
     state.reset();
-    testing_support::processEvents(std::chrono::milliseconds(300));
+    // The push reaches the login's request before this later listener; a
+    // login that went on would have written the password before the store
+    // has run one more job.
+    ASSERT_TRUE(runUntil([&] { return pushArrived; }, std::chrono::seconds(20)));
+    await(database->run([](SqlSession &) {}));
+    EXPECT_EQ(storedNode().repeaterAdminPassword, std::nullopt);
     EXPECT_EQ(navigator.pushed.size(), 1u);
     EXPECT_TRUE(presenter.messageBars.empty());
-    EXPECT_EQ(storedNode().repeaterAdminPassword, std::nullopt);
 }
 
 TEST_F(LoginTest, ACompletionClosesWithTrueAfterLoginOrResumedSession) {
@@ -241,8 +253,10 @@ TEST_F(LoginTest, ARoomLoginStoresTheRoomPasswordAndOpensTheConversationWithTheR
 
 TEST_F(LoginTest, TheScreenKeepsItsRowWhenTheContactIsDeleted) {
     LoginScreenState &login = openLogin();
+    testing_support::LaterWatch later(database->watchContact(nodeKey));
+    ASSERT_TRUE(later.waitForAnyResult());
     await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("contacts")); }));
-    testing_support::processEvents(std::chrono::milliseconds(100));
+    ASSERT_TRUE(later.waitFor([](const std::optional<Contact> &row) { return !row; }));
     ASSERT_TRUE(login.contact().has_value());
     EXPECT_EQ(login.contactName(), "Hilltop");
 }

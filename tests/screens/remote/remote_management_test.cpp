@@ -9,8 +9,10 @@
 #include "screens/remote/repeater_status_tab_state.h"
 #include "screens/remote/room_management_screen_state.h"
 #include "screens/remote/room_status_tab_state.h"
+#include "support/later_watch.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -74,8 +76,13 @@ TEST_F(ManagementTest, AutoFetchSendsOneStatusRequestWhenTheTabStarts) {
     status = statusBytes();
     {
         RepeaterStatusTabState quiet;
+        QSignalSpy preferenceRead(&quiet, &StatusTabState::formChanged);
         quiet.open(kNodeHex, QVariant());
-        testing_support::processEvents(std::chrono::milliseconds(100));
+        testing_support::LaterWatch node(database->watchContact(nodeKey));
+        // The tab has read the preference and its node: a request would have started.
+        ASSERT_TRUE(runUntil([&] { return preferenceRead.count() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(node.waitForAnyResult());
+        EXPECT_FALSE(quiet.isLoading());
         EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
         EXPECT_EQ(quiet.form(), "request");
         EXPECT_EQ(quiet.emptyTitle(), "Repeater Status");
@@ -118,7 +125,10 @@ TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
 TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
     RoomStatusTabState tab;
     tab.open(kNodeHex);
-    testing_support::processEvents(std::chrono::milliseconds(50));
+    // The tab has read its node: a request would have started.
+    testing_support::LaterWatch node(database->watchContact(nodeKey));
+    ASSERT_TRUE(node.waitForAnyResult());
+    EXPECT_FALSE(tab.isLoading());
     EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
     EXPECT_EQ(tab.form(), "request");
     EXPECT_EQ(tab.emptyTitle(), "Request Room Status");

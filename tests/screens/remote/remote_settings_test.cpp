@@ -5,6 +5,7 @@
 #include "screens/remote/repeater_settings_tab_state.h"
 #include "screens/remote/room_settings_tab_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
+#include "support/later_watch.h"
 #include "utils/time_util.h"
 
 using testing_support::await;
@@ -53,6 +54,8 @@ TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
     EXPECT_EQ(state.frequency(), "");
     EXPECT_EQ(state.bandwidthIndex(), -1);
     EXPECT_EQ(state.spreadingFactor(), 0);
+    testing_support::LaterWatch node(database->watchContact(nodeKey));
+    ASSERT_TRUE(node.waitForAnyResult());
     await(database->renameContact(QStringLiteral("Renamed"), nodeKey));
     ContactResponse renamed;
     renamed.publicKey = nodeKey;
@@ -61,7 +64,7 @@ TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
     renamed.outPath = QByteArray(64, '\0');
     renamed.advName = QStringLiteral("Other");
     await(database->upsertContact(renamed));
-    testing_support::processEvents(std::chrono::milliseconds(100));
+    ASSERT_TRUE(node.waitFor([](const std::optional<Contact> &row) { return row && row->advName == "Other"; }));
     EXPECT_EQ(state.name(), "Hilltop");
 }
 

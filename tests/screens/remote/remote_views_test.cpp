@@ -4,6 +4,7 @@
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
 #include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -48,10 +49,20 @@ protected:
         view->resize(420, 760);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     }
     QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
+    bool shown(const QString &name) const {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    // What the app bar shows under the title: the node's name once its row is read.
+    QString subtitle() const {
+        auto *header = qvariant_cast<QQuickItem *>(view->rootObject()->property("header"));
+        return header ? header->property("subtitle").toString() : QString();
+    }
     void screenshot(const QString &name) {
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-management"), name));
     }
 
@@ -67,14 +78,19 @@ protected:
         auto *lines = item(QStringLiteral("consoleLines"));
         ASSERT_TRUE(lines);
         ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
-        processEvents(200ms);
+        // The lines are read once the view has built their rows.
+        EXPECT_TRUE(runUntil(
+            [&] {
+                const QStringList names = testing_support::accessibleNames(view.get());
+                return names.contains(QStringLiteral("> ver")) && names.contains(QStringLiteral("v1.14.0"));
+            },
+            20s))
+            << testing_support::accessibleNames(view.get()).join(u',').toStdString();
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
         QStringList problems;
         for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
             problems.append(problem.element + QStringLiteral(": ") + problem.problem);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-        const QStringList names = testing_support::accessibleNames(view.get());
-        EXPECT_TRUE(names.contains(QStringLiteral("> ver")));
-        EXPECT_TRUE(names.contains(QStringLiteral("v1.14.0")));
     }
 
     std::unique_ptr<WarningCapture> warnings;
@@ -85,7 +101,7 @@ TEST_F(RemoteViewsTest, LoginScreens) {
     await(database->setRepeaterAdminPassword(nodeKey, QStringLiteral("secret")));
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
     show(QStringLiteral("RepeaterLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
-    EXPECT_TRUE(item(QStringLiteral("resumeSessionButton"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("resumeSessionButton")); }, 20s));
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), "secret");
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
     screenshot(QStringLiteral("repeater_login"));
@@ -101,25 +117,29 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     storeConsoleLines();
     show(QStringLiteral("RepeaterManagementScreen"),
          {{"publicKey", kViewsNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("statusRows"))->isVisible(); }));
-    processEvents(200ms);
-    EXPECT_TRUE(item(QStringLiteral("roleBanner"))->isVisible());
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("roleBanner")); }, 20s));
     screenshot(QStringLiteral("repeater_admin_status"));
     ASSERT_TRUE(item(QStringLiteral("managementTabs")));
     auto *screenState = view->rootObject()->findChild<RepeaterManagementScreenState *>();
     ASSERT_TRUE(screenState);
     screenState->setCurrentTab(1);
-    processEvents(200ms);
-    EXPECT_FALSE(item(QStringLiteral("roleBanner"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return !shown(QStringLiteral("roleBanner")); }, 20s));
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     screenshot(QStringLiteral("repeater_admin_command_line"));
     screenState->setCurrentTab(2);
-    processEvents(200ms);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return shown(QStringLiteral("nameField")) &&
+                   item(QStringLiteral("nameField"))->property("text").toString() == "Hilltop";
+        },
+        20s));
     screenshot(QStringLiteral("repeater_admin_settings"));
-    EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
+    ASSERT_TRUE(item(QStringLiteral("nameField")));
     EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
 
     show(QStringLiteral("RepeaterManagementScreen"), {{"publicKey", kViewsNodeHex}, {"isAdmin", false}});
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("repeater_guest_status"));
     EXPECT_FALSE(item(QStringLiteral("nameField")));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -127,8 +147,8 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
     show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
-    EXPECT_TRUE(item(QStringLiteral("nameField"))->isVisible());
-    EXPECT_TRUE(item(QStringLiteral("guestPasswordRow"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("nameField")); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("guestPasswordRow")); }, 20s));
     screenshot(QStringLiteral("room_admin_settings"));
     storeConsoleLines();
     auto *screenState = view->rootObject()->findChild<RoomManagementScreenState *>();
@@ -140,16 +160,17 @@ TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
 
 TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     show(QStringLiteral("RepeaterCommandHelpScreen"), {});
-    EXPECT_TRUE(item(QStringLiteral("helpList"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("helpList")); }, 20s));
     screenshot(QStringLiteral("command_help"));
     show(QStringLiteral("ViewOwnerInfoScreen"),
          {{"publicKey", kViewsNodeHex},
           {"ownerInfo", QVariantMap{{"name", "Hilltop"},
                                     {"ownerInfo", "Ring 555 0100\nhttps://example.org"},
                                     {"firmwareVersion", "v1.9.0"}}}});
-    EXPECT_TRUE(item(QStringLiteral("firmwareVersionRow"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("firmwareVersionRow")); }, 20s));
     screenshot(QStringLiteral("view_owner_info"));
     show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kViewsNodeHex}});
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("change_owner_info"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
