@@ -22,7 +22,10 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out) { *out << bytes.
 namespace testing_support {
 
 // Runs the event loop until `done` is true or `timeout` passes. Returns `done()`.
-bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// The default bound only stops a test that has already failed: a loaded
+// 2-core machine runs a sanitized sync or view many times slower than a
+// quiet one.
+bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Runs the event loop until a timer of `duration`, started now, has fired.
 // Qt fires due timers in the order of their deadlines, so any timer that was
