@@ -1,5 +1,6 @@
 #include "database/rows/contact.h"
 #include "preferences/preference_store.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -11,6 +12,7 @@
 #include "utils/navigator.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,11 +27,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 
 namespace {
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
+
 // The root view in a window of its own, with every warning recorded.
 class RootViewTest : public ::testing::Test {
 protected:
@@ -48,10 +55,14 @@ protected:
         ASSERT_TRUE(window);
         window->resize(800, 600);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
     }
     void TearDown() override {
         engine.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _warnings.reset();
         AppState::setSystemLocaleForTesting(std::nullopt);
     }
@@ -73,6 +84,19 @@ protected:
 
     QImage screenshot(const QString &name) {
         const QImage image = window->grabWindow();
+        image.save(testing_support::screenshotPath(QStringLiteral("ui"), name));
+        return image;
+    }
+    // Grabs the window until the picture `shows` what the step drew, and saves that one.
+    QImage screenshotOnceDrawn(const QString &name, const std::function<bool(const QImage &)> &shows) {
+        QImage image;
+        EXPECT_TRUE(testing_support::runUntil(
+            [&] {
+                image = window->grabWindow();
+                return shows(image);
+            },
+            kGiveUp))
+            << name.toStdString();
         image.save(testing_support::screenshotPath(QStringLiteral("ui"), name));
         return image;
     }
@@ -111,9 +135,9 @@ TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
     QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
     ASSERT_TRUE(messageBar);
     // Once it has slid in, a red bar runs across the bottom of the window.
-    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, 10s));
-    testing_support::processEvents(100ms);
-    const QImage withBar = screenshot(QStringLiteral("message_bar"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, kGiveUp));
+    const QImage withBar =
+        screenshotOnceDrawn(QStringLiteral("message_bar"), [&](const QImage &image) { return barShare(image) > 0.2; });
     EXPECT_GT(barShare(withBar), 0.2);
 
     // Shared with the question, which may answer after this test has returned.
@@ -135,13 +159,18 @@ TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
             cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
             return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
         },
-        10s));
-    testing_support::processEvents(400ms);
-    const QImage withDialog = screenshot(QStringLiteral("confirmation"));
+        kGiveUp));
+    QObject *dialog = confirm;
+    while (dialog && !dialog->inherits("QQuickPopup"))
+        dialog = dialog->parent();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(testing_support::runUntil([&] { return dialog->property("opened").toBool(); }, kGiveUp));
+    // The modal dialog dims the page around it (the dimming fades in on its own).
+    const auto dimmed = [&](const QImage &image) { return image.pixelColor(10, 200) != withBar.pixelColor(10, 200); };
+    const QImage withDialog = screenshotOnceDrawn(QStringLiteral("confirmation"), dimmed);
+    EXPECT_TRUE(dimmed(withDialog));
     EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Confirm"));
     EXPECT_EQ(cancel->property("text").toString(), QStringLiteral("Dismiss"));
-    // The modal dialog dims the page around it.
-    EXPECT_NE(withDialog.pixelColor(10, 200), withBar.pixelColor(10, 200));
     EXPECT_FALSE(answer->given);
 
     QMetaObject::invokeMethod(confirm, "clicked");
@@ -203,8 +232,17 @@ TEST_F(RootViewTest, TheImagePickerOpensItsDialogAndAnswersNothingWhenCancelled)
     QObject *dialog = nullptr;
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return (dialog = window->findChild<QObject *>(QStringLiteral("imageFileDialog"))) != nullptr; }));
-    testing_support::processEvents(200ms);
     // Its window loads: Qt's own dialog needs the folder-list module.
+    QObject *shown = nullptr;
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] {
+            for (QObject *popup : window->findChildren<QObject *>()) {
+                if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) shown = popup;
+            }
+            return shown != nullptr;
+        },
+        kGiveUp));
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(testing_support::runUntil([&] { return picked.has_value(); }));

@@ -3,6 +3,7 @@
 #include "generated/i18n/locale_rule.h"
 #include "preferences/preference_store.h"
 #include "r.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -11,6 +12,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -26,6 +28,9 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 using namespace std::chrono_literals;
 
 namespace {
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
+
 // The language settings whose screens are drawn, one language tag a row as the settings
 // screen stores it.
 const char *const kLanguageTags[] = {
@@ -68,18 +73,22 @@ protected:
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
         ASSERT_TRUE(window);
         ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
     }
     void TearDown() override {
         engine.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         warnings.reset();
         AppState::setSystemLocaleForTesting(std::nullopt);
     }
 
     // Saves the window under the build's screenshots/translations/<locale>/ and checks that
-    // no text is cut off.
+    // no text is cut off, once a frame shows the texts laid out as they are now.
     void screenshot(const QString &name) {
-        testing_support::processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp)) << qPrintable(name);
         const QString area = QStringLiteral("translations/") + R::strings().localeName();
         EXPECT_TRUE(window->grabWindow().save(testing_support::screenshotPath(area, name)));
         EXPECT_EQ(clippedTexts(window->contentItem()), QStringList()) << qPrintable(name);
@@ -122,9 +131,14 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
             cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
             return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
         },
-        10s));
+        kGiveUp));
     EXPECT_EQ(confirm->property("text").toString(), strings.confirm());
     EXPECT_EQ(cancel->property("text").toString(), strings.dismiss());
+    QObject *dialog = confirm;
+    while (dialog && !dialog->inherits("QQuickPopup"))
+        dialog = dialog->parent();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(testing_support::runUntil([&] { return dialog->property("opened").toBool(); }, kGiveUp));
     screenshot(QStringLiteral("confirmation"));
     QMetaObject::invokeMethod(cancel, "clicked");
     ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
@@ -134,12 +148,12 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
     auto bar = DialogUtil::showErrorMessage(strings.failed_to_export_config());
     QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
     ASSERT_TRUE(messageBar);
-    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, 10s));
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, kGiveUp));
     EXPECT_EQ(messageBar->property("message").toString(), strings.failed_to_export_config());
     EXPECT_EQ(messageBar->property("title").toString(), strings.error());
     screenshot(QStringLiteral("error_bar"));
     QMetaObject::invokeMethod(messageBar, "close");
-    ASSERT_TRUE(testing_support::runUntil([&] { return !messageBar->property("visible").toBool(); }, 10s));
+    ASSERT_TRUE(testing_support::runUntil([&] { return !messageBar->property("visible").toBool(); }, kGiveUp));
 
     // A contact's share sheet.
     Contact contact;
@@ -148,10 +162,15 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
     contact.advName = QStringLiteral("Hiker one");
     testing_support::await(ContactUtil::shareContact(contact));
     QQuickItem *rows = nullptr;
-    ASSERT_TRUE(testing_support::runUntil([&] {
-        rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));
-        return rows && rows->property("count").toInt() == 5;
-    }));
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    // Pushed, and at rest.
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] {
+            rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));
+            return rows && rows->property("count").toInt() == 5 && !stack->property("busy").toBool();
+        },
+        kGiveUp));
     screenshot(QStringLiteral("share_sheet"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

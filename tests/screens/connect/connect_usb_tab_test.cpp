@@ -85,8 +85,8 @@ TEST_F(ConnectUsbTabTest, UnpluggingClearsOnlyTheCurrentRadio) {
     EXPECT_TRUE(firstConnection->isConnected());
 
     first->unplug();
-    ASSERT_TRUE(runUntil([&] { return !firstConnection || !firstConnection->isConnected(); }));
-    processEvents(50ms);
+    // Let go once its listeners have heard the drop.
+    ASSERT_TRUE(runUntil([&] { return !firstConnection; }, 20s));
     EXPECT_EQ(ConnectionManager::currentConnection(), secondConnection);
 
     second->unplug();

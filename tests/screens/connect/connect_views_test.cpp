@@ -1,9 +1,11 @@
 #include "connect_fixture.h"
 
 #include "preferences.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -15,11 +17,13 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::await;
-using testing_support::processEvents;
 using testing_support::runUntil;
 using Transport = SerialPortDescription::Transport;
 
 namespace {
+
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
 
 // The connect screen under the test display, each tab in a state a user
 // meets first, without a QML warning; screenshots under connect-onboarding/.
@@ -32,6 +36,10 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         warnings.reset();
         ConnectFixture::TearDown();
     }
@@ -44,16 +52,22 @@ protected:
         view->resize(420, 720);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
     }
     QQuickItem *item(const char *name) const {
         return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
     }
-    void tapTab(const char *name) {
+    QString title() const { return view->rootObject()->property("title").toString(); }
+    // Taps the tab and waits until the screen is titled after it.
+    void tapTab(const char *name, const QString &expectedTitle) {
         QQuickItem *tab = item(name);
         ASSERT_TRUE(tab) << name;
         QMetaObject::invokeMethod(tab, "clicked");
-        processEvents(300ms);
+        EXPECT_TRUE(runUntil([&] { return title() == expectedTitle; }, kGiveUp)) << title().toStdString();
+    }
+    // Waits until the item is shown.
+    bool shows(const char *name) const {
+        return runUntil([&] { return item(name) && item(name)->isVisible(); }, kGiveUp);
     }
     void screenshot(const QString &name) {
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("connect-onboarding"), name));
@@ -71,22 +85,21 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
     await(Preferences::tcpConnectionHistory().set(QList<TcpConnectionHistoryEntry>{
         {QStringLiteral("Hilltop"), QStringLiteral("192.168.1.40"), QStringLiteral("5000")}}));
     show();
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via BLE");
+    EXPECT_EQ(title(), "Connect via BLE");
     central.hear(BleDevice{QStringLiteral("AA"), QStringLiteral("Trail Radio"), {}}, -58);
     central.hear(BleDevice{QStringLiteral("BB"), QStringLiteral("Base Station"), {}}, -91);
-    processEvents(200ms);
-    EXPECT_TRUE(item("bleInfoBanner")->isVisible());
+    EXPECT_TRUE(shows("bleInfoBanner"));
+    EXPECT_TRUE(runUntil([&] { return item("bleDeviceList")->property("count").toInt() == 2; }, kGiveUp));
     screenshot(QStringLiteral("connect_ble_list"));
 
-    tapTab("tabUSB");
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via USB");
-    EXPECT_TRUE(item("usbPortList")->isVisible());
+    tapTab("tabUSB", QStringLiteral("Connect via USB"));
+    EXPECT_TRUE(shows("usbPortList"));
     screenshot(QStringLiteral("connect_usb_ports"));
 
-    tapTab("tabWIFI");
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Connect via WiFi");
-    EXPECT_TRUE(item("historyHeader")->isVisible());
-    EXPECT_EQ(item("portField")->property("text").toString(), "5000");
+    tapTab("tabWIFI", QStringLiteral("Connect via WiFi"));
+    EXPECT_TRUE(shows("historyHeader"));
+    EXPECT_TRUE(runUntil([&] { return item("portField")->property("text").toString() == "5000"; }, kGiveUp))
+        << item("portField")->property("text").toString().toStdString();
     screenshot(QStringLiteral("connect_wifi"));
     EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), QStringLiteral("wifi"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -95,10 +108,15 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
 TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     central.setSupported(false);
     show();
+    // The tab has found out that there is no Bluetooth.
+    QObject *ble = item("tabStack")->childItems().at(0)->property("state").value<QObject *>();
+    ASSERT_TRUE(ble);
+    EXPECT_TRUE(runUntil([&] { return ble->property("view").toString() == "unsupported"; }, kGiveUp))
+        << ble->property("view").toString().toStdString();
     EXPECT_TRUE(item("bleEmptyState")->isVisible());
     EXPECT_FALSE(item("bleRefreshButton")->isVisible());
     screenshot(QStringLiteral("connect_ble_unavailable"));
-    tapTab("tabUSB");
+    tapTab("tabUSB", QStringLiteral("Connect via USB"));
     EXPECT_TRUE(item("usbEmptyState")->isVisible());
     EXPECT_FALSE(item("usbRefreshButton")->isVisible());
     screenshot(QStringLiteral("connect_usb_empty"));

@@ -3,10 +3,13 @@
 #include "packets/self_info_response.h"
 #include "preferences.h"
 #include "screens/connect/tcp_connection_history.h"
+#include "support/event_capture.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -149,8 +152,8 @@ TEST_F(ConnectWifiTabTest, InvalidInputIsRefusedSilently) {
         QSignalSpy busy(tab.get(), &ConnectWifiTabState::busyChanged);
         tab->setHostText(c.host);
         tab->setPortText(c.port);
+        // Refused before any work starts.
         tab->connect();
-        processEvents(50ms);
         EXPECT_FALSE(tab->busy());
         EXPECT_EQ(busy.count(), 2); // the spinner started and stopped
     }
@@ -234,10 +237,17 @@ TEST_F(ConnectWifiTabTest, TheConnectionLivesOnAfterTheScreenClosed) {
     EXPECT_EQ(connection->listenerCount(5), 1u);
     const auto pushedBefore = navigator.pushed.size();
 
+    // The state stream hears the link after the tab's listeners do.
+    QSignalSpy linkStates(ConnectionManager::connectionStateStream(), &ConnectionManager::connectionStateChanged);
     radio.closeLink();
-    ASSERT_TRUE(runUntil([&] { return !connection->isConnected(); }));
-    ASSERT_TRUE(runUntil([&] { return connection->isConnected(); }, 5s));
-    processEvents(20ms);
+    ASSERT_TRUE(runUntil([&] { return !connection->isConnected(); }, 20s));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return std::any_of(linkStates.begin(), linkStates.end(),
+                               [](const QList<QVariant> &state) { return state.at(0).toBool(); });
+        },
+        20s));
+    EXPECT_TRUE(connection->isConnected());
     EXPECT_EQ(current(), connection);
     EXPECT_EQ(connection->listenerCount(5), 0u);
     EXPECT_EQ(connection->listenerCount(std::string("connected")), 2u); // ours and the state stream's
@@ -245,9 +255,11 @@ TEST_F(ConnectWifiTabTest, TheConnectionLivesOnAfterTheScreenClosed) {
 
     QSignalSpy states(ConnectionManager::connectionStateStream(), &ConnectionManager::connectionStateChanged);
     await(connection->disconnect(false));
-    ASSERT_TRUE(runUntil([&] { return !states.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !states.isEmpty(); }, 20s));
     EXPECT_EQ(states.last().at(0).toBool(), false);
-    processEvents(20ms);
+    // The listeners go one turn after the event; a deletion they ask for, one pass after that.
+    testing_support::waitPast(0ms);
+    processEvents();
     ASSERT_TRUE(connection); // still current: kept
     EXPECT_EQ(connection->listenerCount(std::string("connected")), 0u);
     EXPECT_EQ(connection->listenerCount(std::string("disconnected")), 0u);
@@ -265,10 +277,11 @@ TEST_F(ConnectWifiTabTest, AReconnectNeverReplacesARadioPickedSince) {
     TCPConnection other(false, QStringLiteral("127.0.0.1"), 1);
     ConnectionManager::setCurrentConnection(&other);
 
+    // Heard after the tab's listener, which was there first.
+    EventCapture links(*first, {std::string("connected")});
     radio.closeLink();
-    ASSERT_TRUE(runUntil([&] { return !first->isConnected(); }));
-    ASSERT_TRUE(runUntil([&] { return first->isConnected(); }, 5s));
-    processEvents(20ms);
+    ASSERT_TRUE(runUntil([&] { return !first->isConnected(); }, 20s));
+    ASSERT_TRUE(links.waitFor(std::string("connected"), 1, 20s));
     EXPECT_EQ(ConnectionManager::currentConnection(), &other);
     ConnectionManager::setCurrentConnection(nullptr);
 }

@@ -8,6 +8,8 @@
 #include "support/fake_serial_port.h"
 #include "utils/hex_util.h"
 
+#include <QElapsedTimer>
+
 using namespace std::chrono_literals;
 using testing_support::await;
 using testing_support::runUntil;
@@ -101,6 +103,8 @@ TEST_F(MainScreenTest, AnOnboardedRadioOnOlderFirmwareGetsNoSetupAndNoFloodScope
 // failure on its last line, for 30 s, then the disconnect.
 TEST_F(MainScreenTest, ARadioThatCannotBeIdentifiedShowsTheFailureAndIsDisconnected) {
     radio.ignore(1);
+    startState();
+    state->setSelfInfoTimeout(500ms);
     connectAndSync();
 
     EXPECT_EQ(finished.back(), std::make_pair(quint64(1), false));
@@ -168,11 +172,15 @@ TEST_F(MainScreenTest, AUsbRadioIsAskedOnlyAfterItsSettleDelay) {
     await(usb.connect());
     startState();
     state->setUsbSettleDelay(400ms);
+    // Seen at the latest when it happens, never earlier: a slow machine only
+    // makes the first write look later.
+    QElapsedTimer sinceCurrent;
+    sinceCurrent.start();
     ConnectionManager::setCurrentConnection(&usb);
-    ASSERT_TRUE(runUntil([&] { return state->connectGeneration() == 1; }));
-    testing_support::waitPast(100ms);
-    EXPECT_TRUE(line->written().isEmpty());
-    ASSERT_TRUE(runUntil([&] { return !line->written().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !line->written().isEmpty(); }, 20s));
+    // A coarse timer may fire up to 5% early.
+    EXPECT_GE(sinceCurrent.elapsed(), 380);
+    EXPECT_EQ(state->connectGeneration(), 1u);
     // The first frame is the device query.
     EXPECT_EQ(line->written().at(3), char(22));
     ConnectionManager::setCurrentConnection(nullptr);

@@ -322,7 +322,9 @@ TEST_F(ContactsTabTest, PullToRefreshSyncsUnlessContactsAreSelected) {
     const int before = contactListRequests();
     state->startContactSelection(keyOf(1));
     state->refreshContacts();
-    testing_support::processEvents(std::chrono::milliseconds(100));
+    EXPECT_FALSE(state->isContactsSyncing());
+    // Answered after anything asked before it: a sync asked for would have reached the radio.
+    await(connections.back()->getBatteryAndStorage());
     EXPECT_EQ(contactListRequests(), before);
     state->exitContactMultiSelectMode();
 

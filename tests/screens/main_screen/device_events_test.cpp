@@ -24,7 +24,7 @@ protected:
 
     // Runs the event loop until every frame the radio received has been
     // answered and the listeners' work has settled.
-    void settle(const std::function<bool()> &done) { ASSERT_TRUE(runUntil(done, 5s)); }
+    void settle(const std::function<bool()> &done) { ASSERT_TRUE(runUntil(done, 20s)); }
 
     FakeRadioContact alice;
 };
@@ -67,8 +67,14 @@ TEST_F(DeviceEventsTest, AnAdvertOfANodeTheRadioDidNotAddIsAnnouncedOnlyTheFirst
     carol.name = QStringLiteral("Carol Peak");
     radio.send(FakeRadioFrames::contact(carol, 138));
     settle([&] { return column("discovered_contacts", "adv_name") == QStringList({"Carol Peak"}); });
-    testing_support::processEvents(50ms);
-    EXPECT_EQ(notifications->shown.size(), 1u);
+    // A node heard after it is announced after anything Carol's second advert would have shown.
+    FakeRadioContact dave = FakeRadioFrames::numberedContact(4);
+    dave.name = QStringLiteral("Dave");
+    dave.type = 2;
+    radio.send(FakeRadioFrames::contact(dave, 138));
+    settle([&] { return !notifications->shown.empty() && notifications->shown.back().body == "Dave"; });
+    ASSERT_EQ(notifications->shown.size(), 2u);
+    EXPECT_EQ(notifications->shown[0].body, "Carol");
 }
 
 TEST_F(DeviceEventsTest, ContactTableEvents) {

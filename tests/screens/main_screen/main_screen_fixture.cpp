@@ -21,15 +21,6 @@ QCoro::Task<QList<NotificationService::ActiveNotification>> RecordingNotificatio
     co_return QList<ActiveNotification>();
 }
 
-RequestTimeouts MainScreenTest::shortTimeouts() {
-    const std::chrono::milliseconds each(500);
-    RequestTimeouts timeouts;
-    timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
-    timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
-    timeouts.setFloodScope = timeouts.radioDefault = timeouts.syncNextMessage = each;
-    return timeouts;
-}
-
 void MainScreenTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
     PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
@@ -55,7 +46,7 @@ void MainScreenTest::TearDown() {
 
 MainScreenState &MainScreenTest::startState() {
     state = std::make_unique<MainScreenState>();
-    state->setSelfInfoTimeout(std::chrono::milliseconds(500));
+    state->setSelfInfoTimeout(testing_support::answeredTimeouts().radioDefault);
     state->setReceivedPacketDelay(std::chrono::milliseconds(0));
     QObject::connect(state.get(), &MainScreenState::subtitleChanged,
                      [this](const QString &subtitle) { subtitles << subtitle; });
@@ -65,11 +56,11 @@ MainScreenState &MainScreenTest::startState() {
     return *state;
 }
 
-TCPConnection &MainScreenTest::connectTo(FakeRadio &target) {
+TCPConnection &MainScreenTest::connectTo(FakeRadio &target, const RequestTimeouts &timeouts) {
     auto connection = std::make_unique<TCPConnection>(false, target.host(), target.port());
-    connection->setRequestTimeouts(shortTimeouts());
+    connection->setRequestTimeouts(timeouts);
     await(connection->connect());
-    EXPECT_TRUE(testing_support::runUntil([&] { return target.hasClient(); }));
+    EXPECT_TRUE(testing_support::runUntil([&] { return target.hasClient(); }, std::chrono::seconds(20)));
     ConnectionManager::setCurrentConnection(connection.get());
     connections.push_back(std::move(connection));
     return *connections.back();
@@ -83,13 +74,13 @@ bool MainScreenTest::waitForSequence(quint64 generation) {
             }
             return false;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
 }
 
 void MainScreenTest::connectAndSync() {
     if (!state) startState();
     connectTo(radio);
-    ASSERT_TRUE(testing_support::runUntil([&] { return state->connectGeneration() > 0; }));
+    ASSERT_TRUE(testing_support::runUntil([&] { return state->connectGeneration() > 0; }, std::chrono::seconds(20)));
     ASSERT_TRUE(waitForSequence(state->connectGeneration()));
 }
 

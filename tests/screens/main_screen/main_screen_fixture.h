@@ -6,6 +6,7 @@
 #include "manager/database_manager.h"
 #include "notifications/notification_service.h"
 #include "screens/main_screen/main_screen_state.h"
+#include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
@@ -43,12 +44,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static RequestTimeouts shortTimeouts();
-
-    // A started state (the screen shown).
+    // A started state (the screen shown). It waits for the radio's identity
+    // as long as the requests do (see answeredTimeouts).
     MainScreenState &startState();
     // Connects to `radio` and makes the link current (announced).
-    TCPConnection &connectTo(FakeRadio &radio);
+    TCPConnection &connectTo(FakeRadio &radio, const RequestTimeouts &timeouts = testing_support::answeredTimeouts());
     // Connects to the fake radio and waits until its connect sequence ends.
     void connectAndSync();
     bool waitForSequence(quint64 generation);

@@ -1,16 +1,17 @@
 #include "main_screen_fixture.h"
 
 #include "constants.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
-#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -19,6 +20,9 @@ using testing_support::runUntil;
 
 namespace {
 
+// Only stops a test that has already failed; a loaded machine never needs it.
+constexpr auto kGiveUp = 20s;
+
 // The main screen's view over a state in a known condition, under the test
 // display, without a QML warning; a screenshot of each.
 class MainScreenViewTest : public MainScreenTest {
@@ -26,6 +30,10 @@ protected:
     static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
     void TearDown() override {
         view.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MainScreenTest::TearDown();
     }
 
@@ -39,7 +47,7 @@ protected:
         view->resize(480, 720);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        testing_support::processEvents(150ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
     }
     QString subtitleShown() const {
         auto *label = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("subtitle"));
@@ -66,18 +74,27 @@ protected:
         const QList<QQuickItem *> found = items(name);
         return found.isEmpty() ? nullptr : found.first();
     }
-    // One item of that name is visible.
-    bool shown(const char *name) const {
-        const QList<QQuickItem *> found = items(name);
-        return std::any_of(found.cbegin(), found.cend(), [](QQuickItem *each) { return each->isVisible(); });
+    // The visible items of that name.
+    QList<QQuickItem *> shownItems(const char *name) const {
+        QList<QQuickItem *> found = items(name);
+        found.removeIf([](QQuickItem *each) { return !each->isVisible(); });
+        return found;
     }
+    // One item of that name is visible.
+    bool shown(const char *name) const { return !shownItems(name).isEmpty(); }
+    // Shows the tab and waits until its view is the one shown.
     void selectTab(int tab) {
+        static const char *const views[] = {"chatsTabView", "contactsTabView", "channelsTabView", "mapTabView"};
         state->setSelectedTab(tab);
-        testing_support::processEvents(150ms);
+        ASSERT_TRUE(runUntil([&] { return shown(views[tab]); }, kGiveUp)) << views[tab];
     }
     int listCount(const char *name) const {
         QQuickItem *list = item(name);
         return list ? list->property("count").toInt() : -1;
+    }
+    // Waits until the list shows `rows` rows.
+    bool listHas(const char *name, int rows) const {
+        return runUntil([&] { return listCount(name) == rows; }, kGiveUp);
     }
 
     // Alice and a room server, the public channel and #walks, a message each.
@@ -134,23 +151,25 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }));
-    testing_support::processEvents(150ms);
-    EXPECT_EQ(subtitleShown(), QString::fromUtf8("60% \u2022 Base Camp"));
+    ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }, kGiveUp));
     auto *badge = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("chatsBadge"));
     ASSERT_TRUE(badge);
+    const QString percentLine = QString::fromUtf8("60% \u2022 Base Camp");
+    EXPECT_TRUE(runUntil([&] { return subtitleShown() == percentLine && badge->isVisible(); }, kGiveUp));
+    EXPECT_EQ(subtitleShown(), percentLine);
     EXPECT_TRUE(badge->isVisible());
     screenshot("connected");
 
     state->toggleVoltage();
-    testing_support::processEvents(50ms);
-    EXPECT_EQ(subtitleShown(), QString::fromUtf8("3.72v \u2022 Base Camp"));
+    const QString voltageLine = QString::fromUtf8("3.72v \u2022 Base Camp");
+    EXPECT_TRUE(runUntil([&] { return subtitleShown() == voltageLine; }, kGiveUp)) << subtitleShown().toStdString();
 
     state->startChatSelection(state->chatList()->rowAt(0).key);
-    testing_support::processEvents(100ms);
     auto *title = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("selectionTitle"));
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->property("text").toString(), "1 Selected");
+    EXPECT_TRUE(
+        runUntil([&] { return title->isVisible() && title->property("text").toString() == "1 Selected"; }, kGiveUp))
+        << title->property("text").toString().toStdString();
     screenshot("chat-selection");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -168,8 +187,13 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
 
     startState();
     show();
-    ASSERT_TRUE(runUntil([&] { return listCount("chatList") == 2; }));
+    ASSERT_TRUE(listHas("chatList", 2)) << listCount("chatList");
     EXPECT_EQ(subtitleShown(), "Disconnected");
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return shown("chatsSearchBar") && shown("favouritesPill") && shown("roomsPill") && shown("newChatButton");
+        },
+        kGiveUp));
     EXPECT_TRUE(shown("chatsSearchBar"));
     EXPECT_TRUE(shown("favouritesPill"));
     EXPECT_TRUE(shown("roomsPill"));
@@ -177,16 +201,15 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
     screenshot("offline-chats");
 
     selectTab(1);
-    EXPECT_EQ(listCount("contactList"), 3);
-    EXPECT_TRUE(shown("contactsSearchBar"));
+    EXPECT_TRUE(listHas("contactList", 3)) << listCount("contactList");
+    EXPECT_TRUE(runUntil([&] { return shown("contactsSearchBar"); }, kGiveUp));
     screenshot("offline-contacts");
     selectTab(2);
-    EXPECT_EQ(listCount("channelList"), 2);
+    EXPECT_TRUE(listHas("channelList", 2)) << listCount("channelList");
     screenshot("offline-channels");
     // A search that matches no channel while disconnected shows the not-connected state.
     state->setChannelsSearchText(QStringLiteral("nothing"));
-    testing_support::processEvents(100ms);
-    EXPECT_TRUE(shown("channelsEmptyState"));
+    EXPECT_TRUE(runUntil([&] { return shown("channelsEmptyState"); }, kGiveUp));
     screenshot("offline-channels-no-match");
     selectTab(3);
     EXPECT_TRUE(shown("mapTabView"));
@@ -200,15 +223,18 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    ASSERT_TRUE(
-        runUntil([&] { return state->contactList()->rowCount() == 3 && state->channelList()->rowCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return state->contactList()->rowCount() == 3 && state->channelList()->rowCount() == 2; },
+                         kGiveUp));
     selectTab(1);
-    EXPECT_EQ(listCount("contactList"), 3);
+    EXPECT_TRUE(listHas("contactList", 3)) << listCount("contactList");
+    // Each row builds its menu when the list lays it out.
+    ASSERT_TRUE(runUntil([&] { return shownItems("contactMenu").size() == 3; }, kGiveUp))
+        << shownItems("contactMenu").size() << " menus";
     screenshot("contacts");
 
     // Each contact's menu holds the entries of its type.
     QStringList menus;
-    for (QQuickItem *menu : items("contactMenu")) {
+    for (QQuickItem *menu : shownItems("contactMenu")) {
         QVariant texts;
         ASSERT_TRUE(QMetaObject::invokeMethod(menu, "entryTexts", Q_RETURN_ARG(QVariant, texts)));
         menus << texts.toString();
@@ -221,39 +247,43 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
 
     const QString aliceKey = state->contactList()->value(0, "publicKey").toString();
     state->startContactSelection(aliceKey);
-    testing_support::processEvents(150ms);
-    EXPECT_FALSE(shown("bottomNavigation"));
     auto *title = item("contactSelectionTitle");
     ASSERT_TRUE(title);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return !shown("bottomNavigation") && title->property("text").toString() == "1 Selected" &&
+                   shown("contactSelectionBox");
+        },
+        kGiveUp));
+    EXPECT_FALSE(shown("bottomNavigation"));
     EXPECT_EQ(title->property("text").toString(), "1 Selected");
     EXPECT_TRUE(shown("contactSelectionBox"));
     screenshot("contact-selection");
     state->handleBack();
-    testing_support::processEvents(100ms);
-    EXPECT_TRUE(shown("bottomNavigation"));
+    EXPECT_TRUE(runUntil([&] { return shown("bottomNavigation"); }, kGiveUp));
 
     state->chooseContactsFilter(QStringLiteral("sensor"));
-    testing_support::processEvents(100ms);
+    EXPECT_TRUE(runUntil([&] { return shown("contactsEmptyState") && shown("actionButton"); }, kGiveUp));
     EXPECT_TRUE(shown("contactsEmptyState"));
     EXPECT_TRUE(shown("actionButton"));
     screenshot("contacts-no-match");
     state->chooseContactsFilter(QStringLiteral("all"));
 
     selectTab(2);
-    EXPECT_EQ(listCount("channelList"), 2);
+    EXPECT_TRUE(listHas("channelList", 2)) << listCount("channelList");
     screenshot("channels");
 
     // The chats tab's filters and search.
     selectTab(0);
     state->chatsTab()->setFilter(int(ChatListModel::Filter::rooms));
-    testing_support::processEvents(100ms);
+    EXPECT_TRUE(runUntil([&] { return shown("chatsEmptyState") && shown("actionButton"); }, kGiveUp));
     EXPECT_TRUE(shown("chatsEmptyState"));
     EXPECT_TRUE(shown("actionButton"));
     screenshot("chats-no-match");
     state->chatsTab()->setFilter(int(ChatListModel::Filter::all));
     state->chatsTab()->setSearchText(QStringLiteral("nothing like this"));
-    testing_support::processEvents(100ms);
-    EXPECT_TRUE(shown("chatsEmptyState"));
+    EXPECT_TRUE(runUntil([&] { return state->chatsEmptyState() == "noResults" && shown("chatsEmptyState"); }, kGiveUp))
+        << state->chatsEmptyState().toStdString();
     screenshot("chats-no-results");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -279,8 +309,7 @@ TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    ASSERT_TRUE(runUntil([&] { return listCount("chatList") == 41; }));
-    testing_support::processEvents(150ms);
+    ASSERT_TRUE(listHas("chatList", 41)) << listCount("chatList");
     QQuickItem *list = item("chatList");
     ASSERT_TRUE(list);
     const auto rowItem = [&](int index) {
@@ -288,6 +317,9 @@ TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
         return row;
     };
+    // Laid out: the rows in view are built.
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
+    ASSERT_TRUE(runUntil([&] { return rowItem(0) != nullptr; }, kGiveUp));
     ASSERT_EQ(rowItem(40), nullptr) << "the channel's row starts out of view";
 
     // New messages bring the channel and the two oldest peers to the top, in that order.
@@ -297,17 +329,34 @@ TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
         FakeRadioFrames::channelMessage(0, 202, QStringLiteral("Bob: now")),
     };
     radio.send(FakeRadioFrames::messageWaiting());
-    ASSERT_TRUE(runUntil([&] {
-        QQuickItem *top = rowItem(0);
-        return top && top->property("title").toString() == "Public" &&
-               top->property("preview").toString().contains("now");
-    }));
-    testing_support::processEvents(150ms);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            QQuickItem *top = rowItem(0);
+            return top && top->property("title").toString() == "Public" &&
+                   top->property("preview").toString().contains("now");
+        },
+        kGiveUp));
     const QList<std::pair<QString, bool>> expected = {{QStringLiteral("Public"), true},
                                                       {QStringLiteral("Peer 1"), false},
                                                       {QStringLiteral("Peer 2"), false},
                                                       {QStringLiteral("Peer 40"), false},
                                                       {QStringLiteral("Peer 39"), false}};
+    // The moves arrive one message at a time: the rows settle once the last one is laid out.
+    const auto rowShows = [&](int index) {
+        QQuickItem *row = rowItem(index);
+        auto *avatar = row ? row->property("avatar").value<QQuickItem *>() : nullptr;
+        return avatar && row->property("title").toString() == expected[index].first &&
+               avatar->property("name").toString() == expected[index].first &&
+               (avatar->property("content").value<QQuickItem *>() != nullptr) == expected[index].second;
+    };
+    EXPECT_TRUE(runUntil(
+        [&] {
+            for (int index = 0; index < expected.size(); ++index) {
+                if (!rowShows(index)) return false;
+            }
+            return true;
+        },
+        kGiveUp));
     for (int index = 0; index < expected.size(); ++index) {
         QQuickItem *row = rowItem(index);
         ASSERT_TRUE(row) << index;
@@ -333,15 +382,15 @@ TEST_F(MainScreenViewTest, EmptyStatesOfAnEmptyRadio) {
     selectTab(0);
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    testing_support::processEvents(150ms);
+    EXPECT_TRUE(runUntil([&] { return shown("chatsEmptyState") && shown("newChatButton"); }, kGiveUp));
     EXPECT_TRUE(shown("chatsEmptyState"));
     EXPECT_TRUE(shown("newChatButton"));
     screenshot("no-chats");
     selectTab(1);
-    EXPECT_TRUE(shown("contactsEmptyState"));
+    EXPECT_TRUE(runUntil([&] { return shown("contactsEmptyState"); }, kGiveUp));
     screenshot("no-contacts");
     selectTab(2);
-    EXPECT_TRUE(shown("channelsEmptyState"));
+    EXPECT_TRUE(runUntil([&] { return shown("channelsEmptyState"); }, kGiveUp));
     screenshot("no-channels");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -358,9 +407,12 @@ TEST_F(MainScreenViewTest, EachSyncLine) {
     };
     for (const auto &[code, line] : stalls)
         radio.ignore(code);
+    // Only the requests held back time out, and quickly.
+    RequestTimeouts timeouts = testing_support::answeredTimeouts();
+    timeouts.getContacts = timeouts.getChannel = timeouts.syncNextMessage = 500ms;
     startState();
     show();
-    connectTo(radio);
+    connectTo(radio, timeouts);
     for (const auto &[code, line] : stalls) {
         ASSERT_TRUE(runUntil([&, line = line] { return subtitleShown() == line; })) << line.toStdString();
         screenshot(QStringLiteral("sync-%1").arg(code).toLatin1().constData());

@@ -43,12 +43,15 @@ TEST_F(MainScreenMessageSyncTest, TheInitialSyncStoresTheQueueAndSummarisesIt) {
 
     EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two", "four"}));
     EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: three", "Bob: five"}));
-    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
-    testing_support::processEvents(50ms);
-    ASSERT_EQ(notifications->shown.size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }, 20s));
+    EXPECT_FALSE(state->isMessagesSyncing());
+    // A message announced afterwards notifies after anything the queue would have shown.
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("later"), 6)};
+    radio.send(FakeRadioFrames::messageWaiting());
+    ASSERT_TRUE(runUntil([&] { return notifications->shown.back().body == "later"; }, 20s));
+    ASSERT_EQ(notifications->shown.size(), 2u);
     EXPECT_EQ(notifications->shown[0].id, 101);
     EXPECT_EQ(notifications->shown[0].title, "5 New Messages");
-    EXPECT_FALSE(state->isMessagesSyncing());
 }
 
 TEST_F(MainScreenMessageSyncTest, AMessageOnAnUnusedSlotIsDroppedWithItsLogLine) {
@@ -86,7 +89,12 @@ TEST_F(MainScreenMessageSyncTest, ARadioFallingSilentEndsTheSync) {
     radio.state().waitingMessages = {fromAlice(QStringLiteral("one"), 1), fromAlice(QStringLiteral("two"), 2)};
     int asked = 0;
     radio.setHandler(10, [&](const QByteArray &) {
-        if (++asked == 1) radio.send(radio.state().waitingMessages.takeFirst());
+        if (++asked > 1) return;
+        // The requests after this answer go unanswered: they time out quickly.
+        RequestTimeouts timeouts = testing_support::answeredTimeouts();
+        timeouts.syncNextMessage = 500ms;
+        connections.back()->setRequestTimeouts(timeouts);
+        radio.send(radio.state().waitingMessages.takeFirst());
     });
     connectAndSync();
     EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
@@ -115,15 +123,16 @@ TEST_F(MainScreenMessageSyncTest, TheSummaryReachesTheDesktopNotificationService
         FakeRadioFrames::channelMessage(0, 5, QStringLiteral("Bob: five")),
     };
     connectAndSync();
-    ASSERT_TRUE(runUntil([&] { return !server.shown.empty(); }));
-    testing_support::processEvents(50ms);
-    ASSERT_EQ(server.shown.size(), 1u);
-    EXPECT_EQ(server.shown.begin()->second.summary, "5 New Messages");
+    ASSERT_TRUE(runUntil([&] { return !server.shown.empty(); }, 20s));
 
-    // After the push, a chat user's message notifies on its own with its text.
+    // After the push, a chat user's message notifies on its own with its text,
+    // after anything the queue would have shown.
     radio.state().waitingMessages = {fromAlice(QStringLiteral("<b>are you there?</b>"), 6)};
     radio.send(FakeRadioFrames::messageWaiting());
-    ASSERT_TRUE(runUntil([&] { return server.shown.size() == 2; }));
+    ASSERT_TRUE(
+        runUntil([&] { return server.shown.rbegin()->second.body == QStringLiteral("<b>are you there?</b>"); }, 20s));
+    ASSERT_EQ(server.shown.size(), 2u);
+    EXPECT_EQ(server.shown.begin()->second.summary, "5 New Messages");
     const FakeNotificationServer::Notification &single = server.shown.rbegin()->second;
     EXPECT_EQ(single.summary, "Alice");
     EXPECT_EQ(single.body, "<b>are you there?</b>");

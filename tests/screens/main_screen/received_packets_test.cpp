@@ -13,6 +13,8 @@ using testing_support::runUntil;
 
 namespace {
 const QByteArray kWalks(16, '\x2B');
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
 
 class ReceivedPacketsTest : public MainScreenTest {
 protected:
@@ -34,13 +36,11 @@ protected:
 
     void hear(const QByteArray &packet, double snr = 5.0) { radio.send(FakeRadioFrames::logRxData(snr, packet)); }
 
-    // Waits until the received-packet log holds `count` entries and the
-    // listeners had their turns.
+    // Waits until the received-packet log holds `count` entries. What the
+    // listeners store for a packet comes later: tests wait for that row.
     void settle(int count) {
-        ASSERT_TRUE(runUntil([&] { return RxMemoryLogger::memoryLogs().size() == count; }));
-        await(database()->run([](SqlSession &) {}));
-        testing_support::processEvents(20ms);
-        await(database()->run([](SqlSession &) {}));
+        ASSERT_TRUE(runUntil([&] { return RxMemoryLogger::memoryLogs().size() == count; }, kGiveUp))
+            << RxMemoryLogger::memoryLogs().size();
     }
 
     QString messageColumn(int64_t id, const QString &name) {
@@ -58,9 +58,12 @@ TEST_F(ReceivedPacketsTest, PacketsWithReservedHeaderBitsAreIgnored) {
         hear(packet);
     }
     hear(QByteArray::fromHex("3501aa") + QByteArray(4, '\x01')); // a packet of another kind, logged
-    settle(1);
-    EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "0");
-    EXPECT_EQ(rowCount("channel_message_heard_repeats"), 0);
+    // The same relay without those bits counts; its row comes after anything the others stored.
+    hear(GroupTextPackets::packet(payload, QByteArray::fromHex("bb"), 1));
+    settle(2);
+    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") > 0; }, kGiveUp));
+    EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "1");
+    EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"bb"}));
 }
 
 TEST_F(ReceivedPacketsTest, AnOwnMessageRelayedTwiceOnOnePathCountsTwiceWithOneRow) {
@@ -71,6 +74,12 @@ TEST_F(ReceivedPacketsTest, AnOwnMessageRelayedTwiceOnOnePathCountsTwiceWithOneR
     hear(packet, 4.0);
     hear(packet, 6.5);
     settle(2);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return messageColumn(id, "repeats_heard_count") == "2" &&
+                   column("channel_message_heard_repeats", "snr") == QStringList({"6.5"});
+        },
+        kGiveUp));
     EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "2");
     EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"c3"}));
     EXPECT_EQ(column("channel_message_heard_repeats", "snr"), QStringList({"6.5"}));
@@ -82,7 +91,7 @@ TEST_F(ReceivedPacketsTest, AnIncomingMessageHeardOverTwoPathsGetsTwoRows) {
     hear(GroupTextPackets::packet(payload, QByteArray::fromHex("a1"), 1));
     hear(GroupTextPackets::packet(payload, QByteArray::fromHex("b2c3"), 2));
     settle(2);
-    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") == 2; }));
+    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") == 2; }, kGiveUp));
     EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"a1", "b2c3"}));
     EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "0");
 }
@@ -113,7 +122,8 @@ TEST_F(ReceivedPacketsTest, TransportCodesLabelTheMessageWithTheirRegions) {
         const uint16_t code = GroupTextPackets::transportCode(c.key, payload);
         hear(GroupTextPackets::packet(payload, {}, 0, std::make_pair(code, uint16_t(0x1234))));
         settle(++heard);
-        ASSERT_TRUE(runUntil([&] { return messageColumn(id, "transport_code1") == QString::number(code); })) << c.name;
+        ASSERT_TRUE(runUntil([&] { return messageColumn(id, "transport_code1") == QString::number(code); }, kGiveUp))
+            << c.name;
         EXPECT_EQ(messageColumn(id, "region_scope_name"), c.expected) << c.name;
         EXPECT_EQ(messageColumn(id, "transport_code2"), QString::number(0x1234)) << c.name;
     }
@@ -138,16 +148,26 @@ TEST_F(ReceivedPacketsTest, AnAcknowledgementHeardDeliversPerThePreference) {
         RxMemoryLogger::clear();
         hear(ack);
         settle(1);
-        EXPECT_EQ(column("contact_messages", "status").last(), allowed ? "delivered" : "sending") << allowed;
+        if (allowed) {
+            EXPECT_TRUE(runUntil([&] { return column("contact_messages", "status").last() == "delivered"; }, kGiveUp));
+        }
     }
+    // Read after the later sends and stores: the acknowledgement heard while
+    // the preference forbade it had its turn long before.
+    EXPECT_EQ(column("contact_messages", "status"), QStringList({"sending", "delivered"}));
 }
 
 TEST_F(ReceivedPacketsTest, AGroupTextOfAnUnknownChannelIsOnlyLogged) {
-    const QByteArray packet = GroupTextPackets::packet(
-        GroupTextPackets::payload(QByteArray(16, '\x77'), 1, 0, QStringLiteral("X: y")), {}, 0);
-    hear(packet);
-    settle(1);
-    EXPECT_EQ(rowCount("channel_message_heard_repeats"), 0);
+    // #walks holds a message of the same sender, time and text.
+    storeMessage(QStringLiteral("X: y"), 1, false);
+    const int64_t later = storeMessage(QStringLiteral("X: z"), 2, false);
+    hear(GroupTextPackets::packet(GroupTextPackets::payload(QByteArray(16, '\x77'), 1, 0, QStringLiteral("X: y")), {},
+                                  0));
+    // A #walks packet heard next: its row comes after anything the first stored.
+    hear(GroupTextPackets::packet(GroupTextPackets::payload(kWalks, 2, 0, QStringLiteral("X: z")), {}, 0));
+    settle(2);
+    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") > 0; }, kGiveUp));
+    EXPECT_EQ(column("channel_message_heard_repeats", "channel_message_id"), QStringList({QString::number(later)}));
 }
 
 } // namespace

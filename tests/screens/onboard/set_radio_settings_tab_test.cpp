@@ -16,6 +16,9 @@ using testing_support::runUntil;
 
 namespace {
 
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
+
 SuggestedRadioSetting preset(const QString &title, const QString &frequency, const QString &bandwidth,
                              const QString &sf, const QString &cr, std::optional<int64_t> pathHashSize = std::nullopt) {
     SuggestedRadioSetting made{title, QString(), frequency, sf, bandwidth, cr, std::nullopt};
@@ -71,12 +74,13 @@ TEST(RadioPresetsTest, APresetIsRefusedForItsFirstUnsupportedValue) {
 
 class SetRadioSettingsTabTest : public OnboardFixture {
 protected:
-    // A started page, once the radio's device information has been read.
+    // A started page, once the radio's device information, its last read, has been taken.
     std::unique_ptr<SetRadioSettingsTabState> openPage() {
+        const qsizetype asked = sent(22).size();
         auto page = std::make_unique<SetRadioSettingsTabState>();
         page->start();
-        EXPECT_TRUE(runUntil([&] { return !sent(22).isEmpty(); }));
-        processEvents(50ms);
+        EXPECT_TRUE(runUntil([&] { return sent(22).size() > asked; }, kGiveUp));
+        roundTrip();
         return page;
     }
 };
@@ -115,6 +119,7 @@ TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPath
     EXPECT_EQ(page->values(), before);
 
     choose(QVariant::fromValue(odd));
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].message, "The selected bandwidth is not supported");
     EXPECT_EQ(page->values(), before);
@@ -123,7 +128,7 @@ TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPath
     EXPECT_EQ(page->presetName(), "US");
     EXPECT_EQ(page->pathHashMode(), 1);
     page->save();
-    ASSERT_TRUE(runUntil([&] { return !sent(61).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !sent(61).isEmpty(); }, kGiveUp));
     EXPECT_EQ(sent(11).first(), QByteArray::fromHex("0bbde40d0024f40000070800"));
     EXPECT_EQ(sent(61).first(), QByteArray::fromHex("3d0001"));
 }
@@ -190,7 +195,7 @@ TEST_F(SetRadioSettingsTabTest, SaveFailures) {
     radio.ignore(5);
     SetRadioSettingsTabState early;
     early.save();
-    processEvents();
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].message, "Frequency is required!");
     EXPECT_TRUE(sent(11).isEmpty());
@@ -203,7 +208,7 @@ TEST_F(SetRadioSettingsTabTest, SaveFailures) {
     auto page = openPage();
     QSignalSpy saved(page.get(), &SetRadioSettingsTabState::saved);
     page->save();
-    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
     EXPECT_EQ(presenter.messageBars[0].title, "Failed to Save");
     EXPECT_TRUE(presenter.messageBars[0].message.startsWith("Path Hash Size: "))
         << presenter.messageBars[0].message.toStdString();
@@ -214,7 +219,7 @@ TEST_F(SetRadioSettingsTabTest, SaveFailures) {
 TEST_F(SetRadioSettingsTabTest, ThePathHashInformationIsFourBulletedLines) {
     auto page = openPage();
     page->showPathHashInfo();
-    processEvents();
+    ASSERT_TRUE(runUntil([&] { return !presenter.infoDialogs.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.infoDialogs.size(), 1u);
     EXPECT_EQ(presenter.infoDialogs[0].title, "Path Hash Size");
     const QStringList lines = presenter.infoDialogs[0].message.split(QStringLiteral("\n\n"));

@@ -123,14 +123,14 @@ TEST_F(SetupScreenTest, ANameIsCheckedBeforeItIsSent) {
         presenter.messageBars.clear();
         name.setNameText(c.typed);
         name.save();
-        processEvents();
+        ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, 20s));
         ASSERT_EQ(presenter.messageBars.size(), 1u);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(presenter.messageBars[0].message, c.message);
         }
         EXPECT_FALSE(name.busy());
     }
-    processEvents(50ms);
+    roundTrip();
     EXPECT_TRUE(sent(8).isEmpty());
     EXPECT_EQ(saved.count(), 0);
 }
@@ -154,12 +154,14 @@ TEST_F(SetupScreenTest, ARefusedOrUnansweredNameStaysWithTheError) {
     QSignalSpy saved(&name, &SetNameTabState::saved);
     name.setNameText(QStringLiteral("Hilltop"));
     name.save();
-    ASSERT_TRUE(runUntil([&] { return !name.busy(); }));
+    // The error shows after the busy state ends.
+    ASSERT_TRUE(runUntil([&] { return !name.busy() && !presenter.messageBars.empty(); }, 20s));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
 
     radio.ignore(8);
+    expectNoMoreAnswers();
     name.save();
-    ASSERT_TRUE(runUntil([&] { return !name.busy(); }));
+    ASSERT_TRUE(runUntil([&] { return !name.busy() && presenter.messageBars.size() > 1; }, 20s));
     ASSERT_EQ(presenter.messageBars.size(), 2u);
     EXPECT_EQ(presenter.messageBars[1].message, "timeout");
     EXPECT_EQ(saved.count(), 0);

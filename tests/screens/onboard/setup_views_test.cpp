@@ -1,9 +1,11 @@
 #include "onboard_fixture.h"
 
 #include "preferences.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -15,10 +17,12 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::await;
-using testing_support::processEvents;
 using testing_support::runUntil;
 
 namespace {
+
+// Only stops a test that has already failed.
+constexpr auto kViewsGiveUp = 20s;
 
 // The setup under the test display: every page as the dots reach it, without
 // a QML warning; screenshots under connect-onboarding/.
@@ -31,6 +35,10 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         warnings.reset();
         OnboardFixture::TearDown();
     }
@@ -39,7 +47,13 @@ protected:
         QQuickItem *button = item(name);
         ASSERT_TRUE(button) << name.toStdString();
         QMetaObject::invokeMethod(button, "clicked");
-        processEvents(400ms);
+    }
+    // Waits until the pages have slid to rest on page `index`.
+    void waitForPage(int index) {
+        QQuickItem *page = item(QStringLiteral("setupPage%1").arg(index));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(runUntil([&] { return page->isVisible() && page->parentItem()->x() == -page->x(); }, kViewsGiveUp))
+            << "on page " << index << ": the pages are at " << page->parentItem()->x();
     }
     void screenshot(const QString &name) {
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("connect-onboarding"), name));
@@ -62,15 +76,18 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
     view->resize(420, 720);
     view->show();
     ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-    processEvents(300ms);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Device Setup");
     screenshot(QStringLiteral("setup_welcome"));
     // The name page has not read the radio yet.
+    roundTrip();
     EXPECT_TRUE(radio.receivedFrames(1).isEmpty());
 
     press(QStringLiteral("pageDot1"));
-    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(1).isEmpty(); }));
-    processEvents(200ms);
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(1).isEmpty(); }, kViewsGiveUp));
+    // Answered after the page's read: the page holds what the radio said.
+    roundTrip();
+    waitForPage(1);
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Set Name");
     EXPECT_TRUE(item(QStringLiteral("nameLogo"))->isVisible());
     EXPECT_EQ(item(QStringLiteral("displayName"))->property("text").toString(), "No Name");
@@ -78,19 +95,21 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
 
     item(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("Hilltop"));
     QMetaObject::invokeMethod(item(QStringLiteral("nameField")), "textEdited");
-    processEvents(100ms);
-    EXPECT_TRUE(item(QStringLiteral("nameAvatar"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("nameAvatar"))->isVisible(); }, kViewsGiveUp));
     screenshot(QStringLiteral("setup_name"));
 
     press(QStringLiteral("pageDot2"));
-    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(22).isEmpty(); }));
-    processEvents(200ms);
+    // The device information is the page's last read.
+    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(22).isEmpty(); }, kViewsGiveUp));
+    roundTrip();
+    waitForPage(2);
     EXPECT_EQ(item(QStringLiteral("presetField"))->property("text").toString(), "EU/UK Narrow");
     press(QStringLiteral("advancedButton"));
-    EXPECT_TRUE(item(QStringLiteral("pathHashBox"))->isVisible());
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("pathHashBox"))->isVisible(); }, kViewsGiveUp));
     screenshot(QStringLiteral("setup_radio"));
 
     press(QStringLiteral("pageDot3"));
+    waitForPage(3);
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Setup Complete");
     screenshot(QStringLiteral("setup_complete"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();

@@ -1,7 +1,9 @@
 #include "qr_fixtures.h"
 
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
+#include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
 #include "services/service_locator.h"
+#include "support/drawn_frame.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
@@ -14,6 +16,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@ using testing_support::runUntil;
 namespace {
 
 const QByteArray scannedLink = "trellune://contact/add?name=Base&public_key=00112233";
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
 
 // A scanner pushed by the navigator, its state as its view makes it, the
 // fake frame source it took and the result it closed with.
@@ -69,6 +74,11 @@ protected:
     void pickAnswers(std::optional<QString> path) {
         presenter.imagePickScript = [path]() -> QCoro::Task<std::optional<QString>> { co_return path; };
     }
+    // Waits until the live frames' decoder has delivered what it was given.
+    bool waitForDecoderIdle() const {
+        auto *decoder = screen->findChild<QrFrameDecoder *>();
+        return decoder && runUntil([&] { return !decoder->isBusy(); }, kGiveUp);
+    }
 
     QTemporaryDir dir;
     RecordingDialogPresenter presenter;
@@ -92,19 +102,19 @@ TEST_F(QrCodeScannerScreenTest, TheFirstCodeClosesTheScreenOnceWithItsTextAndByt
     open();
     EXPECT_EQ(source->starts, 1);
     source->emitFrame(qr_fixtures::picture({}));
-    processEvents(300ms);
+    ASSERT_TRUE(waitForDecoderIdle());
     EXPECT_FALSE(screen->done());
     EXPECT_EQ(closings, 0);
 
     source->emitFrame(qr_fixtures::picture({scannedLink}));
-    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+    ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
     EXPECT_TRUE(screen->done());
     const QVariantMap map = result.toMap();
     EXPECT_EQ(map.value("rawValue").toString(), QString::fromLatin1(scannedLink));
     EXPECT_EQ(map.value("rawBytes").toByteArray(), scannedLink);
     EXPECT_GE(source->stops, 1);
     source->emitFrame(qr_fixtures::picture({"later"}));
-    processEvents(300ms);
+    ASSERT_TRUE(waitForDecoderIdle());
     EXPECT_EQ(closings, 1);
 }
 
@@ -114,8 +124,8 @@ TEST_F(QrCodeScannerScreenTest, DetectionsArrivingTogetherCloseOnceWithTheFirstC
     screen->handleBarcode({});
     screen->handleBarcode(first);
     screen->handleBarcode({QrCode::fromBytes("three")});
-    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
-    processEvents(50ms);
+    // The three came before the wait: a second closing would be there with the first.
+    ASSERT_TRUE(runUntil([&] { return closings > 0; }, kGiveUp));
     EXPECT_EQ(closings, 1);
     EXPECT_EQ(result.toMap().value("rawValue").toString(), "one");
 
@@ -148,17 +158,22 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         pickAnswers(c.picked);
         screen->pickPhoto();
         if (c.closes) {
-            ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+            ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
             EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), scannedLink);
             continue;
         }
-        processEvents(500ms);
+        // The picture is read off the GUI thread; its outcome is handled in the pass after.
+        ASSERT_TRUE(runUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, kGiveUp));
+        processEvents();
+        if (c.errorBar) {
+            ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
+        }
         EXPECT_EQ(closings, 0);
         EXPECT_EQ(presenter.messageBars.size(), c.errorBar ? 1u : 0u);
         EXPECT_FALSE(screen->done());
         // Still scanning: the camera's next code closes the screen.
         source->emitFrame(qr_fixtures::picture({"after"}));
-        ASSERT_TRUE(runUntil([&] { return closings == 1; }));
+        ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
         EXPECT_EQ(result.toMap().value("rawValue").toString(), "after");
     }
 }
@@ -183,7 +198,7 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
     view.resize(420, 640);
     view.show();
     ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
-    processEvents(300ms);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view, kGiveUp));
     EXPECT_EQ(view.rootObject()->property("title").toString(), "Scan QR Code");
     EXPECT_EQ(source->starts, 0);
     auto *message = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("noCameraText"));

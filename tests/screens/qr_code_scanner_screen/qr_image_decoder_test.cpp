@@ -89,7 +89,8 @@ TEST(QrFrameDecoderTest, DecodesOneFrameAtATimeAndDropsTheRest) {
     QObject::connect(busy.get(), &QrFrameDecoder::detected, [&] { delivered = true; });
     busy->submit(QrFrame(qr_fixtures::picture({"late"})));
     busy.reset();
-    testing_support::processEvents(std::chrono::milliseconds(100));
+    // The decode ended with the decoder: a delivery it posted is handled in this pass.
+    testing_support::processEvents();
     EXPECT_FALSE(delivered);
 }
 

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using testing_support::processEvents;
 using testing_support::runUntil;
 
 namespace {
 
 constexpr int setDevicePinCode = 37;
 constexpr int deviceQueryCode = 22;
+// Only stops a test that has already failed.
+constexpr auto kGiveUp = 20s;
 
 class BluetoothSettingsTest : public OnboardFixture {
 protected:
@@ -21,7 +22,7 @@ protected:
         auto screen = std::make_unique<BluetoothSettingsScreenState>();
         screen->start();
         EXPECT_TRUE(screen->loading());
-        EXPECT_TRUE(runUntil([&] { return !screen->loading(); }));
+        EXPECT_TRUE(runUntil([&] { return !screen->loading(); }, kGiveUp));
         return screen;
     }
     QStringList errorTexts() const {
@@ -79,12 +80,13 @@ TEST_F(BluetoothSettingsTest, SavingChecksThePinAndSendsIt) {
         screen->setPinText(QString::fromLatin1(c.text));
         screen->save();
         if (c.sentHex) {
-            ASSERT_TRUE(runUntil([&] { return screen->pinChanged(); }));
+            ASSERT_TRUE(runUntil([&] { return screen->pinChanged(); }, kGiveUp));
             ASSERT_EQ(sent(setDevicePinCode).size(), sentBefore + 1);
             EXPECT_EQ(sent(setDevicePinCode).last().toHex(), c.sentHex);
             EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join('\n').toStdString();
         } else {
-            processEvents(50ms);
+            ASSERT_TRUE(runUntil([&] { return !errorTexts().isEmpty(); }, kGiveUp));
+            roundTrip();
             EXPECT_EQ(sent(setDevicePinCode).size(), sentBefore);
             EXPECT_EQ(errorTexts(), QStringList{QString::fromUtf8(c.error)});
             EXPECT_FALSE(screen->pinChanged());
@@ -105,8 +107,9 @@ TEST_F(BluetoothSettingsTest, ASuccessfulSaveKeepsTheRebootBannerAfterTheReRead)
     screen->save();
     EXPECT_TRUE(screen->saving());
     screen->save(); // a second save while saving does nothing
-    ASSERT_TRUE(runUntil([&] { return sent(deviceQueryCode).size() == readsBefore + 1; }));
-    processEvents(50ms);
+    ASSERT_TRUE(runUntil([&] { return sent(deviceQueryCode).size() == readsBefore + 1; }, kGiveUp));
+    // The re-read's answer is taken: the radio still reports no PIN.
+    EXPECT_TRUE(runUntil([&] { return screen->pinText() == "0"; }, kGiveUp)) << screen->pinText().toStdString();
     EXPECT_EQ(sent(setDevicePinCode).size(), 1);
     EXPECT_TRUE(screen->pinChanged());
     EXPECT_FALSE(screen->customPin());
@@ -124,8 +127,8 @@ TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
     const qsizetype readsBefore = sent(deviceQueryCode).size();
     screen->setPinText(QStringLiteral("654321"));
     screen->save();
-    ASSERT_TRUE(runUntil([&] { return !screen->saving(); }));
-    processEvents(50ms);
+    ASSERT_TRUE(runUntil([&] { return !screen->saving() && !errorTexts().isEmpty(); }, kGiveUp));
+    roundTrip();
     EXPECT_FALSE(screen->pinChanged());
     EXPECT_EQ(sent(deviceQueryCode).size(), readsBefore);
     ASSERT_EQ(errorTexts().size(), 1);
@@ -133,6 +136,7 @@ TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
     // A silent radio: the first load ends with its title, the type stays random.
     presenter.messageBars.clear();
     radio.setSilent(true);
+    expectNoMoreAnswers();
     auto silent = openLoaded();
     EXPECT_FALSE(silent->customPin());
     EXPECT_TRUE(silent->pinText().isEmpty());

@@ -1,9 +1,11 @@
 #include "screens/onboard/onboard_fixture.h"
 
 #include "preferences.h"
+#include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -15,27 +17,27 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
 using namespace std::chrono_literals;
 using testing_support::await;
-using testing_support::processEvents;
 using testing_support::runUntil;
 
 namespace {
+
+// Only stops a test that has already failed.
+constexpr auto kViewsGiveUp = 20s;
 
 // The settings screens under the test display, without a QML warning.
 class SettingsViewsTest : public OnboardFixture {
 protected:
     void SetUp() override {
         OnboardFixture::SetUp();
-        // Drawing competes with other tests for the processor: the radio gets
-        // its full time to answer.
-        RequestTimeouts timeouts;
-        timeouts.radioDefault = 5s;
-        timeouts.getDeviceInfo = 5s;
-        connection->setRequestTimeouts(timeouts);
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
         warnings = std::make_unique<WarningCapture>();
     }
     void TearDown() override {
         view.reset();
+        // Rows the view let go are deleted on a later turn, which the
+        // application's event loop gives them and these tests do not: a row
+        // left alive would keep its timers running into later tests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         warnings.reset();
         OnboardFixture::TearDown();
     }
@@ -47,7 +49,7 @@ protected:
         view->resize(420, 640);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        processEvents(300ms);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
     }
     QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
     void screenshot(const QString &name) {
@@ -64,9 +66,9 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Bluetooth Settings");
     QQuickItem *pinField = item(QStringLiteral("pinField"));
     ASSERT_TRUE(pinField);
-    ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }));
-    processEvents(100ms);
-    EXPECT_EQ(pinField->property("text").toString(), "123456");
+    ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }, kViewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return pinField->property("text").toString() == "123456"; }, kViewsGiveUp))
+        << pinField->property("text").toString().toStdString();
     // The digits stay hidden until shown.
     EXPECT_EQ(pinField->property("echoMode").toInt(), 2);
     EXPECT_FALSE(item(QStringLiteral("rebootBanner"))->isVisible());
@@ -74,18 +76,20 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
 
     pinField->setProperty("text", QStringLiteral("222333"));
     QMetaObject::invokeMethod(pinField, "textEdited");
+    const qsizetype readsBefore = sent(22).size();
     QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("rebootBanner"))->isVisible(); }));
-    processEvents(200ms);
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("rebootBanner"))->isVisible(); }, kViewsGiveUp));
     EXPECT_EQ(radio.state().blePin, 222333u);
+    // The save reads the radio again; its answer is taken before the next step.
+    ASSERT_TRUE(runUntil([&] { return sent(22).size() == readsBefore + 1; }, kViewsGiveUp));
+    roundTrip();
     screenshot(QStringLiteral("bluetooth_settings_saved"));
 
     // Random: the field goes away.
     QQuickItem *typeBox = item(QStringLiteral("pinTypeBox"));
     typeBox->setProperty("currentIndex", 1);
     QMetaObject::invokeMethod(typeBox, "activated", Q_ARG(int, 1));
-    processEvents(100ms);
-    EXPECT_FALSE(pinField->isVisible());
+    EXPECT_TRUE(runUntil([&] { return !pinField->isVisible(); }, kViewsGiveUp));
     screenshot(QStringLiteral("bluetooth_settings_random"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -95,11 +99,12 @@ TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Bug Reporting");
     QQuickItem *row = item(QStringLiteral("autoReportRow"));
     ASSERT_TRUE(row);
+    // Shown once the stored value is read.
+    ASSERT_TRUE(runUntil([&] { return row->isVisible(); }, kViewsGiveUp));
     EXPECT_TRUE(row->property("checked").toBool());
     QMetaObject::invokeMethod(row, "clicked");
-    ASSERT_TRUE(runUntil([&] { return !row->property("checked").toBool(); }));
+    ASSERT_TRUE(runUntil([&] { return !row->property("checked").toBool(); }, kViewsGiveUp));
     EXPECT_FALSE(await(Preferences::isAutoBugReportingEnabled().get()));
-    processEvents(100ms);
     screenshot(QStringLiteral("bug_reporting_settings"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
