@@ -5,6 +5,7 @@
 
 #include "r.h"
 #include "support/atspi_client.h"
+#include "support/fake_radio_process.h"
 #include "support/test_desktop.h"
 #include "support/test_support.h"
 
@@ -52,43 +53,6 @@ constexpr const char *kScenario = R"({
   ]
 })";
 
-// The fake radio program: the frames it received, as it reports them, and
-// instructions on its standard input.
-class FakeRadioProgram {
-public:
-    bool start(const QString &scenarioPath) {
-        QObject::connect(&_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-        _process.start(QStringLiteral(TRELLUNE_FAKE_RADIO_PATH), {scenarioPath});
-        return runUntil([this] { return _port > 0 || _process.state() == QProcess::NotRunning; }, kStepBound) &&
-               _port > 0;
-    }
-    ~FakeRadioProgram() {
-        _process.terminate();
-        if (!_process.waitForFinished(5000)) _process.kill();
-    }
-    int port() const { return _port; }
-    const QList<QByteArray> &received() const { return _received; }
-    void instruct(const nlohmann::json &instruction) {
-        _process.write(QByteArray::fromStdString(instruction.dump()) + '\n');
-    }
-    QString standardError() { return QString::fromUtf8(_process.readAllStandardError()); }
-
-private:
-    void readLines() {
-        while (_process.canReadLine()) {
-            const auto line = nlohmann::json::parse(_process.readLine().toStdString(), nullptr, false);
-            if (!line.is_object()) continue;
-            if (line.contains("port")) _port = line["port"].get<int>();
-            if (line.contains("received"))
-                _received << QByteArray::fromHex(QByteArray::fromStdString(line["received"].get<std::string>()));
-        }
-    }
-
-    QProcess _process;
-    int _port = 0;
-    QList<QByteArray> _received;
-};
-
 // The texts of the channel sends among the frames, by slot: command 3, text
 // type, slot, timestamp, then the text.
 QStringList channelSendTexts(const QList<QByteArray> &frames, int channelIdx) {
@@ -128,18 +92,8 @@ protected:
     // Starts the app on the desktop with a home of its own, as a person
     // starts it for the first time, with its accessibility tree published.
     void startApp() {
-        QProcessEnvironment environment = _desktop.environment();
-        environment.insert(QStringLiteral("HOME"), _home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), _home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), _home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.remove(QStringLiteral("LANGUAGE"));
+        QProcessEnvironment environment = _desktop.firstStartEnvironment(_home.path());
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trellune.debug=false"));
-        // The OpenGL driver leaves allocations that LeakSanitizer cannot attribute.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         _app.setProcessEnvironment(environment);
         _app.start(QStringLiteral(TRELLUNE_APP_PATH), {});
     }
@@ -210,7 +164,7 @@ TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
     QFile scenario(_home.filePath(QStringLiteral("scenario.json")));
     ASSERT_TRUE(scenario.open(QIODevice::WriteOnly) && scenario.write(kScenario) > 0);
     scenario.close();
-    FakeRadioProgram radio;
+    FakeRadioProcess radio;
     ASSERT_TRUE(radio.start(scenario.fileName())) << radio.standardError().toStdString();
 
     // The accessibility bus comes up before the app, which then publishes its tree on it.

@@ -1,58 +1,16 @@
 #include "probe_runner.h"
+#include "support/fake_radio_process.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <algorithm>
 
 using nlohmann::json;
 
 namespace {
-
-// build/bin/trellune-fake-radio with a scenario, as a person trying the
-// probe runs it.
-class FakeRadioProgram {
-public:
-    // Its first line names its port; a loaded machine starts it slowly, so
-    // the bound only stops a program that never starts.
-    explicit FakeRadioProgram(const QString &scenarioPath) {
-        _process.start(QStringLiteral(TRELLUNE_FAKE_RADIO_PATH), {scenarioPath});
-        if (!_process.waitForStarted(kBound)) return;
-        const QDeadlineTimer deadline(kBound);
-        while (!_process.canReadLine() && _process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        const json first = json::parse(_process.readLine().toStdString(), nullptr, false);
-        if (first.is_object() && first.contains("port")) _port = first["port"].get<int>();
-    }
-    ~FakeRadioProgram() {
-        _process.terminate();
-        if (!_process.waitForFinished(5000)) _process.kill();
-    }
-    int port() const { return _port; }
-    // Whether it reports `frame` (a {"received": HEX} or {"sent": HEX} line),
-    // waiting for its output up to the bound.
-    bool reported(const json &frame) {
-        const QDeadlineTimer deadline(kBound);
-        for (;;) {
-            while (_process.canReadLine()) {
-                const QByteArray line = _process.readLine().trimmed();
-                if (!line.isEmpty()) _frames.push_back(json::parse(line.toStdString(), nullptr, false));
-            }
-            if (std::find(_frames.begin(), _frames.end(), frame) != _frames.end()) return true;
-            if (!_process.waitForReadyRead(int(deadline.remainingTime()))) return false;
-        }
-    }
-
-private:
-    static constexpr int kBound = 60000;
-    QProcess _process;
-    int _port = 0;
-    std::vector<json> _frames;
-};
 
 std::vector<json> linesWith(const ProbeRun &run, const char *key) {
     std::vector<json> found;
@@ -82,8 +40,8 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
       "pushes": [{"delayMs": 0, "frame": "90"}]
     })");
     scenario.close();
-    FakeRadioProgram radio(scenarioPath);
-    ASSERT_GT(radio.port(), 0);
+    FakeRadioProcess radio;
+    ASSERT_TRUE(radio.start(scenarioPath)) << radio.standardError().toStdString();
 
     const ProbeRun run = runProbe({"main", QStringLiteral("127.0.0.1:%1").arg(radio.port()), "--data-dir",
                                    folder.filePath(QStringLiteral("data")), "--stay-ms", "200"});

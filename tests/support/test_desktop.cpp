@@ -1,6 +1,7 @@
 #include "support/test_desktop.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 
 #include <xcb/xcb.h>
 
@@ -89,6 +90,23 @@ QProcessEnvironment TestDesktop::environment(QProcessEnvironment base) const {
     base.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (!_busAddress.isEmpty()) base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), _busAddress);
     return base;
+}
+
+QProcessEnvironment TestDesktop::firstStartEnvironment(const QString &home) const {
+    QProcessEnvironment result = environment();
+    const QDir folder(home);
+    result.insert(QStringLiteral("HOME"), home);
+    result.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    result.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    result.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+    result.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    result.remove(QStringLiteral("LANGUAGE"));
+    result.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trellune.debug=false"));
+    // As in every windowed test: the OpenGL driver leaves allocations in a
+    // module it unloads, which LeakSanitizer cannot attribute at the exit.
+    result.insert(QStringLiteral("ASAN_OPTIONS"),
+                  result.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    return result;
 }
 
 quint32 TestDesktop::atom(const char *name) const {

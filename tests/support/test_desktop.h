@@ -35,6 +35,11 @@ public:
     // `base` with the display, the session bus and a runtime folder of the
     // desktop, for a program to run on it.
     QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    // The environment of a program a person starts for the first time on this
+    // desktop: a home of its own (`home`, with its settings, data and cache
+    // below it), the C locale, and the test tree's logging and sanitizer
+    // settings for windowed programs.
+    QProcessEnvironment firstStartEnvironment(const QString &home) const;
 
     // The process's top-level windows that show.
     QList<quint32> windowsOf(qint64 pid) const;

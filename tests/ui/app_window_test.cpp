@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -16,16 +15,7 @@ TEST(AppWindow, OpensAndStaysUpWithoutQmlWarnings) {
     ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
     QTemporaryDir home;
     QProcess app;
-    auto env = desktop.environment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trellune.debug=false"));
-    // As in every windowed test: the OpenGL driver leaves allocations in a
-    // module it unloads, which LeakSanitizer cannot attribute at the exit.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    app.setProcessEnvironment(env);
+    app.setProcessEnvironment(desktop.firstStartEnvironment(home.path()));
     app.start(QStringLiteral(TRELLUNE_APP_PATH), {});
     ASSERT_TRUE(app.waitForStarted(10000));
     const auto endApp = [&app] {
