@@ -30,9 +30,9 @@ class MessageRequestsTest : public RadioLinkTest {
 protected:
     void SetUp() override {
         RadioLinkTest::SetUp();
-        auto timeouts = shortTimeouts(500ms);
-        timeouts.syncNextMessage = 500ms;
-        connection->setRequestTimeouts(timeouts);
+        // A remote command waits the time-out its sent response suggests: as
+        // long as an answered request's, unless a test sets its own.
+        radio.state().suggestedTimeoutMs = uint32_t(longTimeouts().radioDefault.count());
     }
 
     // A direct message from the node with `key` arriving at the connection.
@@ -106,6 +106,7 @@ TEST_F(MessageRequestsTest, ErrorAnswersFailTheSends) {
 }
 
 TEST_F(MessageRequestsTest, AnUnansweredSendFailsAndFreesTheCommandQueue) {
+    shortenTimeout(&RequestTimeouts::radioDefault, 100ms);
     radio.ignore(2);
     EXPECT_EQ(failureOf(connection->sendTextMessage(kKey, 1, QStringLiteral("hi"))), "timeout");
     await(connection->setDeviceTime(1700000001));
@@ -149,6 +150,7 @@ TEST_F(MessageRequestsTest, SyncNextMessageYieldsWhatTheRadioHandsOver) {
 }
 
 TEST_F(MessageRequestsTest, AnErrorAnswerToSyncNextMessageEndsInTheTimeout) {
+    shortenTimeout(&RequestTimeouts::syncNextMessage, 100ms);
     radio.setReplies(10, {FakeRadioFrames::error(1)});
     LogCapture log;
     EXPECT_EQ(failureOf(connection->syncNextMessage()), "timeout");

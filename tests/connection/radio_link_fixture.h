@@ -3,6 +3,7 @@
 #include "connection/tcp_connection.h"
 #include "constants.h"
 #include "preferences/preference_store.h"
+#include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/test_support.h"
 #include "utils/hex_util.h"
@@ -19,18 +20,28 @@
 #include <memory>
 #include <string>
 
-// A TCPConnection to a fake radio on loopback, with time-outs long enough
-// that a radio answering at once always wins, and short enough that no test
-// waits for seconds when the radio stays silent.
+// A TCPConnection to a fake radio on loopback. Requests the radio answers
+// have far longer than a loaded machine can hold an answer back; a test that
+// leaves a request unanswered shortens that request's time-out itself.
 class RadioLinkTest : public ::testing::Test {
 protected:
-    static RequestTimeouts shortTimeouts(std::chrono::milliseconds each = std::chrono::milliseconds(1500)) {
-        RequestTimeouts timeouts;
-        timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
-        timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
-        timeouts.setFloodScope = timeouts.radioDefault = each;
-        timeouts.rebootGrace = std::chrono::milliseconds(150);
+    // Time-outs under which only a request the radio leaves unanswered ever
+    // times out: the channel burst's silence, the reboot grace and the remote
+    // nodes' margins too.
+    static RequestTimeouts longTimeouts() {
+        RequestTimeouts timeouts = testing_support::answeredTimeouts();
+        const RequestTimeouts::Duration each = timeouts.radioDefault;
+        timeouts.getChannelsFast = timeouts.rebootGrace = each;
+        timeouts.loginMargin = timeouts.statusMargin = timeouts.telemetryMargin = timeouts.binaryMargin = each;
         return timeouts;
+    }
+
+    // For a test that leaves requests unanswered: this time-out alone becomes
+    // short, so that the test sees it pass without a long wait.
+    void shortenTimeout(RequestTimeouts::Duration RequestTimeouts::*timeout, std::chrono::milliseconds value) {
+        RequestTimeouts timeouts = connection->requestTimeouts();
+        timeouts.*timeout = value;
+        connection->setRequestTimeouts(timeouts);
     }
 
     void SetUp() override {
@@ -40,7 +51,7 @@ protected:
         PreferenceStore::open(_settingsFolder.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        connection->setRequestTimeouts(shortTimeouts());
+        connection->setRequestTimeouts(longTimeouts());
         testing_support::await(connection->connect());
         ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
     }

@@ -444,9 +444,7 @@ TEST_P(RemoteTimers, StartWithTheSentResponse) {
     if (c.margin) {
         EXPECT_EQ(RequestTimeouts{}.*(c.margin), c.specified);
     }
-    RequestTimeouts timeouts = shortTimeouts(20s);
-    if (c.margin) timeouts.*(c.margin) = 150ms;
-    connection->setRequestTimeouts(timeouts);
+    if (c.margin) shortenTimeout(c.margin, 150ms);
     const auto sentDelay = 300ms;
     const auto suggested = 100ms;
     QElapsedTimer clock;
@@ -483,15 +481,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Neither confirmed nor refused, a request gives up after the radio default
 // instead of holding the command queue for ever.
 TEST_F(RemoteRequests, AnUnconfirmedRequestTimesOutAndFreesTheQueue) {
-    RequestTimeouts timeouts = shortTimeouts(20s);
-    timeouts.radioDefault = 100ms;
-    connection->setRequestTimeouts(timeouts);
+    shortenTimeout(&RequestTimeouts::radioDefault, 100ms);
     radio.ignore(26);
     radio.ignore(39);
     LogCapture logs;
     EXPECT_EQ(failureOf(connection->login(kNode, {})), "timeout");
     EXPECT_TRUE(logs.contains(QStringLiteral("[Connection] login timeout")));
     EXPECT_EQ(failureOf(connection->getSelfTelemetry(kNode)), "timeout");
+    // The queue is free: an answered request goes out and completes.
+    connection->setRequestTimeouts(longTimeouts());
     EXPECT_EQ(await(connection->getDeviceTime()).time, 1700000000u);
 }
 

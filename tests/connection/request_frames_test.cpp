@@ -364,6 +364,8 @@ class RequestFrames : public RadioLinkTest, public ::testing::WithParamInterface
 
 TEST_P(RequestFrames, PutTheCommandBytesOnTheWire) {
     const FrameCase &c = GetParam();
+    // reboot and factoryReset end when the radio stays silent for their grace.
+    shortenTimeout(&RequestTimeouts::rebootGrace, std::chrono::milliseconds(100));
     for (const auto &[code, replies] : c.replies)
         radio.setReplies(code, replies);
     await(c.call(*connection));

@@ -67,21 +67,19 @@ TEST_F(RadioLinkTest, AnErrorResponseDecidesOnlyTheQueryItAnswers) {
 }
 
 TEST_F(RadioLinkTest, AnUnansweredCommandTimesOutAndFreesTheQueue) {
-    RequestTimeouts timeouts = shortTimeouts();
-    timeouts.radioDefault = 100ms;
-    connection->setRequestTimeouts(timeouts);
+    // The waiting command has a time-out of its own, which stays long.
+    shortenTimeout(&RequestTimeouts::radioDefault, 100ms);
     radio.ignore(12);
-    radio.setReplies(8, {FakeRadioFrames::ok()});
-    Outcome power, name;
+    Outcome power, time;
     auto first = track(connection->setTxPower(40), power);
-    auto second = track(connection->setAdvertName(QStringLiteral("Ridge")), name);
-    ASSERT_TRUE(runUntil([&] { return power.done && name.done; }));
+    auto second = track(connection->setDeviceTime(1700000001), time);
+    ASSERT_TRUE(runUntil([&] { return power.done && time.done; }));
     EXPECT_EQ(power.error, "timeout");
-    EXPECT_EQ(name.error, "");
+    EXPECT_EQ(time.error, "");
+    EXPECT_EQ(radio.state().time, 1700000001u);
 }
 
 TEST_F(RadioLinkTest, ALostLinkFailsEveryWaitingRequestAtOnce) {
-    connection->setRequestTimeouts(shortTimeouts(30s));
     radio.setSilent(true);
     Outcome time, contacts, channels, queued;
     auto a = track(connection->getDeviceTime(), time);
@@ -94,7 +92,8 @@ TEST_F(RadioLinkTest, ALostLinkFailsEveryWaitingRequestAtOnce) {
     clock.start();
     radio.closeLink();
     ASSERT_TRUE(runUntil([&] { return time.done && contacts.done && channels.done && queued.done; }));
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Long before any of their time-outs.
+    EXPECT_LT(clock.elapsed(), connection->requestTimeouts().radioDefault.count());
     for (const Outcome *outcome : {&time, &contacts, &channels, &queued}) {
         EXPECT_EQ(outcome->error, "Device is not connected");
     }

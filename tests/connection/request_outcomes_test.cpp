@@ -154,15 +154,13 @@ class Timeouts : public RadioLinkTest, public ::testing::WithParamInterface<Time
 TEST_P(Timeouts, FailWithTimeoutAfterTheirOwnTimeOut) {
     const TimeoutCase &c = GetParam();
     EXPECT_EQ(RequestTimeouts{}.*(c.timeout), c.specified);
-    RequestTimeouts timeouts = shortTimeouts(20s);
-    timeouts.*(c.timeout) = 80ms;
-    connection->setRequestTimeouts(timeouts);
+    shortenTimeout(c.timeout, 80ms);
     radio.setSilent(true);
     LogCapture logs;
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(failureOf(c.call(*connection)), "timeout");
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), (longTimeouts().*(c.timeout)).count());
     EXPECT_EQ(logs.lines().filter(QStringLiteral(" timeout")),
               c.log ? QStringList{QString::fromLatin1(c.log)} : QStringList{});
 }
@@ -218,19 +216,18 @@ TEST_F(RadioLinkTest, GetSelfInfoTakesTheGivenTimeOut) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(failureOf(connection->getSelfInfo(60ms)), "timeout");
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), connection->requestTimeouts().radioDefault.count());
 }
 
 TEST_F(RadioLinkTest, ALateReplyChangesNothing) {
-    RequestTimeouts timeouts = shortTimeouts();
-    timeouts.getDeviceInfo = 60ms;
-    connection->setRequestTimeouts(timeouts);
+    shortenTimeout(&RequestTimeouts::getDeviceInfo, 60ms);
     radio.ignore(22);
     EXPECT_EQ(failureOf(connection->getDeviceInfo()), "timeout");
     deliver(FakeRadioFrames::deviceInfo(radio.state()));
     // The next request gets its own reply, not the late one.
     radio.state().firmwareProtocolVersion = 10;
     radio.resetHandler(22);
+    connection->setRequestTimeouts(longTimeouts());
     EXPECT_EQ(await(connection->getDeviceInfo()).firmwareProtocolVersion, 10);
 }
 
@@ -258,12 +255,15 @@ TEST_F(RadioLinkTest, RepliesForOtherRequestsAreLoggedAndSkipped) {
 }
 
 TEST_F(RadioLinkTest, RebootSucceedsAfterTheGraceTimeUnlessRefused) {
+    shortenTimeout(&RequestTimeouts::rebootGrace, 100ms);
     radio.ignore(19);
     await(connection->reboot());
     // An error after the grace time touches nothing.
     deliver(FakeRadioFrames::error(4));
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
 
+    // A refusal ends the request however late it comes.
+    connection->setRequestTimeouts(longTimeouts());
     radio.setReplies(19, {FakeRadioFrames::error(4)});
     EXPECT_EQ(failureOf(connection->reboot()), "error");
     radio.setReplies(51, {FakeRadioFrames::error(4)});

@@ -7,6 +7,7 @@
 #include "support/log_capture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -41,28 +42,40 @@ TEST_F(RadioLinkTest, GetContactsWithoutStartOrWithAnEmptyTable) {
 }
 
 TEST_F(RadioLinkTest, GetContactsTimesOutOnSilenceBetweenContactsAndIgnoresErrors) {
-    RequestTimeouts timeouts = shortTimeouts();
-    timeouts.getContacts = 150ms;
-    connection->setRequestTimeouts(timeouts);
+    // The radio's answers are handed to the connection directly, so that only
+    // the silence after them counts, however slowly a loaded machine runs.
+    shortenTimeout(&RequestTimeouts::getContacts, 150ms);
+    radio.ignore(4);
     LogCapture logs;
     // Two contacts, then an error response and silence.
-    radio.setReplies(4,
-                     {FakeRadioFrames::contactsStart(5), FakeRadioFrames::contact(FakeRadioFrames::numberedContact(0)),
-                      FakeRadioFrames::contact(FakeRadioFrames::numberedContact(1)), FakeRadioFrames::error(4)});
-    EXPECT_EQ(failureOf(connection->getContacts()), "timeout");
+    auto stalled = connection->getContacts();
+    for (const QByteArray &frame :
+         {FakeRadioFrames::contactsStart(5), FakeRadioFrames::contact(FakeRadioFrames::numberedContact(0)),
+          FakeRadioFrames::contact(FakeRadioFrames::numberedContact(1)), FakeRadioFrames::error(4)})
+        connection->onFrameReceived(frame);
+    EXPECT_EQ(failureOf(std::move(stalled)), "timeout");
     EXPECT_TRUE(logs.contains(QStringLiteral("[Connection] getContacts: timeout length=2")));
 
-    // Each contact restarts the time-out: a slow but steady stream completes.
-    radio.setHandler(4, [this](const QByteArray &) {
-        radio.send(FakeRadioFrames::contactsStart(3));
-        for (int i = 0; i < 3; ++i) {
-            QTimer::singleShot(100 * (i + 1), &radio, [this, i] {
-                radio.send(FakeRadioFrames::contact(FakeRadioFrames::numberedContact(i)));
-            });
-        }
-        QTimer::singleShot(400, &radio, [this] { radio.send(FakeRadioFrames::endOfContacts(3)); });
+    // Each contact restarts the time-out: a stream longer than the time-out,
+    // with shorter gaps, completes. Each gap's timer starts just after the
+    // time-out (re)starts, so it is due first whatever the load.
+    QList<QByteArray> stream{FakeRadioFrames::contactsStart(3)};
+    for (int i = 0; i < 3; ++i)
+        stream << FakeRadioFrames::contact(FakeRadioFrames::numberedContact(i));
+    stream << FakeRadioFrames::endOfContacts(3);
+    const auto handOverAfterAGap = [this, &stream](int frames) {
+        QTimer::singleShot(100ms, connection.get(), [this, &stream, frames] {
+            for (int i = 0; i < frames && !stream.isEmpty(); ++i)
+                connection->onFrameReceived(stream.takeFirst());
+        });
+    };
+    auto steady = connection->getContacts([&](int, int received) {
+        if (received > 0) handOverAfterAGap(1);
     });
-    EXPECT_EQ(await(connection->getContacts()).size(), 3);
+    // The start and the first contact.
+    handOverAfterAGap(2);
+    EXPECT_EQ(await(std::move(steady)).size(), 3);
+    EXPECT_TRUE(stream.isEmpty());
 }
 
 TEST_F(RadioLinkTest, GetChannelsWalksTheSlotsUntilTheRadioRefuses) {
@@ -76,9 +89,7 @@ TEST_F(RadioLinkTest, GetChannelsWalksTheSlotsUntilTheRadioRefuses) {
 }
 
 TEST_F(RadioLinkTest, GetChannelsEndsItsListOnASilentSlot) {
-    RequestTimeouts timeouts = shortTimeouts();
-    timeouts.getChannel = 80ms;
-    connection->setRequestTimeouts(timeouts);
+    shortenTimeout(&RequestTimeouts::getChannel, 80ms);
     radio.ignore(31);
     EXPECT_TRUE(await(connection->getChannels()).isEmpty());
 }
@@ -98,7 +109,8 @@ TEST_F(RadioLinkTest, GetChannelsFastSendsEveryRequestAtOnceAndEndsWithTheLastAn
     QElapsedTimer clock;
     clock.start();
     const auto channels = await(connection->getChannelsFast(8));
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Ended by the last answer, not by the silence after it.
+    EXPECT_LT(clock.elapsed(), longTimeouts().getChannelsFast.count());
     EXPECT_EQ(channels.size(), 8);
     EXPECT_TRUE(logs.contains(QStringLiteral("[Connection] getChannels: received 8/8")));
     EXPECT_TRUE(logs.contains(QStringLiteral("[Connection] getChannels: done length=8")));
@@ -106,15 +118,15 @@ TEST_F(RadioLinkTest, GetChannelsFastSendsEveryRequestAtOnceAndEndsWithTheLastAn
 }
 
 TEST_F(RadioLinkTest, GetChannelsFastEndsWithWhatArrivedWhenTheRadioFallsSilent) {
-    RequestTimeouts timeouts = shortTimeouts();
-    timeouts.getChannelsFast = 150ms;
-    connection->setRequestTimeouts(timeouts);
+    // Six answers are handed to the connection directly, so that only the
+    // silence after them counts, however slowly a loaded machine runs.
+    shortenTimeout(&RequestTimeouts::getChannelsFast, 150ms);
+    radio.ignore(31);
     LogCapture logs;
-    radio.setHandler(31, [this](const QByteArray &frame) {
-        const int index = uint8_t(frame.at(1));
-        if (index < 6) radio.send(FakeRadioFrames::channelInfo(index, radio.state().channels.at(index)));
-    });
-    EXPECT_EQ(await(connection->getChannelsFast(8)).size(), 6);
+    auto burst = connection->getChannelsFast(8);
+    for (int index = 0; index < 6; ++index)
+        connection->onFrameReceived(FakeRadioFrames::channelInfo(index, radio.state().channels.at(index)));
+    EXPECT_EQ(await(std::move(burst)).size(), 6);
     const QStringList tail = logs.lines().mid(logs.lines().size() - 2);
     EXPECT_EQ(tail, QStringList({QStringLiteral("[Connection] getChannels: timeout length=6"),
                                  QStringLiteral("[Connection] getChannels: done length=6")}));

@@ -17,6 +17,7 @@
 #include "manager/connect_sequence.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/fake_serial_port.h"
@@ -202,15 +203,6 @@ protected:
         Database::setDocumentsDirectoryOverride({});
     }
 
-    static RequestTimeouts shortTimeouts() {
-        const std::chrono::milliseconds each(2000);
-        RequestTimeouts timeouts;
-        timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
-        timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
-        timeouts.setFloodScope = timeouts.radioDefault = timeouts.syncNextMessage = each;
-        return timeouts;
-    }
-
     struct Outcome {
         QString contacts, channels, messages;
         QHash<int, int> stored;
@@ -235,6 +227,9 @@ protected:
             link = std::make_unique<SerialAppLink>(relay);
         }
 
+        // The radio answers every request the link lets through, and a cut
+        // fails the ones it stops: none may end by its time-out.
+        const RequestTimeouts timeouts = testing_support::answeredTimeouts();
         Outcome outcome;
         std::optional<qint64> noticedAfterMs;
         const Connection *listened = nullptr;
@@ -242,7 +237,7 @@ protected:
             EXPECT_TRUE(link->ensureConnected()) << "the link did not come back";
             if (!link->connection().isConnected()) break;
             Connection &connection = link->connection();
-            connection.setRequestTimeouts(shortTimeouts());
+            connection.setRequestTimeouts(timeouts);
             ConnectionManager::setCurrentConnection(&connection);
             if (listened != &connection) {
                 listened = &connection;
@@ -253,7 +248,7 @@ protected:
 
             ConnectSequence sequence;
             sequence.usbSettleDelay = 0ms;
-            sequence.selfInfoTimeout = 2s;
+            sequence.selfInfoTimeout = timeouts.radioDefault;
             bool failed = false;
             sequence.onStep = [&failed](const QString &, const ConnectSequence::StepOutcome &step) {
                 if (step.failure) failed = true;
@@ -269,7 +264,7 @@ protected:
             // The app notices the cut at once, not when a request times out.
             EXPECT_TRUE(noticedAfterMs.has_value()) << "the drop went unnoticed";
             if (noticedAfterMs) {
-                EXPECT_LT(*noticedAfterMs, shortTimeouts().getDeviceInfo.count());
+                EXPECT_LT(*noticedAfterMs, timeouts.getDeviceInfo.count());
             }
         }
 

@@ -45,7 +45,7 @@ protected:
         }
         ble.reset(await(ConnectionManager::initBleConnection(kBleRadio)));
         ASSERT_TRUE(ble);
-        ble->setRequestTimeouts(shortTimeouts());
+        ble->setRequestTimeouts(longTimeouts());
         await(ble->connect(kBleRadio));
         ASSERT_TRUE(testing_support::runUntil([&] { return ConnectionManager::currentConnection() == ble.get(); }));
     }

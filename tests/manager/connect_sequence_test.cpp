@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         RadioStoreTest::SetUp();
         BleManager::setCentral(&central);
-        sequence.selfInfoTimeout = 500ms;
+        sequence.selfInfoTimeout = longTimeouts().radioDefault;
         sequence.onStep = [this](const QString &step, const ConnectSequence::StepOutcome &outcome) {
             steps << (outcome.failure ? step + QStringLiteral(" failed") : step);
         };
@@ -138,6 +138,7 @@ TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
     bool synced = false;
     sequence.hooks.onIdentifyFailed = [&](const QString &text) { failure = text; };
     sequence.hooks.subscribeToEvents = [&](Connection &) { synced = true; };
+    sequence.selfInfoTimeout = 100ms;
     radio.ignore(1);
 
     EXPECT_FALSE(await(sequence.run(*connection)));
@@ -151,6 +152,7 @@ TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
 
 TEST_F(ConnectSequenceTest, ALinkLostWhileIdentifyingKeepsReconnecting) {
     TCPConnection reconnecting(true, radio.host(), radio.port());
+    reconnecting.setRequestTimeouts(longTimeouts());
     reconnecting.setReconnectDelay(20ms);
     await(reconnecting.connect());
     ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));

@@ -392,7 +392,7 @@ TEST_F(DirectMessageSenderTest, ALoopStaysWithItsRadio) {
     second.state().contacts = {contact};
     ASSERT_TRUE(second.start());
     TCPConnection secondConnection(false, second.host(), second.port());
-    secondConnection.setRequestTimeouts(shortTimeouts());
+    secondConnection.setRequestTimeouts(longTimeouts());
     const QString firstName = database->name();
     duringWait = [&](int wait) -> QCoro::Task<void> {
         if (wait != 2) co_return;

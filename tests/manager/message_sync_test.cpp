@@ -109,12 +109,17 @@ TEST_F(MessageSyncTest, ASilentRadioEndsTheSyncWithWhatWasFetched) {
     radio.state().waitingMessages = {fromAlice(QStringLiteral("one")), fromAlice(QStringLiteral("two"))};
     int answered = 0;
     radio.setHandler(10, [&](const QByteArray &) {
-        if (answered++ < 1) radio.send(radio.state().waitingMessages.takeFirst());
+        if (answered++ < 1) {
+            radio.send(radio.state().waitingMessages.takeFirst());
+            // The requests after this answered one go unanswered.
+            shortenTimeout(&RequestTimeouts::syncNextMessage);
+        }
     });
     EXPECT_EQ(await(sync.syncMessages(true)), 1);
     EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
 
     // Syncs run one at a time.
+    connection->setRequestTimeouts(longTimeouts());
     radio.resetHandler(10);
     bool firstDone = false;
     auto first = [&]() -> QCoro::Task<void> {

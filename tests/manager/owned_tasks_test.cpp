@@ -62,10 +62,6 @@ protected:
     void SetUp() override {
         RadioStoreTest::SetUp();
         database = openRadioDatabase();
-        // Long time-outs: a command that waited for one would fail the test.
-        RequestTimeouts timeouts = connection->requestTimeouts();
-        timeouts.radioDefault = std::chrono::seconds(60);
-        connection->setRequestTimeouts(timeouts);
         radio.ignore(commands.setTxPower);
         radio.setReplies(commands.setAdvertName, {FakeRadioFrames::ok()});
         radio.clearReceivedFrames();

@@ -5,6 +5,7 @@
 #include "io/buffer_reader.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/test_support.h"
@@ -18,15 +19,26 @@
 
 // The fake radio on loopback as the current connection, and its own
 // database, a real file in a temporary folder, as the current database.
+// Requests the radio answers have far longer than a loaded machine can hold
+// an answer back; a test that leaves a request unanswered shortens that
+// request's time-out itself.
 class RadioStoreTest : public ::testing::Test {
 protected:
-    static RequestTimeouts shortTimeouts() {
-        const std::chrono::milliseconds each(500);
-        RequestTimeouts timeouts;
-        timeouts.getDeviceInfo = timeouts.setDeviceTime = timeouts.getBatteryAndStorage = each;
-        timeouts.getContact = timeouts.getContacts = timeouts.getChannel = timeouts.getChannelsFast = each;
-        timeouts.setFloodScope = timeouts.radioDefault = timeouts.syncNextMessage = each;
+    // Time-outs under which only a request the radio leaves unanswered ever
+    // times out, the channel burst's silence too.
+    static RequestTimeouts longTimeouts() {
+        RequestTimeouts timeouts = testing_support::answeredTimeouts();
+        timeouts.getChannelsFast = timeouts.radioDefault;
         return timeouts;
+    }
+
+    // For a test that leaves requests unanswered: this time-out alone becomes
+    // short, so that the test sees it pass without a long wait.
+    void shortenTimeout(RequestTimeouts::Duration RequestTimeouts::*timeout,
+                        std::chrono::milliseconds value = std::chrono::milliseconds(100)) {
+        RequestTimeouts timeouts = connection->requestTimeouts();
+        timeouts.*timeout = value;
+        connection->setRequestTimeouts(timeouts);
     }
 
     void SetUp() override {
@@ -34,7 +46,7 @@ protected:
         Database::setDocumentsDirectoryOverride(folder.path());
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        connection->setRequestTimeouts(shortTimeouts());
+        connection->setRequestTimeouts(longTimeouts());
         testing_support::await(connection->connect());
         ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
         ConnectionManager::setCurrentConnection(connection.get());

@@ -183,7 +183,12 @@ TEST_F(ChannelOperationsTest, TheAdvertPositionGoesAsTheNearestMicroDegreeAndOne
 }
 
 TEST_F(ChannelOperationsTest, ARefusedPositionIsShownAndTheSelfInformationIsStillReRead) {
-    radio.setReplies(14, {FakeRadioFrames::error(6)});
+    // The self-information read ignores an error answer and ends by its
+    // time-out, short once the radio has refused the position.
+    radio.setHandler(14, [this](const QByteArray &) {
+        radio.send(FakeRadioFrames::error(6));
+        shortenTimeout(&RequestTimeouts::radioDefault);
+    });
     radio.setReplies(1, {FakeRadioFrames::error(1)});
     await(RequestManager::setAdvertLatLong(1.5, 2.5));
     ASSERT_EQ(presenter.messageBars.size(), 1u);

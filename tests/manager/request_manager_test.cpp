@@ -44,6 +44,8 @@ struct MissingContactCase {
     bool kept;
     int singleReads;
     const char *logLine;
+    // The time-out of the read the radio leaves unanswered, if any.
+    RequestTimeouts::Duration RequestTimeouts::*unanswered = nullptr;
 };
 
 TEST_F(ContactSyncTest, AContactMissingFromTheTableIsDeletedOnlyWhenTheRadioSaysItIsGone) {
@@ -59,7 +61,7 @@ TEST_F(ContactSyncTest, AContactMissingFromTheTableIsDeletedOnlyWhenTheRadioSays
          [](FakeRadio &radio, const FakeRadioContact &) { radio.setReplies(30, {FakeRadioFrames::error(3)}); }, true, 1,
          "[syncContacts] deleted contacts: 0"},
         {"silence", 9, [](FakeRadio &radio, const FakeRadioContact &) { radio.ignore(30); }, true, 1,
-         "[syncContacts] deleted contacts: 0"},
+         "[syncContacts] deleted contacts: 0", &RequestTimeouts::getContact},
         {"firmware without single reads", 2, [](FakeRadio &, const FakeRadioContact &) {}, true, 0,
          "[syncContacts] end"},
     };
@@ -69,6 +71,8 @@ TEST_F(ContactSyncTest, AContactMissingFromTheTableIsDeletedOnlyWhenTheRadioSays
         radio.resetHandler(30);
         radio.state().firmwareProtocolVersion = testCase.protocolVersion;
         testCase.answer(radio, c);
+        connection->setRequestTimeouts(longTimeouts());
+        if (testCase.unanswered) shortenTimeout(testCase.unanswered);
         radio.clearReceivedFrames();
         LogCapture log;
 
@@ -95,6 +99,7 @@ TEST_F(ContactSyncTest, ProgressFollowsTheTableRead) {
 }
 
 TEST_F(ContactSyncTest, AFailedTableReadChangesNothingAndDoesNotThrow) {
+    shortenTimeout(&RequestTimeouts::getContacts);
     radio.ignore(4);
     LogCapture log;
     await(RequestManager::syncContacts());
@@ -181,12 +186,14 @@ struct EmptyReadCase {
     const char *name;
     std::function<void(FakeRadio &)> setUp;
     bool publicInSlot0;
+    // The time-out of the read the radio leaves unanswered, if any.
+    RequestTimeouts::Duration RequestTimeouts::*unanswered = nullptr;
 };
 
 TEST_F(ChannelSyncTest, ThePublicChannelReplacesSlot0OnlyWhenTheRadioHasNoSlot0) {
     const std::vector<EmptyReadCase> cases{
         {"no slots", [](FakeRadio &radio) { radio.state().channels.clear(); }, true},
-        {"silence", [](FakeRadio &radio) { radio.ignore(31); }, false},
+        {"silence", [](FakeRadio &radio) { radio.ignore(31); }, false, &RequestTimeouts::getChannel},
         {"another error", [](FakeRadio &radio) { radio.setReplies(31, {FakeRadioFrames::error(3)}); }, false},
     };
     for (const auto &testCase : cases) {
@@ -194,6 +201,8 @@ TEST_F(ChannelSyncTest, ThePublicChannelReplacesSlot0OnlyWhenTheRadioHasNoSlot0)
         await(database->upsertChannel(ChannelInfoResponse{0, QStringLiteral("Mine"), QByteArray(16, char(1))}));
         radio.resetHandler(31);
         testCase.setUp(radio);
+        connection->setRequestTimeouts(longTimeouts());
+        if (testCase.unanswered) shortenTimeout(testCase.unanswered);
 
         await(RequestManager::syncChannels());
 
