@@ -71,7 +71,8 @@ QList<ContactMessage> ContactMessageHistory::byIds(SqlSession &session, const QL
                 .arg(placeholders(part.size()), kListed),
             args));
     }
-    return newestFirst(std::move(found), int(found.size()));
+    const int all = int(found.size());
+    return newestFirst(std::move(found), all);
 }
 
 int64_t ContactMessageHistory::count(SqlSession &session) const {
