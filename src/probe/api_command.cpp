@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 
+namespace api_command {
 namespace {
 
 using Operation = std::function<QCoro::Task<nlohmann::ordered_json>(API &, const QStringList &)>;
@@ -67,6 +68,7 @@ const std::map<QString, OperationEntry> &operations() {
 }
 
 } // namespace
+} // namespace api_command
 
 int runApiCommand(const QStringList &args) {
     QStringList rest = args;
@@ -83,8 +85,8 @@ int runApiCommand(const QStringList &args) {
         if (options.extraCaCertificates.isEmpty()) return probeUsage(apiCommand);
     }
     if (rest.isEmpty()) return probeUsage(apiCommand);
-    const auto entry = operations().find(rest.takeFirst());
-    if (entry == operations().end()) return probeUsage(apiCommand);
+    const auto entry = api_command::operations().find(rest.takeFirst());
+    if (entry == api_command::operations().end()) return probeUsage(apiCommand);
     if (rest.size() != entry->second.argumentCount) return probeUsage(apiCommand);
 
     API api(std::move(options));

@@ -19,6 +19,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+namespace channel_send_command {
 namespace {
 
 struct Arguments {
@@ -106,9 +107,11 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
 }
 
 } // namespace
+} // namespace channel_send_command
 
 int runChannelSendCommand(const QStringList &args) {
-    const std::optional<Arguments> arguments = parse(args);
+    const std::optional<channel_send_command::Arguments> arguments = channel_send_command::parse(args);
     if (!arguments) return probeUsage(channelSendCommand);
-    return runWithDataDirectory(arguments->dataDirectory, [&] { return connectAndSend(*arguments); });
+    return runWithDataDirectory(arguments->dataDirectory,
+                                [&] { return channel_send_command::connectAndSend(*arguments); });
 }

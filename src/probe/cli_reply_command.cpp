@@ -5,6 +5,7 @@
 #include "screens/remote/neighbours_reply.h"
 #include "screens/remote/radio_settings_reply.h"
 
+namespace cli_reply_command {
 namespace {
 void printRadio(const QString &text) {
     try {
@@ -37,13 +38,14 @@ void printNeighbours(const QString &text) {
     printOrderedJsonLine({{"result", list}});
 }
 } // namespace
+} // namespace cli_reply_command
 
 int runCliReplyCommand(const QStringList &args) {
     if (args.size() != 2) return probeUsage(cliReplyCommand);
     if (args[0] == QLatin1String("radio")) {
-        printRadio(args[1]);
+        cli_reply_command::printRadio(args[1]);
     } else if (args[0] == QLatin1String("neighbors")) {
-        printNeighbours(args[1]);
+        cli_reply_command::printNeighbours(args[1]);
     } else {
         return probeUsage(cliReplyCommand);
     }

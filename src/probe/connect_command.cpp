@@ -9,6 +9,7 @@
 #include "probe/result_json.h"
 #include "utils/exception_util.h"
 
+namespace connect_command {
 namespace {
 
 nlohmann::json resultJson(const std::any &result) {
@@ -33,17 +34,18 @@ QCoro::Task<void> connectAndRun(QString host, quint16 port) {
 }
 
 } // namespace
+} // namespace connect_command
 
 void printConnectStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
     nlohmann::json line{{"step", step.toStdString()}};
     if (outcome.failure) {
         line["error"] = ExceptionUtil::describe(outcome.failure).toStdString();
     } else {
-        line["result"] = resultJson(outcome.result);
+        line["result"] = connect_command::resultJson(outcome.result);
     }
     printJsonLine(line);
 }
 
 int runConnectCommand(const QString &host, quint16 port, const QString &dataDirectory) {
-    return runWithDataDirectory(dataDirectory, [&] { return connectAndRun(host, port); });
+    return runWithDataDirectory(dataDirectory, [&] { return connect_command::connectAndRun(host, port); });
 }

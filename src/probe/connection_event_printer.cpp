@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+namespace connection_event_printer {
 namespace {
 void printEvent(int key, const std::any &argument) {
     nlohmann::json line = {{"event", key}};
@@ -15,10 +16,11 @@ void printEvent(int key, const std::any &argument) {
     printJsonLine(line);
 }
 } // namespace
+} // namespace connection_event_printer
 
 ConnectionEventPrinter::ConnectionEventPrinter(Connection &connection) {
     auto listen = [&connection](int code) {
-        connection.on(code, [code](const std::any &argument) { printEvent(code, argument); });
+        connection.on(code, [code](const std::any &argument) { connection_event_printer::printEvent(code, argument); });
     };
     for (int code : Constants::responseCodesValues)
         listen(code);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+namespace discover_json_command {
 namespace {
 struct Options {
     QString mode;
@@ -114,14 +115,15 @@ QCoro::Task<void> run(Options options) {
     }
 }
 } // namespace
+} // namespace discover_json_command
 
 int runDiscoverJsonCommand(const QStringList &args) {
-    const std::optional<Options> options = parse(args);
+    const std::optional<discover_json_command::Options> options = discover_json_command::parse(args);
     if (!options) return probeUsage(discoverJsonCommand);
     Database::setDocumentsDirectoryOverride(options->directory);
     bool done = false;
     auto body = [&]() -> QCoro::Task<void> {
-        co_await run(*options);
+        co_await discover_json_command::run(*options);
         done = true;
         QCoreApplication::quit();
     };

@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+namespace dm_send_command {
 namespace {
 
 // A window that opens nothing: the path resets of the flood attempts run as in the app.
@@ -122,9 +123,10 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
 }
 
 } // namespace
+} // namespace dm_send_command
 
 int runDmSendCommand(const QStringList &args) {
-    const std::optional<Arguments> arguments = parse(args);
+    const std::optional<dm_send_command::Arguments> arguments = dm_send_command::parse(args);
     if (!arguments) return probeUsage(dmSendCommand);
-    return runWithDataDirectory(arguments->dataDirectory, [&] { return connectAndSend(*arguments); });
+    return runWithDataDirectory(arguments->dataDirectory, [&] { return dm_send_command::connectAndSend(*arguments); });
 }

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+namespace link_command {
 namespace {
 
 // What the link opened: a screen by name with its arguments, or the add-contact dialog.
@@ -68,11 +69,12 @@ nlohmann::ordered_json argumentJson(const QVariant &value) {
 }
 
 } // namespace
+} // namespace link_command
 
 int runLinkCommand(const QStringList &args) {
     if (args.size() != 1) return probeUsage(linkCommand);
-    ProbeNavigatorHost host;
-    ProbeDialogPresenter presenter(host.opened);
+    link_command::ProbeNavigatorHost host;
+    link_command::ProbeDialogPresenter presenter(host.opened);
     Navigator &navigator = Navigator::instance();
     for (const char *screen : {"CreateChannelScreen", "CompanionSetupScreen", "AddContactScreen"})
         navigator.registerScreen(QString::fromLatin1(screen));
@@ -98,7 +100,7 @@ int runLinkCommand(const QStringList &args) {
     }
     nlohmann::ordered_json result = {{"screen", host.opened->screen.toStdString()}};
     for (auto it = host.opened->arguments.cbegin(); it != host.opened->arguments.cend(); ++it)
-        result[it.key().toStdString()] = argumentJson(it.value());
+        result[it.key().toStdString()] = link_command::argumentJson(it.value());
     printOrderedJsonLine({{"result", result}});
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+namespace linkify_command {
 namespace {
 nlohmann::ordered_json spanJson(const AutoLinkSpan &span) {
     using Kind = AutoLinkSpan::Kind;
@@ -35,6 +36,7 @@ nlohmann::ordered_json spanJson(const AutoLinkSpan &span) {
     return json;
 }
 } // namespace
+} // namespace linkify_command
 
 int runLinkifyCommand(const QStringList &args) {
     std::optional<QString> text;
@@ -55,7 +57,7 @@ int runLinkifyCommand(const QStringList &args) {
     if (!text) return probeUsage(linkifyCommand);
     nlohmann::ordered_json spans = nlohmann::ordered_json::array();
     for (const AutoLinkSpan &span : AutoLinkMatchers::spans(*text, outgoing, ownName))
-        spans.push_back(spanJson(span));
+        spans.push_back(linkify_command::spanJson(span));
     printOrderedJsonLine({{"result", spans}});
     return 0;
 }

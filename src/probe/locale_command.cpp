@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+namespace locale_command {
 namespace {
 std::string className(const AppLocalizations &strings) {
     const char *mangled = typeid(strings).name();
@@ -19,12 +20,14 @@ std::string className(const AppLocalizations &strings) {
     return name;
 }
 } // namespace
+} // namespace locale_command
 
 int runLocaleCommand(const QStringList &args) {
     if (args.size() != 1) return probeUsage(localeCommand);
     try {
         const auto strings = lookupAppLocalizations(AppLocale::fromString(args[0]));
-        printJsonLine({{"class", className(*strings)}, {"localeName", strings->localeName().toStdString()}});
+        printJsonLine(
+            {{"class", locale_command::className(*strings)}, {"localeName", strings->localeName().toStdString()}});
     } catch (const std::invalid_argument &error) {
         printError(QString::fromStdString(error.what()));
     }

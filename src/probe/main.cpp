@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 
+namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
@@ -46,6 +47,7 @@ int printUsage() {
     return 2;
 }
 } // namespace
+} // namespace probe_main
 
 int probeUsage(const ProbeCommand &command) {
     std::fprintf(stderr, "usage: trellune-probe %s %s\n", command.name, command.usage);
@@ -56,9 +58,9 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty()) return printUsage();
+    if (args.isEmpty()) return probe_main::printUsage();
     const QString name = args.takeFirst();
-    for (const auto &command : kCommands) {
+    for (const auto &command : probe_main::kCommands) {
         if (name != QLatin1String(command.name)) continue;
         const int result = command.run(args);
         // Waiting coroutines resume on a later turn of the event loop: the
@@ -69,5 +71,5 @@ int main(int argc, char *argv[]) {
         }
         return result;
     }
-    return printUsage();
+    return probe_main::printUsage();
 }

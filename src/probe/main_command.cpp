@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 
+namespace main_command {
 namespace {
 
 // The screens the main screen opens; registered so that opening one is printed.
@@ -111,44 +112,45 @@ int usage(const QString &problem = {}) {
 }
 
 } // namespace
+} // namespace main_command
 
 int runMainCommand(const QStringList &args) {
     QStringList rest = args;
-    if (rest.isEmpty()) return usage();
+    if (rest.isEmpty()) return main_command::usage();
     const QString addressText = rest.takeFirst();
     const std::optional<ProbeAddress> address = parseProbeAddress(addressText);
-    if (!address) return usage(QStringLiteral("bad address: ") + addressText);
+    if (!address) return main_command::usage(QStringLiteral("bad address: ") + addressText);
     QString dataDirectory;
     int stayMs = 0;
     while (!rest.isEmpty()) {
         const QString option = rest.takeFirst();
-        if (rest.isEmpty()) return usage(QStringLiteral("missing value of ") + option);
+        if (rest.isEmpty()) return main_command::usage(QStringLiteral("missing value of ") + option);
         const QString value = rest.takeFirst();
         if (option == QLatin1String("--data-dir")) {
             dataDirectory = value;
         } else if (option == QLatin1String("--stay-ms")) {
             bool ok = false;
             stayMs = value.toInt(&ok);
-            if (!ok || stayMs < 0) return usage(QStringLiteral("bad --stay-ms: ") + value);
+            if (!ok || stayMs < 0) return main_command::usage(QStringLiteral("bad --stay-ms: ") + value);
         } else {
-            return usage(QStringLiteral("unknown option: ") + option);
+            return main_command::usage(QStringLiteral("unknown option: ") + option);
         }
     }
-    if (dataDirectory.isEmpty()) return usage(QStringLiteral("--data-dir is required"));
+    if (dataDirectory.isEmpty()) return main_command::usage(QStringLiteral("--data-dir is required"));
 
     Database::setDocumentsDirectoryOverride(dataDirectory);
     PreferenceStore::open(QDir(dataDirectory).filePath(QStringLiteral("settings.ini")));
     PrintingDialogPresenter presenter(true);
     DialogUtil::setPresenter(&presenter);
-    PrintingNavigatorHost host;
-    for (const char *screen : kScreens)
+    main_command::PrintingNavigatorHost host;
+    for (const char *screen : main_command::kScreens)
         Navigator::instance().registerScreen(QString::fromLatin1(screen));
     Navigator::instance().setHost(&host);
-    NotificationManager::instance().setService(std::make_unique<PrintingNotificationService>());
+    NotificationManager::instance().setService(std::make_unique<main_command::PrintingNotificationService>());
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await runMainScreen(address->host, address->port, std::chrono::milliseconds(stayMs));
+        co_await main_command::runMainScreen(address->host, address->port, std::chrono::milliseconds(stayMs));
         done = true;
         QCoreApplication::quit();
     };

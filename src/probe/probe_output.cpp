@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+namespace probe_output {
 namespace {
 template <typename Json> void printLine(const Json &object) {
     const std::string line = object.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -10,9 +11,10 @@ template <typename Json> void printLine(const Json &object) {
     std::fflush(stdout);
 }
 } // namespace
+} // namespace probe_output
 
-void printJsonLine(const nlohmann::json &object) { printLine(object); }
+void printJsonLine(const nlohmann::json &object) { probe_output::printLine(object); }
 
-void printOrderedJsonLine(const nlohmann::ordered_json &object) { printLine(object); }
+void printOrderedJsonLine(const nlohmann::ordered_json &object) { probe_output::printLine(object); }
 
 void printError(const QString &text) { printJsonLine({{"error", text.toStdString()}}); }

@@ -20,28 +20,30 @@ std::optional<ProbeAddress> parseProbeAddress(const QString &text) {
     return ProbeAddress{text.left(colon), static_cast<quint16>(port)};
 }
 
+namespace probe_session {
 namespace {
 void printDialog(const char *kind, const QString &title, const QString &message) {
     nlohmann::ordered_json dialog{{"kind", kind}, {"title", title.toStdString()}, {"message", message.toStdString()}};
     printOrderedJsonLine({{"dialog", dialog}});
 }
 } // namespace
+} // namespace probe_session
 
 QCoro::Task<void> PrintingDialogPresenter::showMessageBar(MessageBar bar) {
     const char *kind = bar.kind == MessageBarKind::Success ? "success"
                        : bar.kind == MessageBarKind::Error ? "error"
                                                            : "info";
-    printDialog(kind, bar.title, bar.message);
+    probe_session::printDialog(kind, bar.title, bar.message);
     co_return;
 }
 
 QCoro::Task<bool> PrintingDialogPresenter::showConfirmDialog(QString message, QString title, QString, QString) {
-    if (_printQuestions) printDialog("confirm", title, message);
+    if (_printQuestions) probe_session::printDialog("confirm", title, message);
     co_return false;
 }
 
 QCoro::Task<void> PrintingDialogPresenter::showInfoDialog(QString title, QString message) {
-    if (_printQuestions) printDialog("infoDialog", title, message);
+    if (_printQuestions) probe_session::printDialog("infoDialog", title, message);
     co_return;
 }
 

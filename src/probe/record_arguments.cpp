@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+namespace record_arguments {
 namespace {
 const nlohmann::json &field(const nlohmann::json &object, const char *name) {
     if (!object.contains(name)) throw ProbeUsageError(std::string("contact without \"") + name + "\"");
@@ -14,21 +15,22 @@ QByteArray hexField(const nlohmann::json &object, const char *name) {
     return ArgumentReader<QByteArray>::parse(QString::fromStdString(field(object, name).get<std::string>()));
 }
 } // namespace
+} // namespace record_arguments
 
 Contact ArgumentReader<Contact>::parse(const QString &text) {
     try {
         const nlohmann::json object = nlohmann::json::parse(text.toStdString());
         Contact contact;
-        contact.publicKey = hexField(object, "publicKey");
-        contact.type = field(object, "type").get<int64_t>();
-        contact.flags = field(object, "flags").get<int64_t>();
-        contact.outPathLen = field(object, "outPathLen").get<int64_t>();
-        contact.outPath = hexField(object, "outPath");
-        contact.advName = QString::fromStdString(field(object, "advName").get<std::string>());
-        contact.lastAdvert = field(object, "lastAdvert").get<int64_t>();
-        contact.advLat = field(object, "advLat").get<int64_t>();
-        contact.advLon = field(object, "advLon").get<int64_t>();
-        contact.lastMod = field(object, "lastMod").get<int64_t>();
+        contact.publicKey = record_arguments::hexField(object, "publicKey");
+        contact.type = record_arguments::field(object, "type").get<int64_t>();
+        contact.flags = record_arguments::field(object, "flags").get<int64_t>();
+        contact.outPathLen = record_arguments::field(object, "outPathLen").get<int64_t>();
+        contact.outPath = record_arguments::hexField(object, "outPath");
+        contact.advName = QString::fromStdString(record_arguments::field(object, "advName").get<std::string>());
+        contact.lastAdvert = record_arguments::field(object, "lastAdvert").get<int64_t>();
+        contact.advLat = record_arguments::field(object, "advLat").get<int64_t>();
+        contact.advLon = record_arguments::field(object, "advLon").get<int64_t>();
+        contact.lastMod = record_arguments::field(object, "lastMod").get<int64_t>();
         return contact;
     } catch (const nlohmann::json::exception &error) {
         throw ProbeUsageError(std::string("not a contact: ") + error.what());

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+namespace status_rows_command {
 namespace {
 void printRows(const QList<StatusRow> &rows) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -17,6 +18,7 @@ void printRows(const QList<StatusRow> &rows) {
     printOrderedJsonLine({{"result", list}});
 }
 } // namespace
+} // namespace status_rows_command
 
 // HEX: the status bytes of the node's status answer. A room's rows have no
 // clock row, so the clock at login changes nothing there.
@@ -35,9 +37,10 @@ int runStatusRowsCommand(const QStringList &args) {
     try {
         BufferReader reader(*data);
         if (repeater) {
-            printRows(StatusRowPresenter::repeaterRows(RepeaterStats::decode(reader), clockAtLogin));
+            status_rows_command::printRows(
+                StatusRowPresenter::repeaterRows(RepeaterStats::decode(reader), clockAtLogin));
         } else {
-            printRows(StatusRowPresenter::roomRows(RoomStats::decode(reader)));
+            status_rows_command::printRows(StatusRowPresenter::roomRows(RoomStats::decode(reader)));
         }
     } catch (const RangeError &error) {
         printError(QString::fromUtf8(error.what()));

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace store_command {
 namespace {
 QCoro::Task<void> openAndReport(QString key) {
     try {
@@ -27,6 +28,7 @@ QCoro::Task<void> openAndReport(QString key) {
     }
 }
 } // namespace
+} // namespace store_command
 
 int runStoreCommand(const QStringList &args) {
     QString directory;
@@ -44,7 +46,7 @@ int runStoreCommand(const QStringList &args) {
     Database::setDocumentsDirectoryOverride(directory);
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await openAndReport(key);
+        co_await store_command::openAndReport(key);
         done = true;
         QCoreApplication::quit();
     };

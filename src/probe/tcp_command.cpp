@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+namespace tcp_command {
 namespace {
 
 int usage(const QString &problem = {}, const TcpOperation *operation = nullptr) {
@@ -58,13 +59,14 @@ QCoro::Task<void> runOperation(QString host, quint16 port, TcpOperation::Call ca
 }
 
 } // namespace
+} // namespace tcp_command
 
 int runTcpCommand(const QStringList &args) {
     QStringList rest = args;
-    if (rest.isEmpty()) return usage();
+    if (rest.isEmpty()) return tcp_command::usage();
     const QString addressText = rest.takeFirst();
     const std::optional<ProbeAddress> address = parseProbeAddress(addressText);
-    if (!address) return usage(QStringLiteral("bad address: ") + addressText);
+    if (!address) return tcp_command::usage(QStringLiteral("bad address: ") + addressText);
     const QString host = address->host;
     const quint16 port = address->port;
 
@@ -73,21 +75,21 @@ int runTcpCommand(const QStringList &args) {
         rest.removeFirst();
         dataDirectory = rest.takeFirst();
     }
-    if (rest.isEmpty()) return usage();
+    if (rest.isEmpty()) return tcp_command::usage();
     if (rest.first() == QLatin1String("connect")) {
         if (rest.size() != 1 || dataDirectory.isEmpty())
-            return usage(QStringLiteral("usage: connect needs --data-dir DIR"));
+            return tcp_command::usage(QStringLiteral("usage: connect needs --data-dir DIR"));
         return runConnectCommand(host, port, dataDirectory);
     }
-    const TcpOperation *operation = findOperation(rest.takeFirst());
-    if (!operation) return usage(QStringLiteral("unknown operation"));
+    const TcpOperation *operation = tcp_command::findOperation(rest.takeFirst());
+    if (!operation) return tcp_command::usage(QStringLiteral("unknown operation"));
 
     TcpOperation::Call call;
     try {
         ProbeArguments arguments(rest, operation->namedArguments);
         call = operation->bind(arguments);
     } catch (const ProbeUsageError &error) {
-        return usage(QString::fromUtf8(error.what()), operation);
+        return tcp_command::usage(QString::fromUtf8(error.what()), operation);
     }
 
     if (!dataDirectory.isEmpty()) {
@@ -97,7 +99,7 @@ int runTcpCommand(const QStringList &args) {
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await runOperation(host, port, call);
+        co_await tcp_command::runOperation(host, port, call);
         done = true;
         QCoreApplication::quit();
     };

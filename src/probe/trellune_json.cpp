@@ -3,6 +3,7 @@
 #include "io/buffer_reader.h"
 #include "utils/hex_util.h"
 
+namespace trellune_json {
 namespace {
 std::string hex(const QByteArray &bytes) { return HexUtil::bytesToHex(bytes).toStdString(); }
 
@@ -43,6 +44,7 @@ nlohmann::json payloadJson(const PacketPayload &payload) {
     return std::visit(Visitor{}, payload);
 }
 } // namespace
+} // namespace trellune_json
 
 nlohmann::json telemetryJson(const CayenneLppTelemetry &telemetry) {
     nlohmann::json readings = nlohmann::json::array();
@@ -62,21 +64,22 @@ nlohmann::json telemetryJson(const CayenneLppTelemetry &telemetry) {
 }
 
 nlohmann::json packetJson(const Packet &packet) {
-    nlohmann::json json{{"raw", hex(packet.raw())}, {"header", packet.header()}};
+    nlohmann::json json{{"raw", trellune_json::hex(packet.raw())}, {"header", packet.header()}};
     if (packet.transportCode1()) json["transportCode1"] = *packet.transportCode1();
     if (packet.transportCode2()) json["transportCode2"] = *packet.transportCode2();
     json["pathLen"] = packet.pathLen();
-    json["path"] = hex(packet.path());
-    json["payload"] = hex(packet.payload());
+    json["path"] = trellune_json::hex(packet.path());
+    json["payload"] = trellune_json::hex(packet.payload());
     json["routeTypeString"] = packet.getRouteTypeString().toStdString();
     json["payloadTypeString"] = packet.getPayloadTypeString().toStdString();
-    json["packetHash"] = hex(packet.calculatePacketHash());
-    if (const auto payload = packet.parsePayload()) json.update(payloadJson(*payload));
+    json["packetHash"] = trellune_json::hex(packet.calculatePacketHash());
+    if (const auto payload = packet.parsePayload()) json.update(trellune_json::payloadJson(*payload));
     return json;
 }
 
 nlohmann::json advertJson(const Advert &advert) {
-    nlohmann::json json{{"publicKey", hex(advert.publicKey)}, {"appData", hex(advert.appData)}};
+    nlohmann::json json{{"publicKey", trellune_json::hex(advert.publicKey)},
+                        {"appData", trellune_json::hex(advert.appData)}};
     try {
         const AppData appData = advert.parseAppData();
         json["type"] = advert.getType();
@@ -94,12 +97,12 @@ nlohmann::json advertJson(const Advert &advert) {
 nlohmann::json pathJson(const TrellunePath &path) {
     nlohmann::json hops = nlohmann::json::array();
     for (const QByteArray &hop : path.hops())
-        hops.push_back(hex(hop));
+        hops.push_back(trellune_json::hex(hop));
     return {{"hashSize", path.hashSize()}, {"hopCount", path.hopCount()}, {"hops", hops}};
 }
 
 nlohmann::json groupTextJson(const DecryptedGroupTextPayload &groupText) {
-    return {{"channel", {{"secret", hex(groupText.channel.secret)}}},
+    return {{"channel", {{"secret", trellune_json::hex(groupText.channel.secret)}}},
             {"senderTimestamp", groupText.senderTimestamp},
             {"flags", groupText.flags},
             {"text", groupText.text.toStdString()}};
