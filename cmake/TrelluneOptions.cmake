@@ -14,6 +14,12 @@ target_compile_definitions(trellune_options INTERFACE
   QCORO_NO_WARN_DEPRECATED_TASK_H)
 if(TRELLUNE_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang's check of calls through mistyped function pointers (which GCC
+    # does not have) emits data that clang 14 cannot place beside the split
+    # parts of a coroutine.
+    list(APPEND _san -fno-sanitize=function)
+  endif()
   target_compile_options(trellune_options INTERFACE ${_san})
   target_link_options(trellune_options INTERFACE ${_san})
   # The sanitizers' per-check data is full of addresses: as position-independent
@@ -23,7 +29,7 @@ if(TRELLUNE_SANITIZE)
 endif()
 # mold links the large test executables several times faster than GNU ld.
 find_program(TRELLUNE_MOLD mold)
-if(TRELLUNE_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(TRELLUNE_MOLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=mold)
 endif()
 # Debug information is kept compressed in the linked executables: each test

@@ -59,17 +59,18 @@ ctest_in() {
   shift
   (cd "$dir" && dbus-run-session -- "$@")
 }
-# A failing test gets one more run: about a hundred test cases still wait a
-# fixed time for what a loaded machine does later; the rerun goes when they
-# wait on the condition instead.
-ctest_args=(-j"$jobs" --output-on-failure --timeout 300 --repeat until-pass:2)
+ctest_args=(-j"$jobs" --output-on-failure --timeout 300)
 
 # Line tables only, compressed: stack traces and sanitizer reports keep their
 # files and lines, and the tree stays a few gigabytes.
 lean_debug=(-DCMAKE_CXX_FLAGS_DEBUG="-g1 -gz" -DCMAKE_C_FLAGS_DEBUG="-g1 -gz")
 
+# clang compiles this tree in less than half the time GCC takes: most of a
+# unit's time goes into the code the sanitizers add, which clang generates
+# faster. (The app's own build, scripts/run.sh, stays with the system's GCC.)
 phase build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTRELLUNE_SANITIZE=ON -DTRELLUNE_SHARED_LIBS=ON -DTRELLUNE_UNITY_BUILD=ON "${lean_debug[@]}"
 cmake --build build
 

@@ -113,6 +113,9 @@ TEST_F(LocalCommandLineTest, RebootEmptiesTheInputFirstAndNeverReportsAFailure) 
         ConnectionManager::setCurrentConnection(c.connected ? connection.get() : nullptr);
         radio.resetHandler(kRunCliCommand);
         radio.state().localCliErrors.clear();
+        // A silent radio: the command's time-out passes quickly; an answered
+        // one keeps the long time-out of the fixture.
+        shortenTimeout(&RequestTimeouts::radioDefault, c.radioError < 0 ? 200ms : 30s);
         if (c.radioError < 0) radio.ignore(kRunCliCommand);
         if (c.radioError > 0) radio.state().localCliErrors.insert(QStringLiteral("reboot"), c.radioError);
         radio.clearReceivedFrames();

@@ -215,7 +215,9 @@ TEST_F(MessageComposerTest, OwnPositionComesFromTheRadioElseFromTheCurrentSelfIn
         }
         presenter.messageBars.clear();
         composer = std::make_unique<MessageComposerState>();
-        composer->setSelfInfoTimeout(100ms);
+        // Short only where the radio stays silent: an answer may take long on
+        // a loaded machine.
+        composer->setSelfInfoTimeout(c.radioAnswers ? 30s : 100ms);
         composer->attach(QStringLiteral("my_current_position"));
         ASSERT_TRUE(settled()) << c.name;
         EXPECT_EQ(composer->text(), c.text) << c.name;

@@ -52,7 +52,8 @@ TEST(LookupAppLocalizations, PicksTheClassByLanguageAndCountry) {
     for (const auto &row : kLookups) {
         const auto strings = lookup(row.locale);
         ASSERT_TRUE(strings) << row.locale;
-        EXPECT_EQ(std::type_index(typeid(*strings)), row.type) << row.locale;
+        const AppLocalizations &found = *strings;
+        EXPECT_EQ(std::type_index(typeid(found)), row.type) << row.locale;
         EXPECT_EQ(strings->localeName(), QLatin1String(row.localeName)) << row.locale;
     }
 }
