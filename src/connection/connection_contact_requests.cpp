@@ -203,8 +203,8 @@ QCoro::Task<void> Connection::sendCommandAddUpdateContact(QByteArray publicKey, 
         .writeBytes(outPath)
         .writeCString(advName, kAdvNameSize)
         .writeUInt32LE(lastAdvert)
-        .writeUInt32LE(advLat)
-        .writeUInt32LE(advLon);
+        .writeInt32LE(advLat)
+        .writeInt32LE(advLon);
     if (lastMod) writer.writeUInt32LE(*lastMod);
     co_await sendToRadioFrame(writer.toBytes());
 }

@@ -169,7 +169,7 @@ QCoro::Task<void> Connection::sendCommandSetRadioParams(uint32_t frequencyKhz, u
 
 QCoro::Task<void> Connection::sendCommandSetTxPower(int txPower) {
     co_await sendToRadioFrame(
-        BufferWriter().writeByte(Constants::commandCodes.setTxPower).writeByte(txPower).toBytes());
+        BufferWriter().writeByte(Constants::commandCodes.setTxPower).writeInt8(txPower).toBytes());
 }
 
 QCoro::Task<void> Connection::sendCommandSetAdvertName(QString name) {
@@ -180,8 +180,8 @@ QCoro::Task<void> Connection::sendCommandSetAdvertName(QString name) {
 QCoro::Task<void> Connection::sendCommandSetAdvertLatLon(int64_t latitude, int64_t longitude) {
     co_await sendToRadioFrame(BufferWriter()
                                   .writeByte(Constants::commandCodes.setAdvertLatLon)
-                                  .writeUInt32LE(latitude)
-                                  .writeUInt32LE(longitude)
+                                  .writeInt32LE(latitude)
+                                  .writeInt32LE(longitude)
                                   .toBytes());
 }
 

@@ -1,22 +1,48 @@
 #include "io/buffer_writer.h"
 
+#include "exceptions/value_range_exception.h"
+
 #include <algorithm>
 
+namespace {
+void requireRange(int64_t value, int64_t minimum, int64_t maximum) {
+    if (value < minimum || value > maximum) throw ValueRangeException(value, minimum, maximum);
+}
+} // namespace
+
+void BufferWriter::appendLittleEndian(int64_t value, int bytes) {
+    const auto bits = static_cast<uint64_t>(value);
+    for (int i = 0; i < bytes; ++i)
+        _builder.append(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
 BufferWriter &BufferWriter::writeByte(int64_t value) {
-    _builder.append(static_cast<char>(value & 0xFF));
+    requireRange(value, INT8_MIN, UINT8_MAX);
+    appendLittleEndian(value, 1);
     return *this;
 }
 
 BufferWriter &BufferWriter::writeUInt16LE(int64_t value) {
-    writeByte(value);
-    writeByte(value >> 8);
+    requireRange(value, INT16_MIN, UINT16_MAX);
+    appendLittleEndian(value, 2);
     return *this;
 }
 
 BufferWriter &BufferWriter::writeUInt32LE(int64_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        writeByte(v >> shift);
+    requireRange(value, INT32_MIN, UINT32_MAX);
+    appendLittleEndian(value, 4);
+    return *this;
+}
+
+BufferWriter &BufferWriter::writeInt8(int64_t value) {
+    requireRange(value, INT8_MIN, INT8_MAX);
+    appendLittleEndian(value, 1);
+    return *this;
+}
+
+BufferWriter &BufferWriter::writeInt32LE(int64_t value) {
+    requireRange(value, INT32_MIN, INT32_MAX);
+    appendLittleEndian(value, 4);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
+#include "exceptions/value_range_exception.h"
 #include "preferences.h"
 #include "preferences/int_preference.h"
 #include "r.h"
@@ -68,6 +69,8 @@ QString DialogUtil::textForException(const std::exception_ptr &error) {
         return exception.message;
     } catch (const CompanionErrorException &exception) {
         return exception.toString();
+    } catch (const ValueRangeException &exception) {
+        return R::strings().must_be_between_x_and_y(exception.minimum, exception.maximum);
     } catch (const std::exception &exception) {
         return QString::fromUtf8(exception.what());
     } catch (...) {

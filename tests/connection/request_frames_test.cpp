@@ -392,6 +392,12 @@ TEST_F(RadioLinkTest, PositionsOffTheGlobeAndRadioValuesBeyondTheFieldAreRefused
         {"frequencyNotANumber", [nan](Connection &c) { return c.setRadioParams(nan, 250, 11, 5); }},
         {"frequencyNegative", [](Connection &c) { return c.setRadioParams(-869.525, 250, 11, 5); }},
         {"bandwidthBeyond32Bits", [](Connection &c) { return c.setRadioParams(869.525, 5e6, 11, 5); }},
+        {"txPowerBeyondASignedByte", [](Connection &c) { return c.setTxPower(300); }},
+        {"txPowerThatReadsNegative", [](Connection &c) { return c.setTxPower(200); }},
+        {"txPowerBelowASignedByte", [](Connection &c) { return c.setTxPower(-129); }},
+        {"advertLatitudeBeyond32Bits", [](Connection &c) { return c.setAdvertLatLon(4'294'967'296 + 1000, 0); }},
+        {"advertLongitudeThatReadsNegative", [](Connection &c) { return c.setAdvertLatLon(0, 3'000'000'000); }},
+        {"advertLatitudeBelow32Bits", [](Connection &c) { return c.setAdvertLatLon(-2'147'483'649, 0); }},
     };
     for (const auto &[name, call] : cases)
         EXPECT_THROW(await(call(*connection)), std::invalid_argument) << name;

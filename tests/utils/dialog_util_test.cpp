@@ -5,6 +5,7 @@
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "exceptions/value_range_exception.h"
 #include "preferences.h"
 #include "preferences/int_preference.h"
 #include "preferences/preference_store.h"
@@ -144,6 +145,8 @@ TEST_F(DialogUtilTest, ExceptionsAreShownByTheirTextForTheUser) {
         {"device error", std::make_exception_ptr(CompanionErrorException(6)), QStringLiteral("Illegal Arg")},
         {"not connected", std::make_exception_ptr(DeviceNotConnectedException()),
          QStringLiteral("Device is not connected")},
+        {"value beyond its field", std::make_exception_ptr(ValueRangeException(300, -128, 127)),
+         QStringLiteral("Must be between -128 and 127.")},
         {"other", std::make_exception_ptr(std::runtime_error("socket closed")), QStringLiteral("socket closed")},
         {"no exception class", std::make_exception_ptr(NotAnException{}), QStringLiteral("Unknown error")},
     };
