@@ -14,7 +14,7 @@ constexpr std::array<int64_t, 2> kListedTypes{0, 2};
 // One range of the (from, to, txt_type) index, newest id first.
 const QString kRange = QStringLiteral("\"from\" = ? AND \"to\" = ? AND \"txt_type\" = ?");
 // Texts are scanned in slices of this many messages per range.
-constexpr int64_t scanSlice = 4000;
+constexpr int64_t rangeScanSlice = 4000;
 
 int64_t belowOf(std::optional<int64_t> beforeId) { return beforeId.value_or(std::numeric_limits<int64_t>::max()); }
 
@@ -138,7 +138,7 @@ QList<int64_t> ContactMessageHistory::matchingIds(SqlSession &session, const QSt
         int found = 0;
         while (found < limit) {
             QList<SqlValue> args = range;
-            args << from << scanSlice;
+            args << from << rangeScanSlice;
             const SqlResult slice = session.select(sql, args);
             for (int i = 0; i < slice.size() && found < limit; ++i) {
                 const auto &row = slice.row(i);
@@ -149,7 +149,7 @@ QList<int64_t> ContactMessageHistory::matchingIds(SqlSession &session, const QSt
                     ++found;
                 }
             }
-            if (slice.size() < scanSlice) break;
+            if (slice.size() < rangeScanSlice) break;
         }
     }
     if (newer) {

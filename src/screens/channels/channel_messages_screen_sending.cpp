@@ -1,8 +1,9 @@
-// Sending a channel message under the channel's flood scope, and choosing
-// that scope: the part of ChannelMessagesScreenState that talks to the radio.
+// Starting channel sends and choosing their flood scope: the part of
+// ChannelMessagesScreenState that talks to the radio.
 #include "channel_messages_screen_state.h"
 
 #include "connection/connection.h"
+#include "manager/channel_message_sender.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "r.h"
@@ -11,9 +12,6 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/time_util.h"
-
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -21,15 +19,20 @@ namespace {
 bool hasOwnScope(const Channel &channel) { return channel.regionScopeName && channel.regionScopeKey; }
 
 QString withoutHash(const QString &name) { return name.startsWith(QLatin1Char('#')) ? name.mid(1) : name; }
-
-// The last command of every send; nothing it meets is reported.
-QCoro::Task<void> clearScopeQuietly() {
-    try {
-        co_await ConnectionManager::connection().clearFloodScope();
-    } catch (const std::exception &) {
-    }
-}
 } // namespace
+
+// What a send tells the open screen; it goes with the screen.
+class ChannelMessagesSendObserver : public ChannelMessageSendObserver {
+public:
+    explicit ChannelMessagesSendObserver(ChannelMessagesScreenState *screen)
+        : ChannelMessageSendObserver(screen), _screen(screen) {}
+    void messageStored(qint64 messageId) override { Q_EMIT _screen->messageStored(messageId); }
+    void composerTextSent() override { _screen->setComposerText({}); }
+    void sendBusyEnded() override { _screen->setSending(false); }
+
+private:
+    ChannelMessagesScreenState *_screen;
+};
 
 int ChannelMessagesScreenState::getSenderNameLength() {
     const auto self = ConnectionManager::currentSelfInfo();
@@ -45,17 +48,14 @@ void ChannelMessagesScreenState::sendTextMessage(bool clearComposer, const QStri
     _tasks.start(sendPending());
 }
 
-// Sends _pendingSend, taken before the first suspension. Its `replaces` is the
-// row of a message sent again: it goes once the new row is stored.
+// Checks _pendingSend, taken before the first suspension, and hands it to the
+// sender. Its `replaces` is the row of a message sent again.
 OwnedTask<void> ChannelMessagesScreenState::sendPending() {
     if (!_pendingSend) co_return;
     const PendingSend job = *std::exchange(_pendingSend, std::nullopt);
-    const bool clearComposer = job.clearComposer;
-    const QString text = job.text;
-    const std::optional<int64_t> replaces = job.replaces;
-    if (text.isEmpty() || !_channel) co_return;
+    if (job.text.isEmpty() || !_channel) co_return;
     const AppLocalizations &strings = R::strings();
-    const int length = int(text.toUtf8().size());
+    const int length = int(job.text.toUtf8().size());
     const int maximum = getMessageTextMaxLength();
     if (length > maximum) {
         co_await call([&] {
@@ -67,56 +67,10 @@ OwnedTask<void> ChannelMessagesScreenState::sendPending() {
     }
     if (_sending) co_return;
     setSending(true);
-    const Channel channel = *_channel;
-    const bool unscoped = channel.sendUnscoped && _supportsUnscoped;
-    const QString regionKey = channel.regionScopeKey.value_or(QString());
-    try {
-        Connection &connection = ConnectionManager::connection();
-        if (unscoped) {
-            // Failing here cannot widen a region the user chose: the text goes all the same.
-            try {
-                co_await connection.setUnscopedFloodScope();
-            } catch (const ResultDropped &) {
-                throw;
-            } catch (const std::exception &) {
-            }
-        } else if (!regionKey.isEmpty()) {
-            // Without its region the message could travel further than chosen: a failure stops the send.
-            co_await call([&] { return connection.setFloodScope(HexUtil::hexToUint8List(regionKey)); });
-        } else {
-            try {
-                co_await connection.clearFloodScope();
-            } catch (const ResultDropped &) {
-                throw;
-            } catch (const std::exception &) {
-            }
-        }
-        const int64_t senderTimestamp = TimeUtil::getCurrentTimestampSeconds();
-        co_await call([&] {
-            return ConnectionManager::connection().sendChannelTextMessage(int(channel.channelIdx), senderTimestamp,
-                                                                          text);
-        });
-        if (_database) {
-            const auto self = ConnectionManager::currentSelfInfo();
-            const int64_t id = co_await call([&] {
-                return _database->insertOutgoingChannelMessage(channel.secret, self ? self->publicKey : QByteArray(),
-                                                               senderTimestamp, text);
-            });
-            co_await call([&] { return _database->updateChannelLastMessageSentOrReceivedAt(channel.secret); });
-            if (replaces) co_await _database->deleteChannelMessageById(*replaces);
-            Q_EMIT messageStored(id);
-        }
-        if (clearComposer) setComposerText({});
-        co_await QCoro::sleepFor(_sendPause);
-        setSending(false);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        setSending(false);
-        DialogUtil::showErrorException(failure, strings.failed_to_send_message());
-    }
-    co_await clearScopeQuietly();
+    if (!_sendObserver) _sendObserver = new ChannelMessagesSendObserver(this);
+    // The send runs on by itself, also after the screen has closed.
+    ChannelMessageSender::instance().send(
+        {*_channel, job.text, job.clearComposer, _supportsUnscoped, job.replaces, _database, _sendObserver});
 }
 
 void ChannelMessagesScreenState::setSending(bool sending) {

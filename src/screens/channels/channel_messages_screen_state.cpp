@@ -3,6 +3,7 @@
 #include "database/channel_message_history.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "logging/app_logger.h"
+#include "manager/channel_message_sender.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
@@ -480,7 +481,6 @@ void ChannelMessagesScreenState::setComposerText(const QString &text) {
     Q_EMIT composerTextChanged();
 }
 
-void ChannelMessagesScreenState::setDelays(std::chrono::milliseconds sendPause, std::chrono::milliseconds highlight) {
-    _sendPause = sendPause;
-    _highlightDuration = highlight;
+bool ChannelMessagesScreenState::isIdle() const {
+    return _tasks.runningTasks() == 0 && ChannelMessageSender::instance().runningSends() == 0;
 }

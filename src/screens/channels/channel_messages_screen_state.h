@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,12 +17,14 @@
 #include <memory>
 #include <optional>
 
+class ChannelMessageSendObserver;
 class ScreenWakelockService;
 
 // The conversation of one channel: its messages (paged, following the store),
 // the unread mark and the jump to it, search, the message actions, the draft,
-// the wake lock, and sending under the channel's flood scope with the scope
-// line, popup and region selector.
+// the wake lock, and sending (through ChannelMessageSender, with its busy
+// flag) under the channel's flood scope with the scope line, popup and
+// region selector.
 //
 // The list is newest first (row 0 is the newest message); the view asks to
 // be positioned through positionRequested once the rows are loaded.
@@ -156,12 +159,12 @@ public:
     std::optional<Channel> channel() const { return _channel; }
     std::optional<QString> defaultScopeName() const { return _defaultScopeName; }
     bool supportsUnscoped() const { return _supportsUnscoped; }
-    // The work started so far has ended (tests and the probe wait on it).
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
+    // The work started so far has ended, every channel send included
+    // (tests and the probe wait on it).
+    bool isIdle() const;
 
-    // The pause between a sent message and the next send, and how long a
-    // jumped-to message stays highlighted.
-    void setDelays(std::chrono::milliseconds sendPause, std::chrono::milliseconds highlight);
+    // How long a jumped-to message stays highlighted.
+    void setHighlightDuration(std::chrono::milliseconds highlight) { _highlightDuration = highlight; }
 
 Q_SIGNALS:
     void channelChanged();
@@ -210,6 +213,7 @@ private:
     void updateReadState();
     void setChannel(const Channel &channel);
     void setSending(bool sending);
+    friend class ChannelMessagesSendObserver;
     void setHighlight(std::optional<int64_t> id);
     OwnedTask<void> clearHighlightLater(quint64 generation);
     // The list the view shows: the search's matches while searching.
@@ -257,6 +261,8 @@ private:
     quint64 _highlightGeneration = 0;
     bool _showsScrollToBottom = false;
     bool _sending = false;
+    // A child of this state: a send hears nothing from it once the screen closed.
+    QPointer<ChannelMessageSendObserver> _sendObserver;
     int _maxMessageBytes = 147;
     QString _composerText;
     QStringList _mentionNames;
@@ -268,7 +274,6 @@ private:
     ScopeEntry _chosenScope{ScopeEntry::Kind::SelectRegion, {}, {}};
     std::optional<PendingSend> _pendingSend;
     bool _saveDrafts = false;
-    std::chrono::milliseconds _sendPause{1200};
     std::chrono::milliseconds _highlightDuration{4000};
     TaskOwner _tasks;
 };

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/rows/channel_messages_companion.h"
 #include "database/table_statements.h"
+#include "manager/channel_message_sender.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/firmware_version_manager.h"
@@ -76,6 +77,7 @@ protected:
         testing_support::await(database->waitUntilReady());
         testing_support::await(database->upsertChannel(ChannelInfoResponse{1, QStringLiteral("#test"), secret}));
         FirmwareVersionManager::setVersionSource([this]() -> QCoro::Task<int> { co_return protocolVersion; });
+        ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(30));
         ServiceLocator::registerFactory<ScreenWakelockService>(
             [record = wakelock] { return std::make_unique<RecordingWakelockService>(record); });
         for (const char *screen :
@@ -86,6 +88,9 @@ protected:
 
     void TearDown() override {
         state.reset();
+        // A send outlives its screen: it ends before the radio and the database go.
+        EXPECT_TRUE(testing_support::runUntil([] { return ChannelMessageSender::instance().runningSends() == 0; }));
+        ChannelMessageSender::instance().setBusyPause({});
         database.reset();
         FirmwareVersionManager::setVersionSource({});
         ConnectionManager::resetForTesting();
@@ -98,7 +103,7 @@ protected:
     // the frames it sent on the way are forgotten.
     ChannelMessagesScreenState &openState() {
         state = std::make_unique<ChannelMessagesScreenState>();
-        state->setDelays(std::chrono::milliseconds(30), std::chrono::milliseconds(50));
+        state->setHighlightDuration(std::chrono::milliseconds(50));
         state->open(1);
         EXPECT_TRUE(testing_support::runUntil([&] { return state->messagesLoaded() && state->isIdle(); }));
         radio.clearReceivedFrames();

@@ -309,7 +309,7 @@ protected:
         conversation = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
         ASSERT_TRUE(conversation);
         ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->isIdle(); }));
-        conversation->setDelays(std::chrono::milliseconds(30), std::chrono::seconds(60));
+        conversation->setHighlightDuration(std::chrono::seconds(60));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     }
     void shoot(const char *name) {

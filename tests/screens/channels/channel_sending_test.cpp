@@ -1,6 +1,7 @@
 // Sending in a channel conversation against the fake radio: the byte budget,
-// the order of the scope commands and the channel text, failures, the stored
-// row, sending again, and the scope line, popup and region selector.
+// what the screen passes to the sender and shows of its send, sending again,
+// a send that outlives its screen, and the scope line, popup and region
+// selector.
 #include "channel_conversation_fixture.h"
 
 #include "utils/hex_util.h"
@@ -82,29 +83,17 @@ TEST_F(ChannelSendingTest, TheByteBudgetFollowsTheOwnNameAndTheScope) {
     }
 }
 
-// The scope command, the text, then (after the pause) the scope clear.
-TEST_F(ChannelSendingTest, FramesGoInOrderForEachScope) {
+// The radio's unscoped support, read when the screen opens, reaches the send:
+// below protocol 12 an unscoped channel sends after a scope clear.
+TEST_F(ChannelSendingTest, TheRadiosUnscopedSupportDecidesTheScopeCommand) {
     struct Case {
-        const char *name;
         int protocolVersion;
-        bool scoped;
-        bool unscoped;
         QString firstFrame;
     };
-    const QList<Case> cases{
-        {"no scope", 12, false, false, clearScope},
-        {"region scope", 12, true, false, scoped},
-        {"unscoped on protocol 12", 12, false, true, unscoped},
-        {"unscoped on protocol 11", 11, false, true, clearScope},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    await(database->clearChannelScope(secret, true));
+    for (const Case &c : {Case{12, unscoped}, Case{11, clearScope}}) {
+        SCOPED_TRACE(c.protocolVersion);
         protocolVersion = c.protocolVersion;
-        if (c.scoped) {
-            await(database->setChannelScope(secret, regionKey, QStringLiteral("#europe")));
-        } else {
-            await(database->clearChannelScope(secret, c.unscoped));
-        }
         openState();
         sendAndSettle(QStringLiteral("hello"));
         EXPECT_EQ(framesHex(),
@@ -113,71 +102,21 @@ TEST_F(ChannelSendingTest, FramesGoInOrderForEachScope) {
     }
 }
 
-TEST_F(ChannelSendingTest, TheStoredRowIsTheOwnPlainTextAndTheComposerEmptiesAfterIt) {
+TEST_F(ChannelSendingTest, TheComposerEmptiesOnceTheRowIsStored) {
     openState();
-    scopeChannel();
     bool storedBeforeEmpty = false;
     QObject::connect(state.get(), &ChannelMessagesScreenState::composerTextChanged, [&] {
         if (state->composerText().isEmpty()) storedBeforeEmpty = storedMessages().size() == 1;
     });
+    QList<qint64> announced;
+    QObject::connect(state.get(), &ChannelMessagesScreenState::messageStored, [&](qint64 id) { announced.append(id); });
     sendAndSettle(QStringLiteral("hi all"));
     const QList<ChannelMessage> rows = storedMessages();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].from, QString::fromLatin1(radio.state().publicKey.toHex()));
-    EXPECT_EQ(rows[0].txtType, 0);
     EXPECT_EQ(rows[0].text_, QStringLiteral("hi all"));
-    EXPECT_EQ(rows[0].senderTimestamp, clock / 1000);
-    EXPECT_FALSE(rows[0].regionScopeName.has_value());
-    EXPECT_FALSE(rows[0].regionScopeKey.has_value());
+    EXPECT_EQ(announced, QList<qint64>({rows[0].id}));
     EXPECT_TRUE(storedBeforeEmpty);
-    EXPECT_EQ(storedChannel()->lastMessageSentOrReceivedAt, clock);
-}
-
-// A failure stores nothing, keeps the text, names the failure under "Failed
-// to send message!" and still ends with the scope clear.
-TEST_F(ChannelSendingTest, FailuresStoreNothingAndStillClearTheScopeLast) {
-    struct Case {
-        const char *name;
-        bool scoped;
-        std::function<void(FakeRadio &)> script;
-        QString message;
-        bool textSent;
-    };
-    const QList<Case> cases{
-        {"refused text", false, [](FakeRadio &r) { r.setReplies(3, {FakeRadioFrames::error(6)}); },
-         QStringLiteral("error"), true},
-        {"refused region scope", true, [](FakeRadio &r) { r.setReplies(54, {FakeRadioFrames::error(6)}); },
-         QStringLiteral("Illegal Arg"), false},
-        {"unanswered region scope", true, [](FakeRadio &r) { r.ignore(54); }, QStringLiteral("timeout"), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        radio.resetHandler(3);
-        radio.resetHandler(54);
-        openState();
-        if (c.scoped) scopeChannel();
-        c.script(radio);
-        presenter.messageBars.clear();
-        sendAndSettle(QStringLiteral("hello"));
-        EXPECT_TRUE(storedMessages().isEmpty());
-        EXPECT_EQ(state->composerText(), QStringLiteral("hello"));
-        EXPECT_FALSE(state->isSending());
-        EXPECT_EQ(lastBarTitle(), QStringLiteral("Failed to send message!"));
-        EXPECT_EQ(lastBarMessage(), c.message);
-        EXPECT_EQ(radio.receivedFrames(3).size(), c.textSent ? 1 : 0);
-        ASSERT_FALSE(radio.receivedFrames().isEmpty());
-        EXPECT_EQ(framesHex().last(), clearScope);
-        await(database->clearChannelScope(secret, false));
-    }
-}
-
-TEST_F(ChannelSendingTest, ARefusedPlainScopeClearStillLetsTheTextGo) {
-    openState();
-    radio.setReplies(54, {FakeRadioFrames::error(6)});
-    sendAndSettle(QStringLiteral("hello"));
-    EXPECT_EQ(radio.receivedFrames(3).size(), 1);
-    EXPECT_EQ(storedMessages().size(), 1);
-    EXPECT_TRUE(presenter.messageBars.empty());
+    EXPECT_FALSE(state->isSending());
 }
 
 TEST_F(ChannelSendingTest, WithoutARadioTheErrorShowsAndNothingIsStored) {
@@ -189,11 +128,12 @@ TEST_F(ChannelSendingTest, WithoutARadioTheErrorShowsAndNothingIsStored) {
     EXPECT_TRUE(storedMessages().isEmpty());
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
     EXPECT_EQ(state->composerText(), QStringLiteral("hello"));
+    EXPECT_FALSE(state->isSending());
 }
 
 TEST_F(ChannelSendingTest, ASecondSendWhileOneRunsDoesNothing) {
     openState();
-    state->setDelays(std::chrono::milliseconds(200), std::chrono::milliseconds(50));
+    ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(200));
     state->sendTextMessage(true, QStringLiteral("first"));
     ASSERT_TRUE(runUntil([&] { return storedMessages().size() == 1; }));
     EXPECT_TRUE(state->isSending());
@@ -219,7 +159,7 @@ TEST_F(ChannelSendingTest, SendAgainReplacesTheRowOnlyOnceTheNewOneIsStored) {
 
     // While another send runs: nothing happens.
     radio.resetHandler(3);
-    state->setDelays(std::chrono::milliseconds(200), std::chrono::milliseconds(50));
+    ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(200));
     state->sendTextMessage(true, QStringLiteral("other"));
     ASSERT_TRUE(runUntil([&] { return storedMessages().size() == 2; }));
     state->retryMessage(old);
@@ -337,4 +277,27 @@ TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend)
     navigator.closeTop(QVariantMap{{QStringLiteral("cleared"), true}});
     ASSERT_TRUE(runUntil([&] { return !state->channel()->regionScopeName; }));
     EXPECT_TRUE(state->channel()->sendUnscoped);
+}
+
+// The user goes back while the radio has not yet answered the text: the send
+// runs on without its screen, stores its row and clears the scope last.
+TEST_F(ChannelSendingTest, ASendOutlivesItsScreen) {
+    // Long enough for the answer that the test holds back.
+    RequestTimeouts timeouts = connection->requestTimeouts();
+    timeouts.radioDefault = std::chrono::seconds(30);
+    connection->setRequestTimeouts(timeouts);
+    openState();
+    scopeChannel();
+    radio.ignore(3);
+    state->setComposerText(QStringLiteral("bye"));
+    state->send();
+    ASSERT_TRUE(runUntil([&] { return radio.receivedFrames(3).size() == 1; }));
+    state.reset();
+    radio.send(FakeRadioFrames::ok());
+    ASSERT_TRUE(runUntil([] { return ChannelMessageSender::instance().runningSends() == 0; }));
+    EXPECT_EQ(framesHex(), QStringList({scoped, textFrame(clock / 1000, QStringLiteral("bye")), clearScope}));
+    ASSERT_EQ(storedMessages().size(), 1);
+    EXPECT_EQ(storedMessages()[0].text_, QStringLiteral("bye"));
+    EXPECT_EQ(storedChannel()->lastMessageSentOrReceivedAt, clock);
+    EXPECT_TRUE(presenter.messageBars.empty());
 }
