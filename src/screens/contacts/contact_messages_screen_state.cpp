@@ -391,7 +391,8 @@ void ContactMessagesScreenState::openRemoteManagement() {
         DialogUtil::showErrorMessage(R::strings().you_must_login_as_an_admin_to_manage_this_room());
         return;
     }
-    NavigationUtil::navigateToRoomServerAdmin(_publicKey, _roomLoginResponse->firmwareVerLevel.value_or(0));
+    // A reply without the level byte hands over no level, which is not level 0.
+    NavigationUtil::navigateToRoomServerAdmin(_publicKey, _roomLoginResponse->firmwareVerLevel);
 }
 
 void ContactMessagesScreenState::share() {

@@ -209,6 +209,56 @@ TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+// The admin entry hands the room's management screen the login reply's level
+// as it came: Access Control there asks for a firmware update when the reply
+// had no level byte, and refuses as not supported on a level too low.
+TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginReply) {
+    struct Case {
+        const char *name;
+        std::optional<uint8_t> level;
+        const char *title;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no level byte", std::nullopt, "Firmware Update Required",
+         "Please update your companion firmware to access this feature."},
+        {"level 0", uint8_t(0), "Not Supported",
+         "This room server requires a firmware update to enable access control."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginSuccessPush admin;
+        admin.isAdmin = 1;
+        admin.firmwareVerLevel = c.level;
+        load(club, {{QStringLiteral("roomLoginResponse"), QVariant::fromValue(admin)}});
+        navigator.pushed.clear();
+        conversation->openRemoteManagement();
+        ASSERT_TRUE(runUntil([&] { return !navigator.pushed.empty(); }));
+        ASSERT_EQ(navigator.pushed.back().name, QStringLiteral("RoomManagementScreen"));
+
+        QQuickView management;
+        management.setResizeMode(QQuickView::SizeRootObjectToView);
+        management.setInitialProperties(navigator.pushed.back().arguments);
+        management.setSource(QUrl(QStringLiteral("qrc:/Trellune/RoomManagementScreen.qml")));
+        ASSERT_EQ(management.status(), QQuickView::Ready) << warnings.text();
+        management.resize(480, 720);
+        management.show();
+        ASSERT_TRUE(runUntil([&] { return management.isExposed(); }));
+        QQuickItem *row = itemNamed(management.rootObject(), QStringLiteral("accessControlRow"));
+        ASSERT_TRUE(row);
+        QAccessible::setActive(true);
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(itemNamed(row, QStringLiteral("settingsRow")));
+        ASSERT_TRUE(button && button->actionInterface());
+        presenter.messageBars.clear();
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+        EXPECT_EQ(presenter.messageBars.back().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(presenter.messageBars.back().message, QString::fromLatin1(c.message));
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 // The matches show in a list of their own: the conversation's list keeps its
 // rows (the same items) and its place through the search.
 TEST_F(ContactMessagesViewTest, SearchingHidesTheComposerAndAMissShowsClearSearch) {
