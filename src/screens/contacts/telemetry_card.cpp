@@ -46,7 +46,8 @@ QVariantMap TelemetryCard::toVariant() const {
 }
 
 int TelemetryCard::batteryPercentage(double volts) {
-    const auto millivolts = static_cast<int64_t>(volts * 1000);
+    // To the nearest millivolt: 4.02 V is 4019.99... mV as a double.
+    const int64_t millivolts = std::llround(volts * 1000);
     if (millivolts <= 3000) return 0;
     if (millivolts >= 4200) return 100;
     return int((millivolts - 3000) * 100 / 1200);

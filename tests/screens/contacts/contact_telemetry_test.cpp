@@ -92,8 +92,9 @@ TEST(TelemetryCardTest, CardsInTypeOrderWithTheirTexts) {
 }
 
 TEST(TelemetryCardTest, BatteryGaugeChannelOrderAndPositionMap) {
-    const std::pair<double, int> percentages[] = {{2.9, 0},  {3.0, 0},   {3.001, 0}, {3.012, 1},
-                                                  {3.7, 58}, {4.19, 99}, {4.2, 100}, {4.25, 100}};
+    const std::pair<double, int> percentages[] = {{2.9, 0},    {3.0, 0},    {3.001, 0},  {3.012, 1},
+                                                  {3.7, 58},   {4.02, 85},  {4.19, 99},  {4.2, 100},
+                                                  {4.25, 100}, {2.9999, 0}, {3.0119, 1}, {4.1996, 100}};
     for (const auto &[volts, percentage] : percentages)
         EXPECT_EQ(TelemetryCard::batteryPercentage(volts), percentage) << volts;
     const std::pair<int, const char *> icons[] = {{100, "battery_full"}, {90, "battery_full"},  {89, "battery_6_bar"},
