@@ -31,6 +31,7 @@ QCoro::Task<void> RecordingDialogPresenter::showMessageBar(MessageBar bar) {
 QCoro::Task<bool> RecordingDialogPresenter::showConfirmDialog(QString message, QString title, QString confirmButtonText,
                                                               QString cancelButtonText) {
     confirmations.push_back({message, title, confirmButtonText, cancelButtonText});
+    if (confirmDelay) co_await confirmDelay();
     co_return takeFirst(confirmAnswers, false);
 }
 

@@ -44,6 +44,9 @@ public:
     std::vector<AddContact> addContacts;
 
     std::deque<bool> confirmAnswers;
+    // Awaited by showConfirmDialog before it answers, to stand for a user who
+    // takes their time; unset answers at once.
+    std::function<QCoro::Task<void>()> confirmDelay;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<SingleChoiceAnswer> singleChoiceAnswers;
     std::deque<std::optional<int>> pingAnswers;

@@ -578,8 +578,10 @@ void MainScreenState::deselectAllChats() {
 }
 
 void MainScreenState::deleteSelectedChats() {
-    // A second press while the deletion runs does nothing.
+    // One deletion at a time: a press while one is asked for or runs does nothing.
     if (_deletingChats) return;
+    _deletingChats = true;
+    rebuild();
     _tasks.start(deleteChats(_selectedChatKeys.values()));
 }
 
@@ -587,12 +589,13 @@ OwnedTask<void> MainScreenState::deleteChats(QList<QString> keys) {
     const AppLocalizations &strings = R::strings();
     const bool confirmed = co_await DialogUtil::showConfirmDialog(
         strings.are_you_sure_you_want_to_delete_all_message_history(), strings.delete_message_history());
-    if (!confirmed) co_return;
     const auto self = ConnectionManager::currentSelfInfo();
     const auto database = DatabaseManager::currentDatabase();
-    if (!self || self->publicKey.isEmpty() || !database) co_return;
-    _deletingChats = true;
-    rebuild();
+    if (!confirmed || !self || self->publicKey.isEmpty() || !database) {
+        _deletingChats = false;
+        rebuild();
+        co_return;
+    }
     const QString channelPrefix = QStringLiteral("channel:");
     std::exception_ptr failure;
     try {

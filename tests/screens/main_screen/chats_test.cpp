@@ -4,6 +4,7 @@
 #include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/chats_tab_state.h"
 #include "screens/main_screen/window_service.h"
+#include "utils/completer.h"
 #include "utils/hex_util.h"
 
 #include <QAbstractItemModelTester>
@@ -248,6 +249,33 @@ TEST_F(ChatSelectionTest, DeletingAsksThenDeletesTheHistories) {
     EXPECT_EQ(rowCount("contact_messages"), 0);
     EXPECT_EQ(rowCount("channel_messages"), 0);
     ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 0; }));
+}
+
+// A press while the confirmation is open asks nothing more; the deletion
+// runs once, and a press after it has ended asks again.
+TEST_F(ChatSelectionTest, OneDeletionAtATime) {
+    Completer<void> answered;
+    dialogs.confirmDelay = [&]() -> QCoro::Task<void> { co_await answered.future(); };
+    dialogs.confirmAnswers = {true};
+    state->startChatSelection(aliceKey);
+    state->deleteSelectedChats();
+    ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 1; }));
+    EXPECT_TRUE(state->isDeletingChats()); // the delete button is disabled
+    state->deleteSelectedChats();
+    answered.complete();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
+    EXPECT_EQ(dialogs.messageBars.back().message, "Messages deleted!");
+    EXPECT_EQ(dialogs.confirmations.size(), 1u);
+    EXPECT_EQ(dialogs.messageBars.size(), 1u);
+    EXPECT_FALSE(state->isDeletingChats());
+    EXPECT_EQ(rowCount("contact_messages"), 0);
+
+    // Answered no, the button is enabled again.
+    dialogs.confirmDelay = {};
+    state->startChatSelection(publicKey);
+    state->deleteSelectedChats();
+    ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 2 && !state->isDeletingChats(); }));
+    EXPECT_EQ(rowCount("channel_messages"), 1);
 }
 
 // A store failure is shown; the mode stays on.
