@@ -9,6 +9,8 @@
 #include "utils/navigator.h"
 #include "utils/time_util.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -477,13 +479,30 @@ TEST_F(BubbleSheetTest, CopyTextCopiesTheBodyWithoutTheSender) {
     EXPECT_TRUE(runUntil([] { return ClipboardUtil::readText() == QStringLiteral("on my way"); }));
 }
 
+// The choice made in the sheet of a bubble whose row went meanwhile copies
+// nothing and shows nothing: a live bubble's copy, chosen after it, is the
+// only one the user gets.
 TEST_F(BubbleSheetTest, ABubbleGoneWhileItsSheetIsOpenIsNotTouched) {
-    auto state = std::make_unique<ChannelMessageWidgetState>();
-    state->setMessage(channelMessage(QStringLiteral("Ann: hi")));
-    state->setShowActions(true);
-    state->longPress();
-    state.reset();
-    host.closeTop(QStringLiteral("delete"));
-    testing_support::processEvents();
-    SUCCEED();
+    QStringList copied;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                     [&] { copied.append(QGuiApplication::clipboard()->text()); });
+    auto gone = std::make_unique<ChannelMessageWidgetState>();
+    gone->setMessage(channelMessage(QStringLiteral("Ann: gone")));
+    gone->setShowActions(true);
+    gone->longPress();
+    ASSERT_EQ(host.stack.size(), 1u);
+    gone.reset();
+    host.closeTop(QStringLiteral("copy_text"));
+    EXPECT_TRUE(host.stack.empty());
+
+    ChannelMessageWidgetState live;
+    live.setMessage(channelMessage(QStringLiteral("Ann: still here")));
+    live.setShowActions(true);
+    live.longPress();
+    host.closeTop(QStringLiteral("copy_text"));
+    ASSERT_TRUE(
+        runUntil([&] { return copied.contains(QStringLiteral("still here")) && !presenter.messageBars.empty(); }));
+    EXPECT_EQ(copied, QStringList({QStringLiteral("still here")}));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Copied to Clipboard"));
 }

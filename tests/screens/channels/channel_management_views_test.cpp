@@ -153,8 +153,33 @@ private:
 } // namespace
 
 TEST_F(ChannelManagementViewTest, AddChannelScreenShowsItsFiveRows) {
-    show(QStringLiteral("AddChannelScreen"), {}, QStringLiteral("add_channel"),
-         [](QQuickItem *root) { return visible(root, "scanQrCode"); });
+    const struct {
+        const char *name, *icon, *title, *subtitle;
+    } rows[] = {
+        {"createPrivate", "add", "Create a Private Channel", "Secured with a secret key."},
+        {"joinPrivate", "lock", "Join a Private Channel", "Manually enter a secret key."},
+        {"joinPublic", "public", "Join the Public Channel", "Anyone can join this channel."},
+        {"joinHashtag", "tag", "Join a Hashtag Channel", "Anyone can join hashtag channels."},
+        {"scanQrCode", "photo_camera", "Scan QR Code", ""},
+    };
+    show(
+        QStringLiteral("AddChannelScreen"), {}, QStringLiteral("add_channel"),
+        [](QQuickItem *root) { return visible(root, "scanQrCode"); },
+        [&](QQuickView &view) {
+            double above = -1;
+            for (const auto &row : rows) {
+                SCOPED_TRACE(row.name);
+                QQuickItem *item = findItem(view.rootObject(), QString::fromLatin1(row.name));
+                ASSERT_TRUE(item && item->isVisible());
+                EXPECT_EQ(item->property("iconName").toString(), QString::fromLatin1(row.icon));
+                EXPECT_EQ(item->property("title").toString(), QString::fromLatin1(row.title));
+                EXPECT_EQ(item->property("subtitle").toString(), QString::fromLatin1(row.subtitle));
+                // Each row below the one before it.
+                const double top = item->mapToScene(QPointF(0, 0)).y();
+                EXPECT_GT(top, above);
+                above = top;
+            }
+        });
 }
 
 TEST_F(ChannelManagementViewTest, CreateChannelFormInEachMode) {

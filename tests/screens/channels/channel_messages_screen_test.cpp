@@ -102,12 +102,30 @@ TEST_F(ChannelMessagesScreenTest, StateOfAMissingChannelStaysEmpty) {
     EXPECT_EQ(state.channelName(), "");
 }
 
+// A conversation closed before its channel is read goes no further: the
+// channel's messages stay unread in the chats list.
 TEST_F(ChannelMessagesScreenTest, StateClosedBeforeItsChannelIsReadIsLeftAlone) {
+    addBusyMessages(3);
+    QObject context;
+    std::optional<QHash<QString, int64_t>> unread;
+    const auto counts = database->watchUnreadChannelMessageCounts();
+    counts->listen(&context, [&](const QHash<QString, int64_t> &value) { unread = value; });
+    const QString busy = QString::fromLatin1(busySecret.toHex());
+    const QString quiet = QString::fromLatin1(quietSecret.toHex());
+    ASSERT_TRUE(runUntil([&] { return unread && unread->contains(quiet); }));
+    const int64_t busyUnread = unread->value(busy);
+    ASSERT_GT(busyUnread, 0);
     {
         ChannelMessagesScreenState state;
         state.open(2);
     }
-    await(database->run([](SqlSession &) {}));
+    // A conversation left open on the other channel marks that one read: by
+    // then the closed one has had every chance to do the same.
+    ChannelMessagesScreenState open;
+    open.open(5);
+    ASSERT_TRUE(runUntil([&] { return !unread->contains(quiet); }));
+    EXPECT_EQ(unread->value(busy), busyUnread);
+    EXPECT_FALSE(await(database->getChannelMessagesReadState(busySecret)).has_value());
 }
 
 // The view with 120 messages: the newest page at the bottom, older pages read

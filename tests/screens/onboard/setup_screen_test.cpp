@@ -112,9 +112,9 @@ TEST_F(SetupScreenTest, ANameIsCheckedBeforeItIsSent) {
     };
     const Case cases[] = {
         {"blank", "  ", "Name is required"},
-        {"colon", "Base:1", ""},
-        {"bracket", "Base [1]", ""},
-        {"too long in bytes", QString(16, QChar(0x00E9)), ""},
+        {"colon", "Base:1", "Name must not contain a colon ':'"},
+        {"bracket", "Base [1]", "Name must not contain '[' or ']'"},
+        {"too long in bytes", QString(16, QChar(0x00E9)), "Name too long. 32/31 bytes used. Try removing emojis."},
     };
     SetNameTabState name;
     QSignalSpy saved(&name, &SetNameTabState::saved);
@@ -125,9 +125,7 @@ TEST_F(SetupScreenTest, ANameIsCheckedBeforeItIsSent) {
         name.save();
         ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, 20s));
         ASSERT_EQ(presenter.messageBars.size(), 1u);
-        if (!c.message.isEmpty()) {
-            EXPECT_EQ(presenter.messageBars[0].message, c.message);
-        }
+        EXPECT_EQ(presenter.messageBars[0].message, c.message);
         EXPECT_FALSE(name.busy());
     }
     roundTrip();
