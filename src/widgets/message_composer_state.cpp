@@ -54,9 +54,8 @@ std::optional<QGeoCoordinate> chosenPosition(const QVariant &result) {
                           map.value(QStringLiteral("longitude")).toDouble());
 }
 
+// The quick messages screen answers the tapped row as a map with its "text".
 std::optional<QString> chosenQuickMessage(const QVariant &result) {
-    if (result.metaType() == QMetaType::fromType<QuickMessage>()) return result.value<QuickMessage>().text_;
-    if (result.metaType() == QMetaType::fromType<QString>()) return result.toString();
     const QVariantMap map = result.toMap();
     if (map.contains(QStringLiteral("text"))) return map.value(QStringLiteral("text")).toString();
     return std::nullopt;

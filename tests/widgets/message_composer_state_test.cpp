@@ -4,6 +4,7 @@
 
 #include "manager/user_operations_fixture.h"
 #include "preferences.h"
+#include "screens/channels/quick_messages_screen_state.h"
 #include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
@@ -376,7 +377,7 @@ TEST_F(MessageComposerTest, PickersAttachWhatTheyReturnAndNothingWhenClosed) {
         {"quick_messages",
          MessageComposerState::quickMessagesScreenName,
          {},
-         QVariant::fromValue(quick),
+         QuickMessagesScreenState::toVariant(quick),
          QStringLiteral("On my way")},
     };
     for (const auto &c : cases) {

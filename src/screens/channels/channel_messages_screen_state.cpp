@@ -465,16 +465,6 @@ void ChannelMessagesScreenState::openChannelSettings() {
     Navigator::instance().open(QString::fromLatin1("ChannelSettingsScreen"), channelArguments());
 }
 
-void ChannelMessagesScreenState::openQuickMessages() { _tasks.start(pickQuickMessage()); }
-
-OwnedTask<void> ChannelMessagesScreenState::pickQuickMessage() {
-    const QVariant picked =
-        co_await call([&] { return Navigator::instance().open(QString::fromLatin1("QuickMessagesScreen")); });
-    const QVariantMap quickMessage = picked.toMap();
-    if (quickMessage.contains(QString::fromLatin1("text")))
-        setComposerText(quickMessage.value(QString::fromLatin1("text")).toString());
-}
-
 void ChannelMessagesScreenState::setComposerText(const QString &text) {
     if (text == _composerText) return;
     _composerText = text;

@@ -113,8 +113,6 @@ public:
     Q_INVOKABLE void openNotificationSettings();
     Q_INVOKABLE void openRetentionSettings();
     Q_INVOKABLE void openChannelSettings();
-    // Opens the quick messages; the one tapped becomes the composer's text.
-    Q_INVOKABLE void openQuickMessages();
 
     // Sending and the flood scope.
     Q_INVOKABLE void send() { sendTextMessage(true, _composerText); }
@@ -236,7 +234,6 @@ private:
     OwnedTask<void> loadDefaultRegionScope();
     OwnedTask<void> buildScopePopup();
     OwnedTask<void> applyScopeEntry();
-    OwnedTask<void> pickQuickMessage();
     // The row of the loaded list with that id; none when it is not loaded.
     std::optional<QVariantMap> loadedMessage(int64_t id) const;
     QVariantMap channelArguments() const;

@@ -3,6 +3,7 @@
 
 #include "screens/channels/add_quick_message_screen_state.h"
 #include "screens/channels/quick_messages_screen_state.h"
+#include "widgets/message_composer_state.h"
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -128,12 +129,16 @@ TEST_F(QuickMessagesTest, DismissedConfirmationsChangeNothingAndATapPicksTheMess
     quick.toggleFavourite(1);
     ASSERT_TRUE(runUntil([&] { return storedQuickMessages(*database)[1].isFavourite; }));
 
-    // Opened from the conversation, a tapped quick message becomes the composer's text.
-    openState();
-    state->openQuickMessages();
-    ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
+    // Opened from the composer's menu, the tapped quick message, as the
+    // screen answers it, becomes the composer's text.
+    MessageComposerState composer;
+    composer.setText(QStringLiteral("draft"));
+    composer.attach(QStringLiteral("quick_messages"));
+    ASSERT_EQ(navigator.stack.size(), 1u);
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("QuickMessagesScreen"));
     quick.pick(3);
-    ASSERT_TRUE(runUntil([&] { return state->composerText() == QStringLiteral("four"); }));
+    ASSERT_TRUE(runUntil([&] { return composer.text() == QStringLiteral("four"); }));
+    EXPECT_TRUE(navigator.stack.empty());
 
     presenter.confirmAnswers = {true};
     quick.removeAll();
