@@ -23,7 +23,7 @@ namespace {
 // A window that opens nothing: the path resets of the flood attempts run as in the app.
 class SilentNavigatorHost : public NavigatorHost {
 public:
-    void pushScreen(quint64, const Route &) override {}
+    void pushScreen(quint64, const Route &, std::unique_ptr<QObject>) override {}
     bool popScreen() override { return false; }
     void closeScreensFrom(quint64, const QVariant &) override {}
 };

@@ -29,7 +29,7 @@ class ProbeNavigatorHost : public NavigatorHost {
 public:
     std::optional<Opened> opened;
 
-    void pushScreen(quint64 id, const Route &route) override {
+    void pushScreen(quint64 id, const Route &route, std::unique_ptr<QObject>) override {
         if (!opened) opened = Opened{route.name, route.arguments};
         QTimer::singleShot(0, [id] { Navigator::instance().screenClosed(id, QVariant()); });
     }

@@ -44,7 +44,7 @@ nlohmann::json jsonOf(const QVariant &value) {
 // Prints every screen opened and leaves it open.
 class PrintingNavigatorHost : public NavigatorHost {
 public:
-    void pushScreen(quint64, const Route &route) override {
+    void pushScreen(quint64, const Route &route, std::unique_ptr<QObject>) override {
         nlohmann::ordered_json screen{{"screen", route.name.toStdString()}};
         for (auto it = route.arguments.cbegin(); it != route.arguments.cend(); ++it)
             screen[it.key().toStdString()] = jsonOf(it.value());

@@ -35,6 +35,7 @@ ApplicationWindow {
                 navigatorStack.screenClosed(id, null);
                 return;
             }
+            navigatorStack.screenShown(id, page);
             page.StackView.removed.connect(() => {
                 // When the window ends, its pages leave after the stack's owner is gone.
                 if (navigatorStack)
@@ -51,6 +52,14 @@ ApplicationWindow {
         objectName: "screenStack"
 
         anchors.fill: parent
+        focus: true
+        // Escape closes the screen on top; the home screen ignores it. A
+        // dialog or menu, shown above the stack, takes its Escape itself.
+        Keys.onEscapePressed: event => {
+            event.accepted = depth > 1;
+            if (event.accepted)
+                pop();
+        }
         initialItem: MainScreen {}
     }
 

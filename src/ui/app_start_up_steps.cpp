@@ -109,7 +109,7 @@ void AppStartUpSteps::registerScreens() {
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
     for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen",
-                               "RenameContactScreen", "ContactCommandLineScreen", "ShareContactScreen"}) {
+                               "ContactCommandLineScreen", "ShareContactScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

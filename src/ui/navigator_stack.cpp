@@ -1,6 +1,9 @@
 #include "ui/navigator_stack.h"
 
 #include "utils/navigator.h"
+#include "utils/screen_registry.h"
+
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -22,11 +25,31 @@ void NavigatorStack::registerScreen(const QString &name, const QUrl &view) {
     Navigator::instance().registerScreen(name);
 }
 
+QUrl NavigatorStack::viewOf(const QString &name) {
+    const auto registered = screenViews().constFind(name);
+    if (registered != screenViews().constEnd()) return registered.value();
+    if (!ScreenRegistry::find(name)) return {};
+    return QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(name));
+}
+
 void NavigatorStack::attach() { Navigator::instance().setHost(this); }
 
-void NavigatorStack::pushScreen(quint64 id, const Route &route) {
+void NavigatorStack::pushScreen(quint64 id, const Route &route, std::unique_ptr<QObject> state) {
     _stack.push_back(id);
-    Q_EMIT pushRequested(id, screenViews().value(route.name), route.arguments);
+    QVariantMap properties = route.arguments;
+    if (state) {
+        QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+        properties.insert(QStringLiteral("screenState"), QVariant::fromValue(state.get()));
+        _unshownStates.insert_or_assign(id, std::move(state));
+    }
+    Q_EMIT pushRequested(id, viewOf(route.name), properties);
+}
+
+void NavigatorStack::screenShown(quint64 id, QObject *page) {
+    const auto state = _unshownStates.find(id);
+    if (state == _unshownStates.end() || !page) return;
+    state->second.release()->setParent(page);
+    _unshownStates.erase(state);
 }
 
 bool NavigatorStack::popScreen() {
@@ -47,6 +70,11 @@ void NavigatorStack::closeScreensFrom(quint64 id, const QVariant &result) {
 
 void NavigatorStack::screenClosed(quint64 id, const QVariant &result) {
     std::erase(_stack, id);
+    // A page that could not be made leaves its state here.
+    if (const auto unshown = _unshownStates.find(id); unshown != _unshownStates.end()) {
+        unshown->second.release()->deleteLater();
+        _unshownStates.erase(unshown);
+    }
     const auto closing = _closingResults.constFind(id);
     if (closing == _closingResults.constEnd()) {
         // A page that set no result hands over JavaScript's null: no value.

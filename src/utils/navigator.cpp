@@ -26,12 +26,24 @@ QCoro::Task<QVariant> Navigator::open(Route route, Push push) {
         AppLogger::logDebug(QStringLiteral("[Navigator] unknown screen: %1").arg(route.name));
         co_return QVariant();
     }
-    if (!_host) co_return QVariant();
-    if (push == Push::UnlessOnTop && topPath() == route.path) co_return QVariant();
+    if (!canPush(route.path, push)) co_return QVariant();
     const quint64 id = _nextId++;
     Completer<QVariant> closed;
     _open.emplace(id, OpenScreen{route.name, route.path, closed});
-    _host->pushScreen(id, route);
+    _host->pushScreen(id, route, nullptr);
+    co_return co_await closed.future();
+}
+
+bool Navigator::canPush(const QString &path, Push push) const {
+    return _host && (push == Push::Always || topPath() != path);
+}
+
+QCoro::Task<QVariant> Navigator::pushState(Route route, std::unique_ptr<QObject> state, NavigatedState &navigated) {
+    const quint64 id = _nextId++;
+    navigated._screenId = id;
+    Completer<QVariant> closed;
+    _open.emplace(id, OpenScreen{route.name, route.path, closed});
+    _host->pushScreen(id, route, std::move(state));
     co_return co_await closed.future();
 }
 

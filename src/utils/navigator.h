@@ -1,7 +1,9 @@
 #pragma once
 
 #include "utils/completer.h"
+#include "utils/navigated_state.h"
 #include "utils/route.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QSet>
@@ -11,9 +13,30 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <concepts>
 #include <map>
+#include <memory>
+#include <optional>
 
 class NavigatorHost;
+
+// The state of a screen the navigator makes: from `Args` (a plain struct),
+// answering `Result` (void, or the value the screen closes with), registered
+// as `registration` (see ScreenRegistry). A state may tell copies of its
+// screen apart with `static QString path(const Args &)`; by default every
+// copy has the path "/<name>".
+template <typename State>
+concept ScreenStateType = std::derived_from<State, QObject> && std::derived_from<State, NavigatedState> &&
+    std::constructible_from<State, typename State::Args> && requires {
+    typename State::Result;
+    { State::registration } -> std::convertible_to<const ScreenRegistration &>;
+};
+
+// What open<State>() completes with: nothing for a screen without a result,
+// else its result, or none when it closed without one (the back action).
+template <typename Result> struct ScreenAnswer { using type = std::optional<Result>; };
+template <> struct ScreenAnswer<void> { using type = void; };
+template <typename State> using ScreenAnswerOf = typename ScreenAnswer<typename State::Result>::type;
 
 // Owns the way to the screen stack of the shown window and is the program's
 // "current navigation context": code that needs a window asks hasContext().
@@ -37,6 +60,13 @@ public:
     // Names of the screens that can be opened.
     void registerScreen(const QString &name);
     bool isRegistered(const QString &name) const { return _screens.contains(name); }
+
+    // Makes the state of the screen `State` from `args`, pushes its view with
+    // it and completes with the screen's result when it closes. Completes at
+    // once with none, making nothing, when no window is shown or the screen
+    // on top has the same path (Push::UnlessOnTop).
+    template <ScreenStateType State>
+    QCoro::Task<ScreenAnswerOf<State>> open(typename State::Args args, Push push = Push::Always);
 
     // Opens the screen of `route`; completes with the screen's result when it
     // closes. Completes at once with no value when the name is unknown, no
@@ -75,6 +105,11 @@ public:
 private:
     Navigator() = default;
 
+    // Pushes the screen of `route` with its state; `navigated` is that state.
+    QCoro::Task<QVariant> pushState(Route route, std::unique_ptr<QObject> state, NavigatedState &navigated);
+    // Whether a screen with `path` would be pushed now.
+    bool canPush(const QString &path, Push push) const;
+
     struct OpenScreen {
         QString name;
         QString path;
@@ -88,3 +123,29 @@ private:
     // grow with each push, so the last one is on top.
     std::map<quint64, OpenScreen> _open;
 };
+
+template <ScreenStateType State>
+QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Push push) {
+    const ScreenRegistration &registration = State::registration;
+    QString path;
+    if constexpr (requires {
+                      { State::path(args) } -> std::convertible_to<QString>;
+                  })
+        path = State::path(args);
+    else
+        path = QLatin1Char('/') + registration.name;
+    QVariant result;
+    if (canPush(path, push)) {
+        auto state = std::make_unique<State>(std::move(args));
+        NavigatedState &navigated = *state;
+        result = co_await pushState(Route{registration.name, path, {}}, std::unique_ptr<QObject>(state.release()),
+                                    navigated);
+    }
+    using Result = typename State::Result;
+    if constexpr (std::is_void_v<Result>) {
+        co_return;
+    } else {
+        if (result.metaType() != QMetaType::fromType<Result>()) co_return std::nullopt;
+        co_return result.value<Result>();
+    }
+}

@@ -14,11 +14,16 @@ void RecordingNavigatorHost::closeTop(const QVariant &result) {
     if (stack.empty()) return;
     const quint64 id = stack.back().id;
     stack.pop_back();
+    if (const auto state = _states.find(id); state != _states.end()) {
+        state->second.release()->deleteLater();
+        _states.erase(state);
+    }
     Navigator::instance().screenClosed(id, result);
 }
 
-void RecordingNavigatorHost::pushScreen(quint64 id, const Route &route) {
-    pushed.push_back({id, route.name, route.path, route.arguments});
+void RecordingNavigatorHost::pushScreen(quint64 id, const Route &route, std::unique_ptr<QObject> state) {
+    pushed.push_back({id, route.name, route.path, route.arguments, state.get()});
+    if (state) _states.emplace(id, std::move(state));
     stack.push_back(pushed.back());
 }
 

@@ -13,14 +13,17 @@
 #include "support/warning_capture.h"
 #include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
+#include "ui/navigator_stack.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_choice.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
+#include "utils/screen_registry.h"
 
 #include <QAccessible>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -220,8 +223,40 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RootViewAccessibilityTest, ::testing::ValuesIn(
     return name.toStdString();
 });
 
-// The QML files that the root view's scenes above show; every other view of
-// the module is an element of the gallery. A new view joins one or the other.
+// Every screen the interface can open, pushed on the root view's stack with
+// the state its default arguments make: it loads without a QML warning, a
+// screen reader finds a name for every control, and it leaves with its state.
+TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
+    loadRootView();
+    auto *host = window->findChild<NavigatorStack *>();
+    ASSERT_TRUE(host);
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    // The registry is filled as the interface's code is loaded.
+    ASSERT_TRUE(ScreenRegistry::find(QStringLiteral("RenameContactScreen")));
+    quint64 id = 1'000'000;
+    for (const ScreenRegistration *screen : ScreenRegistry::all()) {
+        SCOPED_TRACE(screen->name.toStdString());
+        std::unique_ptr<QObject> made = screen->sample();
+        const QPointer<QObject> state = made.get();
+        host->pushScreen(++id, Route::screen(screen->name), std::move(made));
+        ASSERT_TRUE(testing_support::runUntil([&] {
+            auto *page = stack->property("currentItem").value<QQuickItem *>();
+            return page && page->property("screenState").value<QObject *>() == state &&
+                   !stack->property("busy").toBool();
+        }));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
+        const auto problems = testing_support::findAccessibilityProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
+        ASSERT_TRUE(host->popScreen());
+        EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
+        EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    }
+}
+
+// The QML files that the root view's scenes above show and the screens of the
+// registry; every other view of the module is an element of the gallery. A
+// new view joins one or the other.
 const QStringList viewsShownByTheRootView = {
     QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("MainScreen"),
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
@@ -242,7 +277,9 @@ TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {
         const QString name = QFileInfo(files.next()).completeBaseName();
         ++views;
         const QRegularExpression used(QStringLiteral("\\b%1\\s*\\{").arg(name));
-        if (!viewsShownByTheRootView.contains(name) && !used.match(galleryText).hasMatch()) unwalked.append(name);
+        if (!viewsShownByTheRootView.contains(name) && !ScreenRegistry::find(name) &&
+            !used.match(galleryText).hasMatch())
+            unwalked.append(name);
     }
     EXPECT_GT(views, 0);
     unwalked.removeDuplicates();

@@ -1,5 +1,6 @@
 #include "database/rows/contact.h"
 #include "preferences/preference_store.h"
+#include "screens/contacts/rename_contact_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -221,6 +224,85 @@ TEST_F(RootViewTest, ClosingANamedScreenTakesTheScreensAboveItOffTheStack) {
     EXPECT_TRUE(Navigator::instance().goBack());
     EXPECT_FALSE(testing_support::await(std::move(first)).isValid());
     EXPECT_TRUE(depthIs(1));
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+TEST_F(RootViewTest, AScreenOpenedByItsStateGetsTheStateWhichGoesWithItsPage) {
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    Contact contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    contact.advName = QStringLiteral("Robert");
+    auto closed = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+    QPointer<RenameContactScreenState> state;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        auto *page = stack->property("currentItem").value<QQuickItem *>();
+        state =
+            page ? qobject_cast<RenameContactScreenState *>(page->property("screenState").value<QObject *>()) : nullptr;
+        return !state.isNull();
+    }));
+    EXPECT_EQ(state->originalName(), QStringLiteral("Robert"));
+    EXPECT_EQ(state->screenId(), Navigator::instance().topId());
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/RenameContactScreen"));
+
+    state->goBack();
+    testing_support::await(std::move(closed));
+    EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+// Escape closes the screen on top, one at a time; an open dialog takes it
+// first; the home screen ignores it.
+TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    const auto escape = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    };
+    const auto atRest = [&](int depth) {
+        return testing_support::runUntil(
+            [&] { return stack->property("depth").toInt() == depth && !stack->property("busy").toBool(); });
+    };
+    // Keys reach the window the user works in.
+    window->requestActivate();
+    ASSERT_TRUE(testing_support::runUntil([&] { return window->isActive(); }));
+    escape();
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
+
+    Contact contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    auto first = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+    auto second = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+    ASSERT_TRUE(atRest(3));
+
+    bool answered = false;
+    auto question = [](bool &answered) -> QCoro::Task<void> {
+        EXPECT_FALSE(co_await DialogUtil::showConfirmDialog(QStringLiteral("Leave?"), QStringLiteral("Leave")));
+        answered = true;
+    }(answered);
+    QObject *dialog = nullptr;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        QObject *confirm = window->findChild<QObject *>(QStringLiteral("confirmButton"));
+        for (dialog = confirm; dialog && !dialog->inherits("QQuickPopup");)
+            dialog = dialog->parent();
+        return dialog && dialog->property("opened").toBool();
+    }));
+    escape();
+    ASSERT_TRUE(testing_support::runUntil([&] { return answered; }));
+    EXPECT_EQ(stack->property("depth").toInt(), 3);
+
+    escape();
+    testing_support::await(std::move(second));
+    EXPECT_TRUE(atRest(2));
+    escape();
+    testing_support::await(std::move(first));
+    EXPECT_TRUE(atRest(1));
+    escape();
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
 

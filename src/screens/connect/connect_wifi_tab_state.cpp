@@ -1,7 +1,7 @@
 #include "screens/connect/connect_wifi_tab_state.h"
 
 #include "connection/tcp_connection.h"
-#include "exceptions/transport_exception.h"
+#include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "packets/self_info_response.h"
 #include "preferences.h"
@@ -147,7 +147,7 @@ QCoro::Task<void> ConnectWifiTabState::attempt(bool autoReconnect, QString host,
         co_await Preferences::tcpConnectScreenLastUsedPort().set(portText);
         co_await Preferences::tcpConnectScreenAutoReconnect().set(autoReconnect);
         // Never wrapped into 16 bits: port 70000 is not port 4464.
-        if (port < 0 || port > 65535) throw TransportException(QStringLiteral("Invalid port: %1").arg(port));
+        if (port < 0 || port > 65535) throw CustomException(R::strings().invalid_port_x(port));
         connection = makeConnection(autoReconnect, host, quint16(port));
         // It outlives the screen, with its listeners.
         connection->setParent(QCoreApplication::instance());

@@ -9,18 +9,9 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the contact's stored row.
-    property var contact: null
-    // The state, for tests.
-    readonly property alias renameState: screenState
+    required property RenameContactScreenState screenState
 
     title: Strings.rename_contact
-
-    RenameContactScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(contact)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -36,7 +27,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -46,11 +37,11 @@ Page {
                 objectName: "saveButton"
                 iconName: "check"
                 text: Strings.rename_contact
-                busy: screenState.saving
+                busy: screen.screenState.busy
                 indicatorColor: Theme.onAppBar
                 onActivated: {
                     FocusUtil.dismissKeyboard(screen);
-                    screenState.save();
+                    screen.screenState.save();
                 }
             }
         }
@@ -78,7 +69,7 @@ Page {
                 TextField {
                     objectName: "originalNameField"
                     Layout.fillWidth: true
-                    text: screenState.originalName
+                    text: screen.screenState.originalName
                     readOnly: true
                     Accessible.name: Strings.original_name
                     onAccepted: focus = false
@@ -101,10 +92,10 @@ Page {
 
                         objectName: "customNameField"
                         Layout.fillWidth: true
-                        text: screenState.customName
+                        text: screen.screenState.customName
                         inputMethodHints: Qt.ImhNoPredictiveText
                         Accessible.name: Strings.custom_name
-                        onTextEdited: screenState.customName = text
+                        onTextEdited: screen.screenState.customName = text
                         onAccepted: focus = false
                     }
                     ToolButton {
@@ -115,12 +106,12 @@ Page {
                         contentItem: Icon {
                             name: "close"
                         }
-                        onClicked: screenState.clear()
+                        onClicked: screen.screenState.clear()
                     }
                 }
                 Label {
                     Layout.alignment: Qt.AlignRight
-                    text: screenState.characterCount + "/" + screenState.maxCharacters
+                    text: screen.screenState.characterCount + "/" + screen.screenState.maxCharacters
                     color: Material.hintTextColor
                 }
             }

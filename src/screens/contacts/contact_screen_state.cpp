@@ -1,5 +1,7 @@
 #include "contact_screen_state.h"
 
+#include "screens/contacts/rename_contact_screen_state.h"
+
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
@@ -134,7 +136,8 @@ void ContactScreenState::share() {
 
 void ContactScreenState::rename() {
     if (!_contact) return;
-    openScreen(renameScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+    // Opened, not awaited: the screen answers nothing.
+    Navigator::instance().open<RenameContactScreenState>({.contact = *_contact});
 }
 
 void ContactScreenState::copyPublicKey() {

@@ -47,7 +47,6 @@ public:
     static constexpr const char *screenName = "ContactScreen";
     static constexpr const char *telemetryScreenName = "ContactTelemetryScreen";
     static constexpr const char *permissionsScreenName = "ContactPermissionsScreen";
-    static constexpr const char *renameScreenName = "RenameContactScreen";
     static constexpr const char *commandLineScreenName = "ContactCommandLineScreen";
     static constexpr const char *setPathScreenName = "SetContactPathScreen";
     static constexpr const char *repeaterLoginScreenName = "RepeaterLoginScreen";

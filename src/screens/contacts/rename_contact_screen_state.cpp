@@ -25,16 +25,13 @@ qsizetype characterEnd(const QString &text, int count) {
 }
 } // namespace
 
-RenameContactScreenState::RenameContactScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &RenameContactScreenState::registration =
+    ScreenRegistry::add<RenameContactScreenState>("RenameContactScreen");
+
+RenameContactScreenState::RenameContactScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _contact(std::move(args.contact)), _customName(_contact.customName.value_or(QString())) {}
 
 RenameContactScreenState::~RenameContactScreenState() = default;
-
-void RenameContactScreenState::open(const QVariant &contact) {
-    _contact = contact.value<Contact>();
-    _customName = _contact.customName.value_or(QString());
-    Q_EMIT openedChanged();
-    Q_EMIT customNameChanged();
-}
 
 void RenameContactScreenState::setCustomName(const QString &name) {
     const QString kept = name.left(characterEnd(name, maximumCharacters));
@@ -57,44 +54,22 @@ int RenameContactScreenState::characterCount() const {
 
 void RenameContactScreenState::clear() { setCustomName(QString()); }
 
-void RenameContactScreenState::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void RenameContactScreenState::save() {
-    if (_saving) return;
-    setSaving(true);
-    _tasks.start(store(_customName.trimmed()));
+    const QString name = _customName.trimmed();
+    if (!name.isEmpty()) {
+        if (const std::optional<QString> problem = ValidationUtil::validateName(name)) {
+            tasks().start([problem = *problem]() -> OwnedTask<void> {
+                co_await call([&] { return DialogUtil::showErrorMessage(problem); });
+            });
+            return;
+        }
+    }
+    runAction(store(name), QString(), R::strings().contact_has_been_renamed());
 }
 
 OwnedTask<void> RenameContactScreenState::store(QString name) {
-    if (!name.isEmpty()) {
-        if (const std::optional<QString> problem = ValidationUtil::validateName(name)) {
-            setSaving(false);
-            co_await call([&] { return DialogUtil::showErrorMessage(*problem); });
-            co_return;
-        }
-    }
-    std::exception_ptr failure;
-    try {
-        // Without a store the rename would be reported done with nothing written.
-        if (!DatabaseManager::currentDatabase()) throw DeviceNotConnectedException();
-        const std::optional<QString> customName = name.isEmpty() ? std::nullopt : std::optional(name);
-        co_await call([&] { return RequestManager::renameContact(_contact.publicKey, customName); });
-        co_await call([] { return DialogUtil::showSuccessMessage(R::strings().contact_has_been_renamed()); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    setSaving(false);
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
-    Navigator::instance().close(_screenId);
+    // Without a store the rename would be reported done with nothing written.
+    if (!context().store()) throw DeviceNotConnectedException();
+    const std::optional<QString> customName = name.isEmpty() ? std::nullopt : std::optional(name);
+    co_await call([&] { return RequestManager::renameContact(_contact.publicKey, customName); });
 }
-
-void RenameContactScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,5 +1,7 @@
 #include "screens/qr_code_scanner_screen/camera_qr_frame_source.h"
 
+#include "r.h"
+
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QVideoSink>
@@ -13,7 +15,7 @@ CameraQrFrameSource::~CameraQrFrameSource() { stop(); }
 
 bool CameraQrFrameSource::isAvailable() const { return _camera != nullptr; }
 
-QString CameraQrFrameSource::unavailableText() const { return QStringLiteral("No camera found"); }
+QString CameraQrFrameSource::unavailableText() const { return R::strings().no_camera_found(); }
 
 void CameraQrFrameSource::start(QObject *videoOutput) {
     if (!_camera) return;

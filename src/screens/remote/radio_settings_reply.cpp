@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-CustomException notANumber(const QString &part) { return CustomException(QStringLiteral("Not a number: ") + part); }
+CustomException notANumber(const QString &part) { return CustomException(R::strings().not_a_number_x(part)); }
 
 double readReplyDecimal(const QString &part) {
     bool ok = false;

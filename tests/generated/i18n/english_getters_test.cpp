@@ -410,6 +410,7 @@ const GetterCase kGetters[] = {
     GETTER(newest_to_oldest, u"Newest to Oldest"),
     GETTER(no_blocked_senders_info,
            u"To block unwanted messages, long press a channel message and select \"Block Sender\"."),
+    GETTER(no_camera_found, u"No camera found"),
     GETTER(no_channels_info, u"Add a channel to send broadcast messages."),
     GETTER(no_channels_match_your_search, u"No channels match your search"),
     GETTER(no_chats_info, u"Conversations with your contacts will show up here."),

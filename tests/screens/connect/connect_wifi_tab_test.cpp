@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "screens/connect/tcp_connection_history.h"
 #include "support/event_capture.h"
+#include "support/shown_language.h"
 
 #include <QSignalSpy>
 
@@ -183,6 +184,16 @@ TEST_F(ConnectWifiTabTest, AFailedAttemptShowsTheErrorAndStoresTheFields) {
     EXPECT_FALSE(screenClosed);
     // The failed connections do not linger.
     ASSERT_TRUE(runUntil([] { return QCoreApplication::instance()->findChildren<TCPConnection *>().isEmpty(); }));
+}
+
+// The refusal of a port beyond 16 bits reads in the language shown.
+TEST_F(ConnectWifiTabTest, AnInvalidPortIsRefusedInTheLanguageShown) {
+    const testing_support::ShownLanguage german("de");
+    auto tab = openTab();
+    connectTo(*tab, radio.host(), QStringLiteral("70000"));
+    ASSERT_EQ(presenter.messageBars.size(), 1u);
+    EXPECT_EQ(presenter.messageBars[0].title, "Verbindung fehlgeschlagen");
+    EXPECT_EQ(presenter.messageBars[0].message, "Ungültiger Port: 70000");
 }
 
 TEST_F(ConnectWifiTabTest, ABusyTabIgnoresConnectAndHistoryTaps) {

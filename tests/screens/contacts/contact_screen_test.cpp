@@ -69,9 +69,9 @@ protected:
     void SetUp() override {
         ContactFixture::SetUp();
         for (const char *screen :
-             {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen", "RenameContactScreen",
-              "ContactCommandLineScreen", "SetContactPathScreen", "RepeaterLoginScreen", "RoomLoginScreen",
-              "SensorLoginScreen", "MapScreen", "ContactShareSheet", "TracePathScreen"})
+             {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen", "ContactCommandLineScreen",
+              "SetContactPathScreen", "RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen", "MapScreen",
+              "ContactShareSheet", "TracePathScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -6,6 +6,8 @@
 
 #include "utils/trellune_url_util.h"
 
+#include <QPointer>
+
 using testing_support::await;
 using testing_support::runUntil;
 
@@ -13,17 +15,17 @@ class RenameContactTest : public ContactFixture {
 protected:
     void SetUp() override {
         ContactFixture::SetUp();
-        Navigator::instance().registerScreen(QStringLiteral("RenameContactScreen"));
         addContacts({radioContact('\x11', 1, QStringLiteral("Robert"))});
     }
-    // Opens the screen on the stored row, types `name` and saves.
-    void rename(const QString &name) {
-        Navigator::instance().open(QStringLiteral("RenameContactScreen"));
-        RenameContactScreenState screen;
-        screen.open(QVariant::fromValue(*storedContact('\x11')));
-        screen.setCustomName(name);
-        screen.save();
-        ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
+    // Opens the screen on `contact` as the contact screen does, types `name`
+    // and saves; waits until it is done or the screen closed.
+    void rename(const Contact &contact, const QString &name) {
+        Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+        const QPointer<RenameContactScreenState> screen = navigator.top<RenameContactScreenState>();
+        ASSERT_TRUE(screen);
+        screen->setCustomName(name);
+        screen->save();
+        ASSERT_TRUE(runUntil([&] { return !screen || screen->isIdle(); }));
     }
 };
 
@@ -50,7 +52,7 @@ TEST_F(RenameContactTest, TheNameIsTrimmedCheckedAndStoredOnly) {
         presenter.messageBars.clear();
         while (!navigator.stack.empty())
             navigator.closeTop();
-        rename(c.typed);
+        rename(*storedContact('\x11'), c.typed);
         if (c.error.isEmpty()) {
             EXPECT_EQ(storedContact('\x11')->customName, c.stored);
             ASSERT_FALSE(presenter.messageBars.empty());
@@ -68,8 +70,7 @@ TEST_F(RenameContactTest, TheNameIsTrimmedCheckedAndStoredOnly) {
 }
 
 TEST_F(RenameContactTest, TheFieldHoldsThirtyOneCharactersAnEmojiCountingOnce) {
-    RenameContactScreenState screen;
-    screen.open(QVariant::fromValue(*storedContact('\x11')));
+    RenameContactScreenState screen({.contact = *storedContact('\x11')});
     EXPECT_EQ(screen.originalName(), QStringLiteral("Robert"));
     EXPECT_EQ(screen.customName(), QString());
     const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
@@ -84,12 +85,7 @@ TEST_F(RenameContactTest, WithoutAStoreNothingIsWrittenAndTheScreenStays) {
     const Contact contact = *storedContact('\x11');
     database.reset();
     await(DatabaseManager::resetForTesting());
-    Navigator::instance().open(QStringLiteral("RenameContactScreen"));
-    RenameContactScreenState screen;
-    screen.open(QVariant::fromValue(contact));
-    screen.setCustomName(QStringLiteral("Al"));
-    screen.save();
-    ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
+    rename(contact, QStringLiteral("Al"));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Device is not connected"));
     EXPECT_EQ(navigator.stack.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "map/tile_fetcher.h"
 #include "preferences.h"
+#include "screens/contacts/rename_contact_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
@@ -256,14 +257,16 @@ TEST_F(ContactViewsTest, RenameScreenShowsBothNames) {
     FakeRadioContact chat = radioContact('\x11', 1, QStringLiteral("Robert"));
     addContacts({chat});
     testing_support::await(RequestManager::renameContact(QByteArray(32, '\x11'), QStringLiteral("Bob <i>x</i>")));
+    RenameContactScreenState state({.contact = *storedContact('\x11')});
     ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("RenameContactScreen"),
-                                 {{QStringLiteral("contact"), QVariant::fromValue(*storedContact('\x11'))}},
-                                 QSize(420, 400)));
+                                 {{QStringLiteral("screenState"), QVariant::fromValue(&state)}}, QSize(420, 400)));
     auto *custom = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("customNameField"));
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->property("text").toString(), QStringLiteral("Bob <i>x</i>"));
     expectNoAccessibilityProblem();
     screenshot(QStringLiteral("rename_contact"));
+    // The view goes before its state.
+    view.reset();
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 

@@ -1,5 +1,6 @@
 #include "qr_fixtures.h"
 
+#include "screens/qr_code_scanner_screen/camera_qr_frame_source.h"
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
 #include "services/service_locator.h"
@@ -7,6 +8,7 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
+#include "support/shown_language.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "utils/navigator.h"
@@ -216,3 +218,10 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
 }
 
 } // namespace
+
+// The camera's own word for its absence reads in the language shown.
+TEST(CameraQrFrameSourceTest, SaysThereIsNoCameraInTheLanguageShown) {
+    const testing_support::ShownLanguage french("fr");
+    const CameraQrFrameSource camera;
+    EXPECT_EQ(camera.unavailableText(), QStringLiteral("Aucune caméra trouvée"));
+}

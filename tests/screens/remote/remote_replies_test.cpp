@@ -13,6 +13,7 @@
 #include "screens/remote/repeater_command.h"
 #include "screens/remote/status_row_presenter.h"
 #include "screens/remote/unexpected_response_exception.h"
+#include "support/shown_language.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,14 @@ TEST(RadioSettingsReplyTest, RefusesOtherFormsWithTheirTexts) {
             EXPECT_FALSE(c.unexpectedResponse);
             EXPECT_EQ(error.message, QString::fromUtf8(c.message));
         }
+    }
+    // The refusal reads in the language shown.
+    const testing_support::ShownLanguage german("de");
+    try {
+        RadioSettingsReply::read(QStringLiteral("abc,250,11,5"));
+        ADD_FAILURE() << "read";
+    } catch (const CustomException &error) {
+        EXPECT_EQ(error.message, QStringLiteral("Keine Zahl: abc"));
     }
 }
 

@@ -289,7 +289,6 @@ ApplicationWindow {
         TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5; telemetryState: ContactTelemetryScreenState {} }
         ContactPermissionsScreen { width: 240; height: 160 }
         PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
-        RenameContactScreen { width: 240; height: 160 }
         ContactCommandLineScreen { width: 240; height: 160 }
         ShareContactScreen { width: 300; height: 200; name: "Bob"; publicKey: "42".repeat(32) }
         // The discovery screens without a current database.
