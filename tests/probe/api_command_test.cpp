@@ -92,7 +92,7 @@ TEST_F(ApiCommandTest, PrintsTheDecodedAnswerOfEachOperation) {
 TEST_F(ApiCommandTest, PrintsTheExceptionTextOfAFailure) {
     server.enqueue(ScriptedResponse::json(403, R"({"message":"Signature is not valid"})"));
     auto run = runProbe({"api", server.url(), "--ca", caPath, "mapNodes"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     ASSERT_EQ(run.rawLines.size(), 1);
     EXPECT_EQ(run.rawLines[0], R"({"error":"Signature is not valid"})");
 

@@ -13,6 +13,7 @@
 #include "screens/channels/channel_messages_screen_state.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
+#include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
@@ -65,9 +66,8 @@ protected:
         radio.state().name = QStringLiteral("Al");
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        RequestTimeouts timeouts;
-        timeouts.setFloodScope = timeouts.radioDefault = std::chrono::milliseconds(300);
-        connection->setRequestTimeouts(timeouts);
+        // Requests the radio answers never time out, however loaded the machine.
+        connection->setRequestTimeouts(testing_support::answeredTimeouts());
         testing_support::await(connection->connect());
         ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
         ConnectionManager::setCurrentConnection(connection.get());

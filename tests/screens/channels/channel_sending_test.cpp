@@ -282,10 +282,6 @@ TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend)
 // The user goes back while the radio has not yet answered the text: the send
 // runs on without its screen, stores its row and clears the scope last.
 TEST_F(ChannelSendingTest, ASendOutlivesItsScreen) {
-    // Long enough for the answer that the test holds back.
-    RequestTimeouts timeouts = connection->requestTimeouts();
-    timeouts.radioDefault = std::chrono::seconds(30);
-    connection->setRequestTimeouts(timeouts);
     openState();
     scopeChannel();
     radio.ignore(3);
