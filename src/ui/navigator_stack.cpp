@@ -36,7 +36,8 @@ void NavigatorStack::attach() { Navigator::instance().setHost(this); }
 
 void NavigatorStack::pushScreen(quint64 id, const Route &route, std::unique_ptr<QObject> state) {
     _stack.push_back(id);
-    QVariantMap properties = route.arguments;
+    // A screen with a state reads everything from it.
+    QVariantMap properties = state ? QVariantMap() : route.arguments;
     if (state) {
         QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
         properties.insert(QStringLiteral("screenState"), QVariant::fromValue(state.get()));

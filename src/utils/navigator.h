@@ -24,7 +24,10 @@ class NavigatorHost;
 // answering `Result` (void, or the value the screen closes with), registered
 // as `registration` (see ScreenRegistry). A state may tell copies of its
 // screen apart with `static QString path(const Args &)`; by default every
-// copy has the path "/<name>".
+// copy has the path "/<name>". A state whose opening a host prints or logs
+// (the probe) gives its arguments as a map with
+// `static QVariantMap routeArguments(const Args &)`, which becomes the
+// route's arguments; the view never reads them.
 template <typename State>
 concept ScreenStateType = std::derived_from<State, QObject> && std::derived_from<State, NavigatedState> &&
     std::constructible_from<State, typename State::Args> && requires {
@@ -134,12 +137,17 @@ QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Pu
         path = State::path(args);
     else
         path = QLatin1Char('/') + registration.name;
+    QVariantMap routeArguments;
+    if constexpr (requires {
+                      { State::routeArguments(args) } -> std::convertible_to<QVariantMap>;
+                  })
+        routeArguments = State::routeArguments(args);
     QVariant result;
     if (canPush(path, push)) {
         auto state = std::make_unique<State>(std::move(args));
         NavigatedState &navigated = *state;
-        result = co_await pushState(Route{registration.name, path, {}}, std::unique_ptr<QObject>(state.release()),
-                                    navigated);
+        result = co_await pushState(Route{registration.name, path, std::move(routeArguments)},
+                                    std::unique_ptr<QObject>(state.release()), navigated);
     }
     using Result = typename State::Result;
     if constexpr (std::is_void_v<Result>) {

@@ -196,3 +196,59 @@ TEST_F(NavigatorTest, CloseByIdClosesOnlyTheScreenOnTop) {
     EXPECT_FALSE(Navigator::instance().close(pickerId, 1));
     EXPECT_FALSE(Navigator::instance().close(0, 1));
 }
+
+namespace {
+// A screen opened by its state type: made from its arguments, answering text.
+class NoteScreenState : public QObject, public NavigatedState {
+public:
+    struct Args {
+        int note = 0;
+    };
+    using Result = QString;
+    static const ScreenRegistration &registration;
+    static inline int made = 0;
+
+    explicit NoteScreenState(Args args) : note(args.note) { ++made; }
+    static QString path(const Args &args) { return QStringLiteral("/notes/%1").arg(args.note); }
+    static QVariantMap routeArguments(const Args &args) { return {{QStringLiteral("note"), args.note}}; }
+
+    const int note;
+};
+const ScreenRegistration &NoteScreenState::registration = ScreenRegistry::add<NoteScreenState>("NoteScreen");
+} // namespace
+
+TEST_F(NavigatorTest, AStateTypeOpensItsScreenWithItsArgumentsAndAnswersItsTypedResult) {
+    NoteScreenState::made = 0;
+    {
+        // Without a window nothing is made.
+        EXPECT_EQ(await(Navigator::instance().open<NoteScreenState>({.note = 1})), std::nullopt);
+        EXPECT_EQ(NoteScreenState::made, 0);
+    }
+    RecordingNavigatorHost host;
+    auto picked = Navigator::instance().open<NoteScreenState>({.note = 7});
+    ASSERT_EQ(host.stack.size(), 1u);
+    EXPECT_EQ(host.stack.back().name, QStringLiteral("NoteScreen"));
+    EXPECT_EQ(host.stack.back().path, QStringLiteral("/notes/7"));
+    EXPECT_EQ(host.stack.back().arguments, QVariantMap({{QStringLiteral("note"), 7}}));
+    auto *state = dynamic_cast<NoteScreenState *>(host.stack.back().state);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->note, 7);
+    EXPECT_EQ(state->screenId(), Navigator::instance().topId());
+
+    // The same path on top is not opened again, and no state is made for it.
+    auto again = Navigator::instance().open<NoteScreenState>({.note = 7}, Navigator::Push::UnlessOnTop);
+    EXPECT_EQ(await(std::move(again)), std::nullopt);
+    EXPECT_EQ(NoteScreenState::made, 1);
+
+    EXPECT_TRUE(Navigator::instance().close(state->screenId(), QVariant::fromValue(QStringLiteral("kept"))));
+    EXPECT_EQ(await(std::move(picked)), std::optional(QStringLiteral("kept")));
+
+    // Going back, or a result of another type, answers none.
+    auto back = Navigator::instance().open<NoteScreenState>({.note = 8});
+    host.closeTop();
+    EXPECT_EQ(await(std::move(back)), std::nullopt);
+    auto mistyped = Navigator::instance().open<NoteScreenState>({.note = 9});
+    host.closeTop(QVariant(42));
+    EXPECT_EQ(await(std::move(mistyped)), std::nullopt);
+    EXPECT_TRUE(ScreenRegistry::find(QStringLiteral("NoteScreen")));
+}
