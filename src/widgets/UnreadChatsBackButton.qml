@@ -18,7 +18,7 @@ ToolButton {
     property var backAction: null
     readonly property int count: backState.count
 
-    text: qsTranslate("QShortcut", "Back")
+    text: Strings.back
     Accessible.name: text
     Accessible.onPressAction: clicked()
     contentItem: Icon {

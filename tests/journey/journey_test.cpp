@@ -218,9 +218,8 @@ TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
          {"push", "83"}});
     EXPECT_TRUE(waitShown(answer, row)) << shown();
 
-    // Back to the chats (the back arrow bears Qt's own word), then the window
-    // closes and the app ends.
-    ASSERT_TRUE(press(QStringLiteral("Back"), button)) << shown();
+    // Back to the chats, then the window closes and the app ends.
+    ASSERT_TRUE(press(strings.back(), button)) << shown();
     EXPECT_TRUE(waitGone(QStringLiteral("Bob: Morning all"), row)) << shown();
     EXPECT_TRUE(waitShown(QStringLiteral("#hiking"), row)) << shown();
     ASSERT_TRUE(_desktop.closeWindow(appWindow));

@@ -149,4 +149,10 @@ QList<AccessibilityProblem> findAccessibilityProblems(QQuickWindow *window) { re
 
 QStringList accessibleNames(QQuickWindow *window) { return walk(window).names; }
 
+QString accessibleName(QQuickItem *item) {
+    QAccessible::setActive(true);
+    QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 } // namespace testing_support

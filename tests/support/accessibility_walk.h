@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace testing_support {
@@ -26,5 +27,8 @@ QList<AccessibilityProblem> findAccessibilityProblems(QQuickWindow *window);
 
 // The accessible names of the visible interactive elements, in tree order.
 QStringList accessibleNames(QQuickWindow *window);
+
+// The name a screen reader reads for `item`; empty for none.
+QString accessibleName(QQuickItem *item);
 
 } // namespace testing_support

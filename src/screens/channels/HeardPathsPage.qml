@@ -28,8 +28,8 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                text: Strings.dismiss
-                Accessible.name: Strings.dismiss
+                text: Strings.back
+                Accessible.name: Strings.back
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.onAppBar

@@ -43,8 +43,8 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
-                Accessible.name: Strings.dismiss
+                text: Strings.back
+                Accessible.name: Strings.back
                 Accessible.onPressAction: clicked()
                 contentItem: Icon {
                     name: "arrow_back"

@@ -36,8 +36,8 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
-                Accessible.name: Strings.dismiss
+                text: Strings.back
+                Accessible.name: Strings.back
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.onAppBar

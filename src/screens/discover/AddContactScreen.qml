@@ -38,7 +38,7 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
+                text: Strings.back
                 Accessible.name: text
                 contentItem: Icon {
                     name: "arrow_back"

@@ -36,7 +36,7 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: screenState.selecting ? Strings.cancel : Strings.dismiss
+                text: screenState.selecting ? Strings.cancel : Strings.back
                 Accessible.name: text
                 contentItem: Icon {
                     name: screenState.selecting ? "close" : "arrow_back"

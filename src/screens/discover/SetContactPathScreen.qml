@@ -31,7 +31,7 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
+                text: Strings.back
                 Accessible.name: text
                 contentItem: Icon {
                     name: "arrow_back"

@@ -34,7 +34,7 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
+                text: Strings.back
                 Accessible.name: text
                 Accessible.onPressAction: screenState.goBack()
                 contentItem: Icon {

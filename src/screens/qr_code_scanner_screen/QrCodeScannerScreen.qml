@@ -28,8 +28,8 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
-                Accessible.name: Strings.dismiss
+                text: Strings.back
+                Accessible.name: Strings.back
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.onAppBar
@@ -42,8 +42,8 @@ Page {
             }
             ToolButton {
                 objectName: "photoButton"
-                text: Strings.scan_qr_code
-                Accessible.name: Strings.scan_qr_code
+                text: Strings.select_file
+                Accessible.name: text
                 ToolTip.visible: hovered
                 ToolTip.text: text
                 contentItem: Icon {

@@ -37,7 +37,8 @@ RowLayout {
     }
     ToolButton {
         objectName: "showPasswordButton"
-        text: Strings.password
+        // Named by what a press does: show the password, or hide it again.
+        text: field.passwordVisible ? Strings.hide : Strings.show
         Accessible.name: text
         Accessible.onPressAction: clicked()
         contentItem: Icon {

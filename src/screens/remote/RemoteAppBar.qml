@@ -24,7 +24,7 @@ ToolBar {
 
         ToolButton {
             objectName: "backButton"
-            text: Strings.dismiss
+            text: Strings.back
             Accessible.name: text
             Accessible.onPressAction: clicked()
             contentItem: Icon {

@@ -32,8 +32,8 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: Strings.dismiss
-                Accessible.name: Strings.dismiss
+                text: Strings.back
+                Accessible.name: Strings.back
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.onAppBar
@@ -151,8 +151,9 @@ Page {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         checkable: true
-                        text: Strings.bluetooth_pin_6_digits
-                        Accessible.name: Strings.bluetooth_pin_6_digits
+                        // A toggle: its name is what it does, its checked state whether the digits show.
+                        text: Strings.show
+                        Accessible.name: text
                         contentItem: Icon {
                             name: showPinButton.checked ? "visibility_off" : "visibility"
                         }

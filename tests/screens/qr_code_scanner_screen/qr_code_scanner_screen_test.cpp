@@ -4,6 +4,7 @@
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
 #include "services/service_locator.h"
+#include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
@@ -207,6 +208,12 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->property("text").toString(), "No camera found");
+    // The app bar's buttons are named by what they do.
+    const auto named = [&](const char *name) {
+        return testing_support::accessibleName(view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name)));
+    };
+    EXPECT_EQ(named("backButton"), "Back");
+    EXPECT_EQ(named("photoButton"), "Select File");
     view.grabWindow().save(
         testing_support::screenshotPath(QStringLiteral("connect-onboarding"), "qr_scanner_no_camera"));
 

@@ -104,6 +104,15 @@ TEST_F(RemoteViewsTest, LoginScreens) {
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("resumeSessionButton")); }, 20s));
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), "secret");
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
+    // The eye button and the back arrow are named by what they do.
+    QQuickItem *eye = item(QStringLiteral("showPasswordButton"));
+    EXPECT_EQ(testing_support::accessibleName(eye), "Show");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), "Back");
+    QMetaObject::invokeMethod(eye, "clicked");
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 0; }));
+    EXPECT_EQ(testing_support::accessibleName(eye), "Hide");
+    QMetaObject::invokeMethod(eye, "clicked");
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
     screenshot(QStringLiteral("repeater_login"));
     show(QStringLiteral("RoomLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
     EXPECT_FALSE(item(QStringLiteral("resumeSessionButton"))->isVisible());

@@ -1,6 +1,7 @@
 #include "screens/onboard/onboard_fixture.h"
 
 #include "preferences.h"
+#include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
@@ -69,8 +70,11 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }, kViewsGiveUp));
     EXPECT_TRUE(runUntil([&] { return pinField->property("text").toString() == "123456"; }, kViewsGiveUp))
         << pinField->property("text").toString().toStdString();
-    // The digits stay hidden until shown.
+    // The digits stay hidden until shown; the toggle that shows them, and the
+    // back arrow, are named by what they do.
     EXPECT_EQ(pinField->property("echoMode").toInt(), 2);
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPinButton"))), "Show");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), "Back");
     EXPECT_FALSE(item(QStringLiteral("rebootBanner"))->isVisible());
     screenshot(QStringLiteral("bluetooth_settings_custom"));
 
