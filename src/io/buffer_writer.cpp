@@ -4,47 +4,23 @@
 
 #include <algorithm>
 
-namespace {
-void requireRange(int64_t value, int64_t minimum, int64_t maximum) {
+BufferWriter &BufferWriter::writeInteger(int64_t value, int bytes, int64_t minimum, int64_t maximum) {
     if (value < minimum || value > maximum) throw ValueRangeException(value, minimum, maximum);
-}
-} // namespace
-
-void BufferWriter::appendLittleEndian(int64_t value, int bytes) {
     const auto bits = static_cast<uint64_t>(value);
     for (int i = 0; i < bytes; ++i)
         _builder.append(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-BufferWriter &BufferWriter::writeByte(int64_t value) {
-    requireRange(value, INT8_MIN, UINT8_MAX);
-    appendLittleEndian(value, 1);
     return *this;
 }
 
-BufferWriter &BufferWriter::writeUInt16LE(int64_t value) {
-    requireRange(value, INT16_MIN, UINT16_MAX);
-    appendLittleEndian(value, 2);
-    return *this;
-}
+BufferWriter &BufferWriter::writeByte(int64_t value) { return writeInteger(value, 1, INT8_MIN, UINT8_MAX); }
 
-BufferWriter &BufferWriter::writeUInt32LE(int64_t value) {
-    requireRange(value, INT32_MIN, UINT32_MAX);
-    appendLittleEndian(value, 4);
-    return *this;
-}
+BufferWriter &BufferWriter::writeUInt16LE(int64_t value) { return writeInteger(value, 2, INT16_MIN, UINT16_MAX); }
 
-BufferWriter &BufferWriter::writeInt8(int64_t value) {
-    requireRange(value, INT8_MIN, INT8_MAX);
-    appendLittleEndian(value, 1);
-    return *this;
-}
+BufferWriter &BufferWriter::writeUInt32LE(int64_t value) { return writeInteger(value, 4, INT32_MIN, UINT32_MAX); }
 
-BufferWriter &BufferWriter::writeInt32LE(int64_t value) {
-    requireRange(value, INT32_MIN, INT32_MAX);
-    appendLittleEndian(value, 4);
-    return *this;
-}
+BufferWriter &BufferWriter::writeInt8(int64_t value) { return writeInteger(value, 1, INT8_MIN, INT8_MAX); }
+
+BufferWriter &BufferWriter::writeInt32LE(int64_t value) { return writeInteger(value, 4, INT32_MIN, INT32_MAX); }
 
 BufferWriter &BufferWriter::writeBytes(const QByteArray &bytes) {
     _builder.append(bytes);

@@ -28,7 +28,8 @@ public:
     QByteArray toBytes() const { return _builder; }
 
 private:
-    void appendLittleEndian(int64_t value, int bytes);
+    // `value` in `bytes` bytes, low byte first, once it is within [minimum, maximum].
+    BufferWriter &writeInteger(int64_t value, int bytes, int64_t minimum, int64_t maximum);
 
     QByteArray _builder;
 };
