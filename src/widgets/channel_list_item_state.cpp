@@ -1,6 +1,8 @@
 #include "widgets/channel_list_item_state.h"
 
 #include "manager/request_manager.h"
+#include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_settings_screen_state.h"
 #include "utils/channel_util.h"
 #include "utils/navigator.h"
 #include "utils/owned_task.h"
@@ -55,9 +57,11 @@ void ChannelListItemState::share() {
 }
 
 void ChannelListItemState::openNotificationSettings() {
-    openScreen(notificationSettingsScreenName, {{QStringLiteral("channel"), channel()}});
+    Navigator::instance().open<ChannelNotificationSettingsScreenState>({.channel = _channel});
 }
 
 void ChannelListItemState::remove() { TaskOwner::application().start(removeChannel(int(_channel.channelIdx))); }
 
-void ChannelListItemState::openSettings() { openScreen(settingsScreenName, {{QStringLiteral("channel"), channel()}}); }
+void ChannelListItemState::openSettings() {
+    Navigator::instance().open<ChannelSettingsScreenState>({.channel = _channel});
+}

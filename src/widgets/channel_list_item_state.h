@@ -25,8 +25,6 @@ class ChannelListItemState : public QObject {
     Q_PROPERTY(QString notificationLabel READ notificationLabel NOTIFY changed)
 public:
     static constexpr const char *shareChannelScreenName = "ShareChannelScreen";
-    static constexpr const char *notificationSettingsScreenName = "ChannelNotificationSettingsScreen";
-    static constexpr const char *settingsScreenName = "ChannelSettingsScreen";
 
     explicit ChannelListItemState(QObject *parent = nullptr);
 

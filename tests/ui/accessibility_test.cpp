@@ -254,9 +254,9 @@ TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
     }
 }
 
-// The QML files that the root view's scenes above show and the screens of the
-// registry; every other view of the module is an element of the gallery. A
-// new view joins one or the other.
+// The QML files that the root view's scenes above show, the screens of the
+// registry and the views those screens are made of; every other view of the
+// module is an element of the gallery. A new view joins one or the other.
 const QStringList viewsShownByTheRootView = {
     QStringLiteral("App"),           QStringLiteral("DialogHost"),        QStringLiteral("MainScreen"),
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
@@ -268,7 +268,12 @@ const QStringList viewsShownByTheRootView = {
 TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {
     QFile gallery(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml"));
     ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
-    const QString galleryText = QString::fromUtf8(gallery.readAll());
+    QString walkedText = QString::fromUtf8(gallery.readAll());
+    // A registered screen is walked with the views it is made of.
+    for (const ScreenRegistration *screen : ScreenRegistry::all()) {
+        QFile view(QStringLiteral(":/Trellune/%1.qml").arg(screen->name));
+        if (view.open(QIODevice::ReadOnly)) walkedText += QString::fromUtf8(view.readAll());
+    }
     QStringList unwalked;
     QDirIterator files(QStringLiteral(":/Trellune"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -278,7 +283,7 @@ TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {
         ++views;
         const QRegularExpression used(QStringLiteral("\\b%1\\s*\\{").arg(name));
         if (!viewsShownByTheRootView.contains(name) && !ScreenRegistry::find(name) &&
-            !used.match(galleryText).hasMatch())
+            !used.match(walkedText).hasMatch())
             unwalked.append(name);
     }
     EXPECT_GT(views, 0);

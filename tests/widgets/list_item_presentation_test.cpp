@@ -2,6 +2,8 @@
 
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_settings_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
@@ -115,10 +117,7 @@ TEST(ListItemPresentationTest, ChannelSubtitlesAndNotificationChoices) {
 }
 
 TEST(ListItemPresentationTest, TheChannelMenuOpensTheChannelsScreens) {
-    for (const char *name :
-         {ChannelListItemState::shareChannelScreenName, ChannelListItemState::notificationSettingsScreenName,
-          ChannelListItemState::settingsScreenName})
-        Navigator::instance().registerScreen(QString::fromLatin1(name));
+    Navigator::instance().registerScreen(QString::fromLatin1(ChannelListItemState::shareChannelScreenName));
     RecordingNavigatorHost host;
     Channel channel;
     channel.channelIdx = 2;
@@ -132,11 +131,13 @@ TEST(ListItemPresentationTest, TheChannelMenuOpensTheChannelsScreens) {
     ASSERT_EQ(host.pushed.size(), 3u);
     EXPECT_EQ(host.pushed[0].name, QStringLiteral("ShareChannelScreen"));
     EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("showContinueButton")), QVariant(false));
-    EXPECT_EQ(host.pushed[1].name, QStringLiteral("ChannelNotificationSettingsScreen"));
-    EXPECT_EQ(host.pushed[2].name, QStringLiteral("ChannelSettingsScreen"));
-    for (const auto &pushed : host.pushed)
-        EXPECT_EQ(pushed.arguments.value(QStringLiteral("channel")).value<Channel>(), channel)
-            << pushed.name.toStdString();
+    EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("channel")).value<Channel>(), channel);
+    const auto *notifications = qobject_cast<ChannelNotificationSettingsScreenState *>(host.pushed[1].state);
+    ASSERT_TRUE(notifications);
+    EXPECT_EQ(notifications->channel(), channel);
+    const auto *settings = qobject_cast<ChannelSettingsScreenState *>(host.pushed[2].state);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->channel(), channel);
     while (!host.stack.empty())
         host.closeTop();
 }

@@ -11,30 +11,22 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
+    required property BlockedChannelSendersScreenState screenState
 
     title: Strings.blocked_senders
 
-    BlockedChannelSendersScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(screen.channel, screen.channelIdx)
-
     header: ChannelManagementAppBar {
         title: Strings.blocked_senders
-        subtitle: screenState.channelName
-        onBack: screenState.goBack()
+        subtitle: screen.screenState.channelName
+        onBack: screen.screenState.goBack()
     }
 
     ListView {
         objectName: "senderList"
         anchors.fill: parent
-        visible: screenState.count > 0
+        visible: screen.screenState.count > 0
         clip: true
-        model: screenState.senders
+        model: screen.screenState.senders
 
         delegate: ItemDelegate {
             id: row
@@ -81,7 +73,7 @@ Page {
                     contentItem: Icon {
                         name: "close"
                     }
-                    onClicked: screenState.unblockSender(row.index)
+                    onClicked: screen.screenState.unblockSender(row.index)
                 }
             }
 
@@ -97,7 +89,7 @@ Page {
     EmptyStateActionWidget {
         objectName: "noBlockedSenders"
         anchors.fill: parent
-        visible: screenState.count === 0
+        visible: screen.screenState.count === 0
         iconName: "info"
         title: Strings.no_blocked_senders
         subtitle: Strings.no_blocked_senders_info

@@ -10,31 +10,23 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
+    required property ChannelMessageRetentionSettingsScreenState screenState
 
     title: Strings.message_retention
 
-    ChannelMessageRetentionSettingsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(screen.channel, screen.channelIdx)
-
     header: ChannelManagementAppBar {
         title: Strings.message_retention
-        subtitle: screenState.channelName
-        onBack: screenState.goBack()
+        subtitle: screen.screenState.channelName
+        onBack: screen.screenState.goBack()
 
         ProgressActionButtonWidget {
             objectName: "saveButton"
             text: Strings.message_retention
             iconName: "check"
-            busy: screenState.busy
+            busy: screen.screenState.busy
             indicatorColor: Theme.onAppBar
             Material.foreground: Theme.onAppBar
-            onActivated: screenState.save()
+            onActivated: screen.screenState.save()
         }
     }
 
@@ -61,7 +53,7 @@ Page {
                 text: Strings.messages_older_than_the_selected_time_frame_will_be_automatically_deleted
             }
             Repeater {
-                model: screenState.choices
+                model: screen.screenState.choices
 
                 ColumnLayout {
                     id: choice
@@ -75,7 +67,7 @@ Page {
                     MenuSeparator {
                         Layout.fillWidth: true
                         visible: choice.index > 0
-                                 && screenState.choices[choice.index - 1].section !== choice.modelData.section
+                                 && screen.screenState.choices[choice.index - 1].section !== choice.modelData.section
                     }
                     RadioDelegate {
                         objectName: "choice" + choice.index
@@ -83,8 +75,8 @@ Page {
                         text: choice.modelData.label
                         Accessible.name: choice.modelData.label
                         focusPolicy: Qt.StrongFocus
-                        checked: screenState.selectedIndex === choice.index
-                        onClicked: screenState.select(choice.index)
+                        checked: screen.screenState.selectedIndex === choice.index
+                        onClicked: screen.screenState.select(choice.index)
                     }
                 }
             }

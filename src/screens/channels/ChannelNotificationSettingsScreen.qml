@@ -10,31 +10,23 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
+    required property ChannelNotificationSettingsScreenState screenState
 
     title: Strings.channel_notifications
 
-    ChannelNotificationSettingsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(screen.channel, screen.channelIdx)
-
     header: ChannelManagementAppBar {
         title: Strings.channel_notifications
-        subtitle: screenState.channelName
-        onBack: screenState.goBack()
+        subtitle: screen.screenState.channelName
+        onBack: screen.screenState.goBack()
 
         ProgressActionButtonWidget {
             objectName: "saveButton"
             text: Strings.channel_notifications
             iconName: "check"
-            busy: screenState.busy
+            busy: screen.screenState.busy
             indicatorColor: Theme.onAppBar
             Material.foreground: Theme.onAppBar
-            onActivated: screenState.save()
+            onActivated: screen.screenState.save()
         }
     }
 
@@ -57,7 +49,7 @@ Page {
             spacing: 0
 
             Repeater {
-                model: screenState.choices
+                model: screen.screenState.choices
 
                 ItemDelegate {
                     id: choice
@@ -71,16 +63,16 @@ Page {
                     Accessible.name: modelData.title
                     Accessible.description: modelData.explanation
                     focusPolicy: Qt.StrongFocus
-                    onClicked: screenState.select(index)
+                    onClicked: screen.screenState.select(index)
 
                     contentItem: RowLayout {
                         spacing: 8
 
                         RadioButton {
                             objectName: "mark"
-                            checked: screenState.selectedIndex === choice.index
+                            checked: screen.screenState.selectedIndex === choice.index
                             Accessible.name: choice.modelData.title
-                            onClicked: screenState.select(choice.index)
+                            onClicked: screen.screenState.select(choice.index)
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

@@ -10,26 +10,18 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row and the participant names.
-    property var channel
-    property var participantNames: []
+    required property ChannelParticipantsScreenState screenState
 
     title: Strings.channel_participants
-
-    ChannelParticipantsScreenState {
-        id: screenState
-    }
 
     CustomSearchBarController {
         id: searchController
     }
 
-    Component.onCompleted: screenState.open(screen.channel, screen.participantNames)
-
     header: ChannelManagementAppBar {
         title: Strings.channel_participants
-        subtitle: screenState.channelName
-        onBack: screenState.goBack()
+        subtitle: screen.screenState.channelName
+        onBack: screen.screenState.goBack()
     }
 
     ColumnLayout {
@@ -40,18 +32,18 @@ Page {
             objectName: "searchBar"
             Layout.fillWidth: true
             Layout.margins: 8
-            visible: screenState.hasParticipants
-            label: screenState.searchHint
+            visible: screen.screenState.hasParticipants
+            label: screen.screenState.searchHint
             controller: searchController
-            onSearchChanged: text => screenState.setSearchText(text)
+            onSearchChanged: text => screen.screenState.setSearchText(text)
         }
         ListView {
             objectName: "participantList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screenState.shownCount > 0
+            visible: screen.screenState.shownCount > 0
             clip: true
-            model: screenState.participants
+            model: screen.screenState.participants
 
             delegate: ItemDelegate {
                 id: row
@@ -100,8 +92,8 @@ Page {
                         entries: [
                             TextMenuItem {
                                 text: row.blocked ? Strings.unblock_sender : Strings.block_sender
-                                action: () => row.blocked ? screenState.unblockSender(row.name)
-                                                          : screenState.blockSender(row.name)
+                                action: () => row.blocked ? screen.screenState.unblockSender(row.name)
+                                                          : screen.screenState.blockSender(row.name)
                             }
                         ]
                     }
@@ -120,7 +112,7 @@ Page {
             objectName: "noResults"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: screenState.hasParticipants && screenState.shownCount === 0
+            visible: screen.screenState.hasParticipants && screen.screenState.shownCount === 0
             iconName: "search"
             title: Strings.no_results
             subtitle: Strings.no_participants_match_your_search
@@ -131,7 +123,7 @@ Page {
             objectName: "noParticipants"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !screenState.hasParticipants
+            visible: !screen.screenState.hasParticipants
             iconName: "group"
             title: Strings.no_participants
             subtitle: Strings.no_one_has_sent_a_message_to_this_channel_yet

@@ -11,21 +11,13 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
+    required property ChannelSettingsScreenState screenState
 
     title: Strings.channel_settings
 
-    ChannelSettingsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(screen.channel, screen.channelIdx)
-
     header: ChannelManagementAppBar {
         title: Strings.channel_settings
-        onBack: screenState.goBack()
+        onBack: screen.screenState.goBack()
     }
 
     component StatisticChip: Rectangle {
@@ -69,7 +61,6 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        visible: screenState.loaded
 
         ColumnLayout {
             id: content
@@ -82,14 +73,14 @@ Page {
             }
             ChannelIconAvatar {
                 Layout.alignment: Qt.AlignHCenter
-                iconName: screenState.icon
+                iconName: screen.screenState.icon
                 iconSize: 26
             }
             Label {
                 objectName: "channelName"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.channelName
+                text: screen.screenState.channelName
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.bold: true
@@ -99,7 +90,7 @@ Page {
                 objectName: "typeLabel"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.typeLabel
+                text: screen.screenState.typeLabel
                 opacity: 0.7
             }
             RowLayout {
@@ -109,12 +100,12 @@ Page {
                 StatisticChip {
                     objectName: "participantChip"
                     iconName: "group"
-                    text: String(screenState.participantCount)
+                    text: String(screen.screenState.participantCount)
                 }
                 StatisticChip {
                     objectName: "messageChip"
                     iconName: "mail"
-                    text: String(screenState.messageCount)
+                    text: String(screen.screenState.messageCount)
                 }
             }
             Item {
@@ -127,8 +118,8 @@ Page {
                 Layout.rightMargin: 12
                 iconName: "notifications"
                 title: Strings.notifications
-                subtitle: screenState.notificationLabel
-                onTapped: screenState.openNotificationSettings()
+                subtitle: screen.screenState.notificationLabel
+                onTapped: screen.screenState.openNotificationSettings()
             }
             SettingsListItem {
                 objectName: "retentionRow"
@@ -137,8 +128,8 @@ Page {
                 Layout.rightMargin: 12
                 iconName: "auto_delete"
                 title: Strings.message_retention
-                subtitle: screenState.retentionLabel
-                onTapped: screenState.openRetentionSettings()
+                subtitle: screen.screenState.retentionLabel
+                onTapped: screen.screenState.openRetentionSettings()
             }
             SettingsListItem {
                 objectName: "participantsRow"
@@ -147,7 +138,7 @@ Page {
                 Layout.rightMargin: 12
                 iconName: "group"
                 title: Strings.participants
-                onTapped: screenState.openParticipants()
+                onTapped: screen.screenState.openParticipants()
             }
             SettingsListItem {
                 objectName: "blockedSendersRow"
@@ -156,17 +147,17 @@ Page {
                 Layout.rightMargin: 12
                 iconName: "block"
                 title: Strings.blocked_senders
-                onTapped: screenState.openBlockedSenders()
+                onTapped: screen.screenState.openBlockedSenders()
             }
             SettingsListItem {
                 objectName: "renameRow"
                 Layout.fillWidth: true
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
-                visible: screenState.showRename
+                visible: screen.screenState.showRename
                 iconName: "edit"
                 title: Strings.rename_channel
-                onTapped: screenState.openRename()
+                onTapped: screen.screenState.openRename()
             }
             SettingsListItem {
                 objectName: "deleteHistoryRow"
@@ -177,7 +168,7 @@ Page {
                 iconColor: Theme.failure
                 title: Strings.delete_message_history
                 titleColor: Theme.failure
-                onTapped: screenState.deleteMessageHistory()
+                onTapped: screen.screenState.deleteMessageHistory()
             }
             Item {
                 Layout.preferredHeight: 12

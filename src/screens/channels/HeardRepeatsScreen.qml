@@ -5,18 +5,11 @@ import Trellune
 HeardPathsPage {
     id: screen
 
-    // The screen's argument.
-    property int channelMessageId: -1
+    required property HeardRepeatsScreenState screenState
 
-    pathsState: ownState
+    pathsState: screen.screenState
     bannerText: Strings.your_companion_radio_heard_these_repeaters
     emptyIcon: "cell_tower"
     emptyTitle: Strings.no_repeats_heard
     emptySubtitle: Strings.no_repeats_heard_info
-
-    HeardRepeatsScreenState {
-        id: ownState
-    }
-
-    Component.onCompleted: ownState.open(channelMessageId)
 }

@@ -5,18 +5,12 @@ import Trellune
 HeardPathsPage {
     id: screen
 
-    // The screen's arguments.
-    property int channelMessageId: -1
+    required property HeardViaScreenState screenState
 
-    pathsState: ownState
+    pathsState: screen.screenState
+    senderName: screen.screenState.senderName
     bannerText: Strings.your_companion_radio_heard_this_message
     emptyIcon: "alt_route"
     emptyTitle: Strings.no_path_info
     emptySubtitle: Strings.no_path_info_description
-
-    HeardViaScreenState {
-        id: ownState
-    }
-
-    Component.onCompleted: ownState.open(channelMessageId, senderName)
 }

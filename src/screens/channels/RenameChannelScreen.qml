@@ -8,36 +8,27 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
+    required property RenameChannelScreenState screenState
 
     title: Strings.rename_channel
 
-    RenameChannelScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: {
-        screenState.open(screen.channel, screen.channelIdx);
-        nameField.forceActiveFocus();
-    }
+    Component.onCompleted: nameField.forceActiveFocus()
 
     header: ChannelManagementAppBar {
         title: Strings.rename_channel
-        subtitle: screenState.channelName
-        onBack: screenState.goBack()
+        subtitle: screen.screenState.channelName
+        onBack: screen.screenState.goBack()
 
         ProgressActionButtonWidget {
             objectName: "saveButton"
             text: Strings.rename_channel
             iconName: "check"
-            busy: screenState.busy
+            busy: screen.screenState.busy
             indicatorColor: Theme.onAppBar
             Material.foreground: Theme.onAppBar
             onActivated: {
                 screen.forceActiveFocus();
-                screenState.save();
+                screen.screenState.save();
             }
         }
     }
@@ -57,11 +48,11 @@ Page {
                 objectName: "nameField"
                 Layout.fillWidth: true
                 maximumLength: 31
-                text: screenState.name
+                text: screen.screenState.name
                 placeholderText: Strings.channel_name
                 Accessible.name: Strings.channel_name
-                onTextEdited: screenState.name = text
-                onAccepted: screenState.save()
+                onTextEdited: screen.screenState.name = text
+                onAccepted: screen.screenState.save()
             }
             ToolButton {
                 objectName: "clearButton"
@@ -70,7 +61,7 @@ Page {
                 contentItem: Icon {
                     name: "clear"
                 }
-                onClicked: screenState.name = ""
+                onClicked: screen.screenState.name = ""
             }
         }
         Label {

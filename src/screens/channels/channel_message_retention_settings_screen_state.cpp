@@ -1,12 +1,9 @@
 #include "channel_message_retention_settings_screen_state.h"
 
-#include "manager/database_manager.h"
+#include "database/database.h"
 #include "r.h"
-#include "screens/channels/channel_screen_argument.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/result_dropped.h"
 
 #include <QVariantMap>
 
@@ -21,21 +18,13 @@ const QList<std::optional<int64_t>> &ChannelMessageRetentionSettingsScreenState:
     return choices;
 }
 
-ChannelMessageRetentionSettingsScreenState::ChannelMessageRetentionSettingsScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &ChannelMessageRetentionSettingsScreenState::registration =
+    ScreenRegistry::add<ChannelMessageRetentionSettingsScreenState>("ChannelMessageRetentionSettingsScreen");
+
+ChannelMessageRetentionSettingsScreenState::ChannelMessageRetentionSettingsScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _channel(std::move(args.channel)), _selection(_channel.messageRetentionDurationSeconds) {}
 
 ChannelMessageRetentionSettingsScreenState::~ChannelMessageRetentionSettingsScreenState() = default;
-
-void ChannelMessageRetentionSettingsScreenState::open(const QVariant &channel, const QVariant &channelIdx) {
-    ChannelScreenArgument::open(_tasks, channel, channelIdx, [this](const Channel &row) { setChannel(row); });
-}
-
-void ChannelMessageRetentionSettingsScreenState::setChannel(const Channel &channel) {
-    _channel = channel;
-    _selection = channel.messageRetentionDurationSeconds;
-    Q_EMIT loadedChanged();
-    Q_EMIT selectionChanged();
-}
 
 QVariantList ChannelMessageRetentionSettingsScreenState::choices() const {
     const AppLocalizations &strings = R::strings();
@@ -67,46 +56,20 @@ void ChannelMessageRetentionSettingsScreenState::select(int index) {
     Q_EMIT selectionChanged();
 }
 
-void ChannelMessageRetentionSettingsScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void ChannelMessageRetentionSettingsScreenState::save() {
-    if (_busy || !_channel) return;
-    setBusy(true);
-    _tasks.start(store());
+    runAction(store(_selection), QString(), R::strings().settings_saved());
 }
 
-OwnedTask<void> ChannelMessageRetentionSettingsScreenState::store() {
-    const std::optional<int64_t> seconds = _selection;
-    const int64_t id = _channel->id;
-    const QByteArray secret = _channel->secret;
-    std::exception_ptr failure;
-    try {
-        if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
-            co_await call([&] { return database->updateChannelMessageRetention(id, seconds); });
-            if (seconds) {
-                co_await call(
-                    [&] { return database->deleteMessagesOlderThanChannelMessageRetentionDuration(*seconds, secret); });
-            }
+OwnedTask<void> ChannelMessageRetentionSettingsScreenState::store(std::optional<int64_t> seconds) {
+    const int64_t id = _channel.id;
+    const QByteArray secret = _channel.secret;
+    if (const std::shared_ptr<Database> database = context().store()) {
+        co_await call([&] { return database->updateChannelMessageRetention(id, seconds); });
+        if (seconds) {
+            co_await call(
+                [&] { return database->deleteMessagesOlderThanChannelMessageRetentionDuration(*seconds, secret); });
         }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
     }
-    setBusy(false);
-    if (failure) {
-        const QString text = DialogUtil::textForException(failure);
-        co_await call([&] { return DialogUtil::showErrorMessage(text); });
-        co_return;
-    }
-    const QString done = R::strings().settings_saved();
+    // Any bar or dialog still open goes with the screen.
     DialogUtil::closeAll();
-    Navigator::instance().close(_screenId);
-    TaskOwner::application().start([done]() -> OwnedTask<void> { co_await DialogUtil::showSuccessMessage(done); });
 }
-
-void ChannelMessageRetentionSettingsScreenState::goBack() { Navigator::instance().close(_screenId); }

@@ -9,6 +9,11 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
+#include "screens/channels/channel_message_retention_settings_screen_state.h"
+#include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_settings_screen_state.h"
+#include "screens/channels/heard_repeats_screen_state.h"
+#include "screens/channels/heard_via_screen_state.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
 #include "utils/call.h"
@@ -431,38 +436,33 @@ void ChannelMessagesScreenState::mention(const QString &senderName) {
 }
 
 void ChannelMessagesScreenState::openHeardRepeats(qint64 messageId) {
-    Navigator::instance().open(QString::fromLatin1("HeardRepeatsScreen"),
-                               {{QString::fromLatin1("channelMessageId"), messageId}});
+    Navigator::instance().open<HeardRepeatsScreenState>({.channelMessageId = messageId});
 }
 
 void ChannelMessagesScreenState::openHeardVia(qint64 messageId, const QString &senderName) {
-    Navigator::instance().open(
-        QString::fromLatin1("HeardViaScreen"),
-        {{QString::fromLatin1("channelMessageId"), messageId}, {QString::fromLatin1("senderName"), senderName}});
+    Navigator::instance().open<HeardViaScreenState>({.channelMessageId = messageId, .senderName = senderName});
 }
 
 // The menu.
 
-QVariantMap ChannelMessagesScreenState::channelArguments() const {
-    return {{QString::fromLatin1("channelIdx"), channelIdx()}};
+void ChannelMessagesScreenState::openShare() {
+    Navigator::instance().open(
+        QString::fromLatin1("ShareChannelScreen"),
+        {{QString::fromLatin1("channelIdx"), channelIdx()}, {QString::fromLatin1("showContinueButton"), false}});
 }
 
-void ChannelMessagesScreenState::openShare() {
-    QVariantMap arguments = channelArguments();
-    arguments.insert(QString::fromLatin1("showContinueButton"), false);
-    Navigator::instance().open(QString::fromLatin1("ShareChannelScreen"), arguments);
-}
+// The channel's screens below open with its row as the watch last read it.
 
 void ChannelMessagesScreenState::openNotificationSettings() {
-    Navigator::instance().open(QString::fromLatin1("ChannelNotificationSettingsScreen"), channelArguments());
+    if (_channel) Navigator::instance().open<ChannelNotificationSettingsScreenState>({.channel = *_channel});
 }
 
 void ChannelMessagesScreenState::openRetentionSettings() {
-    Navigator::instance().open(QString::fromLatin1("ChannelMessageRetentionSettingsScreen"), channelArguments());
+    if (_channel) Navigator::instance().open<ChannelMessageRetentionSettingsScreenState>({.channel = *_channel});
 }
 
 void ChannelMessagesScreenState::openChannelSettings() {
-    Navigator::instance().open(QString::fromLatin1("ChannelSettingsScreen"), channelArguments());
+    if (_channel) Navigator::instance().open<ChannelSettingsScreenState>({.channel = *_channel});
 }
 
 void ChannelMessagesScreenState::setComposerText(const QString &text) {

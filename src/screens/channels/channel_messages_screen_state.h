@@ -236,7 +236,6 @@ private:
     OwnedTask<void> applyScopeEntry();
     // The row of the loaded list with that id; none when it is not loaded.
     std::optional<QVariantMap> loadedMessage(int64_t id) const;
-    QVariantMap channelArguments() const;
 
     std::shared_ptr<Database> _database;
     std::optional<Channel> _channel;

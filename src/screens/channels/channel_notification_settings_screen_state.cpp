@@ -1,12 +1,9 @@
 #include "channel_notification_settings_screen_state.h"
 
-#include "manager/database_manager.h"
+#include "database/database.h"
 #include "r.h"
-#include "screens/channels/channel_screen_argument.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/result_dropped.h"
 
 #include <QVariantMap>
 
@@ -16,22 +13,15 @@ constexpr ChannelNotificationSetting settings[] = {ChannelNotificationSetting::a
                                                    ChannelNotificationSetting::none};
 } // namespace
 
-ChannelNotificationSettingsScreenState::ChannelNotificationSettingsScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &ChannelNotificationSettingsScreenState::registration =
+    ScreenRegistry::add<ChannelNotificationSettingsScreenState>("ChannelNotificationSettingsScreen");
+
+ChannelNotificationSettingsScreenState::ChannelNotificationSettingsScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _channel(std::move(args.channel)),
+      _setting(channelNotificationSettingFromFlags(_channel.isNewMessageNotificationEnabled,
+                                                   _channel.isSelfMentionNotificationEnabled)) {}
 
 ChannelNotificationSettingsScreenState::~ChannelNotificationSettingsScreenState() = default;
-
-void ChannelNotificationSettingsScreenState::open(const QVariant &channel, const QVariant &channelIdx) {
-    ChannelScreenArgument::open(_tasks, channel, channelIdx, [this](const Channel &row) { setChannel(row); });
-}
-
-void ChannelNotificationSettingsScreenState::setChannel(const Channel &channel) {
-    _channel = channel;
-    _setting = channelNotificationSettingFromFlags(channel.isNewMessageNotificationEnabled,
-                                                   channel.isSelfMentionNotificationEnabled);
-    Q_EMIT loadedChanged();
-    Q_EMIT selectionChanged();
-}
 
 QVariantList ChannelNotificationSettingsScreenState::choices() const {
     const AppLocalizations &strings = R::strings();
@@ -52,41 +42,16 @@ void ChannelNotificationSettingsScreenState::select(int index) {
     Q_EMIT selectionChanged();
 }
 
-void ChannelNotificationSettingsScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
+void ChannelNotificationSettingsScreenState::save() { runAction(store(_setting), QString()); }
 
-void ChannelNotificationSettingsScreenState::save() {
-    if (_busy || !_channel) return;
-    setBusy(true);
-    _tasks.start(store());
-}
-
-OwnedTask<void> ChannelNotificationSettingsScreenState::store() {
-    const auto [newMessage, selfMention] = channelNotificationSettingFlags(_setting);
-    const QByteArray secret = _channel->secret;
-    std::exception_ptr failure;
-    try {
-        if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
-            const bool isNew = newMessage;
-            const bool isMention = selfMention;
-            co_await call([&] { return database->updateChannelNotifications(secret, isNew, isMention); });
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+OwnedTask<void> ChannelNotificationSettingsScreenState::store(ChannelNotificationSetting setting) {
+    const auto [newMessage, selfMention] = channelNotificationSettingFlags(setting);
+    const QByteArray secret = _channel.secret;
+    if (const std::shared_ptr<Database> database = context().store()) {
+        const bool isNew = newMessage;
+        const bool isMention = selfMention;
+        co_await call([&] { return database->updateChannelNotifications(secret, isNew, isMention); });
     }
-    setBusy(false);
-    if (failure) {
-        const QString text = DialogUtil::textForException(failure);
-        co_await call([&] { return DialogUtil::showErrorMessage(text); });
-        co_return;
-    }
+    // Any bar or dialog still open goes with the screen.
     DialogUtil::closeAll();
-    Navigator::instance().close(_screenId);
 }
-
-void ChannelNotificationSettingsScreenState::goBack() { Navigator::instance().close(_screenId); }

@@ -2,12 +2,9 @@
 
 #include "database/database.h"
 #include "manager/connection_manager.h"
-#include "manager/database_manager.h"
 #include "r.h"
-#include "screens/channels/channel_screen_argument.h"
 #include "screens/channels/channel_sender_blocking.h"
 #include "utils/call.h"
-#include "utils/navigator.h"
 
 QStringList ChannelParticipantsScreenState::search(const QStringList &names, const QString &text) {
     if (text.isEmpty()) return names;
@@ -19,29 +16,27 @@ QStringList ChannelParticipantsScreenState::search(const QStringList &names, con
     return kept;
 }
 
-ChannelParticipantsScreenState::ChannelParticipantsScreenState(QObject *parent)
-    : QObject(parent),
+const ScreenRegistration &ChannelParticipantsScreenState::registration =
+    ScreenRegistry::add<ChannelParticipantsScreenState>("ChannelParticipantsScreen");
+
+ChannelParticipantsScreenState::ChannelParticipantsScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _channel(std::move(args.channel)), _names(std::move(args.participantNames)),
       _model(new KeyedRowListModel(
-          {QByteArrayLiteral("name"), QByteArrayLiteral("isSelf"), QByteArrayLiteral("blocked")}, this)) {}
-
-ChannelParticipantsScreenState::~ChannelParticipantsScreenState() = default;
-
-void ChannelParticipantsScreenState::open(const QVariant &channel, const QStringList &participantNames) {
-    _channel = ChannelScreenArgument::row(channel);
-    _names = participantNames;
+          {QByteArrayLiteral("name"), QByteArrayLiteral("isSelf"), QByteArrayLiteral("blocked")}, this)) {
     const auto self = ConnectionManager::currentSelfInfo();
     _ownName = self ? self->name : QString();
-    Q_EMIT loadedChanged();
     rebuild();
-    _database = DatabaseManager::currentDatabase();
-    if (!_channel || !_database) return;
-    _blockedWatch = _database->watchBlockedChannelMessageSenders(_channel->secret);
+    _database = context().store();
+    if (!_database) return;
+    _blockedWatch = _database->watchBlockedChannelMessageSenders(_channel.secret);
     _blockedWatch->listen(this, [this](const QList<BlockedChannelMessageSender> &rows) {
         _blocked = rows;
         _blockedLoaded = true;
         rebuild();
     });
 }
+
+ChannelParticipantsScreenState::~ChannelParticipantsScreenState() = default;
 
 QString ChannelParticipantsScreenState::searchHint() const {
     return R::strings().search_x_participants(_names.size()) + QStringLiteral("...");
@@ -72,20 +67,18 @@ void ChannelParticipantsScreenState::rebuild() {
     Q_EMIT shownChanged();
 }
 
-void ChannelParticipantsScreenState::blockSender(const QString &name) { _tasks.start(confirmBlock(name)); }
+void ChannelParticipantsScreenState::blockSender(const QString &name) { start(confirmBlock(name)); }
 
-void ChannelParticipantsScreenState::unblockSender(const QString &name) { _tasks.start(confirmUnblock(name)); }
+void ChannelParticipantsScreenState::unblockSender(const QString &name) { start(confirmUnblock(name)); }
 
 OwnedTask<void> ChannelParticipantsScreenState::confirmBlock(QString name) {
-    if (!_channel || !_database) co_return;
-    const QByteArray secret = _channel->secret;
+    if (!_database) co_return;
+    const QByteArray secret = _channel.secret;
     co_await call([&] { return ChannelSenderBlocking::block(_database, secret, name); });
 }
 
 OwnedTask<void> ChannelParticipantsScreenState::confirmUnblock(QString name) {
-    if (!_channel || !_database) co_return;
-    const QByteArray secret = _channel->secret;
+    if (!_database) co_return;
+    const QByteArray secret = _channel.secret;
     co_await call([&] { return ChannelSenderBlocking::unblock(_database, secret, name); });
 }
-
-void ChannelParticipantsScreenState::goBack() { Navigator::instance().goBack(); }

@@ -3,50 +3,58 @@
 #include "database/rows/blocked_channel_message_sender.h"
 #include "database/rows/channel.h"
 #include "database/watched_query.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-#include <optional>
 
 class Database;
 
 // The names that have written in a channel, as the settings screen passed
 // them, each with whether its messages are blocked; a search narrows them.
 // Blocking follows the store live.
-class ChannelParticipantsScreenState : public QObject {
+class ChannelParticipantsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString channelName READ channelName NOTIFY loadedChanged)
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(QString channelName READ channelName CONSTANT)
     // Rows: "name", "isSelf", "blocked".
     Q_PROPERTY(QAbstractItemModel *participants READ participants CONSTANT)
-    Q_PROPERTY(bool hasParticipants READ hasParticipants NOTIFY loadedChanged)
-    Q_PROPERTY(QString searchHint READ searchHint NOTIFY loadedChanged)
+    Q_PROPERTY(bool hasParticipants READ hasParticipants CONSTANT)
+    Q_PROPERTY(QString searchHint READ searchHint CONSTANT)
     Q_PROPERTY(QString searchText READ searchText NOTIFY shownChanged)
     Q_PROPERTY(int shownCount READ shownCount NOTIFY shownChanged)
 public:
+    struct Args {
+        // The channel's stored row.
+        Channel channel;
+        // The names that have written in it, as the settings screen counted them.
+        QStringList participantNames;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     // The names whose lower-case form holds the lower-case text, in their
     // order; every name when the text is empty.
     static QStringList search(const QStringList &names, const QString &text);
 
-    explicit ChannelParticipantsScreenState(QObject *parent = nullptr);
+    explicit ChannelParticipantsScreenState(Args args, QObject *parent = nullptr);
     ~ChannelParticipantsScreenState() override;
 
-    Q_INVOKABLE void open(const QVariant &channel, const QStringList &participantNames);
     Q_INVOKABLE void setSearchText(const QString &text);
     Q_INVOKABLE void blockSender(const QString &name);
     Q_INVOKABLE void unblockSender(const QString &name);
     Q_INVOKABLE bool isSenderBlocked(const QString &name) const;
-    Q_INVOKABLE void goBack();
 
-    QString channelName() const { return _channel ? _channel->name : QString(); }
+    QString channelName() const { return _channel.name; }
+    const QStringList &participantNames() const { return _names; }
     QAbstractItemModel *participants() const { return _model; }
     KeyedRowListModel *rows() const { return _model; }
     bool hasParticipants() const { return !_names.isEmpty(); }
@@ -55,10 +63,8 @@ public:
     int shownCount() const { return _model->rowCount(); }
     // The blocked-sender rows have been read at least once.
     bool hasBlockedSenders() const { return _blockedLoaded; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
-    void loadedChanged();
     void shownChanged();
 
 private:
@@ -67,7 +73,7 @@ private:
     void rebuild();
 
     std::shared_ptr<Database> _database;
-    std::optional<Channel> _channel;
+    Channel _channel;
     QStringList _names;
     QString _ownName;
     QString _searchText;
@@ -75,5 +81,4 @@ private:
     bool _blockedLoaded = false;
     KeyedRowListModel *_model;
     std::unique_ptr<WatchedQuery<QList<BlockedChannelMessageSender>>> _blockedWatch;
-    TaskOwner _tasks;
 };

@@ -5,7 +5,11 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "r.h"
-#include "screens/channels/channel_screen_argument.h"
+#include "screens/channels/blocked_channel_senders_screen_state.h"
+#include "screens/channels/channel_message_retention_settings_screen_state.h"
+#include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_participants_screen_state.h"
+#include "screens/channels/rename_channel_screen_state.h"
 #include "utils/call.h"
 #include "utils/channel_notification_setting.h"
 #include "utils/channel_util.h"
@@ -23,27 +27,20 @@ QString ownPublicKeyHex() {
 }
 } // namespace
 
-ChannelSettingsScreenState::ChannelSettingsScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ChannelSettingsScreenState::registration =
+    ScreenRegistry::add<ChannelSettingsScreenState>("ChannelSettingsScreen");
+
+ChannelSettingsScreenState::ChannelSettingsScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _channel(std::move(args.channel)), _showRename(!ChannelUtil::isHashtagChannel(_channel)) {
+    watchChannel();
+}
 
 ChannelSettingsScreenState::~ChannelSettingsScreenState() = default;
 
-void ChannelSettingsScreenState::open(const QVariant &channel, const QVariant &channelIdx) {
-    _tasks.start(load(channel, channelIdx));
-}
-
-OwnedTask<void> ChannelSettingsScreenState::load(QVariant channel, QVariant channelIdx) {
-    const std::optional<Channel> row =
-        co_await call([&] { return ChannelScreenArgument::resolve(channel, channelIdx); });
-    if (row) start(*row);
-}
-
-void ChannelSettingsScreenState::start(const Channel &channel) {
-    _channel = channel;
-    _showRename = !ChannelUtil::isHashtagChannel(channel);
-    Q_EMIT channelChanged();
-    _database = DatabaseManager::currentDatabase();
+void ChannelSettingsScreenState::watchChannel() {
+    _database = context().store();
     if (!_database) return;
-    _channelWatch = _database->watchChannel(channel.channelIdx);
+    _channelWatch = _database->watchChannel(_channel.channelIdx);
     _channelWatch->listen(this, [this](const std::optional<Channel> &row) {
         if (!row) return;
         _channel = *row;
@@ -51,7 +48,7 @@ void ChannelSettingsScreenState::start(const Channel &channel) {
     });
     // The count and the senders are read by the store, so the history is
     // never held here; they are read again after each change of the messages.
-    const QByteArray secret = channel.secret;
+    const QByteArray secret = _channel.secret;
     const QString own = ownPublicKeyHex();
     _statisticsWatch =
         _database->watch<MessageStatistics>({QStringLiteral("channel_messages")}, [secret, own](SqlSession &session) {
@@ -65,61 +62,53 @@ void ChannelSettingsScreenState::start(const Channel &channel) {
     });
 }
 
-QString ChannelSettingsScreenState::channelName() const { return _channel ? _channel->name : QString(); }
+QString ChannelSettingsScreenState::icon() const { return ChannelUtil::getChannelIcon(_channel); }
 
-QString ChannelSettingsScreenState::icon() const {
-    return _channel ? ChannelUtil::getChannelIcon(*_channel) : QString();
-}
-
-QString ChannelSettingsScreenState::typeLabel() const {
-    return _channel ? ChannelUtil::getChannelTypeLabel(*_channel) : QString();
-}
+QString ChannelSettingsScreenState::typeLabel() const { return ChannelUtil::getChannelTypeLabel(_channel); }
 
 QString ChannelSettingsScreenState::notificationLabel() const {
-    if (!_channel) return {};
-    return toString(channelNotificationSettingFromFlags(_channel->isNewMessageNotificationEnabled,
-                                                        _channel->isSelfMentionNotificationEnabled));
+    return toString(channelNotificationSettingFromFlags(_channel.isNewMessageNotificationEnabled,
+                                                        _channel.isSelfMentionNotificationEnabled));
 }
 
 QString ChannelSettingsScreenState::retentionLabel() const {
-    if (!_channel) return {};
-    if (!_channel->messageRetentionDurationSeconds) return R::strings().keep_all();
-    return TimeUtil::formatDaysOrHours(*_channel->messageRetentionDurationSeconds);
+    if (!_channel.messageRetentionDurationSeconds) return R::strings().keep_all();
+    return TimeUtil::formatDaysOrHours(*_channel.messageRetentionDurationSeconds);
 }
 
-void ChannelSettingsScreenState::openWithChannel(const char *screenName) {
-    if (!_channel) return;
-    Navigator::instance().open(QString::fromLatin1(screenName),
-                               {{QStringLiteral("channel"), QVariant::fromValue(*_channel)}});
+// Each screen below is opened with the channel as stored now and answers
+// nothing: the watch shows what it changed.
+
+void ChannelSettingsScreenState::openNotificationSettings() {
+    context().navigator().open<ChannelNotificationSettingsScreenState>({.channel = _channel});
 }
 
-void ChannelSettingsScreenState::openNotificationSettings() { openWithChannel("ChannelNotificationSettingsScreen"); }
-
-void ChannelSettingsScreenState::openRetentionSettings() { openWithChannel("ChannelMessageRetentionSettingsScreen"); }
+void ChannelSettingsScreenState::openRetentionSettings() {
+    context().navigator().open<ChannelMessageRetentionSettingsScreenState>({.channel = _channel});
+}
 
 void ChannelSettingsScreenState::openParticipants() {
-    if (!_channel) return;
-    Navigator::instance().open(QStringLiteral("ChannelParticipantsScreen"),
-                               {{QStringLiteral("channel"), QVariant::fromValue(*_channel)},
-                                {QStringLiteral("participantNames"), _statistics.participantNames}});
+    context().navigator().open<ChannelParticipantsScreenState>(
+        {.channel = _channel, .participantNames = _statistics.participantNames});
 }
 
-void ChannelSettingsScreenState::openBlockedSenders() { openWithChannel("BlockedChannelSendersScreen"); }
-
-void ChannelSettingsScreenState::openRename() { openWithChannel("RenameChannelScreen"); }
-
-void ChannelSettingsScreenState::deleteMessageHistory() {
-    if (!_channel) return;
-    _tasks.start(confirmAndDeleteHistory());
+void ChannelSettingsScreenState::openBlockedSenders() {
+    context().navigator().open<BlockedChannelSendersScreenState>({.channel = _channel});
 }
+
+void ChannelSettingsScreenState::openRename() {
+    context().navigator().open<RenameChannelScreenState>({.channel = _channel});
+}
+
+void ChannelSettingsScreenState::deleteMessageHistory() { start(confirmAndDeleteHistory()); }
 
 OwnedTask<void> ChannelSettingsScreenState::confirmAndDeleteHistory() {
     const AppLocalizations &strings = R::strings();
     const QString question = strings.are_you_sure_you_want_to_delete_all_message_history();
     const QString title = strings.delete_message_history();
     if (!co_await call([&] { return DialogUtil::showConfirmDialog(question, title); })) co_return;
-    if (!_database || !_channel) co_return;
-    const QByteArray secret = _channel->secret;
+    if (!_database) co_return;
+    const QByteArray secret = _channel.secret;
     std::exception_ptr failure;
     try {
         co_await call([&] { return _database->deleteChannelMessageHistory(secret); });
@@ -135,5 +124,3 @@ OwnedTask<void> ChannelSettingsScreenState::confirmAndDeleteHistory() {
     const QString done = strings.messages_deleted();
     co_await call([&] { return DialogUtil::showSuccessMessage(done); });
 }
-
-void ChannelSettingsScreenState::goBack() { Navigator::instance().goBack(); }

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-HeardPathsScreenState::HeardPathsScreenState(bool isVia, QObject *parent) : QObject(parent), _isVia(isVia) {}
+HeardPathsScreenState::HeardPathsScreenState(bool isVia, QObject *parent) : ScreenState(parent), _isVia(isVia) {}
 
 HeardPathsScreenState::~HeardPathsScreenState() = default;
 
-void HeardPathsScreenState::start(qint64 channelMessageId) {
+void HeardPathsScreenState::watch(qint64 channelMessageId) {
     _channelMessageId = channelMessageId;
     connect(&Preferences::shouldUseDiscoverListInPathViewer(), &BoolPreference::changed, this,
             [this](std::optional<bool> value) {
@@ -21,9 +21,9 @@ void HeardPathsScreenState::start(qint64 channelMessageId) {
                     _useDiscoverList = *value;
                     Q_EMIT useDiscoverListChanged();
                 }
-                _tasks.start(rebuild());
+                start(rebuild());
             });
-    _tasks.start(init());
+    start(init());
 }
 
 OwnedTask<void> HeardPathsScreenState::init() {
@@ -37,7 +37,7 @@ OwnedTask<void> HeardPathsScreenState::init() {
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto &a, const auto &b) { return a.heardAt < b.heardAt; });
         _rows = sorted;
-        _tasks.start(rebuild());
+        start(rebuild());
     });
 }
 
@@ -89,5 +89,3 @@ void HeardPathsScreenState::addRepeaterLines(QVariantMap &row, const HeardPathEn
     row.insert(QStringLiteral("manyRepeaters"), count >= 2);
     row.insert(QStringLiteral("hopsText"), entry.hopCount > 1 ? strings.x_hops(entry.hopCount) : QString());
 }
-
-void HeardPathsScreenState::goBack() { Navigator::instance().goBack(); }

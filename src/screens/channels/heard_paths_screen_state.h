@@ -3,7 +3,7 @@
 #include "database/database.h"
 #include "heard_path_entry.h"
 #include "heard_path_list_model.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
 
 #include <QObject>
 #include <QString>
@@ -15,10 +15,10 @@
 // one channel message, watched, each turned into an entry naming the
 // repeater it was heard from, and the shared "Use Discover List" choice,
 // which takes effect on an open screen at once.
-class HeardPathsScreenState : public QObject {
+class HeardPathsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the heard-repeats and heard-via states are made by their screens")
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString title READ title NOTIFY entriesChanged)
     // Roles of HeardPathListModel.
     Q_PROPERTY(QAbstractItemModel *entries READ entries CONSTANT)
@@ -31,14 +31,12 @@ public:
     Q_INVOKABLE void toggleDiscoverList();
     // Opens the path view for entry `index`.
     Q_INVOKABLE void openPath(int index);
-    Q_INVOKABLE void goBack();
 
     virtual QString title() const { return {}; }
     QAbstractItemModel *entries() { return &_model; }
     bool isEmpty() const { return _entries.isEmpty(); }
     bool useDiscoverList() const { return _useDiscoverList; }
     const QList<HeardPathEntry> &entryList() const { return _entries; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void entriesChanged();
@@ -47,8 +45,9 @@ Q_SIGNALS:
 protected:
     explicit HeardPathsScreenState(bool isVia, QObject *parent = nullptr);
 
-    // Starts the preference and the watch of the message's heard repeats.
-    void start(qint64 channelMessageId);
+    // Starts the preference and the watch of the message's heard repeats;
+    // called by the derived state once it is made.
+    void watch(qint64 channelMessageId);
     // The row the view shows for an entry.
     virtual QVariantMap rowFor(const HeardPathEntry &) const { return {}; }
     // The path view's arguments for an entry.
@@ -68,5 +67,4 @@ private:
     QList<HeardPathEntry> _entries;
     bool _useDiscoverList = false;
     HeardPathListModel _model;
-    TaskOwner _tasks;
 };

@@ -4,7 +4,12 @@
 #include "r.h"
 #include "utils/contact_util.h"
 
-HeardRepeatsScreenState::HeardRepeatsScreenState(QObject *parent) : HeardPathsScreenState(false, parent) {}
+const ScreenRegistration &HeardRepeatsScreenState::registration =
+    ScreenRegistry::add<HeardRepeatsScreenState>("HeardRepeatsScreen");
+
+HeardRepeatsScreenState::HeardRepeatsScreenState(Args args, QObject *parent) : HeardPathsScreenState(false, parent) {
+    watch(args.channelMessageId);
+}
 
 QString HeardRepeatsScreenState::title() const { return R::strings().heard_x_repeats(entryList().size()); }
 

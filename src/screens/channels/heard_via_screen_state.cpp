@@ -2,11 +2,12 @@
 
 #include "r.h"
 
-HeardViaScreenState::HeardViaScreenState(QObject *parent) : HeardPathsScreenState(true, parent) {}
+const ScreenRegistration &HeardViaScreenState::registration =
+    ScreenRegistry::add<HeardViaScreenState>("HeardViaScreen");
 
-void HeardViaScreenState::open(qint64 channelMessageId, const QString &senderName) {
-    _senderName = senderName;
-    start(channelMessageId);
+HeardViaScreenState::HeardViaScreenState(Args args, QObject *parent)
+    : HeardPathsScreenState(true, parent), _senderName(std::move(args.senderName)) {
+    watch(args.channelMessageId);
 }
 
 QString HeardViaScreenState::title() const { return R::strings().heard_x_times(entryList().size()); }

@@ -1,17 +1,29 @@
 #pragma once
 
 #include "heard_paths_screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
 
 // The paths by which the own radio heard a received message.
 class HeardViaScreenState : public HeardPathsScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
+    // The message's sender, the start of each path.
+    Q_PROPERTY(QString senderName READ senderName CONSTANT)
 public:
-    explicit HeardViaScreenState(QObject *parent = nullptr);
+    struct Args {
+        // The received message's row id.
+        int64_t channelMessageId = 0;
+        QString senderName;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
 
-    Q_INVOKABLE void open(qint64 channelMessageId, const QString &senderName);
+    explicit HeardViaScreenState(Args args, QObject *parent = nullptr);
 
     QString title() const override;
     QString senderName() const { return _senderName; }

@@ -7,6 +7,8 @@
 #include "packets/contact_response.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
+#include "screens/channels/heard_repeats_screen_state.h"
+#include "screens/channels/heard_via_screen_state.h"
 
 #include "support/arrival_watch.h"
 #include "support/drawn_frame.h"
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -401,6 +404,9 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
     struct Case {
         const char *screen;
         const char *shot;
+        // The screen's state, made as the navigator makes it; none for a
+        // screen opened by name with `properties`.
+        std::function<std::unique_ptr<QObject>()> state;
         QVariantMap properties;
         // The item that shows the content, and its property once it does.
         const char *content;
@@ -424,20 +430,24 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
     const QList<Case> cases{
         {"HeardRepeatsScreen",
          "heard_repeats",
-         {{QStringLiteral("channelMessageId"), qint64(mine)}},
+         [&] { return std::make_unique<HeardRepeatsScreenState>(HeardRepeatsScreenState::Args{mine}); },
+         {},
          "entryList",
          "count",
          2},
         {"HeardViaScreen",
          "heard_via",
-         {{QStringLiteral("channelMessageId"), qint64(received)},
-          {QStringLiteral("senderName"), QStringLiteral("Bob")}},
+         [&] {
+             return std::make_unique<HeardViaScreenState>(HeardViaScreenState::Args{received, QStringLiteral("Bob")});
+         },
+         {},
          "entryList",
          "count",
          2},
-        {"QuickMessagesScreen", "quick_messages", {}, "quickMessageList", "count", 2},
+        {"QuickMessagesScreen", "quick_messages", {}, {}, "quickMessageList", "count", 2},
         {"AddQuickMessageScreen",
          "add_quick_message",
+         {},
          {{QStringLiteral("quickMessage"), QVariantMap{{QStringLiteral("id"), 1},
                                                        {QStringLiteral("text"), QStringLiteral("On my way")},
                                                        {QStringLiteral("isFavourite"), true}}}},
@@ -445,10 +455,15 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
          "text",
          QStringLiteral("On my way")},
     };
+    std::unique_ptr<QObject> screenState;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screen);
+        // The view goes before its state.
         view.setSource({});
-        load(QString::fromLatin1(c.screen), c.properties);
+        screenState = c.state ? c.state() : nullptr;
+        load(QString::fromLatin1(c.screen),
+             screenState ? QVariantMap{{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}}
+                         : c.properties);
         const auto content = [&] {
             QQuickItem *item = testing_support::itemNamed(view.rootObject(), QString::fromLatin1(c.content));
             return item && item->isVisible() ? item->property(c.property) : QVariant();
@@ -457,6 +472,7 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
             << content().toString().toStdString();
         shoot(c.shot);
     }
+    view.setSource({});
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

@@ -7,6 +7,12 @@
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
+#include "screens/channels/blocked_channel_senders_screen_state.h"
+#include "screens/channels/channel_message_retention_settings_screen_state.h"
+#include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_participants_screen_state.h"
+#include "screens/channels/channel_settings_screen_state.h"
+#include "screens/channels/rename_channel_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
@@ -96,6 +102,11 @@ protected:
         await(database->run([message](SqlSession &s) { return insertRow(s, message); }));
     }
     Channel channel(int slot) { return *await(database->getChannel(slot)); }
+    // The initial properties of the view of a screen with `state`, which
+    // outlives the view.
+    static QVariantMap stateOf(QObject &state) {
+        return {{QStringLiteral("screenState"), QVariant::fromValue(&state)}};
+    }
 
     // Shows the screen with its arguments until `ready` holds, then checks it
     // and saves its screenshot.
@@ -255,23 +266,26 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
 }
 
 TEST_F(ChannelManagementViewTest, SettingsScreenShowsTheCountsAndTheRowsOfTheChannelKind) {
+    ChannelSettingsScreenState hikers({.channel = channel(1)});
     show(
-        QStringLiteral("ChannelSettingsScreen"), {{"channelIdx", 1}}, QStringLiteral("channel_settings_hashtag"),
+        QStringLiteral("ChannelSettingsScreen"), stateOf(hikers), QStringLiteral("channel_settings_hashtag"),
         [](QQuickItem *root) { return textOf(root, "messageChip") == QStringLiteral("3"); },
         [](QQuickView &view) {
             EXPECT_EQ(textOf(view.rootObject(), "participantChip"), QStringLiteral("2"));
             EXPECT_FALSE(visible(view.rootObject(), "renameRow"));
         });
-    show(QStringLiteral("ChannelSettingsScreen"), {{"channel", QVariant::fromValue(channel(2))}},
-         QStringLiteral("channel_settings_private"), [](QQuickItem *root) { return visible(root, "renameRow"); });
+    ChannelSettingsScreenState crew({.channel = channel(2)});
+    show(QStringLiteral("ChannelSettingsScreen"), stateOf(crew), QStringLiteral("channel_settings_private"),
+         [](QQuickItem *root) { return visible(root, "renameRow"); });
 }
 
 TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
-    const QVariantMap crew{{"channel", QVariant::fromValue(channel(2))}};
-    show(QStringLiteral("RenameChannelScreen"), crew, QStringLiteral("rename_channel"),
+    RenameChannelScreenState rename({.channel = channel(2)});
+    show(QStringLiteral("RenameChannelScreen"), stateOf(rename), QStringLiteral("rename_channel"),
          [](QQuickItem *root) { return textOf(root, "nameField") == QStringLiteral("Crew"); });
+    ChannelMessageRetentionSettingsScreenState retention({.channel = channel(1)});
     show(
-        QStringLiteral("ChannelMessageRetentionSettingsScreen"), {{"channelIdx", 1}},
+        QStringLiteral("ChannelMessageRetentionSettingsScreen"), stateOf(retention),
         QStringLiteral("message_retention_unlisted_value"),
         [](QQuickItem *root) { return visible(root, "choice7") && subtitle(root) == QStringLiteral("#hikers"); },
         [](QQuickView &view) {
@@ -281,7 +295,8 @@ TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
                 EXPECT_FALSE(choice->property("checked").toBool()) << row;
             }
         });
-    show(QStringLiteral("ChannelNotificationSettingsScreen"), {{"channelIdx", 1}},
+    ChannelNotificationSettingsScreenState notifications({.channel = channel(1)});
+    show(QStringLiteral("ChannelNotificationSettingsScreen"), stateOf(notifications),
          QStringLiteral("channel_notifications"), [](QQuickItem *root) {
              auto *mark = findItem(findItem(root, QStringLiteral("choice1")), QStringLiteral("mark"));
              return mark && mark->property("checked").toBool();
@@ -289,26 +304,29 @@ TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
 }
 
 TEST_F(ChannelManagementViewTest, ParticipantsAndBlockedSenders) {
-    const QVariant hikers = QVariant::fromValue(channel(1));
-    show(QStringLiteral("ChannelParticipantsScreen"),
-         {{"channel", hikers}, {"participantNames", QStringList({"Bob", "carol", "Dave"})}},
-         QStringLiteral("channel_participants"), [](QQuickItem *root) {
+    const Channel hikers = channel(1);
+    ChannelParticipantsScreenState participants({.channel = hikers, .participantNames = {"Bob", "carol", "Dave"}});
+    show(QStringLiteral("ChannelParticipantsScreen"), stateOf(participants), QStringLiteral("channel_participants"),
+         [](QQuickItem *root) {
              auto *list = root->findChild<QQuickItem *>(QStringLiteral("participantList"));
              auto *rows = list ? qvariant_cast<QAbstractItemModel *>(list->property("model")) : nullptr;
              // Bob's row shows him blocked once the blocked senders are read.
              return list && list->property("count").toInt() == 3 && visible(root, "searchBar") && rows &&
                     rows->data(rows->index(0, 0), rows->roleNames().key("blocked")).toBool();
          });
+    ChannelParticipantsScreenState nobody({.channel = hikers});
     show(
-        QStringLiteral("ChannelParticipantsScreen"), {{"channel", hikers}, {"participantNames", QStringList()}},
-        QStringLiteral("channel_participants_none"), [](QQuickItem *root) { return visible(root, "noParticipants"); },
+        QStringLiteral("ChannelParticipantsScreen"), stateOf(nobody), QStringLiteral("channel_participants_none"),
+        [](QQuickItem *root) { return visible(root, "noParticipants"); },
         [](QQuickView &view) { EXPECT_FALSE(visible(view.rootObject(), "searchBar")); });
-    show(QStringLiteral("BlockedChannelSendersScreen"), {{"channel", hikers}}, QStringLiteral("blocked_senders"),
+    BlockedChannelSendersScreenState blocked({.channel = hikers});
+    show(QStringLiteral("BlockedChannelSendersScreen"), stateOf(blocked), QStringLiteral("blocked_senders"),
          [](QQuickItem *root) {
              auto *list = root->findChild<QQuickItem *>(QStringLiteral("senderList"));
              return list && list->property("count").toInt() == 3;
          });
+    BlockedChannelSendersScreenState none({.channel = channel(2)});
     show(
-        QStringLiteral("BlockedChannelSendersScreen"), {{"channelIdx", 2}}, QStringLiteral("blocked_senders_none"),
+        QStringLiteral("BlockedChannelSendersScreen"), stateOf(none), QStringLiteral("blocked_senders_none"),
         [](QQuickItem *root) { return visible(root, "noBlockedSenders") && subtitle(root) == QStringLiteral("Crew"); });
 }

@@ -43,8 +43,8 @@ protected:
     }
 
     std::unique_ptr<ChannelParticipantsScreenState> openParticipants(const QStringList &participants) {
-        auto state = std::make_unique<ChannelParticipantsScreenState>();
-        state->open(QVariant::fromValue(*storedChannel()), participants);
+        auto state = std::make_unique<ChannelParticipantsScreenState>(
+            ChannelParticipantsScreenState::Args{*storedChannel(), participants});
         EXPECT_TRUE(runUntil([&] { return state->hasBlockedSenders(); }));
         return state;
     }
@@ -130,8 +130,7 @@ TEST_F(ChannelParticipantsTest, NoParticipantsMeansNoSearchBar) {
 }
 
 TEST_F(ChannelParticipantsTest, BlockedSendersAreSortedByNameAndUnblockedFromTheirRow) {
-    BlockedChannelSendersScreenState blocked;
-    blocked.open(QVariant::fromValue(*storedChannel()), {});
+    BlockedChannelSendersScreenState blocked({.channel = *storedChannel()});
     ASSERT_TRUE(runUntil([&] { return blocked.isLoaded(); }));
     EXPECT_EQ(blocked.count(), 0);
 

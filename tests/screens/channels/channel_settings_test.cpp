@@ -3,13 +3,17 @@
 #include "channel_conversation_fixture.h"
 
 #include "constants.h"
+#include "screens/channels/blocked_channel_senders_screen_state.h"
 #include "screens/channels/channel_message_retention_settings_screen_state.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
+#include "screens/channels/channel_participants_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
 #include "screens/channels/rename_channel_screen_state.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
+
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -22,9 +26,6 @@ class ChannelSettingsTest : public ChannelConversationTest {
 protected:
     void SetUp() override {
         ChannelConversationTest::SetUp();
-        for (const char *screen : {"ChannelNotificationSettingsScreen", "ChannelMessageRetentionSettingsScreen",
-                                   "ChannelParticipantsScreen", "BlockedChannelSendersScreen", "RenameChannelScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
         // Slot 2 holds a private channel, on the radio and in the store.
         radio.state().channels[2] = FakeRadioChannel{QStringLiteral("Crew"), privateSecret};
         await(database->upsertChannel(ChannelInfoResponse{2, QStringLiteral("Crew"), privateSecret}));
@@ -37,11 +38,16 @@ protected:
 
     Channel channelAt(int slot) { return *await(database->getChannel(slot)); }
 
-    template <typename State> std::unique_ptr<State> openScreen(const char *name, const Channel &channel) {
-        Navigator::instance().open(QString::fromLatin1(name), {{"channel", QVariant::fromValue(channel)}});
-        auto state = std::make_unique<State>();
-        state->open(QVariant::fromValue(channel), {});
-        return state;
+    // Opens the screen `State` on `channel` as the settings screen does; gone
+    // once the screen has closed.
+    template <typename State> QPointer<State> openScreen(const Channel &channel) {
+        Navigator::instance().open<State>({.channel = channel});
+        return navigator.top<State>();
+    }
+    // The name of the channel the screen on top shows, when it is a `State`.
+    template <typename State> QString topChannelName() const {
+        const State *screen = navigator.top<State>();
+        return screen ? screen->channelName() : QStringLiteral("<another screen on top>");
     }
 };
 
@@ -52,8 +58,7 @@ TEST_F(ChannelSettingsTest, CountsFollowTheStoreLiveAndDeletingTheHistoryBringsT
     addMessage(QStringLiteral("mine"), true);
     addMessage(QStringLiteral("Dave: elsewhere"), false, 0, privateSecret);
 
-    ChannelSettingsScreenState settings;
-    settings.open({}, 1);
+    ChannelSettingsScreenState settings({.channel = *storedChannel()});
     ASSERT_TRUE(runUntil([&] { return settings.hasCounts(); }));
     EXPECT_EQ(settings.messageCount(), 4);
     EXPECT_EQ(settings.participantNames(), QStringList({"Bob", "carol"}));
@@ -113,8 +118,7 @@ TEST_F(ChannelSettingsTest, ParticipantNamesAreTheSenderNamesOfTheReceivedTexts)
         received.append(row);
     }
 
-    ChannelSettingsScreenState settings;
-    settings.open({}, 1);
+    ChannelSettingsScreenState settings({.channel = *storedChannel()});
     ASSERT_TRUE(runUntil([&] { return settings.hasCounts(); }));
     EXPECT_EQ(settings.messageCount(), int64_t(std::size(messages)));
     QStringList expected;
@@ -160,9 +164,8 @@ TEST_F(ChannelSettingsTest, TheRowsShowTheStoredChannelAndOnlyNonHashtagChannels
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.slot);
-        ChannelSettingsScreenState settings;
-        settings.open(QVariant::fromValue(channelAt(c.slot)), {});
-        ASSERT_TRUE(runUntil([&] { return settings.isLoaded() && settings.hasCounts(); }));
+        ChannelSettingsScreenState settings({.channel = channelAt(c.slot)});
+        ASSERT_TRUE(runUntil([&] { return settings.hasCounts(); }));
         EXPECT_EQ(settings.typeLabel(), c.typeLabel);
         EXPECT_EQ(settings.icon(), c.icon);
         EXPECT_EQ(settings.showRename(), c.rename);
@@ -171,8 +174,7 @@ TEST_F(ChannelSettingsTest, TheRowsShowTheStoredChannelAndOnlyNonHashtagChannels
     }
 
     // The shown channel follows the store.
-    ChannelSettingsScreenState settings;
-    settings.open(QVariant::fromValue(channelAt(2)), {});
+    ChannelSettingsScreenState settings({.channel = channelAt(2)});
     ASSERT_TRUE(runUntil([&] { return settings.hasCounts(); }));
     await(database->updateChannelNotifications(privateSecret, false, true));
     await(database->renameChannel(privateSecret, QStringLiteral("Crew 2")));
@@ -180,12 +182,19 @@ TEST_F(ChannelSettingsTest, TheRowsShowTheStoredChannelAndOnlyNonHashtagChannels
     EXPECT_EQ(settings.notificationLabel(), QStringLiteral("Mentions Only"));
 
     // Each row opens its screen with the latest row.
+    const QString latest = QStringLiteral("Crew 2");
+    settings.openNotificationSettings();
+    EXPECT_EQ(topChannelName<ChannelNotificationSettingsScreenState>(), latest);
     settings.openRetentionSettings();
-    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("ChannelMessageRetentionSettingsScreen"));
-    EXPECT_EQ(navigator.stack.back().arguments.value("channel").value<Channel>().name, QStringLiteral("Crew 2"));
+    EXPECT_EQ(topChannelName<ChannelMessageRetentionSettingsScreenState>(), latest);
+    settings.openBlockedSenders();
+    EXPECT_EQ(topChannelName<BlockedChannelSendersScreenState>(), latest);
+    settings.openRename();
+    EXPECT_EQ(topChannelName<RenameChannelScreenState>(), latest);
+    EXPECT_EQ(navigator.top<RenameChannelScreenState>()->name(), latest);
     settings.openParticipants();
-    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ChannelParticipantsScreen"));
-    EXPECT_TRUE(navigator.stack.back().arguments.contains(QStringLiteral("participantNames")));
+    EXPECT_EQ(topChannelName<ChannelParticipantsScreenState>(), latest);
+    EXPECT_EQ(navigator.top<ChannelParticipantsScreenState>()->participantNames(), settings.participantNames());
 }
 
 TEST_F(ChannelSettingsTest, RenameChecksTheNameThenRenamesOnTheRadioAndInTheStore) {
@@ -205,22 +214,23 @@ TEST_F(ChannelSettingsTest, RenameChecksTheNameThenRenamesOnTheRadioAndInTheStor
         SCOPED_TRACE(c.what);
         radio.clearReceivedFrames();
         presenter.messageBars.clear();
-        auto rename = openScreen<RenameChannelScreenState>("RenameChannelScreen", channelAt(2));
+        const QPointer<RenameChannelScreenState> rename = openScreen<RenameChannelScreenState>(channelAt(2));
+        ASSERT_TRUE(rename);
         EXPECT_EQ(rename->name(), channelAt(2).name);
         rename->setName(c.typed);
         rename->save();
-        ASSERT_TRUE(runUntil([&] { return rename->isIdle(); }));
-        EXPECT_FALSE(rename->isBusy());
+        ASSERT_TRUE(runUntil([&] { return !rename || rename->isIdle(); }));
         EXPECT_EQ(radio.receivedFrames().isEmpty(), !c.sent);
         if (c.error) {
+            ASSERT_TRUE(rename);
+            EXPECT_FALSE(rename->isBusy());
             EXPECT_EQ(presenter.messageBars.back().message, *c.error);
             EXPECT_EQ(navigator.stack.back().name, QStringLiteral("RenameChannelScreen"));
             navigator.closeTop();
             continue;
         }
-        ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+        ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty() && navigator.stack.empty(); }));
         EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Channel has been renamed!"));
-        EXPECT_TRUE(navigator.stack.empty());
         EXPECT_EQ(radio.state().channels[2].name, QString(31, u'm'));
         EXPECT_EQ(channelAt(2).name, QString(31, u'm'));
     }
@@ -242,10 +252,13 @@ TEST_F(ChannelSettingsTest, RenameFailuresAreShownAndTheScreenStays) {
         SCOPED_TRACE(c.what);
         radio.state().channels[2] = FakeRadioChannel{QStringLiteral("Crew"), privateSecret};
         c.prepare();
-        auto rename = openScreen<RenameChannelScreenState>("RenameChannelScreen", channelAt(2));
+        const QPointer<RenameChannelScreenState> rename = openScreen<RenameChannelScreenState>(channelAt(2));
+        ASSERT_TRUE(rename);
         rename->setName(QStringLiteral("Other"));
         rename->save();
-        ASSERT_TRUE(runUntil([&] { return rename->isIdle(); }));
+        ASSERT_TRUE(runUntil([&] { return !rename || rename->isIdle(); }));
+        ASSERT_TRUE(rename);
+        EXPECT_FALSE(rename->isBusy());
         EXPECT_EQ(presenter.messageBars.back().message, c.expected);
         EXPECT_EQ(navigator.stack.back().name, QStringLiteral("RenameChannelScreen"));
         EXPECT_EQ(channelAt(2).name, QStringLiteral("Crew"));
@@ -262,15 +275,16 @@ TEST_F(ChannelSettingsTest, RetentionRowsStoreTheirSecondsAndPurgeOnlyThatChanne
     } rows[] = {{1, 3600}, {2, 21600}, {3, 43200}, {4, 86400}, {5, 259200}, {6, 604800}, {7, 2592000}, {0, {}}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.row);
-        auto retention = openScreen<ChannelMessageRetentionSettingsScreenState>("ChannelMessageRetentionSettingsScreen",
-                                                                                *storedChannel());
+        const QPointer<ChannelMessageRetentionSettingsScreenState> retention =
+            openScreen<ChannelMessageRetentionSettingsScreenState>(*storedChannel());
+        ASSERT_TRUE(retention);
         retention->select(row.row);
         EXPECT_EQ(retention->selectedIndex(), row.row);
         retention->save();
-        ASSERT_TRUE(runUntil([&] { return retention->isIdle() && !presenter.messageBars.empty(); }));
+        // Saved, the screen closes.
+        ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && !presenter.messageBars.empty(); }));
         EXPECT_EQ(storedChannel()->messageRetentionDurationSeconds, row.stored);
         EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Settings Saved!"));
-        EXPECT_TRUE(navigator.stack.empty());
         presenter.messageBars.clear();
     }
 
@@ -278,18 +292,20 @@ TEST_F(ChannelSettingsTest, RetentionRowsStoreTheirSecondsAndPurgeOnlyThatChanne
     addMessage(QStringLiteral("Bob: old"), false, clock - 2 * hourMs);
     addMessage(QStringLiteral("Bob: recent"), false, clock - hourMs / 2);
     addMessage(QStringLiteral("Dave: old elsewhere"), false, clock - 2 * hourMs, privateSecret);
-    auto keepAll = openScreen<ChannelMessageRetentionSettingsScreenState>("ChannelMessageRetentionSettingsScreen",
-                                                                          *storedChannel());
+    const QPointer<ChannelMessageRetentionSettingsScreenState> keepAll =
+        openScreen<ChannelMessageRetentionSettingsScreenState>(*storedChannel());
+    ASSERT_TRUE(keepAll);
     keepAll->select(0);
     keepAll->save();
-    ASSERT_TRUE(runUntil([&] { return keepAll->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     EXPECT_EQ(storedMessages().size(), 2);
 
-    auto hour = openScreen<ChannelMessageRetentionSettingsScreenState>("ChannelMessageRetentionSettingsScreen",
-                                                                       *storedChannel());
+    const QPointer<ChannelMessageRetentionSettingsScreenState> hour =
+        openScreen<ChannelMessageRetentionSettingsScreenState>(*storedChannel());
+    ASSERT_TRUE(hour);
     hour->select(1);
     hour->save();
-    ASSERT_TRUE(runUntil([&] { return hour->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     ASSERT_EQ(storedMessages().size(), 1);
     EXPECT_EQ(storedMessages()[0].text_, QStringLiteral("Bob: recent"));
     EXPECT_EQ(await(database->run([](SqlSession &s) {
@@ -300,11 +316,10 @@ TEST_F(ChannelSettingsTest, RetentionRowsStoreTheirSecondsAndPurgeOnlyThatChanne
 
 TEST_F(ChannelSettingsTest, AStoredRetentionOfNoChoiceMarksNoRow) {
     await(database->updateChannelMessageRetention(storedChannel()->id, 7200));
-    auto retention = openScreen<ChannelMessageRetentionSettingsScreenState>("ChannelMessageRetentionSettingsScreen",
-                                                                            *storedChannel());
-    EXPECT_EQ(retention->selectedIndex(), -1);
+    ChannelMessageRetentionSettingsScreenState retention({.channel = *storedChannel()});
+    EXPECT_EQ(retention.selectedIndex(), -1);
     QStringList labels;
-    for (const QVariant &choice : retention->choices())
+    for (const QVariant &choice : retention.choices())
         labels.append(choice.toMap().value(QStringLiteral("label")).toString());
     EXPECT_EQ(labels,
               QStringList({"Keep All", "1 Hour", "6 Hours", "12 Hours", "1 Day", "3 Days", "7 Days", "30 Days"}));
@@ -325,15 +340,16 @@ TEST_F(ChannelSettingsTest, NotificationChoicesWriteBothFlags) {
     };
     for (const auto &c : cases) {
         await(database->updateChannelNotifications(secret, c.storedNew, c.storedMention));
-        auto notifications =
-            openScreen<ChannelNotificationSettingsScreenState>("ChannelNotificationSettingsScreen", *storedChannel());
+        const QPointer<ChannelNotificationSettingsScreenState> notifications =
+            openScreen<ChannelNotificationSettingsScreenState>(*storedChannel());
+        ASSERT_TRUE(notifications);
         EXPECT_EQ(notifications->selectedIndex(), c.shown);
         notifications->select(c.chosen);
         notifications->save();
-        ASSERT_TRUE(runUntil([&] { return notifications->isIdle(); }));
+        // Saved, the screen closes.
+        ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
         EXPECT_EQ(storedChannel()->isNewMessageNotificationEnabled, c.writtenNew);
         EXPECT_EQ(storedChannel()->isSelfMentionNotificationEnabled, c.writtenMention);
-        EXPECT_TRUE(navigator.stack.empty());
     }
     EXPECT_TRUE(presenter.messageBars.empty());
 }

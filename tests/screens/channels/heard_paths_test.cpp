@@ -124,8 +124,7 @@ TEST_F(HeardPathsStateTest, HeardRepeatsListTheRepeatersAndFollowTheDiscoverList
     await(database->upsertChannelMessageHeardRepeat(mine, QByteArray::fromHex("0166"), 2, 5.5));
     await(database->upsertChannelMessageHeardRepeat(mine, QByteArray::fromHex("3f"), 1, -3));
 
-    HeardRepeatsScreenState repeats;
-    repeats.open(mine);
+    HeardRepeatsScreenState repeats({.channelMessageId = mine});
     ASSERT_TRUE(runUntil([&] { return repeats.entries()->rowCount() == 2 && repeats.isIdle(); }));
     EXPECT_EQ(repeats.title(), QStringLiteral("Heard 2 Repeats"));
     EXPECT_EQ(role(repeats.entries(), 0, "title").toString(), QStringLiteral("Hill"));
@@ -135,8 +134,7 @@ TEST_F(HeardPathsStateTest, HeardRepeatsListTheRepeatersAndFollowTheDiscoverList
     EXPECT_EQ(role(repeats.entries(), 1, "hopsText").toString(), QString());
 
     // A second open screen follows the choice made on the first at once.
-    HeardViaScreenState via;
-    via.open(mine, QStringLiteral("Bob"));
+    HeardViaScreenState via({.channelMessageId = mine, .senderName = QStringLiteral("Bob")});
     ASSERT_TRUE(runUntil([&] { return via.entries()->rowCount() == 2 && via.isIdle(); }));
     repeats.toggleDiscoverList();
     ASSERT_TRUE(runUntil([&] { return role(via.entries(), 0, "manyRepeaters").toBool(); }));
@@ -149,17 +147,23 @@ TEST_F(HeardPathsStateTest, HeardViaShowsADirectHearingWithTheSenderAndAnEnglish
     const int64_t received = addMessage(QStringLiteral("Bob: hi"));
     await(database->upsertChannelMessageHeardRepeat(received, QByteArray(), 0, 9));
     await(database->upsertChannelMessageHeardRepeat(received, QByteArray::fromHex("3f"), 1, 2));
-    HeardViaScreenState via;
-    via.open(received, QStringLiteral("Bob"));
-    ASSERT_TRUE(runUntil([&] { return via.entries()->rowCount() == 2 && via.isIdle(); }));
-    EXPECT_EQ(via.title(), QStringLiteral("Heard 2 Times"));
-    EXPECT_TRUE(role(via.entries(), 0, "heardDirect").toBool());
-    EXPECT_EQ(role(via.entries(), 0, "title").toString(), QStringLiteral("Bob"));
-    EXPECT_EQ(role(via.entries(), 0, "knownRepeatersText").toString(), QStringLiteral("Heard Direct"));
-    EXPECT_EQ(role(via.entries(), 1, "title").toString(), QStringLiteral("<Unknown Repeater 3f>"));
+    // Opened from the received message's menu in the conversation.
+    openState();
+    state->openHeardVia(received, QStringLiteral("Bob"));
+    HeardViaScreenState *via = navigator.top<HeardViaScreenState>();
+    ASSERT_TRUE(via);
+    EXPECT_EQ(via->senderName(), QStringLiteral("Bob"));
+    ASSERT_TRUE(runUntil([&] { return via->entries()->rowCount() == 2 && via->isIdle(); }));
+    EXPECT_EQ(via->title(), QStringLiteral("Heard 2 Times"));
+    EXPECT_TRUE(role(via->entries(), 0, "heardDirect").toBool());
+    EXPECT_EQ(role(via->entries(), 0, "title").toString(), QStringLiteral("Bob"));
+    EXPECT_EQ(role(via->entries(), 0, "knownRepeatersText").toString(), QStringLiteral("Heard Direct"));
+    EXPECT_EQ(role(via->entries(), 1, "title").toString(), QStringLiteral("<Unknown Repeater 3f>"));
 
-    via.openPath(1);
-    ASSERT_EQ(navigator.pushed.size(), 1u);
-    EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("ViewPathScreen"));
-    EXPECT_EQ(navigator.pushed[0].arguments.value(QStringLiteral("originName")).toString(), QStringLiteral("Bob"));
+    via->openPath(1);
+    ASSERT_EQ(navigator.pushed.size(), 2u);
+    EXPECT_EQ(navigator.pushed[1].name, QStringLiteral("ViewPathScreen"));
+    EXPECT_EQ(navigator.pushed[1].arguments.value(QStringLiteral("originName")).toString(), QStringLiteral("Bob"));
+    while (!navigator.stack.empty())
+        navigator.closeTop();
 }

@@ -275,9 +275,6 @@ ApplicationWindow {
         SetupCompleteTab { width: 240; height: 200 }
         SetupPage { width: 120; height: 60; Label { text: "Page" } }
         SetupPageDot { text: "Device Setup"; current: true }
-        HeardRepeatsScreen { width: 240; height: 120; channelMessageId: 1 }
-        HeardViaScreen { width: 240; height: 120; channelMessageId: 1; senderName: "Bob" }
-        HeardPathsPage { width: 240; height: 120; pathsState: HeardViaScreenState {} }
         QuickMessagesScreen { width: 240; height: 120 }
         AddQuickMessageScreen { width: 240; height: 120 }
         // The contact screens without a current database.
@@ -314,12 +311,6 @@ ApplicationWindow {
         AddChannelScreen { width: 300; height: 300 }
         CreateChannelScreen { width: 300; height: 300; title: "Create"; icon: "lock"; showSecretInput: true; regionScope: "nz" }
         ShareChannelScreen { width: 300; height: 300; showContinueButton: true }
-        ChannelSettingsScreen { width: 300; height: 300; channelIdx: 0 }
-        RenameChannelScreen { width: 300; height: 200; channelIdx: 0 }
-        ChannelMessageRetentionSettingsScreen { width: 300; height: 300; channelIdx: 0 }
-        ChannelNotificationSettingsScreen { width: 300; height: 300; channelIdx: 0 }
-        ChannelParticipantsScreen { width: 300; height: 300; participantNames: ["Bob"] }
-        BlockedChannelSendersScreen { width: 300; height: 300; channelIdx: 0 }
         // Remote management without a radio: nothing requested, every control shown.
         RepeaterLoginScreen { width: 240; height: 200 }
         RoomLoginScreen { width: 240; height: 200 }
