@@ -11,11 +11,9 @@ import Trellune
 Page {
     id: page
 
-    title: Strings.select_channel
+    required property ChannelSelectorBottomSheetState screenState
 
-    ChannelSelectorBottomSheetState {
-        id: pickerState
-    }
+    title: Strings.select_channel
 
     CustomSearchBarController {
         id: searchController
@@ -36,7 +34,7 @@ Page {
                     name: "close"
                     color: "white"
                 }
-                onClicked: pickerState.close()
+                onClicked: page.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -57,15 +55,15 @@ Page {
                 Layout.margins: 8
                 controller: searchController
                 autofocus: true
-                onSearchChanged: text => pickerState.setSearch(text)
+                onSearchChanged: text => page.screenState.setSearch(text)
             }
             ListView {
                 objectName: "pickerList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count > 0
+                visible: page.screenState.count > 0
                 clip: true
-                model: pickerState.model
+                model: page.screenState.model
 
                 delegate: ItemDelegate {
                     id: channelRow
@@ -79,7 +77,7 @@ Page {
                     width: ListView.view.width
                     Accessible.name: name
                     Accessible.description: typeLabel
-                    onClicked: pickerState.choose(index)
+                    onClicked: page.screenState.choose(index)
 
                     contentItem: RowLayout {
                         spacing: 16
@@ -134,16 +132,14 @@ Page {
                 objectName: "emptyView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count === 0
-                iconName: pickerState.search.length > 0 ? "search" : "tag"
-                title: pickerState.search.length > 0 ? Strings.no_results : Strings.no_channels
-                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                visible: page.screenState.count === 0
+                iconName: page.screenState.search.length > 0 ? "search" : "tag"
+                title: page.screenState.search.length > 0 ? Strings.no_results : Strings.no_channels
+                subtitle: page.screenState.search.length > 0 ? Strings.nothing_matches_your_search_query
                                                         : Strings.no_channels_info
-                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : ""
+                actionLabel: page.screenState.search.length > 0 ? Strings.clear_search : ""
                 action: () => searchController.clear()
             }
         }
     }
-
-    Component.onCompleted: pickerState.open()
 }

@@ -12,18 +12,11 @@ import Trellune
 Page {
     id: sheet
 
-    // The sheet's arguments, as the bubble opens it.
-    property var message
-    property bool isOutgoing: false
-    property var actions: []
+    required property ContactMessageActionsSheetState screenState
 
     implicitWidth: 360
     implicitHeight: 640
     title: Strings.message_actions
-
-    MessageActionsSheetState {
-        id: sheetState
-    }
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -40,7 +33,7 @@ Page {
                     name: "close"
                     color: Theme.onAppBar
                 }
-                onClicked: sheetState.close()
+                onClicked: sheet.screenState.goBack()
             }
             Label {
                 Layout.fillWidth: true
@@ -63,13 +56,13 @@ Page {
                 objectName: "messageCopy"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                isOutgoing: sheet.isOutgoing
-                message: sheet.message
+                isOutgoing: sheet.screenState.isOutgoing
+                message: sheet.screenState.message
                 showDetails: true
             }
 
             Repeater {
-                model: sheet.actions
+                model: sheet.screenState.actions
 
                 delegate: BottomSheetActionCard {
                     required property var modelData
@@ -80,7 +73,7 @@ Page {
                     Layout.rightMargin: 8
                     iconName: modelData.icon
                     title: modelData.title
-                    onTapped: sheetState.choose(modelData.action)
+                    onTapped: sheet.screenState.choose(modelData.action)
                 }
             }
         }

@@ -12,18 +12,9 @@ import Trellune
 Page {
     id: page
 
-    title: Strings.select_contact
-    property bool multiSelect: false
-    // A list of advert types, or null for every type.
-    property var allowedTypes: null
-    property var excludedKeys: []
-    property var initialTypes: [1, 2, 3, 4]
-    property string emptyTitle: Strings.no_contacts
-    property string emptySubtitle: Strings.you_dont_have_any_contacts
+    required property ContactSelectorBottomSheetState screenState
 
-    ContactSelectorBottomSheetState {
-        id: pickerState
-    }
+    title: screenState.title
 
     CustomSearchBarController {
         id: searchController
@@ -44,7 +35,7 @@ Page {
                     name: "close"
                     color: "white"
                 }
-                onClicked: pickerState.close()
+                onClicked: page.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -52,14 +43,14 @@ Page {
             }
             ToolButton {
                 objectName: "confirmButton"
-                visible: page.multiSelect
+                visible: page.screenState.multiSelect
                 text: page.title
                 Accessible.name: text
                 contentItem: Icon {
                     name: "check"
                     color: "white"
                 }
-                onClicked: pickerState.confirm()
+                onClicked: page.screenState.confirm()
             }
         }
     }
@@ -76,20 +67,20 @@ Page {
                 Layout.margins: 8
                 controller: searchController
                 autofocus: true
-                onSearchChanged: text => pickerState.setSearch(text)
+                onSearchChanged: text => page.screenState.setSearch(text)
                 filterMenu: FilterPopupMenu {
                     objectName: "typeFilter"
-                    plainEntries: pickerState.filters
-                    onChosen: entry => pickerState.toggleType(entry.type)
+                    plainEntries: page.screenState.filters
+                    onChosen: entry => page.screenState.toggleType(entry.type)
                 }
             }
             ListView {
                 objectName: "pickerList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count > 0
+                visible: page.screenState.count > 0
                 clip: true
-                model: pickerState.model
+                model: page.screenState.model
 
                 delegate: ItemDelegate {
                     id: contactRow
@@ -103,7 +94,7 @@ Page {
                     width: ListView.view.width
                     Accessible.name: name
                     Accessible.description: shortKey
-                    onClicked: pickerState.choose(index)
+                    onClicked: page.screenState.choose(index)
 
                     contentItem: RowLayout {
                         spacing: 16
@@ -129,11 +120,11 @@ Page {
                             }
                         }
                         CheckBox {
-                            visible: pickerState.multiSelect
+                            visible: page.screenState.multiSelect
                             checkable: false
                             checked: contactRow.selected
                             Accessible.name: contactRow.name
-                            onClicked: pickerState.choose(contactRow.index)
+                            onClicked: page.screenState.choose(contactRow.index)
                         }
                     }
                 }
@@ -142,16 +133,14 @@ Page {
                 objectName: "emptyView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count === 0
-                iconName: pickerState.search.length > 0 ? "search" : "sensors"
-                title: pickerState.search.length > 0 ? Strings.no_results : page.emptyTitle
-                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
-                                                        : page.emptySubtitle
-                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : ""
+                visible: page.screenState.count === 0
+                iconName: page.screenState.search.length > 0 ? "search" : "sensors"
+                title: page.screenState.search.length > 0 ? Strings.no_results : page.screenState.emptyTitle
+                subtitle: page.screenState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                                                        : page.screenState.emptySubtitle
+                actionLabel: page.screenState.search.length > 0 ? Strings.clear_search : ""
                 action: () => searchController.clear()
             }
         }
     }
-
-    Component.onCompleted: pickerState.open(multiSelect, allowedTypes, excludedKeys, initialTypes)
 }

@@ -11,16 +11,9 @@ import Trellune
 Page {
     id: page
 
-    title: Strings.known_repeaters
-    // The hop's bytes.
-    property var prefix
-    // Contact rows, then DiscoveredContact rows, as the caller matched them.
-    property var contacts: []
-    property var discoveredContacts: []
+    required property KnownRepeatersBottomSheetState screenState
 
-    KnownRepeatersBottomSheetState {
-        id: pickerState
-    }
+    title: Strings.known_repeaters
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -37,12 +30,12 @@ Page {
                     name: "close"
                     color: "white"
                 }
-                onClicked: pickerState.close()
+                onClicked: page.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
                 title: page.title
-                subtitle: (Strings.localeName, Strings.format("for_prefix_x", [pickerState.prefixText]))
+                subtitle: (Strings.localeName, Strings.format("for_prefix_x", [page.screenState.prefixText]))
             }
         }
     }
@@ -61,9 +54,9 @@ Page {
             objectName: "pickerList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: pickerState.count > 0
+            visible: page.screenState.count > 0
             clip: true
-            model: pickerState.model
+            model: page.screenState.model
 
             delegate: ItemDelegate {
                 id: nodeRow
@@ -76,7 +69,7 @@ Page {
                 width: ListView.view.width
                 Accessible.name: name
                 Accessible.description: shortKey
-                onClicked: pickerState.choose(index)
+                onClicked: page.screenState.choose(index)
 
                 contentItem: RowLayout {
                     spacing: 16
@@ -113,12 +106,10 @@ Page {
             objectName: "emptyView"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: pickerState.count === 0
+            visible: page.screenState.count === 0
             iconName: "sensors"
             title: Strings.no_repeaters
             subtitle: Strings.theres_no_known_repeaters_for_this_hop
         }
     }
-
-    Component.onCompleted: pickerState.open(prefix, contacts, discoveredContacts)
 }

@@ -11,11 +11,9 @@ import Trellune
 Page {
     id: page
 
-    title: Strings.new_chat
+    required property NewChatSelectorBottomSheetState screenState
 
-    NewChatSelectorBottomSheetState {
-        id: pickerState
-    }
+    title: Strings.new_chat
 
     CustomSearchBarController {
         id: searchController
@@ -36,7 +34,7 @@ Page {
                     name: "close"
                     color: "white"
                 }
-                onClicked: pickerState.close()
+                onClicked: page.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -57,7 +55,7 @@ Page {
                 Layout.margins: 8
                 controller: searchController
                 autofocus: true
-                onSearchChanged: text => pickerState.setSearch(text)
+                onSearchChanged: text => page.screenState.setSearch(text)
             }
             Flickable {
                 objectName: "chips"
@@ -66,7 +64,7 @@ Page {
                 Layout.rightMargin: 8
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
-                visible: pickerState.chips.length > 0
+                visible: page.screenState.chips.length > 0
                 implicitHeight: chipRow.implicitHeight
                 contentWidth: chipRow.implicitWidth
                 flickableDirection: Flickable.HorizontalFlick
@@ -78,14 +76,14 @@ Page {
                     spacing: 4
 
                     Repeater {
-                        model: pickerState.chips
+                        model: page.screenState.chips
 
                         FilterPill {
                             required property var modelData
 
                             label: modelData.label
                             selected: modelData.selected
-                            onTapped: pickerState.setFilter(modelData.filter)
+                            onTapped: page.screenState.setFilter(modelData.filter)
                         }
                     }
                 }
@@ -94,9 +92,9 @@ Page {
                 objectName: "pickerList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count > 0
+                visible: page.screenState.count > 0
                 clip: true
-                model: pickerState.model
+                model: page.screenState.model
 
                 delegate: ItemDelegate {
                     id: chatRow
@@ -111,7 +109,7 @@ Page {
                     width: ListView.view.width
                     Accessible.name: name
                     Accessible.description: subtitle
-                    onClicked: pickerState.choose(index)
+                    onClicked: page.screenState.choose(index)
 
                     contentItem: RowLayout {
                         spacing: 16
@@ -156,16 +154,14 @@ Page {
                 objectName: "emptyView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: pickerState.count === 0
-                iconName: pickerState.search.length > 0 ? "search" : "person"
-                title: pickerState.search.length > 0 ? Strings.no_results : Strings.no_contacts
-                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                visible: page.screenState.count === 0
+                iconName: page.screenState.search.length > 0 ? "search" : "person"
+                title: page.screenState.search.length > 0 ? Strings.no_results : Strings.no_contacts
+                subtitle: page.screenState.search.length > 0 ? Strings.nothing_matches_your_search_query
                                                         : Strings.you_dont_have_any_contacts
-                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : ""
+                actionLabel: page.screenState.search.length > 0 ? Strings.clear_search : ""
                 action: () => searchController.clear()
             }
         }
     }
-
-    Component.onCompleted: pickerState.open()
 }

@@ -12,11 +12,9 @@ import Trellune
 Page {
     id: page
 
-    title: Strings.select_radio_settings
+    required property SuggestedRadioSettingsSelectorBottomSheetState screenState
 
-    SuggestedRadioSettingsSelectorBottomSheetState {
-        id: pickerState
-    }
+    title: Strings.select_radio_settings
 
     CustomSearchBarController {
         id: searchController
@@ -37,7 +35,7 @@ Page {
                     name: "close"
                     color: "white"
                 }
-                onClicked: pickerState.close()
+                onClicked: page.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -59,20 +57,20 @@ Page {
             InfoBannerWidget {
                 objectName: "infoBanner"
                 Layout.fillWidth: true
-                visible: pickerState.infoMessage.length > 0
-                text: pickerState.infoMessage
+                visible: page.screenState.infoMessage.length > 0
+                text: page.screenState.infoMessage
             }
             CustomSearchBar {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 controller: searchController
-                onSearchChanged: text => pickerState.setSearch(text)
+                onSearchChanged: text => page.screenState.setSearch(text)
             }
             BusyIndicator {
                 objectName: "loadingIndicator"
                 Layout.alignment: Qt.AlignCenter
                 Layout.fillHeight: true
-                visible: pickerState.loading
+                visible: page.screenState.loading
                 running: visible
             }
             ListView {
@@ -81,14 +79,14 @@ Page {
                 objectName: "pickerList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: !pickerState.loading && pickerState.count > 0
+                visible: !page.screenState.loading && page.screenState.count > 0
                 clip: true
-                model: pickerState.model
+                model: page.screenState.model
                 boundsBehavior: Flickable.DragOverBounds
                 // Pulled down past its top and let go: the presets are read again.
                 onDragEnded: {
                     if (verticalOvershoot < -64)
-                        pickerState.reload();
+                        page.screenState.reload();
                 }
 
                 BusyIndicator {
@@ -110,7 +108,7 @@ Page {
                     width: ListView.view.width
                     Accessible.name: title
                     Accessible.description: description
-                    onClicked: pickerState.choose(index)
+                    onClicked: page.screenState.choose(index)
 
                     contentItem: ColumnLayout {
                         spacing: 2
@@ -136,21 +134,19 @@ Page {
                 objectName: "emptyView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: !pickerState.loading && pickerState.count === 0
-                iconName: pickerState.search.length > 0 ? "search" : "info"
-                title: pickerState.search.length > 0 ? Strings.no_results : Strings.no_suggested_settings
-                subtitle: pickerState.search.length > 0 ? Strings.nothing_matches_your_search_query
+                visible: !page.screenState.loading && page.screenState.count === 0
+                iconName: page.screenState.search.length > 0 ? "search" : "info"
+                title: page.screenState.search.length > 0 ? Strings.no_results : Strings.no_suggested_settings
+                subtitle: page.screenState.search.length > 0 ? Strings.nothing_matches_your_search_query
                                                         : Strings.we_dont_have_any_suggestions_available
-                actionLabel: pickerState.search.length > 0 ? Strings.clear_search : Strings.reload
+                actionLabel: page.screenState.search.length > 0 ? Strings.clear_search : Strings.reload
                 action: () => {
-                    if (pickerState.search.length > 0)
+                    if (page.screenState.search.length > 0)
                         searchController.clear();
                     else
-                        pickerState.reload();
+                        page.screenState.reload();
                 }
             }
         }
     }
-
-    Component.onCompleted: pickerState.reload()
 }

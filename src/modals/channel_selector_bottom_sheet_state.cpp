@@ -4,10 +4,11 @@
 #include "modals/picker_lists.h"
 #include "utils/channel_util.h"
 
-ChannelSelectorBottomSheetState::ChannelSelectorBottomSheetState(QObject *parent)
-    : PickerPage({"name", "iconName", "typeLabel", "region"}, parent) {}
+const ScreenRegistration &ChannelSelectorBottomSheetState::registration =
+    ScreenRegistry::add<ChannelSelectorBottomSheetState>("ChannelSelectorBottomSheet");
 
-void ChannelSelectorBottomSheetState::open() {
+ChannelSelectorBottomSheetState::ChannelSelectorBottomSheetState(Args, QObject *parent)
+    : PickerPage({"name", "iconName", "typeLabel", "region"}, parent) {
     _database = DatabaseManager::currentDatabase();
     if (!_database) return;
     _watch = _database->watchChannels();
@@ -34,5 +35,5 @@ void ChannelSelectorBottomSheetState::rebuild() {
 
 void ChannelSelectorBottomSheetState::choose(int row) {
     if (row < 0 || row >= _shown.size()) return;
-    closeWith(QVariant::fromValue(_shown.at(row)));
+    close(_shown.at(row));
 }

@@ -2,21 +2,24 @@
 
 #include "database/watched_query.h"
 #include "modals/picker_page.h"
+#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 
 // The channel picker: the stored channels without unused slots, by name,
-// searched by name. A choice closes the page with the Channel row.
+// searched by name, following the current database when one is open. A
+// choice closes the page with the Channel row.
 class ChannelSelectorBottomSheetState : public PickerPage {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
 public:
-    static constexpr const char *screenName = "ChannelSelectorBottomSheet";
+    struct Args {};
+    using Result = Channel;
+    static const ScreenRegistration &registration;
 
-    explicit ChannelSelectorBottomSheetState(QObject *parent = nullptr);
+    explicit ChannelSelectorBottomSheetState(Args args, QObject *parent = nullptr);
 
-    // Follows the channels of the current database, when one is open.
-    Q_INVOKABLE void open();
     Q_INVOKABLE void choose(int row);
 
 protected:

@@ -18,24 +18,17 @@ QString typeLabel(int type) {
 }
 } // namespace
 
-ContactSelectorBottomSheetState::ContactSelectorBottomSheetState(QObject *parent)
-    : PickerPage({"name", "type", "shortKey", "selected"}, parent) {}
+const ScreenRegistration &ContactSelectorBottomSheetState::registration =
+    ScreenRegistry::add<ContactSelectorBottomSheetState>("ContactSelectorBottomSheet");
 
-void ContactSelectorBottomSheetState::open(bool multiSelect, const QVariant &allowedTypes,
-                                           const QStringList &excludedKeys, const QVariantList &initialTypes) {
-    _multiSelect = multiSelect;
-    if (allowedTypes.isValid() && !allowedTypes.isNull()) {
-        QList<int> types;
-        for (const QVariant &type : allowedTypes.toList())
-            types.append(type.toInt());
-        _options.allowedTypes = types;
-    }
-    _options.excludedKeys = QSet<QString>(excludedKeys.begin(), excludedKeys.end());
-    for (const QVariant &type : initialTypes) {
-        const int value = type.toInt();
-        if (value >= 1 && value <= 4) _types[size_t(value - 1)] = true;
-    }
-    Q_EMIT filtersChanged();
+ContactSelectorBottomSheetState::ContactSelectorBottomSheetState(Args args, QObject *parent)
+    : PickerPage({"name", "type", "shortKey", "selected"}, parent), _title(std::move(args.title)),
+      _emptyTitle(std::move(args.emptyTitle)), _emptySubtitle(std::move(args.emptySubtitle)),
+      _multiSelect(args.multiSelect) {
+    _options.allowedTypes = std::move(args.allowedTypes);
+    _options.excludedKeys = QSet<QString>(args.excludedKeys.begin(), args.excludedKeys.end());
+    for (const int type : std::as_const(args.initialTypes))
+        if (type >= 1 && type <= 4) _types[size_t(type - 1)] = true;
     _database = DatabaseManager::currentDatabase();
     if (!_database) return;
     _watch = _database->watchContacts();
@@ -43,6 +36,18 @@ void ContactSelectorBottomSheetState::open(bool multiSelect, const QVariant &all
         _contacts = PickerLists::contacts(contacts, _options);
         rebuild();
     });
+}
+
+QString ContactSelectorBottomSheetState::title() const {
+    return _title.isEmpty() ? R::strings().select_contact() : _title;
+}
+
+QString ContactSelectorBottomSheetState::emptyTitle() const {
+    return _emptyTitle.isEmpty() ? R::strings().no_contacts() : _emptyTitle;
+}
+
+QString ContactSelectorBottomSheetState::emptySubtitle() const {
+    return _emptySubtitle.isEmpty() ? R::strings().you_dont_have_any_contacts() : _emptySubtitle;
 }
 
 QVariantList ContactSelectorBottomSheetState::filters() const {
@@ -82,7 +87,7 @@ void ContactSelectorBottomSheetState::choose(int row) {
     if (row < 0 || row >= _shown.size()) return;
     const Contact contact = _shown.at(row);
     if (!_multiSelect) {
-        closeWith(QVariant::fromValue(contact));
+        close(QList<Contact>{contact});
         return;
     }
     const auto chosen =
@@ -94,9 +99,4 @@ void ContactSelectorBottomSheetState::choose(int row) {
     rebuild();
 }
 
-void ContactSelectorBottomSheetState::confirm() {
-    QVariantList chosen;
-    for (const Contact &contact : std::as_const(_selected))
-        chosen.append(QVariant::fromValue(contact));
-    closeWith(chosen);
-}
+void ContactSelectorBottomSheetState::confirm() { close(_selected); }

@@ -4,25 +4,12 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 
-KnownRepeatersBottomSheetState::KnownRepeatersBottomSheetState(QObject *parent)
-    : PickerPage({"name", "type", "iconName", "shortKey"}, parent) {}
+const ScreenRegistration &KnownRepeatersBottomSheetState::registration =
+    ScreenRegistry::add<KnownRepeatersBottomSheetState>("KnownRepeatersBottomSheet");
 
-void KnownRepeatersBottomSheetState::open(const QByteArray &prefix, const QVariantList &contacts,
-                                          const QVariantList &discovered) {
-    QList<Contact> contactRows;
-    for (const QVariant &contact : contacts)
-        if (contact.canConvert<Contact>()) contactRows.append(contact.value<Contact>());
-    QList<DiscoveredContact> discoveredRows;
-    for (const QVariant &node : discovered)
-        if (node.canConvert<DiscoveredContact>()) discoveredRows.append(node.value<DiscoveredContact>());
-    open(prefix, contactRows, discoveredRows);
-}
-
-void KnownRepeatersBottomSheetState::open(const QByteArray &prefix, const QList<Contact> &contacts,
-                                          const QList<DiscoveredContact> &discovered) {
-    _prefix = prefix;
-    Q_EMIT prefixChanged();
-    _nodes = PickerLists::knownRepeaters(contacts, discovered);
+KnownRepeatersBottomSheetState::KnownRepeatersBottomSheetState(Args args, QObject *parent)
+    : PickerPage({"name", "type", "iconName", "shortKey"}, parent), _prefix(std::move(args.prefix)),
+      _nodes(PickerLists::knownRepeaters(args.contacts, args.discovered)) {
     rebuild();
 }
 

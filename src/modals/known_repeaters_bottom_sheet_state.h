@@ -2,9 +2,9 @@
 
 #include "modals/picker_lists.h"
 #include "modals/picker_page.h"
+#include "utils/screen_registry.h"
 
 #include <QByteArray>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The known-repeaters page: the nodes whose key matches one hop of a path,
@@ -14,30 +14,34 @@
 class KnownRepeatersBottomSheetState : public PickerPage {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // "<" + the hop's bytes in lower-case hexadecimal + "...>".
-    Q_PROPERTY(QString prefixText READ prefixText NOTIFY prefixChanged)
+    Q_PROPERTY(QString prefixText READ prefixText CONSTANT)
 public:
-    static constexpr const char *screenName = "KnownRepeatersBottomSheet";
+    struct Args {
+        // The hop's bytes.
+        QByteArray prefix;
+        // The matching contacts, then the matching discovered nodes.
+        QList<Contact> contacts;
+        QList<DiscoveredContact> discovered;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     // The screens a tapped node opens, by its key in lower-case hexadecimal.
     static constexpr const char *contactScreenName = "ContactScreen";
     static constexpr const char *discoveredContactScreenName = "DiscoveredContactScreen";
 
-    explicit KnownRepeatersBottomSheetState(QObject *parent = nullptr);
+    explicit KnownRepeatersBottomSheetState(Args args, QObject *parent = nullptr);
 
-    // `contacts`: Contact rows; `discovered`: DiscoveredContact rows.
-    Q_INVOKABLE void open(const QByteArray &prefix, const QVariantList &contacts, const QVariantList &discovered);
-    void open(const QByteArray &prefix, const QList<Contact> &contacts, const QList<DiscoveredContact> &discovered);
     Q_INVOKABLE void choose(int row);
 
     QString prefixText() const;
-
-Q_SIGNALS:
-    void prefixChanged();
 
 protected:
     void rebuild() override;
 
 private:
-    QByteArray _prefix;
+    const QByteArray _prefix;
     QList<PickerLists::KnownRepeater> _nodes;
 };

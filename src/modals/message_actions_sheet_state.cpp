@@ -1,10 +1,28 @@
 #include "modals/message_actions_sheet_state.h"
 
-#include "utils/navigator.h"
+#include "widgets/message_action_rows.h"
 
-MessageActionsSheetState::MessageActionsSheetState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &ChannelMessageActionsSheetState::registration =
+    ScreenRegistry::add<ChannelMessageActionsSheetState>("ChannelMessageActionsSheet");
+const ScreenRegistration &ContactMessageActionsSheetState::registration =
+    ScreenRegistry::add<ContactMessageActionsSheetState>("ContactMessageActionsSheet");
 
-void MessageActionsSheetState::choose(const QString &action) { Navigator::instance().close(_screenId, action); }
+MessageActionsSheetState::MessageActionsSheetState(QVariant message, bool isOutgoing, QStringList actionKeys,
+                                                   QObject *parent)
+    : ScreenState(parent), _message(std::move(message)), _isOutgoing(isOutgoing), _actionKeys(std::move(actionKeys)) {}
 
-void MessageActionsSheetState::close() { Navigator::instance().close(_screenId); }
+MessageActionsSheetState::~MessageActionsSheetState() = default;
+
+QVariantList MessageActionsSheetState::actions() const { return messageActionRows(_actionKeys); }
+
+void MessageActionsSheetState::choose(const QString &action) {
+    if (_actionKeys.contains(action)) close(action);
+}
+
+ChannelMessageActionsSheetState::ChannelMessageActionsSheetState(Args args, QObject *parent)
+    : MessageActionsSheetState(QVariant::fromValue(std::move(args.message)), args.isOutgoing, std::move(args.actions),
+                               parent) {}
+
+ContactMessageActionsSheetState::ContactMessageActionsSheetState(Args args, QObject *parent)
+    : MessageActionsSheetState(QVariant::fromValue(std::move(args.message)), args.isOutgoing, std::move(args.actions),
+                               parent) {}

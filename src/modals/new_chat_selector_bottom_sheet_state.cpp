@@ -7,7 +7,6 @@
 #include "utils/channel_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigation_util.h"
-#include "utils/navigator.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 
@@ -27,10 +26,11 @@ OwnedTask<void> openConversation(PickerLists::NewChatItem item) {
 }
 } // namespace
 
-NewChatSelectorBottomSheetState::NewChatSelectorBottomSheetState(QObject *parent)
-    : PickerPage({"name", "type", "isChannel", "iconName", "subtitle"}, parent) {}
+const ScreenRegistration &NewChatSelectorBottomSheetState::registration =
+    ScreenRegistry::add<NewChatSelectorBottomSheetState>("NewChatSelectorBottomSheet");
 
-void NewChatSelectorBottomSheetState::open() {
+NewChatSelectorBottomSheetState::NewChatSelectorBottomSheetState(Args, QObject *parent)
+    : PickerPage({"name", "type", "isChannel", "iconName", "subtitle"}, parent) {
     _database = DatabaseManager::currentDatabase();
     if (!_database) return;
     _contactsWatch = _database->watchContacts();

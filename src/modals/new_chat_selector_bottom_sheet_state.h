@@ -3,25 +3,28 @@
 #include "database/watched_query.h"
 #include "modals/picker_lists.h"
 #include "modals/picker_page.h"
+#include "utils/screen_registry.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The new chat picker: chat users, room servers and channels together, by
-// name, with filter chips and a search. A choice closes the page and opens
-// the conversation (a room server's login screen).
+// name, with filter chips and a search, following the current database when
+// one is open. A choice closes the page and opens the conversation (a room
+// server's login screen).
 class NewChatSelectorBottomSheetState : public PickerPage {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // One map per chip shown: "filter" (all, dms, channels, rooms), "label", "selected".
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
 public:
-    static constexpr const char *screenName = "NewChatSelectorBottomSheet";
+    struct Args {};
+    using Result = void;
+    static const ScreenRegistration &registration;
 
-    explicit NewChatSelectorBottomSheetState(QObject *parent = nullptr);
+    explicit NewChatSelectorBottomSheetState(Args args, QObject *parent = nullptr);
 
-    // Follows the contacts and channels of the current database, when one is open.
-    Q_INVOKABLE void open();
     Q_INVOKABLE void setFilter(const QString &filter);
     Q_INVOKABLE void choose(int row);
 

@@ -1,9 +1,7 @@
 #include "modals/picker_page.h"
 
-#include "utils/navigator.h"
-
 PickerPage::PickerPage(QList<QByteArray> roles, QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()), _model(new KeyedRowListModel(std::move(roles), this)) {
+    : ScreenState(parent), _model(new KeyedRowListModel(std::move(roles), this)) {
     connect(_model, &QAbstractItemModel::rowsInserted, this, &PickerPage::countChanged);
     connect(_model, &QAbstractItemModel::rowsRemoved, this, &PickerPage::countChanged);
 }
@@ -14,7 +12,3 @@ void PickerPage::setSearch(const QString &search) {
     Q_EMIT searchChanged();
     rebuild();
 }
-
-void PickerPage::close() { closeWith({}); }
-
-void PickerPage::closeWith(const QVariant &result) { Navigator::instance().close(_screenId, result); }

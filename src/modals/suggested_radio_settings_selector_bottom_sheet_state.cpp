@@ -4,8 +4,13 @@
 #include "modals/picker_lists.h"
 #include "preferences.h"
 
-SuggestedRadioSettingsSelectorBottomSheetState::SuggestedRadioSettingsSelectorBottomSheetState(QObject *parent)
-    : PickerPage({"title", "description"}, parent) {}
+const ScreenRegistration &SuggestedRadioSettingsSelectorBottomSheetState::registration =
+    ScreenRegistry::add<SuggestedRadioSettingsSelectorBottomSheetState>("SuggestedRadioSettingsSelectorBottomSheet");
+
+SuggestedRadioSettingsSelectorBottomSheetState::SuggestedRadioSettingsSelectorBottomSheetState(Args, QObject *parent)
+    : PickerPage({"title", "description"}, parent) {
+    reload();
+}
 
 SuggestedRadioSettingsSelectorBottomSheetState::~SuggestedRadioSettingsSelectorBottomSheetState() = default;
 
@@ -15,7 +20,7 @@ void SuggestedRadioSettingsSelectorBottomSheetState::setLoading(bool loading) {
     Q_EMIT loadingChanged();
 }
 
-void SuggestedRadioSettingsSelectorBottomSheetState::reload() { _tasks.start(runReload()); }
+void SuggestedRadioSettingsSelectorBottomSheetState::reload() { start(runReload()); }
 
 OwnedTask<void> SuggestedRadioSettingsSelectorBottomSheetState::runReload() {
     setLoading(true);
@@ -52,5 +57,5 @@ void SuggestedRadioSettingsSelectorBottomSheetState::rebuild() {
 
 void SuggestedRadioSettingsSelectorBottomSheetState::choose(int row) {
     if (row < 0 || row >= _shown.size()) return;
-    closeWith(QVariant::fromValue(_shown.at(row)));
+    close(_shown.at(row));
 }

@@ -2,7 +2,7 @@
 
 #include "api/response/v1/suggested_radio_setting.h"
 #include "modals/picker_page.h"
-#include "utils/task_owner.h"
+#include "utils/screen_registry.h"
 
 #include <QList>
 #include <QString>
@@ -10,19 +10,23 @@
 
 // The suggested radio settings picker: the presets stored from the last
 // configuration at once, then those of a fresh configuration from the web
-// service in their place; searched by title and description. A choice closes
-// the page with the SuggestedRadioSetting.
+// service in their place (from the page's opening, and again on reload());
+// searched by title and description. A choice closes the page with the
+// SuggestedRadioSetting.
 class SuggestedRadioSettingsSelectorBottomSheetState : public PickerPage {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // While the stored presets are read (not while the web service is asked).
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // The configuration's message above the list; empty when none.
     Q_PROPERTY(QString infoMessage READ infoMessage NOTIFY infoMessageChanged)
 public:
-    static constexpr const char *screenName = "SuggestedRadioSettingsSelectorBottomSheet";
+    struct Args {};
+    using Result = SuggestedRadioSetting;
+    static const ScreenRegistration &registration;
 
-    explicit SuggestedRadioSettingsSelectorBottomSheetState(QObject *parent = nullptr);
+    explicit SuggestedRadioSettingsSelectorBottomSheetState(Args args, QObject *parent = nullptr);
     ~SuggestedRadioSettingsSelectorBottomSheetState() override;
 
     // Shows the stored presets, then asks the web service for fresh ones.
@@ -32,8 +36,6 @@ public:
     bool loading() const { return _loading; }
     QString infoMessage() const { return _infoMessage; }
     const QList<SuggestedRadioSetting> &entries() const { return _entries; }
-    // The reloads started so far have ended (tests wait on it).
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void loadingChanged();
@@ -51,5 +53,4 @@ private:
     QString _infoMessage;
     QList<SuggestedRadioSetting> _entries;
     QList<SuggestedRadioSetting> _shown;
-    TaskOwner _tasks;
 };

@@ -4,15 +4,8 @@
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
-#include "modals/channel_selector_bottom_sheet_state.h"
-#include "modals/contact_selector_bottom_sheet_state.h"
-#include "modals/known_repeaters_bottom_sheet_state.h"
-#include "modals/new_chat_selector_bottom_sheet_state.h"
-#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "notifications/notification_manager.h"
-#include "screens/connect/connect_screen_state.h"
 #include "screens/map/position_selector_screen_state.h"
-#include "screens/onboard/setup_screen_state.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
@@ -22,8 +15,6 @@
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
 #include "utils/platform_util.h"
-#include "widgets/channel_message_widget_state.h"
-#include "widgets/contact_message_widget_state.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -73,19 +64,6 @@ void AppStartUpSteps::addOriginPressFilter() {}
 void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
-    NavigatorStack::registerScreen(QString::fromLatin1(ConnectScreenState::screenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
-    NavigatorStack::registerScreen(QString::fromLatin1(ChannelMessageWidgetState::sheetScreenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ChannelMessageActionsSheet.qml")));
-    NavigatorStack::registerScreen(QString::fromLatin1(ContactMessageWidgetState::sheetScreenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ContactMessageActionsSheet.qml")));
-    for (const char *picker : {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
-                               NewChatSelectorBottomSheetState::screenName, KnownRepeatersBottomSheetState::screenName,
-                               SuggestedRadioSettingsSelectorBottomSheetState::screenName})
-        NavigatorStack::registerScreen(QString::fromLatin1(picker),
-                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(picker))));
-    NavigatorStack::registerScreen(QString::fromLatin1(SetupScreenState::screenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("MapScreen"), QUrl(QStringLiteral("qrc:/Trellune/MapScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("DiscoverMapScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
@@ -110,10 +88,8 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    for (const char *screen : {"BluetoothSettingsScreen", "BugReportingSettingsScreen", "QrCodeScannerScreen"}) {
-        NavigatorStack::registerScreen(QString::fromLatin1(screen),
-                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-    }
+    NavigatorStack::registerScreen(QStringLiteral("QrCodeScannerScreen"),
+                                   QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
 }
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {

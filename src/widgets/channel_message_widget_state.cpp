@@ -1,6 +1,7 @@
 #include "widgets/channel_message_widget_state.h"
 
 #include "manager/connection_manager.h"
+#include "modals/message_actions_sheet_state.h"
 #include "r.h"
 #include "utils/channel_util.h"
 #include "utils/clipboard_util.h"
@@ -211,15 +212,13 @@ void ChannelMessageWidgetState::longPress() {
 }
 
 OwnedTask<void> ChannelMessageWidgetState::openSheet() {
-    const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
-                                {QStringLiteral("isOutgoing"), _isOutgoing},
-                                {QStringLiteral("actions"), sheetActions()}};
     const int64_t id = _message.id;
-    const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    const std::optional<QString> choice = co_await Navigator::instance().open<ChannelMessageActionsSheetState>(
+        {.message = _message, .isOutgoing = _isOutgoing, .actions = sheetActionKeys()});
     // A list may have given the row another message meanwhile: the choice was not made for that one.
     if (_message.id != id) co_return;
     // The sheet has closed: the choice runs now, or not at all without one.
-    if (choice.isValid()) runAction(choice.toString());
+    if (choice) runAction(*choice);
 }
 
 void ChannelMessageWidgetState::runAction(const QString &action) {

@@ -49,9 +49,6 @@ class ChannelMessageWidgetState : public QObject {
     // The sheet's actions: one map per action, "action" (its catalogue key), "icon", "title".
     Q_PROPERTY(QVariantList sheetActions READ sheetActions NOTIFY changed)
 public:
-    // The sheet's screen name; its arguments are "message", "isOutgoing" and "actions".
-    static constexpr const char *sheetScreenName = "ChannelMessageActionsSheet";
-
     explicit ChannelMessageWidgetState(QObject *parent = nullptr);
 
     bool isOutgoing() const { return _isOutgoing; }

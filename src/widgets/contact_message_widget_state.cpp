@@ -1,5 +1,6 @@
 #include "widgets/contact_message_widget_state.h"
 
+#include "modals/message_actions_sheet_state.h"
 #include "r.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
@@ -193,14 +194,12 @@ void ContactMessageWidgetState::longPress() {
 }
 
 OwnedTask<void> ContactMessageWidgetState::openSheet() {
-    const QVariantMap arguments{{QStringLiteral("message"), messageValue()},
-                                {QStringLiteral("isOutgoing"), _isOutgoing},
-                                {QStringLiteral("actions"), sheetActions()}};
     const int64_t id = _message.id;
-    const QVariant choice = co_await Navigator::instance().open(QString::fromLatin1(sheetScreenName), arguments);
+    const std::optional<QString> choice = co_await Navigator::instance().open<ContactMessageActionsSheetState>(
+        {.message = _message, .isOutgoing = _isOutgoing, .actions = sheetActionKeys()});
     // A list may have given the row another message meanwhile: the choice was not made for that one.
     if (_message.id != id) co_return;
-    if (choice.isValid()) runAction(choice.toString());
+    if (choice) runAction(*choice);
 }
 
 void ContactMessageWidgetState::runAction(const QString &action) {

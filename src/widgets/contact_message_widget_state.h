@@ -47,9 +47,6 @@ class ContactMessageWidgetState : public QObject {
     Q_PROPERTY(QColor textColour READ textColour NOTIFY changed)
     Q_PROPERTY(QVariantList sheetActions READ sheetActions NOTIFY changed)
 public:
-    // The sheet's screen name; its arguments are "message", "isOutgoing" and "actions".
-    static constexpr const char *sheetScreenName = "ContactMessageActionsSheet";
-
     explicit ContactMessageWidgetState(QObject *parent = nullptr);
 
     bool isOutgoing() const { return _isOutgoing; }

@@ -6,6 +6,8 @@
 #include "database/rows/contact.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "modals/channel_selector_bottom_sheet_state.h"
+#include "modals/contact_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "r.h"
 #include "utils/contact_util.h"
@@ -30,16 +32,6 @@ QVariantMap menuEntry(const char *action, const char *icon, const QString &title
     return {{QStringLiteral("action"), QString::fromLatin1(action)},
             {QStringLiteral("icon"), QString::fromLatin1(icon)},
             {QStringLiteral("title"), title}};
-}
-
-// A picker answers with the chosen row, or with a list holding it.
-template <typename T> std::optional<T> chosen(const QVariant &result) {
-    if (result.metaType() == QMetaType::fromType<T>()) return result.value<T>();
-    if (result.metaType() == QMetaType::fromType<QVariantList>()) {
-        const QVariantList list = result.toList();
-        if (list.size() == 1) return chosen<T>(list.constFirst());
-    }
-    return std::nullopt;
 }
 
 std::optional<QGeoCoordinate> chosenPosition(const QVariant &result) {
@@ -319,25 +311,17 @@ OwnedTask<void> MessageComposerState::attachOwnPosition() {
 }
 
 OwnedTask<void> MessageComposerState::pickChannel() {
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("title"), R::strings().select_channel());
-    const QVariant result =
-        co_await Navigator::instance().open(QString::fromLatin1(channelSelectorScreenName), arguments);
-    if (const auto channel = chosen<Channel>(result))
-        attachChannel(channel->name, channel->regionScopeName.value_or(QString()), channel->secret);
+    const std::optional<Channel> channel = co_await Navigator::instance().open<ChannelSelectorBottomSheetState>({});
+    if (channel) attachChannel(channel->name, channel->regionScopeName.value_or(QString()), channel->secret);
 }
 
 OwnedTask<void> MessageComposerState::pickContact() {
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("title"), R::strings().select_contact());
-    arguments.insert(QString::fromLatin1("multiSelect"), false);
-    arguments.insert(QString::fromLatin1("excludedKeys"), QStringList());
-    // Every type filter on.
-    arguments.insert(QString::fromLatin1("initialTypes"), QVariantList{1, 2, 4, 3});
-    const QVariant result =
-        co_await Navigator::instance().open(QString::fromLatin1(contactSelectorScreenName), arguments);
-    if (const auto contact = chosen<Contact>(result))
-        attachContact(contact->publicKey, int(contact->type), ContactUtil::getDisplayName(*contact));
+    // One contact, every type filter on.
+    const std::optional<QList<Contact>> contacts =
+        co_await Navigator::instance().open<ContactSelectorBottomSheetState>({});
+    if (!contacts || contacts->size() != 1) co_return;
+    const Contact &contact = contacts->constFirst();
+    attachContact(contact.publicKey, int(contact.type), ContactUtil::getDisplayName(contact));
 }
 
 OwnedTask<void> MessageComposerState::pickPosition() {

@@ -53,8 +53,6 @@ class MessageComposerState : public QObject {
     // The attach menu, one map per entry: "action" (its catalogue key), "icon", "title".
     Q_PROPERTY(QVariantList attachMenu READ attachMenu CONSTANT)
 public:
-    static constexpr const char *channelSelectorScreenName = "ChannelSelectorBottomSheet";
-    static constexpr const char *contactSelectorScreenName = "ContactSelectorBottomSheet";
     static constexpr const char *positionSelectorScreenName = "PositionSelectorScreen";
     static constexpr const char *quickMessagesScreenName = "QuickMessagesScreen";
     static constexpr std::chrono::milliseconds selfInfoTimeout{3000};

@@ -4,44 +4,60 @@
 #include "support/test_support.h"
 #include "utils/navigator.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-// Opens the sheet as a bubble does; the state is made while the sheet is on top, as its view makes it.
+// Opens the sheet as a bubble does, offering copy and delete; the answer
+// lands in `result` once the sheet has closed.
 struct OpenSheet {
-    std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
-    std::unique_ptr<MessageActionsSheetState> state;
+    std::shared_ptr<std::optional<std::optional<QString>>> result =
+        std::make_shared<std::optional<std::optional<QString>>>();
+    QPointer<ChannelMessageActionsSheetState> state;
 
-    OpenSheet() {
-        Navigator::instance().registerScreen(QStringLiteral("ChannelMessageActionsSheet"));
-        auto waiting = [](std::shared_ptr<std::optional<QVariant>> result) -> QCoro::Task<void> {
-            *result = co_await Navigator::instance().open(QString::fromLatin1("ChannelMessageActionsSheet"));
+    explicit OpenSheet(const RecordingNavigatorHost &host) {
+        auto waiting = [](std::shared_ptr<std::optional<std::optional<QString>>> result) -> QCoro::Task<void> {
+            *result = co_await Navigator::instance().open<ChannelMessageActionsSheetState>(
+                {.message = {},
+                 .isOutgoing = false,
+                 .actions = {QStringLiteral("copy_text"), QStringLiteral("delete")}});
         };
         waiting(result);
-        state = std::make_unique<MessageActionsSheetState>();
+        state = host.top<ChannelMessageActionsSheetState>();
     }
 };
 
 TEST(MessageActionsSheet, AChoiceClosesTheSheetWithItAndTheCloseButtonWithNone) {
     RecordingNavigatorHost host;
-    OpenSheet chosen;
+    OpenSheet chosen(host);
+    ASSERT_TRUE(chosen.state);
+    EXPECT_EQ(chosen.state->actions().size(), 2);
     chosen.state->choose(QStringLiteral("copy_text"));
     ASSERT_TRUE(testing_support::runUntil([&] { return chosen.result->has_value(); }));
-    EXPECT_EQ(chosen.result->value(), QVariant(QStringLiteral("copy_text")));
+    EXPECT_EQ(chosen.result->value(), QStringLiteral("copy_text"));
     EXPECT_TRUE(host.stack.empty());
 
-    OpenSheet closed;
-    closed.state->close();
+    OpenSheet closed(host);
+    ASSERT_TRUE(closed.state);
+    closed.state->goBack();
     ASSERT_TRUE(testing_support::runUntil([&] { return closed.result->has_value(); }));
-    EXPECT_FALSE(closed.result->value().isValid());
+    EXPECT_EQ(closed.result->value(), std::nullopt);
 }
 
-TEST(MessageActionsSheet, AChoiceNeverClosesAScreenOpenedAboveTheSheet) {
+// An action the sheet does not offer, or a choice while a screen was opened
+// above the sheet, closes nothing.
+TEST(MessageActionsSheet, AChoiceClosesOnlyTheSheetOnTopWithAnOfferedAction) {
     RecordingNavigatorHost host;
-    OpenSheet sheet;
+    OpenSheet sheet(host);
+    ASSERT_TRUE(sheet.state);
+    sheet.state->choose(QStringLiteral("send_again"));
+    testing_support::processEvents();
+    EXPECT_EQ(host.stack.size(), 1u);
+
     Navigator::instance().registerScreen(QStringLiteral("Above"));
     Navigator::instance().open(QStringLiteral("Above"));
     sheet.state->choose(QStringLiteral("delete"));

@@ -45,11 +45,8 @@ protected:
         Database::setDocumentsDirectoryOverride(_folder.path());
         await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
         database = DatabaseManager::currentDatabase();
-        for (const char *name :
-             {ChannelSelectorBottomSheetState::screenName, ContactSelectorBottomSheetState::screenName,
-              NewChatSelectorBottomSheetState::screenName, KnownRepeatersBottomSheetState::screenName,
-              SuggestedRadioSettingsSelectorBottomSheetState::screenName, "ChannelMessagesScreen",
-              "ContactMessagesScreen", "RoomServerLoginScreen", "ContactScreen", "DiscoveredContactScreen"})
+        for (const char *name : {"ChannelMessagesScreen", "ContactMessagesScreen", "RoomServerLoginScreen",
+                                 "ContactScreen", "DiscoveredContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(name));
     }
     void TearDown() override {
@@ -77,6 +74,12 @@ protected:
             shown << picker.rows()->value(row, "name").toString();
         return shown;
     }
+    // The state of the picker the navigator pushed last.
+    template <typename State> State &top() {
+        State *state = host.top<State>();
+        EXPECT_TRUE(state);
+        return *state;
+    }
     // Waits until the picker shows `expected`.
     static bool shows(const PickerPage &picker, const QStringList &expected) {
         return runUntil([&] { return names(picker) == expected; });
@@ -93,10 +96,9 @@ TEST_F(PickerTest, TheChannelPickerListsUsedSlotsByNameAndClosesWithTheChoice) {
     addChannel(1, QStringLiteral("A"), QByteArray(16, '\x06'));
     addChannel(2, QString(), QByteArray(16, '\0'));
     addChannel(3, QStringLiteral("c"), QByteArray(16, '\x07'));
-    auto opened = Navigator::instance().open(QString::fromLatin1(ChannelSelectorBottomSheetState::screenName));
-    ChannelSelectorBottomSheetState picker;
+    auto opened = Navigator::instance().open<ChannelSelectorBottomSheetState>({});
+    auto &picker = top<ChannelSelectorBottomSheetState>();
     QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    picker.open();
     ASSERT_TRUE(shows(picker, {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(picker.rows()->value(0, "typeLabel").toString(), QStringLiteral("Private Channel"));
 
@@ -106,23 +108,23 @@ TEST_F(PickerTest, TheChannelPickerListsUsedSlotsByNameAndClosesWithTheChoice) {
     EXPECT_EQ(picker.count(), 0);
     picker.setSearch(QString());
     picker.choose(1);
-    const QVariant chosen = await(std::move(opened));
-    ASSERT_TRUE(chosen.canConvert<Channel>());
-    EXPECT_EQ(chosen.value<Channel>().name, QStringLiteral("b"));
+    const std::optional<Channel> chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, QStringLiteral("b"));
     EXPECT_TRUE(host.stack.empty());
 }
 
 TEST_F(PickerTest, TheCloseButtonGivesNoChoiceAndAPageAboveIsNeverClosedInItsPlace) {
-    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
-    ContactSelectorBottomSheetState picker;
-    picker.open(true, {}, {}, {1});
+    auto opened =
+        Navigator::instance().open<ContactSelectorBottomSheetState>({.multiSelect = true, .initialTypes = {1}});
+    auto &picker = top<ContactSelectorBottomSheetState>();
     auto above = Navigator::instance().open(QStringLiteral("ChannelMessagesScreen"));
     picker.confirm();
     EXPECT_EQ(host.stack.size(), 2u);
     host.closeTop();
     await(std::move(above));
-    picker.close();
-    EXPECT_FALSE(await(std::move(opened)).isValid());
+    picker.goBack();
+    EXPECT_EQ(await(std::move(opened)), std::nullopt);
 }
 
 TEST_F(PickerTest, TheContactPickerOffersTheAllowedTypesAndSearchesNamesAndKeys) {
@@ -130,11 +132,11 @@ TEST_F(PickerTest, TheContactPickerOffersTheAllowedTypesAndSearchesNamesAndKeys)
     addContact(keyOf('\x22'), 3, QStringLiteral("Lounge"));
     addContact(keyOf('\x33', "ffab"), 1, QStringLiteral("alice"));
     addContact(keyOf('\x44', "99abc1"), 2, QStringLiteral("Bridge"));
-    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
-    ContactSelectorBottomSheetState picker;
+    auto opened = Navigator::instance().open<ContactSelectorBottomSheetState>(
+        {.allowedTypes = QList<int>{2, 3}, .initialTypes = {2}});
+    auto &picker = top<ContactSelectorBottomSheetState>();
     QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(picker.model(), &QAbstractItemModel::modelReset);
-    picker.open(false, QVariantList{2, 3}, {}, {2});
     ASSERT_TRUE(shows(picker, {QStringLiteral("Bridge"), QStringLiteral("Hill")}));
     const QVariantList filters = picker.filters();
     ASSERT_EQ(filters.size(), 2);
@@ -163,7 +165,10 @@ TEST_F(PickerTest, TheContactPickerOffersTheAllowedTypesAndSearchesNamesAndKeys)
     EXPECT_EQ(resets.size(), 0);
     picker.toggleType(2);
     picker.choose(1);
-    EXPECT_EQ(await(std::move(opened)).value<Contact>().advName, QStringLiteral("Bridge"));
+    const std::optional<QList<Contact>> chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(chosen->size(), 1);
+    EXPECT_EQ(chosen->first().advName, QStringLiteral("Bridge"));
 }
 
 TEST_F(PickerTest, ExcludedKeysCompareInLowerCaseHexAndMultiSelectKeepsTheOrderMade) {
@@ -172,10 +177,12 @@ TEST_F(PickerTest, ExcludedKeysCompareInLowerCaseHexAndMultiSelectKeepsTheOrderM
     addContact(b, 1, QStringLiteral("Ben"));
     addContact(c, 1, QStringLiteral("Cy"));
     addContact(d, 4, QStringLiteral("Dial"));
-    auto opened = Navigator::instance().open(QString::fromLatin1(ContactSelectorBottomSheetState::screenName));
-    ContactSelectorBottomSheetState picker;
-    picker.open(true, QVariantList{1, 2, 4}, {QString::fromLatin1(d.toHex()), QString::fromLatin1(c.toHex().toUpper())},
-                {1, 2, 4});
+    auto opened = Navigator::instance().open<ContactSelectorBottomSheetState>(
+        {.multiSelect = true,
+         .allowedTypes = QList<int>{1, 2, 4},
+         .excludedKeys = {QString::fromLatin1(d.toHex()), QString::fromLatin1(c.toHex().toUpper())},
+         .initialTypes = {1, 2, 4}});
+    auto &picker = top<ContactSelectorBottomSheetState>();
     // The upper-case key excludes nothing.
     ASSERT_TRUE(shows(picker, {QStringLiteral("Ann"), QStringLiteral("Ben"), QStringLiteral("Cy")}));
     picker.choose(2);
@@ -185,18 +192,18 @@ TEST_F(PickerTest, ExcludedKeysCompareInLowerCaseHexAndMultiSelectKeepsTheOrderM
     EXPECT_FALSE(picker.rows()->value(0, "selected").toBool());
     EXPECT_TRUE(picker.rows()->value(2, "selected").toBool());
     picker.confirm();
-    const QVariantList chosen = await(std::move(opened)).toList();
-    ASSERT_EQ(chosen.size(), 2);
-    EXPECT_EQ(chosen[0].value<Contact>().advName, QStringLiteral("Cy"));
-    EXPECT_EQ(chosen[1].value<Contact>().advName, QStringLiteral("Ben"));
+    const std::optional<QList<Contact>> chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(chosen->size(), 2);
+    EXPECT_EQ(chosen->at(0).advName, QStringLiteral("Cy"));
+    EXPECT_EQ(chosen->at(1).advName, QStringLiteral("Ben"));
 }
 
 TEST_F(PickerTest, NewChatListsChatsRoomsAndChannelsTogetherWithItsChips) {
-    auto opened = Navigator::instance().open(QString::fromLatin1(NewChatSelectorBottomSheetState::screenName));
-    NewChatSelectorBottomSheetState picker;
+    auto opened = Navigator::instance().open<NewChatSelectorBottomSheetState>({});
+    auto &picker = top<NewChatSelectorBottomSheetState>();
     QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy listsRead(&picker, &NewChatSelectorBottomSheetState::chipsChanged);
-    picker.open();
     // Once the contacts and the channels are read (each says so once).
     ASSERT_TRUE(runUntil([&] { return listsRead.count() >= 2; }, std::chrono::seconds(20)));
     // Nothing stored: no chips, the "No Contacts" view.
@@ -243,7 +250,7 @@ TEST_F(PickerTest, NewChatListsChatsRoomsAndChannelsTogetherWithItsChips) {
     // A channel closes the page, then its conversation opens.
     picker.setFilter(QStringLiteral("all"));
     picker.choose(0);
-    EXPECT_FALSE(await(std::move(opened)).isValid());
+    await(std::move(opened));
     ASSERT_TRUE(runUntil([&] { return !host.stack.empty(); }));
     EXPECT_EQ(host.stack.back().name, QStringLiteral("ChannelMessagesScreen"));
     EXPECT_EQ(host.stack.back().path, QStringLiteral("/channels/1"));
@@ -269,14 +276,13 @@ TEST_F(PickerTest, KnownRepeatersShowANodeOnceAsTheContactAndOpenItsScreenAbove)
     };
     Contact renamed = contact(shared, 2, QStringLiteral("Hill"));
     renamed.customName = std::optional(QStringLiteral("my hill"));
-    auto opened = Navigator::instance().open(QString::fromLatin1(KnownRepeatersBottomSheetState::screenName));
-    KnownRepeatersBottomSheetState page;
+    auto opened = Navigator::instance().open<KnownRepeatersBottomSheetState>(
+        {.prefix = QByteArray::fromHex("A1"),
+         .contacts = {renamed, contact(contactOnly, 3, QStringLiteral("Lounge"))},
+         .discovered = {discovered(shared, 2, QStringLiteral("Discovered Hill")),
+                        discovered(other, 2, QStringLiteral("Bridge"))}});
+    auto &page = top<KnownRepeatersBottomSheetState>();
     QAbstractItemModelTester tester(page.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    page.open(QByteArray::fromHex("A1"),
-              QVariantList{QVariant::fromValue(renamed),
-                           QVariant::fromValue(contact(contactOnly, 3, QStringLiteral("Lounge")))},
-              QVariantList{QVariant::fromValue(discovered(shared, 2, QStringLiteral("Discovered Hill"))),
-                           QVariant::fromValue(discovered(other, 2, QStringLiteral("Bridge")))});
     EXPECT_EQ(page.prefixText(), QStringLiteral("<a1...>"));
     // By display name without case; the node known both ways once, as the contact.
     EXPECT_EQ(names(page),
@@ -298,11 +304,11 @@ TEST_F(PickerTest, KnownRepeatersShowANodeOnceAsTheContactAndOpenItsScreenAbove)
         host.closeTop();
     }
     // Nothing matched: the empty page.
-    KnownRepeatersBottomSheetState empty;
-    empty.open(QByteArray::fromHex("ff"), QList<Contact>{}, QList<DiscoveredContact>{});
+    KnownRepeatersBottomSheetState empty({.prefix = QByteArray::fromHex("ff")});
     EXPECT_EQ(empty.count(), 0);
-    page.close();
-    EXPECT_FALSE(await(std::move(opened)).isValid());
+    page.goBack();
+    await(std::move(opened));
+    EXPECT_TRUE(host.stack.empty());
 }
 
 namespace {
@@ -349,25 +355,20 @@ TEST_F(SuggestedSettingsPickerTest, StoredPresetsShowAtOnceThenTheFetchedOnesRep
     await(Preferences::configSuggestedRadioSettingsEntries().set(
         QList<SuggestedRadioSetting>{{"Old", "Stored earlier", "915.0", "10", "250", "5", std::nullopt}}));
     server.enqueue(testing_support::ScriptedResponse::json(200, configWith(euEntry + "," + usEntry)));
-    auto opened =
-        Navigator::instance().open(QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName));
-    SuggestedRadioSettingsSelectorBottomSheetState picker;
+    auto opened = Navigator::instance().open<SuggestedRadioSettingsSelectorBottomSheetState>({});
+    auto &picker = top<SuggestedRadioSettingsSelectorBottomSheetState>();
     QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(picker.model(), &QAbstractItemModel::modelReset);
-    // What the list showed after each change of its rows, and whether it was loading.
-    QList<QStringList> shown;
+    // The page reads the stored presets as it opens: they show first.
+    ASSERT_TRUE(runUntil([&] { return picker.count() > 0; }));
+    EXPECT_EQ(titles(picker), QStringList{QStringLiteral("Old")});
+    // The spinner only while the stored presets are read, never while the web service is asked.
     QList<bool> loading;
-    const auto record = [&] { shown.append(titles(picker)); };
-    QObject::connect(picker.model(), &QAbstractItemModel::rowsInserted, record);
-    QObject::connect(picker.model(), &QAbstractItemModel::dataChanged, record);
     QObject::connect(&picker, &SuggestedRadioSettingsSelectorBottomSheetState::loadingChanged,
                      [&] { loading.append(picker.loading()); });
-    picker.reload();
     ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
-    // The spinner only while the stored presets were read.
-    EXPECT_EQ(loading, QList<bool>({true, false}));
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), QStringList{QStringLiteral("Old")});
+    EXPECT_FALSE(picker.loading());
+    EXPECT_FALSE(loading.contains(true));
     EXPECT_EQ(titles(picker), QStringList({QStringLiteral("EU Narrow"), QStringLiteral("US")}));
     EXPECT_EQ(picker.infoMessage(), QStringLiteral("Pick yours"));
     EXPECT_EQ(server.requests().size(), 1u);
@@ -379,9 +380,9 @@ TEST_F(SuggestedSettingsPickerTest, StoredPresetsShowAtOnceThenTheFetchedOnesRep
     picker.setSearch(QStringLiteral("america"));
     EXPECT_EQ(titles(picker), QStringList{QStringLiteral("US")});
     picker.choose(0);
-    const QVariant chosen = await(std::move(opened));
-    ASSERT_TRUE(chosen.canConvert<SuggestedRadioSetting>());
-    const SuggestedRadioSetting preset = chosen.value<SuggestedRadioSetting>();
+    const std::optional<SuggestedRadioSetting> chosen = await(std::move(opened));
+    ASSERT_TRUE(chosen);
+    const SuggestedRadioSetting &preset = *chosen;
     EXPECT_EQ(preset.title, QStringLiteral("US"));
     EXPECT_EQ(preset.frequency, QStringLiteral("910.525"));
     ASSERT_TRUE(preset.networkSettings);
@@ -403,15 +404,13 @@ TEST_F(SuggestedSettingsPickerTest, OfflineTheStoredPresetsStayOrTheEmptyViewOff
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         await(Preferences::configSuggestedRadioSettingsEntries().set(c.stored));
-        SuggestedRadioSettingsSelectorBottomSheetState picker;
-        picker.reload();
+        SuggestedRadioSettingsSelectorBottomSheetState picker({});
         ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
         EXPECT_FALSE(picker.loading());
         EXPECT_EQ(titles(picker), c.expected);
     }
     // "Reload" once back online brings the presets.
-    SuggestedRadioSettingsSelectorBottomSheetState picker;
-    picker.reload();
+    SuggestedRadioSettingsSelectorBottomSheetState picker({});
     ASSERT_TRUE(runUntil([&] { return picker.isIdle(); }));
     EXPECT_EQ(picker.count(), 0);
     useApi(server.url());

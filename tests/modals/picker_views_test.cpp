@@ -5,6 +5,7 @@
 #include "api/api_test_fixture.h"
 #include "database/rows/contact.h"
 #include "database/rows/discovered_contact.h"
+#include "modals/known_repeaters_bottom_sheet_state.h"
 #include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "preferences/temporary_preference_store.h"
@@ -35,17 +36,20 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        state.reset();
         API::setInstanceForTesting(nullptr);
         TemporaryPreferenceStore::TearDown();
     }
 
-    // Loads page `name` with `properties` and shows it.
-    void load(const QString &name, const QVariantMap &properties) {
+    // Loads page `name` with `screenState`, which it keeps, and shows it.
+    void load(const QString &name, std::unique_ptr<QObject> screenState) {
         // Set once per process, before any view loads.
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        view.reset();
+        state = std::move(screenState);
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties(properties);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(name)));
         ASSERT_EQ(view->status(), QQuickView::Ready) << warnings.text();
         view->resize(420, 640);
@@ -65,6 +69,8 @@ protected:
     WarningCapture warnings;
     testing_support::HttpsTestServer server;
     std::unique_ptr<API> api;
+    // The shown page's state; it outlives the page.
+    std::unique_ptr<QObject> state;
     std::unique_ptr<QQuickView> view;
 };
 } // namespace
@@ -83,15 +89,15 @@ TEST_F(PickerViewsTest, KnownRepeatersShowTheNodesOfTheHopOrTheEmptyView) {
     sameHill.type = 2;
     sameHill.advName = QStringLiteral("Hill (discovered)");
     load(QStringLiteral("KnownRepeatersBottomSheet"),
-         {{QStringLiteral("prefix"), QByteArray::fromHex("a1")},
-          {QStringLiteral("contacts"), QVariantList{QVariant::fromValue(hill)}},
-          {QStringLiteral("discoveredContacts"),
-           QVariantList{QVariant::fromValue(bridge), QVariant::fromValue(sameHill)}}});
+         std::make_unique<KnownRepeatersBottomSheetState>(KnownRepeatersBottomSheetState::Args{
+             .prefix = QByteArray::fromHex("a1"), .contacts = {hill}, .discovered = {bridge, sameHill}}));
     ASSERT_TRUE(runUntil([&] { return listCount() == 2; }));
     EXPECT_FALSE(item("emptyView")->isVisible());
     shoot("known-repeaters");
 
-    load(QStringLiteral("KnownRepeatersBottomSheet"), {{QStringLiteral("prefix"), QByteArray::fromHex("ff")}});
+    load(QStringLiteral("KnownRepeatersBottomSheet"),
+         std::make_unique<KnownRepeatersBottomSheetState>(
+             KnownRepeatersBottomSheetState::Args{.prefix = QByteArray::fromHex("ff")}));
     EXPECT_TRUE(item("emptyView")->isVisible());
     shoot("known-repeaters-empty");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -104,7 +110,9 @@ TEST_F(PickerViewsTest, SuggestedSettingsShowTheFetchedPresetsOrOfferReload) {
                           "frequency": "869.618", "spreading_factor": "8", "bandwidth": "62.5", "coding_rate": "8"},
                          {"title": "USA/Canada (Recommended)", "description": "910.525 MHz, SF7, BW 62.5 kHz",
                           "frequency": "910.525", "spreading_factor": "7", "bandwidth": "62.5", "coding_rate": "5"}]}}})json"));
-    load(QStringLiteral("SuggestedRadioSettingsSelectorBottomSheet"), {});
+    load(QStringLiteral("SuggestedRadioSettingsSelectorBottomSheet"),
+         std::make_unique<SuggestedRadioSettingsSelectorBottomSheetState>(
+             SuggestedRadioSettingsSelectorBottomSheetState::Args{}));
     ASSERT_TRUE(runUntil([&] { return listCount() == 2; }));
     EXPECT_TRUE(item("infoBanner")->isVisible());
     shoot("suggested-radio-settings");
@@ -115,9 +123,10 @@ TEST_F(PickerViewsTest, SuggestedSettingsShowTheFetchedPresetsOrOfferReload) {
     api = std::make_unique<API>(
         api_test::options(QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
     API::setInstanceForTesting(api.get());
-    load(QStringLiteral("SuggestedRadioSettingsSelectorBottomSheet"), {});
-    auto *picker = view->rootObject()->findChild<SuggestedRadioSettingsSelectorBottomSheetState *>();
-    ASSERT_TRUE(picker);
+    auto offline = std::make_unique<SuggestedRadioSettingsSelectorBottomSheetState>(
+        SuggestedRadioSettingsSelectorBottomSheetState::Args{});
+    auto *picker = offline.get();
+    load(QStringLiteral("SuggestedRadioSettingsSelectorBottomSheet"), std::move(offline));
     ASSERT_TRUE(runUntil([&] { return picker->isIdle(); }));
     EXPECT_TRUE(item("emptyView")->isVisible());
     EXPECT_FALSE(item("infoBanner")->isVisible());

@@ -126,10 +126,20 @@ QCoro::Task<void> askSingleChoice() {
                                                 QString::fromLatin1("Choice"));
 }
 
+// A machine without Bluetooth, as this one, without the warning QtBluetooth
+// prints when it finds no Bluetooth service; the configuration that the
+// connect screen's Bluetooth tab and the suggested settings page refresh
+// comes from nowhere.
+QCoro::Task<void> withoutBluetoothOrWebService() {
+    static FakeBleCentral noBluetooth;
+    noBluetooth.setSupported(false);
+    BleManager::setCentral(&noBluetooth);
+    co_await API::baseUrlPreference().set(
+        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
+}
+
 QCoro::Task<void> openSetupScreen() {
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("publicKey"), QByteArray(32, 'k'));
-    co_await Navigator::instance().open(QString::fromLatin1(SetupScreenState::screenName), std::move(arguments));
+    co_await Navigator::instance().open<SetupScreenState>({.publicKey = QByteArray(32, 'k')});
 }
 
 // What each case opens in the root view before the tree is read, and the item
@@ -169,16 +179,9 @@ const RootViewScene rootViewScenes[] = {
      "addContactDialog"},
     {"connect screen",
      [] {
-         // A machine without Bluetooth, as this one, without the warning
-         // QtBluetooth prints when it finds no Bluetooth service.
-         static FakeBleCentral noBluetooth;
-         noBluetooth.setSupported(false);
-         BleManager::setCentral(&noBluetooth);
          return []() -> QCoro::Task<void> {
-             // The configuration the Bluetooth tab refreshes comes from nowhere.
-             co_await API::baseUrlPreference().set(
-                 QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
-             co_await Navigator::instance().open(QString::fromLatin1(ConnectScreenState::screenName));
+             co_await withoutBluetoothOrWebService();
+             co_await Navigator::instance().open<ConnectScreenState>({});
          }();
      },
      "tabStack"},
@@ -234,6 +237,7 @@ TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
     ASSERT_TRUE(stack);
     // The registry is filled as the interface's code is loaded.
     ASSERT_TRUE(ScreenRegistry::find(QStringLiteral("RenameContactScreen")));
+    testing_support::await(withoutBluetoothOrWebService());
     quint64 id = 1'000'000;
     for (const ScreenRegistration *screen : ScreenRegistry::all()) {
         SCOPED_TRACE(screen->name.toStdString());

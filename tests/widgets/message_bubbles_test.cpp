@@ -2,6 +2,7 @@
 #include "widgets/contact_message_widget_state.h"
 
 #include "manager/connection_manager.h"
+#include "modals/message_actions_sheet_state.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
@@ -385,13 +386,6 @@ TEST_F(BubbleTest, RoomPostsShowTheirAuthorFoundByKeyPrefix) {
 
 class BubbleSheetTest : public BubbleTest {
 protected:
-    void SetUp() override {
-        BubbleTest::SetUp();
-        for (const char *screen :
-             {ChannelMessageWidgetState::sheetScreenName, ContactMessageWidgetState::sheetScreenName})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
-    }
-
     RecordingNavigatorHost host;
     RecordingDialogPresenter presenter;
 };
@@ -406,12 +400,12 @@ TEST_F(BubbleSheetTest, AChosenActionRunsAfterTheSheetHasClosed) {
 
     state.longPress();
     ASSERT_EQ(host.stack.size(), 1u);
-    const auto &sheet = host.stack.back();
-    EXPECT_EQ(sheet.name, QStringLiteral("ChannelMessageActionsSheet"));
-    EXPECT_TRUE(sheet.arguments.value(QStringLiteral("isOutgoing")).toBool());
-    EXPECT_EQ(sheet.arguments.value(QStringLiteral("message")).value<ChannelMessage>(), state.message());
-    EXPECT_EQ(keysOf(sheet.arguments.value(QStringLiteral("actions")).toList()),
-              QStringList({"send_again", "copy_text", "heard_repeats", "delete"}));
+    EXPECT_EQ(host.stack.back().name, QStringLiteral("ChannelMessageActionsSheet"));
+    const auto *sheet = host.top<ChannelMessageActionsSheetState>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isOutgoing());
+    EXPECT_EQ(sheet->message().value<ChannelMessage>(), state.message());
+    EXPECT_EQ(keysOf(sheet->actions()), QStringList({"send_again", "copy_text", "heard_repeats", "delete"}));
 
     host.closeTop(QStringLiteral("send_again"));
     ASSERT_TRUE(runUntil([&] { return stillOpenWhenRun >= 0; }));

@@ -23,8 +23,7 @@ protected:
     void SetUp() override {
         UserOperationsTest::SetUp();
         for (const char *name :
-             {MessageComposerState::channelSelectorScreenName, MessageComposerState::contactSelectorScreenName,
-              MessageComposerState::positionSelectorScreenName, MessageComposerState::quickMessagesScreenName})
+             {MessageComposerState::positionSelectorScreenName, MessageComposerState::quickMessagesScreenName})
             Navigator::instance().registerScreen(QString::fromLatin1(name));
         composer = std::make_unique<MessageComposerState>();
     }
@@ -356,18 +355,15 @@ TEST_F(MessageComposerTest, PickersAttachWhatTheyReturnAndNothingWhenClosed) {
     quick.text_ = QStringLiteral("On my way");
     const PickerCase cases[] = {
         {"share_channel",
-         MessageComposerState::channelSelectorScreenName,
-         {{QStringLiteral("title"), QStringLiteral("Select Channel")}},
+         "ChannelSelectorBottomSheet",
+         {},
          QVariant::fromValue(channel),
          QStringLiteral(
              "ab trellune://channel/add?name=Hikers&secret=22222222222222222222222222222222&region_scope=%23alps")},
         {"share_contact",
-         MessageComposerState::contactSelectorScreenName,
-         {{QStringLiteral("title"), QStringLiteral("Select Contact")},
-          {QStringLiteral("multiSelect"), false},
-          {QStringLiteral("excludedKeys"), QStringList()},
-          {QStringLiteral("initialTypes"), QVariantList{1, 2, 4, 3}}},
-         QVariant::fromValue(contact),
+         "ContactSelectorBottomSheet",
+         {},
+         QVariant::fromValue(QList<Contact>{contact}),
          QStringLiteral("ab <") + kKeyHex + QStringLiteral(":3:Club room>")},
         {"share_location_from_map",
          MessageComposerState::positionSelectorScreenName,

@@ -2,6 +2,7 @@
 #include "database/rows/contact.h"
 #include "database/rows/contact_message.h"
 #include "manager/connection_manager.h"
+#include "modals/message_actions_sheet_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/recording_dialog_presenter.h"
@@ -20,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimeZone>
@@ -69,8 +71,7 @@ protected:
         TimeUtil::setClockForTesting([] { return kNow; });
         TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
         TimeUtil::setUse24HourFormatForTesting(true);
-        for (const char *screen : {"ChannelMessageActionsSheet", "ContactMessageActionsSheet", "MapScreen",
-                                   "AddContactScreen", "CreateChannelScreen", "ContactScreen"})
+        for (const char *screen : {"MapScreen", "AddContactScreen", "CreateChannelScreen", "ContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         NavigationUtil::setUrlOpener([this](const QUrl &url) {
             openedUrls.append(url.toString());
@@ -99,11 +100,6 @@ protected:
         item("roomPost")->setProperty("contacts", QVariant::fromValue(QList<Contact>{ann}));
         set("failedDirect", contactMessage(QStringLiteral("failed"), QStringLiteral("Are you there?")));
         set("searchedDirect", contactMessage(QStringLiteral("received"), QStringLiteral("Found it")));
-        QQuickItem *sheet = item("channelSheet");
-        sheet->setProperty("message",
-                           QVariant::fromValue(channelMessage(QStringLiteral("Ann: meet at 10: by the hut"))));
-        sheet->setProperty(
-            "actions", item("receivedChannel")->property("bubbleState").value<QObject *>()->property("sheetActions"));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
     }
     void TearDown() override {
@@ -362,7 +358,21 @@ TEST_F(MessageElementsTest, TheHighlightFadesOnceAndTheBackButtonShowsNoBadgeWit
 }
 
 TEST_F(MessageElementsTest, TheSheetShowsTheMessageInDetailsModeAndItsActions) {
-    QQuickItem *sheet = item("channelSheet");
+    // The sheet a long press on the received channel message opens.
+    QStringList actions;
+    for (const QVariant &row :
+         item("receivedChannel")->property("bubbleState").value<QObject *>()->property("sheetActions").toList())
+        actions.append(row.toMap().value(QStringLiteral("action")).toString());
+    ChannelMessageActionsSheetState state(
+        {.message = channelMessage(QStringLiteral("Ann: meet at 10: by the hut")), .actions = actions});
+    QQuickView view(engine.get(), nullptr);
+    view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
+    view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessageActionsSheet.qml")));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << _warnings->text();
+    view.resize(330, 640);
+    view.show();
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
+    QQuickItem *sheet = view.rootObject();
     QQuickItem *copy = child(sheet, "messageCopy");
     EXPECT_EQ(child(copy, "timeLine")->property("text").toString(),
               QStringLiteral("Sent: 10:00\nReceived: 11:00\nPath Hash Size: 2-byte\nSNR: 6.5 dB\nHops: 2"));

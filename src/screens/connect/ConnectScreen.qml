@@ -9,24 +9,32 @@ import Trellune
 Page {
     id: screen
 
+    required property ConnectScreenState screenState
+
     title: screenState.title
-
-    ConnectScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.start()
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
-        AppBarTitle {
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            title: screenState.title
+        RowLayout {
+            anchors.fill: parent
+
+            // Leaves without connecting.
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.back
+                Accessible.name: text
+                Accessible.onPressAction: screen.screenState.goBack()
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: screen.screenState.title
+            }
         }
     }
 
@@ -39,7 +47,7 @@ Page {
         StackLayout {
             objectName: "tabStack"
             anchors.fill: parent
-            currentIndex: screenState.tabIndex
+            currentIndex: screen.screenState.tabIndex
 
             ConnectBleTab {}
             ConnectUsbTab {}
@@ -49,25 +57,25 @@ Page {
 
     footer: TabBar {
         objectName: "tabBar"
-        currentIndex: screenState.tabIndex
+        currentIndex: screen.screenState.tabIndex
 
         ConnectTabButton {
             objectName: "tabBLE"
             text: "BLE"
             iconName: "bluetooth"
-            onClicked: screenState.onBleTabSelected()
+            onClicked: screen.screenState.onBleTabSelected()
         }
         ConnectTabButton {
             objectName: "tabUSB"
             text: "USB"
             iconName: "usb"
-            onClicked: screenState.onUsbTabSelected()
+            onClicked: screen.screenState.onUsbTabSelected()
         }
         ConnectTabButton {
             objectName: "tabWIFI"
             text: "WIFI"
             iconName: "wifi"
-            onClicked: screenState.onWifiTabSelected()
+            onClicked: screen.screenState.onWifiTabSelected()
         }
     }
 

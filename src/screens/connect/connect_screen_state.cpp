@@ -5,17 +5,14 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
-ConnectScreenState::ConnectScreenState(QObject *parent) : QObject(parent) {
+const ScreenRegistration &ConnectScreenState::registration = ScreenRegistry::add<ConnectScreenState>("ConnectScreen");
+
+ConnectScreenState::ConnectScreenState(Args, QObject *parent) : ScreenState(parent) {
     connect(R::instance(), &R::stringsChanged, this, &ConnectScreenState::tabIndexChanged);
+    start(loadPreferences());
 }
 
 ConnectScreenState::~ConnectScreenState() = default;
-
-void ConnectScreenState::openScreen() {
-    _tasks.start([]() -> OwnedTask<void> { co_await Navigator::instance().open(QString::fromLatin1(screenName)); });
-}
-
-void ConnectScreenState::start() { _tasks.start(loadPreferences()); }
 
 OwnedTask<void> ConnectScreenState::loadPreferences() {
     const std::optional<QString> remembered = co_await Preferences::lastSelectedConnectionTab().get();
@@ -37,7 +34,7 @@ void ConnectScreenState::select(int index, const char *value) {
         _tabIndex = index;
         Q_EMIT tabIndexChanged();
     }
-    _tasks.start([value]() -> OwnedTask<void> {
+    tasks().start([value]() -> OwnedTask<void> {
         co_await Preferences::lastSelectedConnectionTab().set(QString::fromLatin1(value));
     });
 }

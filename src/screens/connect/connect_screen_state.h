@@ -1,6 +1,7 @@
 #pragma once
 
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
@@ -8,23 +9,23 @@
 #include <QtQml/qqmlregistration.h>
 
 // The connect screen: which of its three tabs (0 Bluetooth, 1 USB, 2 Wi-Fi)
-// shows, the title that goes with it, and the tab remembered for next time.
-class ConnectScreenState : public QObject {
+// shows, the title that goes with it, and the tab remembered for next time:
+// the remembered tab is read and selected (which stores it again) as the
+// screen opens. It closes once a tab's radio is current (the Wi-Fi tab with
+// true), or without a result by the back action.
+class ConnectScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(QString title READ getTitle NOTIFY tabIndexChanged)
 public:
-    static constexpr const char *screenName = "ConnectScreen";
+    struct Args {};
+    using Result = bool;
+    static const ScreenRegistration &registration;
 
-    explicit ConnectScreenState(QObject *parent = nullptr);
+    explicit ConnectScreenState(Args args, QObject *parent = nullptr);
     ~ConnectScreenState() override;
-
-    // Opens the connect screen (the home screen's connect action).
-    Q_INVOKABLE void openScreen();
-
-    // Reads the remembered tab and selects it (which stores it again).
-    Q_INVOKABLE void start();
 
     // Each selects its tab, then stores "ble", "usb" or "wifi".
     Q_INVOKABLE void onBleTabSelected();
@@ -47,5 +48,4 @@ private:
     OwnedTask<void> loadPreferences();
 
     int _tabIndex = 0;
-    TaskOwner _tasks;
 };

@@ -3,6 +3,8 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "modals/contact_selector_bottom_sheet_state.h"
+#include "modals/known_repeaters_bottom_sheet_state.h"
 #include "r.h"
 #include "screens/discover/contact_path_text.h"
 #include "trellune/trellune_path.h"
@@ -140,23 +142,19 @@ void SetContactPathScreenState::pickRepeaters() { _tasks.start(appendPicked()); 
 
 OwnedTask<void> SetContactPathScreenState::appendPicked() {
     const AppLocalizations &strings = R::strings();
-    const QVariantMap arguments{
-        {QStringLiteral("title"), strings.select_repeaters()},
-        {QStringLiteral("multiSelect"), true},
-        {QStringLiteral("allowedTypes"), QVariantList{kRepeater, kRoomServer}},
-        {QStringLiteral("excludedKeys"), QStringList()},
-        {QStringLiteral("initialTypes"), QVariantList{kRepeater}},
-        {QStringLiteral("emptyTitle"), strings.no_repeaters()},
-        {QStringLiteral("emptySubtitle"), strings.you_havent_received_any_repeater_adverts()},
-    };
-    const QVariant result = co_await call(
-        [&] { return Navigator::instance().open(QStringLiteral("ContactSelectorBottomSheet"), arguments); });
-    if (!result.canConvert<QVariantList>()) co_return;
+    ContactSelectorBottomSheetState::Args picker{.title = strings.select_repeaters(),
+                                                 .multiSelect = true,
+                                                 .allowedTypes = QList<int>{kRepeater, kRoomServer},
+                                                 .initialTypes = {kRepeater},
+                                                 .emptyTitle = strings.no_repeaters(),
+                                                 .emptySubtitle = strings.you_havent_received_any_repeater_adverts()};
+    const std::optional<QList<Contact>> chosen =
+        co_await call([&] { return Navigator::instance().open<ContactSelectorBottomSheetState>(std::move(picker)); });
+    if (!chosen) co_return;
     QString text = _pathText;
-    for (const QVariant &chosen : result.toList()) {
-        if (!chosen.canConvert<Contact>()) continue;
+    for (const Contact &contact : *chosen) {
         if (!text.isEmpty()) text += QLatin1Char(',');
-        text += HexUtil::bytesToHex(chosen.value<Contact>().publicKey.left(_bytesPerHop));
+        text += HexUtil::bytesToHex(contact.publicKey.left(_bytesPerHop));
         setPathText(text);
     }
 }
@@ -164,13 +162,9 @@ OwnedTask<void> SetContactPathScreenState::appendPicked() {
 void SetContactPathScreenState::showKnownRepeaters(int index) {
     if (index < 0 || index >= _items.size()) return;
     const PathItem &item = _items.at(index);
-    QVariantList contacts;
-    for (const Contact &contact : item.possibleRepeaters)
-        contacts.append(QVariant::fromValue(contact));
-    Navigator::instance().open(QStringLiteral("KnownRepeatersBottomSheet"),
-                               {{QStringLiteral("prefix"), item.hash},
-                                {QStringLiteral("contacts"), contacts},
-                                {QStringLiteral("discoveredContacts"), QVariantList()}});
+    // Opened, not awaited: the page answers nothing.
+    Navigator::instance().open<KnownRepeatersBottomSheetState>(
+        {.prefix = item.hash, .contacts = item.possibleRepeaters, .discovered = {}});
 }
 
 void SetContactPathScreenState::showPathHashSizeInfo() {

@@ -5,6 +5,7 @@
 #include "database/table_statements.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "modals/known_repeaters_bottom_sheet_state.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
@@ -263,16 +264,9 @@ void ViewPathScreenState::copyReversePath() {
 void ViewPathScreenState::showKnownRepeaters(int index) {
     if (index < 0 || index >= _items.size()) return;
     const PathView::PathItem &item = _items.at(index);
-    QVariantList contacts;
-    for (const Contact &contact : item.possibleRepeaters)
-        contacts.append(QVariant::fromValue(contact));
-    QVariantList discovered;
-    for (const DiscoveredContact &node : item.possibleDiscoveredRepeaters)
-        discovered.append(QVariant::fromValue(node));
-    Navigator::instance().open(QStringLiteral("KnownRepeatersBottomSheet"),
-                               {{QStringLiteral("prefix"), item.hash},
-                                {QStringLiteral("contacts"), contacts},
-                                {QStringLiteral("discoveredContacts"), discovered}});
+    // Opened, not awaited: the page answers nothing.
+    Navigator::instance().open<KnownRepeatersBottomSheetState>(
+        {.prefix = item.hash, .contacts = item.possibleRepeaters, .discovered = item.possibleDiscoveredRepeaters});
 }
 
 void ViewPathScreenState::goBack() { Navigator::instance().goBack(); }

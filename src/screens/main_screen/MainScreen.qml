@@ -150,7 +150,7 @@ Page {
                 text: Strings.connect
                 Material.background: "white"
                 Material.foreground: "black"
-                onClicked: screen.screenState.openScreen("ConnectScreen")
+                onClicked: screen.screenState.openConnectScreen()
                 Accessible.onPressAction: clicked()
             }
             CustomPopupMenu {

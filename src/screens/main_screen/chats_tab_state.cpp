@@ -66,8 +66,8 @@ void ChatsTabState::clearSearch() {
 }
 
 void ChatsTabState::showNewChatSelector() {
-    const QString screen = QString::fromLatin1(NewChatSelectorBottomSheetState::screenName);
-    _tasks.start([screen]() -> OwnedTask<void> { co_await Navigator::instance().open(screen); });
+    // Opened, not awaited: the picker opens the chosen conversation itself.
+    Navigator::instance().open<NewChatSelectorBottomSheetState>({});
 }
 
 void ChatsTabState::setNewChatButtonVisible(bool visible) {

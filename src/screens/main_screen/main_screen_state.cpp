@@ -15,9 +15,11 @@
 #include "packets/send_confirmed_push.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/connect/connect_screen_state.h"
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
 #include "screens/main_screen/window_service.h"
+#include "screens/onboard/setup_screen_state.h"
 #include "ui/back_mouse_button_filter.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -80,11 +82,10 @@ void showIdentifyFailure(const QString &failure) {
 }
 
 // The first-run setup runs beside the syncs; nothing waits for it.
-void openSetupScreen(const QString &publicKeyHex) {
-    const QString screen = QStringLiteral("SetupScreen");
-    const QVariantMap arguments{{QStringLiteral("publicKey"), publicKeyHex}};
-    TaskOwner::application().start(
-        [screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+void openSetupScreen(const QByteArray &publicKey) {
+    TaskOwner::application().start([publicKey]() -> OwnedTask<void> {
+        co_await Navigator::instance().open<SetupScreenState>({.publicKey = publicKey});
+    });
 }
 } // namespace
 
@@ -377,7 +378,7 @@ OwnedTask<void> MainScreenState::checkOnboarding(QByteArray publicKey, quint64 g
     if (!co_await Preferences::configOnboardingEnabled().get()) co_return;
     if (co_await Preferences::onboardedPublicKeys().contains(key)) co_return;
     if (generation != _generation) co_return;
-    openSetupScreen(key);
+    openSetupScreen(publicKey);
 }
 
 void MainScreenState::onStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
@@ -663,6 +664,11 @@ void MainScreenState::openScreen(const QString &name) {
         if (isAbout) co_await loadPreferences();
         rebuild();
     });
+}
+
+void MainScreenState::openConnectScreen() {
+    // Opened, not awaited: the screen closes once a radio is current.
+    Navigator::instance().open<ConnectScreenState>({});
 }
 
 void MainScreenState::openMyContactCode() {

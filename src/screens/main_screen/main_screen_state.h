@@ -215,6 +215,8 @@ public:
     // ---- App bar and rows.
     // Opens the screen of that name (About reads the preferences again when it closes).
     Q_INVOKABLE void openScreen(const QString &name);
+    // The connect screen (the app bar's connect action).
+    Q_INVOKABLE void openConnectScreen();
     // The own contact code: the radio's advert type, name and key.
     Q_INVOKABLE void openMyContactCode();
     // A tap on a chat row: toggles it in selection mode, else opens its conversation.

@@ -11,30 +11,31 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the radio's 32-byte public key, or none.
-    property var publicKey: null
+    required property SetupScreenState screenState
 
-    title: setupState.title
-
-    SetupScreenState {
-        id: setupState
-    }
-
-    Component.onCompleted: {
-        if (screen.publicKey)
-            setupState.publicKey = screen.publicKey;
-    }
+    title: screenState.title
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
-        AppBarTitle {
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            title: setupState.title
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.back
+                Accessible.name: text
+                Accessible.onPressAction: screen.screenState.goBack()
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: screen.screenState.title
+            }
         }
     }
 
@@ -55,7 +56,7 @@ Page {
 
                 width: pages.width * 4
                 height: pages.height
-                x: -setupState.currentIndex * pages.width
+                x: -screen.screenState.currentIndex * pages.width
 
                 Behavior on x {
                     NumberAnimation {
@@ -71,7 +72,7 @@ Page {
                     x: 0 * pages.width
                     width: pages.width
                     height: pages.height
-                    active: (setupState.shownPages & (1 << 0)) !== 0
+                    active: (screen.screenState.shownPages & (1 << 0)) !== 0
                     visible: Math.abs(strip.x + x) < pages.width
                     source: "qrc:/Trellune/WelcomeTab.qml"
 
@@ -80,7 +81,7 @@ Page {
                         ignoreUnknownSignals: true
 
                         function onNext() {
-                            setupState.onNext();
+                            screen.screenState.onNext();
                         }
                     }
                 }
@@ -91,7 +92,7 @@ Page {
                     x: 1 * pages.width
                     width: pages.width
                     height: pages.height
-                    active: (setupState.shownPages & (1 << 1)) !== 0
+                    active: (screen.screenState.shownPages & (1 << 1)) !== 0
                     visible: Math.abs(strip.x + x) < pages.width
                     source: "qrc:/Trellune/SetNameTab.qml"
 
@@ -100,7 +101,7 @@ Page {
                         ignoreUnknownSignals: true
 
                         function onNext() {
-                            setupState.onNext();
+                            screen.screenState.onNext();
                         }
                     }
                 }
@@ -111,7 +112,7 @@ Page {
                     x: 2 * pages.width
                     width: pages.width
                     height: pages.height
-                    active: (setupState.shownPages & (1 << 2)) !== 0
+                    active: (screen.screenState.shownPages & (1 << 2)) !== 0
                     visible: Math.abs(strip.x + x) < pages.width
                     source: "qrc:/Trellune/SetRadioSettingsTab.qml"
 
@@ -120,7 +121,7 @@ Page {
                         ignoreUnknownSignals: true
 
                         function onNext() {
-                            setupState.onNext();
+                            screen.screenState.onNext();
                         }
                     }
                 }
@@ -131,7 +132,7 @@ Page {
                     x: 3 * pages.width
                     width: pages.width
                     height: pages.height
-                    active: (setupState.shownPages & (1 << 3)) !== 0
+                    active: (screen.screenState.shownPages & (1 << 3)) !== 0
                     visible: Math.abs(strip.x + x) < pages.width
                     source: "qrc:/Trellune/SetupCompleteTab.qml"
 
@@ -140,7 +141,7 @@ Page {
                         ignoreUnknownSignals: true
 
                         function onDone() {
-                            setupState.onDone();
+                            screen.screenState.onDone();
                         }
                     }
                 }
@@ -160,7 +161,7 @@ Page {
                 text: Strings.skip_setup
                 Accessible.name: text
                 Accessible.onPressAction: clicked()
-                onClicked: setupState.onSkip()
+                onClicked: screen.screenState.onSkip()
             }
             Item {
                 Layout.fillWidth: true
@@ -168,26 +169,26 @@ Page {
             SetupPageDot {
                 objectName: "pageDot0"
                 text: Strings.device_setup
-                current: setupState.currentIndex === 0
-                onClicked: setupState.goToPage(0)
+                current: screen.screenState.currentIndex === 0
+                onClicked: screen.screenState.goToPage(0)
             }
             SetupPageDot {
                 objectName: "pageDot1"
                 text: Strings.set_name
-                current: setupState.currentIndex === 1
-                onClicked: setupState.goToPage(1)
+                current: screen.screenState.currentIndex === 1
+                onClicked: screen.screenState.goToPage(1)
             }
             SetupPageDot {
                 objectName: "pageDot2"
                 text: Strings.configure_radio
-                current: setupState.currentIndex === 2
-                onClicked: setupState.goToPage(2)
+                current: screen.screenState.currentIndex === 2
+                onClicked: screen.screenState.goToPage(2)
             }
             SetupPageDot {
                 objectName: "pageDot3"
                 text: Strings.setup_complete
-                current: setupState.currentIndex === 3
-                onClicked: setupState.goToPage(3)
+                current: screen.screenState.currentIndex === 3
+                onClicked: screen.screenState.goToPage(3)
             }
         }
     }

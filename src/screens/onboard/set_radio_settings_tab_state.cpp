@@ -86,12 +86,10 @@ OwnedTask<void> SetRadioSettingsTabState::reload() {
 void SetRadioSettingsTabState::chooseRadioPreset() { _tasks.start(choose()); }
 
 OwnedTask<void> SetRadioSettingsTabState::choose() {
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("title"), R::strings().select_radio_settings());
-    const QVariant chosen = co_await Navigator::instance().open(
-        QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName), std::move(arguments));
+    const std::optional<SuggestedRadioSetting> chosen =
+        co_await Navigator::instance().open<SuggestedRadioSettingsSelectorBottomSheetState>({});
     // The close button gives no preset.
-    if (chosen.canConvert<SuggestedRadioSetting>()) applyPreset(chosen.value<SuggestedRadioSetting>());
+    if (chosen) applyPreset(*chosen);
 }
 
 void SetRadioSettingsTabState::applyPreset(const SuggestedRadioSetting &preset) {

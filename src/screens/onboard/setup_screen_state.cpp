@@ -2,18 +2,20 @@
 
 #include "preferences.h"
 #include "r.h"
+#include "utils/hex_util.h"
 
-SetupScreenState::SetupScreenState(QObject *parent) : QObject(parent) {
+const ScreenRegistration &SetupScreenState::registration = ScreenRegistry::add<SetupScreenState>("SetupScreen");
+
+QVariantMap SetupScreenState::routeArguments(const Args &args) {
+    return {{QStringLiteral("publicKey"), HexUtil::bytesToHex(args.publicKey)}};
+}
+
+SetupScreenState::SetupScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
     connect(R::instance(), &R::stringsChanged, this, &SetupScreenState::currentIndexChanged);
 }
 
 SetupScreenState::~SetupScreenState() = default;
-
-void SetupScreenState::setPublicKey(const QByteArray &publicKey) {
-    if (_publicKey == publicKey) return;
-    _publicKey = publicKey;
-    Q_EMIT publicKeyChanged();
-}
 
 QString SetupScreenState::getTitle() const {
     switch (_currentIndex) {
@@ -34,12 +36,12 @@ void SetupScreenState::goToPage(int index) {
 
 QCoro::Task<void> SetupScreenState::setOnboardingComplete() {
     if (_publicKey.isEmpty()) co_return;
-    co_await Preferences::onboardedPublicKeys().add(QString::fromLatin1(_publicKey.toHex()));
+    co_await Preferences::onboardedPublicKeys().add(HexUtil::bytesToHex(_publicKey));
 }
 
 void SetupScreenState::onSkip() {
-    _tasks.start([this]() -> OwnedTask<void> {
+    tasks().start([this]() -> OwnedTask<void> {
         co_await setOnboardingComplete();
-        Navigator::instance().close(_screenId);
+        close();
     });
 }

@@ -1,36 +1,45 @@
 #pragma once
 
-#include "utils/navigator.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
 
 // The first-run setup of a newly connected radio: four pages (welcome, name,
 // radio settings, done), the page shown and its title. Finishing or skipping
 // records the radio's key so that the setup does not open again for it;
 // leaving with back records nothing.
-class SetupScreenState : public QObject {
+class SetupScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    // The radio's 32-byte public key; empty when opened without one.
-    Q_PROPERTY(QByteArray publicKey READ publicKey WRITE setPublicKey NOTIFY publicKeyChanged)
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QString title READ getTitle NOTIFY currentIndexChanged)
     // One bit per page shown so far (bit 0: welcome): a page is built when
     // first shown and kept from then on.
     Q_PROPERTY(int shownPages READ shownPages NOTIFY currentIndexChanged)
 public:
-    static constexpr const char *screenName = "SetupScreen";
+    struct Args {
+        // The radio's 32-byte public key; empty when opened without one.
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+    // The opening as hosts that print it show it: the key in lowercase hex.
+    static QVariantMap routeArguments(const Args &args);
+
     static constexpr int pageCount = 4;
 
-    explicit SetupScreenState(QObject *parent = nullptr);
+    explicit SetupScreenState(Args args, QObject *parent = nullptr);
     ~SetupScreenState() override;
 
     QByteArray publicKey() const { return _publicKey; }
-    void setPublicKey(const QByteArray &publicKey);
     int currentIndex() const { return _currentIndex; }
     int shownPages() const { return _shownPages; }
     QString getTitle() const;
@@ -46,14 +55,10 @@ public:
     QCoro::Task<void> setOnboardingComplete();
 
 Q_SIGNALS:
-    void publicKeyChanged();
     void currentIndexChanged();
 
 private:
-    QByteArray _publicKey;
+    const QByteArray _publicKey;
     int _currentIndex = 0;
     int _shownPages = 1;
-    // The screen on top while the view builds this state: the setup itself.
-    quint64 _screenId = Navigator::instance().topId();
-    TaskOwner _tasks;
 };

@@ -4,6 +4,7 @@
 #include "connection/connection.h"
 #include "exceptions/request_failure.h"
 #include "manager/connection_manager.h"
+#include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "r.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/radio_preset_check.h"
@@ -23,8 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 constexpr int kAdvertExtraTimeoutMillis = 10000;
 constexpr std::chrono::milliseconds kPresetMessageDuration = 5s;
-const char *const kPresetPicker = "SuggestedRadioSettingsSelectorBottomSheet";
-
 bool isOk(const QString &reply) { return reply.startsWith(QLatin1String("OK")); }
 } // namespace
 
@@ -203,12 +202,10 @@ void NodeSettingsTabState::saveRadioSettings() {
 void NodeSettingsTabState::choosePreset() { _tasks.start(pickPreset()); }
 
 OwnedTask<void> NodeSettingsTabState::pickPreset() {
-    const QVariant chosen = co_await call([] {
-        return Navigator::instance().open(QString::fromLatin1(kPresetPicker),
-                                          {{QStringLiteral("title"), R::strings().select_radio_settings()}});
-    });
-    if (!chosen.canConvert<SuggestedRadioSetting>()) co_return;
-    const auto checked = RadioPresetCheck::check(chosen.value<SuggestedRadioSetting>());
+    const std::optional<SuggestedRadioSetting> chosen =
+        co_await call([] { return Navigator::instance().open<SuggestedRadioSettingsSelectorBottomSheetState>({}); });
+    if (!chosen) co_return;
+    const auto checked = RadioPresetCheck::check(*chosen);
     if (const QString *refusal = std::get_if<QString>(&checked)) {
         co_await showRefusal(*refusal);
         co_return;

@@ -13,15 +13,11 @@ Page {
 
     title: Strings.bluetooth_settings
 
-    BluetoothSettingsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.start()
+    required property BluetoothSettingsScreenState screenState
 
     function save() {
         FocusUtil.dismissKeyboard(screen);
-        screenState.save();
+        screen.screenState.save();
     }
 
     header: ToolBar {
@@ -38,7 +34,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -48,7 +44,7 @@ Page {
                 objectName: "saveButton"
                 text: Strings.confirm
                 iconName: "check"
-                busy: screenState.saving
+                busy: screen.screenState.busy
                 onActivated: screen.save()
             }
         }
@@ -62,13 +58,13 @@ Page {
         BusyIndicator {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
-            visible: screenState.loading
-            running: screenState.loading
+            visible: screen.screenState.loading
+            running: screen.screenState.loading
         }
 
         Flickable {
             anchors.fill: parent
-            visible: !screenState.loading
+            visible: !screen.screenState.loading
             contentHeight: column.implicitHeight + 32
             clip: true
 
@@ -83,13 +79,13 @@ Page {
                 InfoBannerWidget {
                     objectName: "rebootBanner"
                     Layout.fillWidth: true
-                    visible: screenState.pinChanged
+                    visible: screen.screenState.pinChanged
                     colour: Theme.orange700
                     text: Strings.please_reboot_your_trellune_device_for_pin_change_to_take_effect
                 }
                 InfoTextWidget {
                     Layout.fillWidth: true
-                    text: screenState.forgottenPinText
+                    text: screen.screenState.forgottenPinText
                 }
                 Label {
                     Layout.bottomMargin: -12
@@ -114,13 +110,13 @@ Page {
                             custom: false
                         }
                     ]
-                    currentIndex: screenState.customPin ? 0 : 1
+                    currentIndex: screen.screenState.customPin ? 0 : 1
                     Accessible.name: Strings.bluetooth_pin_type
-                    onActivated: index => screenState.customPin = index === 0
+                    onActivated: index => screen.screenState.customPin = index === 0
                 }
                 Label {
                     Layout.bottomMargin: -12
-                    visible: screenState.customPin
+                    visible: screen.screenState.customPin
                     text: Strings.bluetooth_pin_6_digits
                     font.pixelSize: 12
                     color: Material.accentColor
@@ -130,9 +126,9 @@ Page {
 
                     objectName: "pinField"
                     Layout.fillWidth: true
-                    visible: screenState.customPin
+                    visible: screen.screenState.customPin
                     Accessible.name: Strings.bluetooth_pin_6_digits
-                    text: screenState.pinText
+                    text: screen.screenState.pinText
                     maximumLength: 6
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                     validator: RegularExpressionValidator {
@@ -141,7 +137,7 @@ Page {
                     // The digits stay hidden unless the user shows them.
                     echoMode: showPinButton.checked ? TextInput.Normal : TextInput.Password
                     rightPadding: showPinButton.width + 8
-                    onTextEdited: screenState.pinText = text
+                    onTextEdited: screen.screenState.pinText = text
                     onAccepted: FocusUtil.dismissKeyboard(screen)
 
                     ToolButton {

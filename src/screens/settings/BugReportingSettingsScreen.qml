@@ -12,11 +12,7 @@ Page {
 
     title: Strings.bug_reporting
 
-    BugReportingSettingsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.start()
+    required property BugReportingSettingsScreenState screenState
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -32,7 +28,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -49,13 +45,13 @@ Page {
         BusyIndicator {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
-            visible: screenState.loading
-            running: screenState.loading
+            visible: screen.screenState.loading
+            running: screen.screenState.loading
         }
 
         Column {
             anchors.fill: parent
-            visible: !screenState.loading
+            visible: !screen.screenState.loading
 
             // One check-box row; a tap anywhere on it toggles the setting.
             ItemDelegate {
@@ -67,13 +63,13 @@ Page {
                 objectName: "autoReportRow"
                 width: parent.width
                 padding: 16
-                checked: screenState.autoReportEnabled
+                checked: screen.screenState.autoReportEnabled
                 Accessible.role: Accessible.CheckBox
                 Accessible.checkable: true
                 Accessible.checked: checked
                 Accessible.name: Strings.auto_report_errors
                 Accessible.description: subtitleText
-                onClicked: screenState.toggle()
+                onClicked: screen.screenState.toggle()
 
                 contentItem: RowLayout {
                     spacing: 16
@@ -101,7 +97,7 @@ Page {
                         // The row's value follows the stored setting, not the click.
                         onToggled: {
                             checked = Qt.binding(() => autoReportRow.checked);
-                            screenState.toggle();
+                            screen.screenState.toggle();
                         }
                     }
                 }

@@ -3,7 +3,6 @@
 #include "manager/connection_manager.h"
 #include "r.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 namespace {
@@ -19,11 +18,14 @@ QString bluetoothPinTypeName(BluetoothPinType type) {
                                             : QStringLiteral("BluetoothPinType.random");
 }
 
-BluetoothSettingsScreenState::BluetoothSettingsScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &BluetoothSettingsScreenState::registration =
+    ScreenRegistry::add<BluetoothSettingsScreenState>("BluetoothSettingsScreen");
+
+BluetoothSettingsScreenState::BluetoothSettingsScreenState(Args, QObject *parent) : ScreenState(parent) {
+    start(initialLoad());
+}
 
 BluetoothSettingsScreenState::~BluetoothSettingsScreenState() = default;
-
-void BluetoothSettingsScreenState::goBack() { Navigator::instance().goBack(); }
 
 QString BluetoothSettingsScreenState::usbWebAppAddress() { return QStringLiteral(TRELLUNE_USB_WEB_APP_URL); }
 
@@ -53,14 +55,6 @@ void BluetoothSettingsScreenState::setLoading(bool loading) {
     Q_EMIT loadingChanged();
 }
 
-void BluetoothSettingsScreenState::setSaving(bool saving) {
-    if (_saving == saving) return;
-    _saving = saving;
-    Q_EMIT savingChanged();
-}
-
-void BluetoothSettingsScreenState::start() { _tasks.start(initialLoad()); }
-
 OwnedTask<void> BluetoothSettingsScreenState::initialLoad() {
     setLoading(true);
     co_await getDeviceInfo();
@@ -83,9 +77,9 @@ OwnedTask<void> BluetoothSettingsScreenState::getDeviceInfo() {
 
 void BluetoothSettingsScreenState::save() {
     // The view closes the on-screen keyboard before it calls this.
-    if (_saving) return;
+    if (isBusy()) return;
     if (_pinText.isEmpty()) {
-        _tasks.start([]() -> OwnedTask<void> {
+        tasks().start([]() -> OwnedTask<void> {
             co_await DialogUtil::showErrorMessage(R::strings().bluetooth_pin_is_required());
         });
         return;
@@ -93,7 +87,7 @@ void BluetoothSettingsScreenState::save() {
     QString text = _pinText;
     if (_pinType == BluetoothPinType::custom) {
         if (text != QLatin1String("0") && text.size() != pinLength) {
-            _tasks.start([]() -> OwnedTask<void> {
+            tasks().start([]() -> OwnedTask<void> {
                 co_await DialogUtil::showErrorMessage(R::strings().bluetooth_pin_must_be_exactly_6_digits());
             });
             return;
@@ -101,18 +95,18 @@ void BluetoothSettingsScreenState::save() {
     } else {
         text = QStringLiteral("0");
     }
-    setSaving(true);
+    setBusy(true);
     // The field lets digits only through, at most six: the number always parses.
     const uint32_t pin = text.toUInt();
     if (pin != 0 && (pin < lowestPin || pin > highestPin)) {
-        setSaving(false);
-        _tasks.start([]() -> OwnedTask<void> {
+        setBusy(false);
+        tasks().start([]() -> OwnedTask<void> {
             co_await DialogUtil::showErrorMessage(R::strings().must_be_between_x_and_y(lowestPin, highestPin),
                                                   R::strings().invalid_bluetooth_pin());
         });
         return;
     }
-    _tasks.start(send(pin));
+    tasks().start(send(pin));
 }
 
 OwnedTask<void> BluetoothSettingsScreenState::send(uint32_t pin) {
@@ -125,12 +119,12 @@ OwnedTask<void> BluetoothSettingsScreenState::send(uint32_t pin) {
         error = std::current_exception();
     }
     if (error) {
-        setSaving(false);
+        setBusy(false);
         co_await DialogUtil::showErrorException(error);
         co_return;
     }
     co_await DialogUtil::showSuccessMessage(R::strings().settings_saved());
-    setSaving(false);
+    setBusy(false);
     if (!_pinChanged) {
         _pinChanged = true;
         Q_EMIT pinChangedChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
@@ -14,12 +15,13 @@ enum class BluetoothPinType { custom, random };
 QString bluetoothPinTypeName(BluetoothPinType type);
 
 // The radio's Bluetooth PIN: read from the device information when the
-// screen opens, checked and sent on save. The PIN itself is never logged.
-class BluetoothSettingsScreenState : public QObject {
+// screen opens, checked and sent on save (the screen is busy meanwhile). The
+// PIN itself is never logged.
+class BluetoothSettingsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     // Set by a successful save; the reboot banner shows until the screen closes.
     Q_PROPERTY(bool pinChanged READ pinChanged NOTIFY pinChangedChanged)
     // True for a fixed PIN ("custom"), false for a random one.
@@ -29,18 +31,18 @@ class BluetoothSettingsScreenState : public QObject {
     // the web application for radios on USB.
     Q_PROPERTY(QString forgottenPinText READ forgottenPinText CONSTANT)
 public:
-    explicit BluetoothSettingsScreenState(QObject *parent = nullptr);
+    struct Args {};
+    using Result = void;
+    static const ScreenRegistration &registration;
+
+    // Starts the first load: the radio's current PIN, with the loading flag on.
+    explicit BluetoothSettingsScreenState(Args args, QObject *parent = nullptr);
     ~BluetoothSettingsScreenState() override;
 
-    // The first load: the radio's current PIN, with the loading flag on.
-    Q_INVOKABLE void start();
-    // The app bar's back button.
-    Q_INVOKABLE static void goBack();
     // Checks the typed PIN and sends it to the radio.
     Q_INVOKABLE void save();
 
     bool loading() const { return _loading; }
-    bool saving() const { return _saving; }
     bool pinChanged() const { return _pinChanged; }
     BluetoothPinType pinType() const { return _pinType; }
     void setPinType(BluetoothPinType type);
@@ -56,7 +58,6 @@ public:
 
 Q_SIGNALS:
     void loadingChanged();
-    void savingChanged();
     void pinChangedChanged();
     void pinTypeChanged();
     void pinTextChanged();
@@ -66,12 +67,9 @@ private:
     OwnedTask<void> getDeviceInfo();
     OwnedTask<void> send(uint32_t pin);
     void setLoading(bool loading);
-    void setSaving(bool saving);
 
     bool _loading = false;
-    bool _saving = false;
     bool _pinChanged = false;
     BluetoothPinType _pinType = BluetoothPinType::random;
     QString _pinText;
-    TaskOwner _tasks;
 };

@@ -1,26 +1,24 @@
 #include "screens/settings/bug_reporting_settings_screen_state.h"
 
 #include "preferences.h"
-#include "utils/navigator.h"
 
-BugReportingSettingsScreenState::BugReportingSettingsScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &BugReportingSettingsScreenState::registration =
+    ScreenRegistry::add<BugReportingSettingsScreenState>("BugReportingSettingsScreen");
+
+BugReportingSettingsScreenState::BugReportingSettingsScreenState(Args, QObject *parent) : ScreenState(parent) {
+    tasks().start([this]() -> OwnedTask<void> {
+        setLoading(true);
+        co_await loadPreferences();
+        setLoading(false);
+    });
+}
 
 BugReportingSettingsScreenState::~BugReportingSettingsScreenState() = default;
-
-void BugReportingSettingsScreenState::goBack() { Navigator::instance().goBack(); }
 
 void BugReportingSettingsScreenState::setLoading(bool loading) {
     if (_loading == loading) return;
     _loading = loading;
     Q_EMIT loadingChanged();
-}
-
-void BugReportingSettingsScreenState::start() {
-    _tasks.start([this]() -> OwnedTask<void> {
-        setLoading(true);
-        co_await loadPreferences();
-        setLoading(false);
-    });
 }
 
 OwnedTask<void> BugReportingSettingsScreenState::loadPreferences() {
@@ -31,7 +29,7 @@ OwnedTask<void> BugReportingSettingsScreenState::loadPreferences() {
 }
 
 void BugReportingSettingsScreenState::toggle() {
-    _tasks.start([this, value = !_autoReportEnabled]() -> OwnedTask<void> {
+    tasks().start([this, value = !_autoReportEnabled]() -> OwnedTask<void> {
         co_await Preferences::isAutoBugReportingEnabled().set(value);
         co_await loadPreferences();
     });

@@ -1,25 +1,28 @@
 #pragma once
 
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // The switch for automatic error reports. Start-up reads the setting once, so
 // a change applies at the next start, as the screen says.
-class BugReportingSettingsScreenState : public QObject {
+class BugReportingSettingsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool autoReportEnabled READ autoReportEnabled NOTIFY autoReportEnabledChanged)
 public:
-    explicit BugReportingSettingsScreenState(QObject *parent = nullptr);
+    struct Args {};
+    using Result = void;
+    static const ScreenRegistration &registration;
+
+    // Starts the first load, with the loading flag on.
+    explicit BugReportingSettingsScreenState(Args args, QObject *parent = nullptr);
     ~BugReportingSettingsScreenState() override;
 
-    // The first load, with the loading flag on.
-    Q_INVOKABLE void start();
-    // The app bar's back button.
-    Q_INVOKABLE static void goBack();
     // Stores the inverse of the shown value at once, then reads it back.
     Q_INVOKABLE void toggle();
 
@@ -36,5 +39,4 @@ private:
 
     bool _loading = false;
     bool _autoReportEnabled = false;
-    TaskOwner _tasks;
 };

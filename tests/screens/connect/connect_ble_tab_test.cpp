@@ -159,7 +159,7 @@ TEST_F(ConnectBleTabTest, AConnectionMadeCurrentElsewhereClosesTheScreen) {
     auto tab = openTab();
     connectOverTcp();
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
-    EXPECT_EQ(screenResult, QVariant());
+    EXPECT_EQ(screenResult, std::nullopt);
     EXPECT_TRUE(presenter.events.contains("closeAll"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(ConnectBleTabTest, ATappedDeviceConnectsBecomesCurrentAndClosesTheScreen)
     central.hear(device("AA:BB", "Trail Radio"), -55);
     tab->onDeviceTap(0);
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
-    EXPECT_EQ(screenResult, QVariant());
+    EXPECT_EQ(screenResult, std::nullopt);
     ASSERT_TRUE(ConnectionManager::currentConnection());
     EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), QStringLiteral("Trail Radio"));
 }

@@ -49,7 +49,6 @@ protected:
             connection->setConnectTimeout(std::chrono::milliseconds(2000));
             return connection;
         });
-        Navigator::instance().registerScreen(QString::fromLatin1(ConnectScreenState::screenName));
     }
 
     void TearDown() override {
@@ -73,7 +72,7 @@ protected:
     quint64 openScreen() {
         screenResult.reset();
         screenClosed = false;
-        _opening.push_back(watch(Navigator::instance().open(QString::fromLatin1(ConnectScreenState::screenName))));
+        _opening.push_back(watch(Navigator::instance().open<ConnectScreenState>({})));
         return navigator.stack.back().id;
     }
 
@@ -92,11 +91,12 @@ protected:
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;
     bool screenClosed = false;
-    std::optional<QVariant> screenResult;
+    // The screen's result once it closed: true from the Wi-Fi tab, none else.
+    std::optional<bool> screenResult;
 
 private:
-    QCoro::Task<void> watch(QCoro::Task<QVariant> opening) {
-        const QVariant result = co_await std::move(opening);
+    QCoro::Task<void> watch(QCoro::Task<std::optional<bool>> opening) {
+        const std::optional<bool> result = co_await std::move(opening);
         screenResult = result;
         screenClosed = true;
     }

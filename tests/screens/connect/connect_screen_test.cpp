@@ -36,9 +36,7 @@ TEST_F(ConnectScreenTest, TheRememberedTabIsSelectedOnceAndWrittenBack) {
         std::vector<std::optional<QString>> written;
         auto subscription = QObject::connect(&Preferences::lastSelectedConnectionTab(), &StringPreference::changed,
                                              [&written](std::optional<QString> value) { written.push_back(value); });
-        ConnectScreenState screen;
-        EXPECT_EQ(screen.tabIndex(), 0);
-        screen.start();
+        ConnectScreenState screen({});
         processEvents();
         QObject::disconnect(subscription);
         EXPECT_EQ(screen.tabIndex(), c.expectedIndex);
@@ -50,8 +48,7 @@ TEST_F(ConnectScreenTest, TheRememberedTabIsSelectedOnceAndWrittenBack) {
 }
 
 TEST_F(ConnectScreenTest, TappingATabSelectsItAndStoresItEvenWhenAlreadySelected) {
-    ConnectScreenState screen;
-    screen.start();
+    ConnectScreenState screen({});
     processEvents();
     int stores = 0;
     QObject::connect(&Preferences::lastSelectedConnectionTab(), &StringPreference::changed, &screen,
@@ -72,7 +69,7 @@ TEST_F(ConnectScreenTest, TappingATabSelectsItAndStoresItEvenWhenAlreadySelected
 // A tab closes its own screen only while it is on top; a second close does nothing.
 TEST_F(ConnectScreenTest, ClosingTheScreenLeavesAScreenPushedOnTopAlone) {
     const quint64 id = openScreen();
-    auto setup = Navigator::instance().open(QStringLiteral("ConnectScreen"));
+    auto second = Navigator::instance().open<ConnectScreenState>({});
     ConnectScreenState::closeScreen(id, true);
     EXPECT_EQ(navigator.stack.size(), 2u);
     EXPECT_FALSE(screenClosed);
@@ -82,7 +79,7 @@ TEST_F(ConnectScreenTest, ClosingTheScreenLeavesAScreenPushedOnTopAlone) {
     ConnectScreenState::closeScreen(id, true);
     processEvents();
     EXPECT_TRUE(screenClosed);
-    EXPECT_EQ(screenResult, QVariant(true));
+    EXPECT_EQ(screenResult, true);
     ConnectScreenState::closeScreen(id, QVariant());
     EXPECT_TRUE(navigator.stack.empty());
 }

@@ -49,7 +49,7 @@ TEST_F(ConnectUsbTabTest, ATapMakesThePortCurrentAndClosesTheScreen) {
     auto tab = openTab();
     tab->connectTo(0);
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
-    EXPECT_EQ(screenResult, QVariant());
+    EXPECT_EQ(screenResult, std::nullopt);
     EXPECT_EQ(presenter.events, QStringList{"closeAll"});
     ASSERT_TRUE(ConnectionManager::currentConnection());
     EXPECT_EQ(ConnectionManager::currentConnection()->getConnectionTypeDescription(), "USB");

@@ -44,9 +44,15 @@ protected:
         ConnectFixture::TearDown();
     }
 
+    // Opens the screen as the home screen does and shows its view with the
+    // state the navigator made.
     void show() {
+        openScreen();
+        ConnectScreenState *state = navigator.top<ConnectScreenState>();
+        ASSERT_TRUE(state);
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
         view->resize(420, 720);
@@ -121,6 +127,24 @@ TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     EXPECT_FALSE(item("usbRefreshButton")->isVisible());
     screenshot(QStringLiteral("connect_usb_empty"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// Without a radio to connect to, the back control in the app bar, named as
+// the back action, leaves the screen: it closes without a result.
+TEST_F(ConnectViewsTest, TheBackControlLeavesWithoutConnecting) {
+    show();
+    QQuickItem *back = item("backButton");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(back->property("text").toString(), QStringLiteral("Back"));
+    screenshot(QStringLiteral("connect_back_control"));
+    QMetaObject::invokeMethod(back, "clicked");
+    EXPECT_TRUE(navigator.stack.empty());
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    // The view goes before its state, which the closed screen lets go on a later turn.
+    view.reset();
+    ASSERT_TRUE(runUntil([&] { return screenClosed; }, kGiveUp));
+    EXPECT_EQ(screenResult, std::nullopt);
 }
 
 } // namespace

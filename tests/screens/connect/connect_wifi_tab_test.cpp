@@ -112,7 +112,7 @@ TEST_F(ConnectWifiTabTest, ConnectMakesTheRadioCurrentClosesTheScreenAndNamesThe
     tab->setAutoReconnect(true);
     connectTo(*tab, radio.host(), QStringLiteral("0") + QString::number(radio.port()));
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
-    EXPECT_EQ(screenResult, QVariant(true));
+    EXPECT_EQ(screenResult, true);
     EXPECT_EQ(presenter.events, QStringList{"closeAll"});
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->port(), radio.port());

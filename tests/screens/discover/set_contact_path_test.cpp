@@ -2,6 +2,7 @@
 // the fake radio: device information, prefill, live parse, picker, save.
 #include "discover_fixture.h"
 
+#include "modals/contact_selector_bottom_sheet_state.h"
 #include "screens/discover/contact_path_text.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/hex_util.h"
@@ -202,10 +203,11 @@ TEST_F(SetContactPathTest, PickedRepeatersAppendTheirKeyPrefixes) {
     second.publicKey = QByteArray::fromHex("d4e5f6") + QByteArray(29, '\x01');
     state->pickRepeaters();
     ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
-    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ContactSelectorBottomSheet"));
-    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("title")).toString(),
-              QStringLiteral("Select Repeaters"));
-    navigator.closeTop(QVariantList{QVariant::fromValue(second), QVariant::fromValue(first)});
+    const auto *picker = navigator.top<ContactSelectorBottomSheetState>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->title(), QStringLiteral("Select Repeaters"));
+    EXPECT_TRUE(picker->multiSelect());
+    navigator.closeTop(QVariant::fromValue(QList<Contact>{second, first}));
     ASSERT_TRUE(settle());
     EXPECT_EQ(state->pathText(), QStringLiteral("d4e5,a1b2"));
 }

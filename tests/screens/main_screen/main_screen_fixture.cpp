@@ -25,7 +25,6 @@ void MainScreenTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
     PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
     Database::setDocumentsDirectoryOverride(folder.path());
-    Navigator::instance().registerScreen(QStringLiteral("SetupScreen"));
     auto service = std::make_unique<RecordingNotificationService>();
     notifications = service.get();
     NotificationManager::instance().setService(std::move(service));

@@ -1,11 +1,16 @@
 #include "main_screen_fixture.h"
 
 #include "constants.h"
+#include "preferences.h"
+#include "screens/connect/connect_screen_state.h"
+#include "screens/onboard/setup_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
+#include "utils/hex_util.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlContext>
 
 #include <QQuickItem>
@@ -132,6 +137,8 @@ TEST_F(MainScreenViewTest, DisconnectedWithoutData) {
     ASSERT_TRUE(connect);
     EXPECT_TRUE(connect->isVisible());
     screenshot("disconnected");
+    QMetaObject::invokeMethod(connect, "clicked");
+    EXPECT_TRUE(navigator.top<ConnectScreenState>());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
@@ -420,6 +427,38 @@ TEST_F(MainScreenViewTest, EachSyncLine) {
     ASSERT_TRUE(waitForSequence(1));
     // The requests held back time out; the views say nothing.
     EXPECT_EQ(warnings.text().find(".qml"), std::string::npos) << warnings.text();
+}
+
+// A radio met for the first time: the setup the main screen opens holds the
+// radio's key as bytes, Skip in its view records exactly that key, and the
+// next connection of the radio opens no setup.
+TEST_F(MainScreenViewTest, TheSetupOpenedOnAFirstConnectionRecordsTheRadioOnce) {
+    connectAndSync();
+    ASSERT_EQ(navigator.pushed.size(), 1u);
+    const QPointer<SetupScreenState> setup = navigator.top<SetupScreenState>();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->publicKey(), radio.state().publicKey);
+
+    auto setupView = std::make_unique<QQuickView>();
+    setupView->setResizeMode(QQuickView::SizeRootObjectToView);
+    setupView->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(setup.data())}});
+    setupView->setSource(QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));
+    ASSERT_EQ(setupView->status(), QQuickView::Ready) << warnings.text();
+    auto *skip = setupView->rootObject()->findChild<QQuickItem *>(QStringLiteral("skipButton"));
+    ASSERT_TRUE(skip);
+    QMetaObject::invokeMethod(skip, "clicked");
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }, kGiveUp));
+    // The view goes before its state, which the closed screen lets go.
+    setupView.reset();
+    EXPECT_EQ(testing_support::await(Preferences::onboardedPublicKeys().get()),
+              QStringList{HexUtil::bytesToHex(radio.state().publicKey)});
+
+    connectTo(radio);
+    ASSERT_TRUE(runUntil([&] { return state->connectGeneration() == 2; }, kGiveUp));
+    ASSERT_TRUE(waitForSequence(2));
+    EXPECT_EQ(finished.back(), std::make_pair(quint64(2), true));
+    EXPECT_EQ(navigator.pushed.size(), 1u);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
 } // namespace

@@ -98,8 +98,6 @@ TEST_F(SetRadioSettingsTabTest, ThePresetFieldNamesTheRadiosValuesAndFollowsTheP
 // The preset comes from the suggested-settings picker, which closes with it.
 TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPathHashSize) {
     radio.state().firmwareProtocolVersion = 10;
-    const QString pickerName = QString::fromLatin1(SuggestedRadioSettingsSelectorBottomSheetState::screenName);
-    Navigator::instance().registerScreen(pickerName);
     const SuggestedRadioSetting odd = preset("Odd", "869.0", "200", "11", "5");
     const SuggestedRadioSetting us = preset("US", "910.525", "62.5", "7", "8", 2);
     await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{odd, us}));
@@ -107,9 +105,7 @@ TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPath
     const RadioPresets::Values before = page->values();
     const auto choose = [&](const QVariant &result) {
         page->chooseRadioPreset();
-        ASSERT_FALSE(navigator.stack.empty());
-        EXPECT_EQ(navigator.stack.back().name, pickerName);
-        EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("title")), "Select Radio Settings");
+        ASSERT_TRUE(navigator.top<SuggestedRadioSettingsSelectorBottomSheetState>());
         navigator.closeTop(result);
         processEvents();
     };

@@ -4,6 +4,7 @@
 #include "screens/onboard/set_name_tab_state.h"
 #include "screens/onboard/setup_screen_state.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -19,21 +20,15 @@ const QByteArray radioKey(32, '\x5A');
 
 class SetupScreenTest : public OnboardFixture {
 protected:
-    void SetUp() override {
-        OnboardFixture::SetUp();
-        Navigator::instance().registerScreen(QString::fromLatin1(SetupScreenState::screenName));
-    }
-    // A setup pushed by the navigator, and its state as its view makes it.
-    std::unique_ptr<SetupScreenState> openSetup(const QByteArray &key) {
-        _watching.push_back(watch(Navigator::instance().open(QString::fromLatin1(SetupScreenState::screenName))));
-        auto setup = std::make_unique<SetupScreenState>();
-        setup->setPublicKey(key);
-        return setup;
+    // A setup pushed by the navigator with `key`, and the state it made.
+    QPointer<SetupScreenState> openSetup(const QByteArray &key) {
+        _watching.push_back(watch(Navigator::instance().open<SetupScreenState>({.publicKey = key})));
+        return navigator.top<SetupScreenState>();
     }
     bool closed = false;
 
 private:
-    QCoro::Task<void> watch(QCoro::Task<QVariant> opening) {
+    QCoro::Task<void> watch(QCoro::Task<void> opening) {
         co_await std::move(opening);
         closed = true;
     }
@@ -42,6 +37,7 @@ private:
 
 TEST_F(SetupScreenTest, PagesHaveTheirTitlesAndTheDotsJumpStraightThere) {
     auto setup = openSetup(radioKey);
+    ASSERT_TRUE(setup);
     const QStringList titles = {"Device Setup", "Set Name", "Configure Radio", "Setup Complete"};
     EXPECT_EQ(setup->getTitle(), titles[0]);
     for (int page = 1; page < 4; ++page) {
@@ -60,6 +56,7 @@ TEST_F(SetupScreenTest, PagesHaveTheirTitlesAndTheDotsJumpStraightThere) {
 TEST_F(SetupScreenTest, FinishingOrSkippingRecordsTheKeyOnceAndCloses) {
     const QString hex = QString::fromLatin1(radioKey.toHex());
     auto setup = openSetup(radioKey);
+    ASSERT_TRUE(setup);
     setup->goToPage(3);
     setup->onDone();
     ASSERT_TRUE(runUntil([&] { return closed; }));
@@ -67,6 +64,7 @@ TEST_F(SetupScreenTest, FinishingOrSkippingRecordsTheKeyOnceAndCloses) {
 
     closed = false;
     auto again = openSetup(radioKey);
+    ASSERT_TRUE(again);
     again->onSkip();
     ASSERT_TRUE(runUntil([&] { return closed; }));
     EXPECT_EQ(await(Preferences::onboardedPublicKeys().get()), QStringList{hex});
@@ -74,6 +72,7 @@ TEST_F(SetupScreenTest, FinishingOrSkippingRecordsTheKeyOnceAndCloses) {
     closed = false;
     await(Preferences::onboardedPublicKeys().clear());
     auto keyless = openSetup({});
+    ASSERT_TRUE(keyless);
     keyless->onSkip();
     ASSERT_TRUE(runUntil([&] { return closed; }));
     auto backed = openSetup(radioKey);

@@ -1,6 +1,7 @@
 #include "onboard_fixture.h"
 
 #include "preferences.h"
+#include "screens/onboard/setup_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
@@ -60,6 +61,8 @@ protected:
     }
 
     std::unique_ptr<WarningCapture> warnings;
+    // The view's state; it outlives the view.
+    std::unique_ptr<SetupScreenState> setup;
     std::unique_ptr<QQuickView> view;
 };
 
@@ -70,7 +73,8 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
         QList<SuggestedRadioSetting>{{"EU/UK Narrow", "", "869.525", "11", "250", "5", std::nullopt}}));
     view = std::make_unique<QQuickView>();
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties({{QStringLiteral("publicKey"), QByteArray(32, '\x5A')}});
+    setup = std::make_unique<SetupScreenState>(SetupScreenState::Args{.publicKey = QByteArray(32, '\x5A')});
+    view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(setup.get())}});
     view->setSource(QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));
     ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
     view->resize(420, 720);

@@ -17,10 +17,9 @@ constexpr auto kGiveUp = 20s;
 
 class BluetoothSettingsTest : public OnboardFixture {
 protected:
-    // A screen as its view starts it, after its first load.
+    // A screen as the navigator makes it, after its first load.
     std::unique_ptr<BluetoothSettingsScreenState> openLoaded() {
-        auto screen = std::make_unique<BluetoothSettingsScreenState>();
-        screen->start();
+        auto screen = std::make_unique<BluetoothSettingsScreenState>(BluetoothSettingsScreenState::Args{});
         EXPECT_TRUE(screen->loading());
         EXPECT_TRUE(runUntil([&] { return !screen->loading(); }, kGiveUp));
         return screen;
@@ -91,7 +90,7 @@ TEST_F(BluetoothSettingsTest, SavingChecksThePinAndSendsIt) {
             EXPECT_EQ(errorTexts(), QStringList{QString::fromUtf8(c.error)});
             EXPECT_FALSE(screen->pinChanged());
         }
-        EXPECT_FALSE(screen->saving());
+        EXPECT_FALSE(screen->isBusy());
     }
 }
 
@@ -105,7 +104,7 @@ TEST_F(BluetoothSettingsTest, ASuccessfulSaveKeepsTheRebootBannerAfterTheReRead)
     screen->setPinText(QStringLiteral("222333"));
     const qsizetype readsBefore = sent(deviceQueryCode).size();
     screen->save();
-    EXPECT_TRUE(screen->saving());
+    EXPECT_TRUE(screen->isBusy());
     screen->save(); // a second save while saving does nothing
     ASSERT_TRUE(runUntil([&] { return sent(deviceQueryCode).size() == readsBefore + 1; }, kGiveUp));
     // The re-read's answer is taken: the radio still reports no PIN.
@@ -127,7 +126,7 @@ TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
     const qsizetype readsBefore = sent(deviceQueryCode).size();
     screen->setPinText(QStringLiteral("654321"));
     screen->save();
-    ASSERT_TRUE(runUntil([&] { return !screen->saving() && !errorTexts().isEmpty(); }, kGiveUp));
+    ASSERT_TRUE(runUntil([&] { return !screen->isBusy() && !errorTexts().isEmpty(); }, kGiveUp));
     roundTrip();
     EXPECT_FALSE(screen->pinChanged());
     EXPECT_EQ(sent(deviceQueryCode).size(), readsBefore);
@@ -146,7 +145,7 @@ TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
 }
 
 TEST(BluetoothSettingsPinField, LetsSixDigitsThroughAndNothingElse) {
-    BluetoothSettingsScreenState screen;
+    BluetoothSettingsScreenState screen({});
     const std::pair<const char *, const char *> cases[] = {
         {"123456", "123456"}, {"12a3-4 56", "123456"}, {"1234567", "123456"}, {"abc", ""}, {"٣٤٥", ""}};
     for (const auto &[typed, kept] : cases) {

@@ -13,8 +13,7 @@ namespace {
 using BugReportingSettingsTest = TemporaryPreferenceStore;
 
 std::unique_ptr<BugReportingSettingsScreenState> openLoaded() {
-    auto screen = std::make_unique<BugReportingSettingsScreenState>();
-    screen->start();
+    auto screen = std::make_unique<BugReportingSettingsScreenState>(BugReportingSettingsScreenState::Args{});
     EXPECT_TRUE(runUntil([&] { return !screen->loading(); }));
     return screen;
 }

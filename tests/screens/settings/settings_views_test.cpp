@@ -1,6 +1,8 @@
 #include "screens/onboard/onboard_fixture.h"
 
 #include "preferences.h"
+#include "screens/settings/bluetooth_settings_screen_state.h"
+#include "screens/settings/bug_reporting_settings_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
@@ -42,9 +44,12 @@ protected:
         warnings.reset();
         OnboardFixture::TearDown();
     }
-    void load(const QString &screen) {
+    // Shows the view of `screen` with `screenState`, which it keeps.
+    void load(const QString &screen, std::unique_ptr<QObject> screenState) {
+        state = std::move(screenState);
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
         ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
         view->resize(420, 640);
@@ -58,12 +63,15 @@ protected:
     }
 
     std::unique_ptr<WarningCapture> warnings;
+    // The view's state; it outlives the view.
+    std::unique_ptr<QObject> state;
     std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASave) {
     radio.state().blePin = 123456;
-    load(QStringLiteral("BluetoothSettingsScreen"));
+    load(QStringLiteral("BluetoothSettingsScreen"),
+         std::make_unique<BluetoothSettingsScreenState>(BluetoothSettingsScreenState::Args{}));
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Bluetooth Settings");
     QQuickItem *pinField = item(QStringLiteral("pinField"));
     ASSERT_TRUE(pinField);
@@ -99,7 +107,8 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
 }
 
 TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
-    load(QStringLiteral("BugReportingSettingsScreen"));
+    load(QStringLiteral("BugReportingSettingsScreen"),
+         std::make_unique<BugReportingSettingsScreenState>(BugReportingSettingsScreenState::Args{}));
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Bug Reporting");
     QQuickItem *row = item(QStringLiteral("autoReportRow"));
     ASSERT_TRUE(row);

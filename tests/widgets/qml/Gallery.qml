@@ -210,12 +210,6 @@ ApplicationWindow {
         QuickMessageChip { label: "On my way" }
         QuickMessageChip { iconName: "quickreply"; label: "Quick Messages" }
         LocalCommandLineWidget { width: 300; height: 120 }
-        // The pickers without a current database: their empty views.
-        ChannelSelectorBottomSheet { width: 240; height: 200 }
-        ContactSelectorBottomSheet { width: 240; height: 200; multiSelect: true }
-        NewChatSelectorBottomSheet { width: 240; height: 200 }
-        KnownRepeatersBottomSheet { width: 240; height: 200 }
-        SuggestedRadioSettingsSelectorBottomSheet { width: 240; height: 200 }
         // The map pieces over a map without tiles; the views without a current database.
         TileMap {
             id: galleryMap
@@ -248,8 +242,6 @@ ApplicationWindow {
         MessageBubble { body: "Hello there" }
         ChannelMessageWidget { width: 300 }
         ContactMessageWidget { width: 300; isOutgoing: true }
-        ChannelMessageActionsSheet { width: 300; height: 160 }
-        ContactMessageActionsSheet { width: 300; height: 160 }
         MessagesDateDivider { width: 240; milliseconds: 1741176000000 }
         NewMessagesDivider { width: 240 }
         HighlightWidget { isHighlighted: true; Label { text: "Found" } }
@@ -299,9 +291,7 @@ ApplicationWindow {
         AddContactScreen { width: 240; height: 160 }
         SetContactPathScreen { width: 240; height: 160 }
         ViewPathScreen { width: 240; height: 160; path: []; senderName: "Bob" }
-        // The settings screens and the QR scanner (no radio, no camera).
-        BluetoothSettingsScreen { width: 240; height: 160 }
-        BugReportingSettingsScreen { width: 240; height: 160 }
+        // The QR scanner (no camera).
         QrCodeScannerScreen { width: 240; height: 160 }
         PositionSelectorScreen { width: 300; height: 300 }
         // The channel management screens without a current database, and their pieces.

@@ -136,11 +136,5 @@ ApplicationWindow {
                 }
             }
         }
-
-        ChannelMessageActionsSheet {
-            objectName: "channelSheet"
-            Layout.preferredWidth: 330
-            Layout.fillHeight: true
-        }
     }
 }
