@@ -20,9 +20,7 @@ void MessageActionsSheetState::choose(const QString &action) {
 }
 
 ChannelMessageActionsSheetState::ChannelMessageActionsSheetState(Args args, QObject *parent)
-    : MessageActionsSheetState(QVariant::fromValue(std::move(args.message)), args.isOutgoing, std::move(args.actions),
-                               parent) {}
+    : MessageActionsSheetState(std::move(args), parent) {}
 
 ContactMessageActionsSheetState::ContactMessageActionsSheetState(Args args, QObject *parent)
-    : MessageActionsSheetState(QVariant::fromValue(std::move(args.message)), args.isOutgoing, std::move(args.actions),
-                               parent) {}
+    : MessageActionsSheetState(std::move(args), parent) {}

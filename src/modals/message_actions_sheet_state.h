@@ -12,6 +12,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// What a sheet is opened with: the message, whether it is the user's own,
+// and the keys of the actions offered, in order.
+template <typename Message> struct MessageActionsSheetArgs {
+    Message message;
+    bool isOutgoing = false;
+    QStringList actions;
+};
+
 // A "Message Actions" sheet, as a page on the navigator's stack: the message
 // in details mode and one card per action offered. Choosing an action closes
 // the page with the action's key, so that the bubble that opened it acts once
@@ -39,6 +47,10 @@ public:
     Q_INVOKABLE void choose(const QString &action);
 
 protected:
+    template <typename Message>
+    MessageActionsSheetState(MessageActionsSheetArgs<Message> args, QObject *parent)
+        : MessageActionsSheetState(QVariant::fromValue(std::move(args.message)), args.isOutgoing,
+                                   std::move(args.actions), parent) {}
     MessageActionsSheetState(QVariant message, bool isOutgoing, QStringList actionKeys, QObject *parent);
 
 private:
@@ -53,12 +65,7 @@ class ChannelMessageActionsSheetState : public MessageActionsSheetState {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the navigator.")
 public:
-    struct Args {
-        ChannelMessage message;
-        bool isOutgoing = false;
-        // The keys of the actions offered, in order.
-        QStringList actions;
-    };
+    using Args = MessageActionsSheetArgs<ChannelMessage>;
     static const ScreenRegistration &registration;
 
     explicit ChannelMessageActionsSheetState(Args args, QObject *parent = nullptr);
@@ -70,12 +77,7 @@ class ContactMessageActionsSheetState : public MessageActionsSheetState {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the navigator.")
 public:
-    struct Args {
-        ContactMessage message;
-        bool isOutgoing = false;
-        // The keys of the actions offered, in order.
-        QStringList actions;
-    };
+    using Args = MessageActionsSheetArgs<ContactMessage>;
     static const ScreenRegistration &registration;
 
     explicit ContactMessageActionsSheetState(Args args, QObject *parent = nullptr);
