@@ -10,6 +10,7 @@
 #include "modals/contact_selector_bottom_sheet_state.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/channels/quick_messages_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -46,12 +47,6 @@ std::optional<QGeoCoordinate> chosenPosition(const QVariant &result) {
                           map.value(QStringLiteral("longitude")).toDouble());
 }
 
-// The quick messages screen answers the tapped row as a map with its "text".
-std::optional<QString> chosenQuickMessage(const QVariant &result) {
-    const QVariantMap map = result.toMap();
-    if (map.contains(QStringLiteral("text"))) return map.value(QStringLiteral("text")).toString();
-    return std::nullopt;
-}
 // Where each extended grapheme cluster of `text` ends (UTF-16 offsets).
 std::vector<qsizetype> graphemeEnds(const QString &text) {
     std::vector<qsizetype> ends;
@@ -330,6 +325,6 @@ OwnedTask<void> MessageComposerState::pickPosition() {
 }
 
 OwnedTask<void> MessageComposerState::pickQuickMessage() {
-    const QVariant result = co_await Navigator::instance().open(QString::fromLatin1(quickMessagesScreenName));
-    if (const auto text = chosenQuickMessage(result)) onQuickMessageSelected(*text);
+    const std::optional<QuickMessage> picked = co_await Navigator::instance().open<QuickMessagesScreenState>({});
+    if (picked) onQuickMessageSelected(picked->text_);
 }

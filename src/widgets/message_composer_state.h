@@ -54,7 +54,6 @@ class MessageComposerState : public QObject {
     Q_PROPERTY(QVariantList attachMenu READ attachMenu CONSTANT)
 public:
     static constexpr const char *positionSelectorScreenName = "PositionSelectorScreen";
-    static constexpr const char *quickMessagesScreenName = "QuickMessagesScreen";
     static constexpr std::chrono::milliseconds selfInfoTimeout{3000};
 
     explicit MessageComposerState(QObject *parent = nullptr);

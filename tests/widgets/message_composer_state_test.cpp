@@ -22,9 +22,7 @@ class MessageComposerTest : public UserOperationsTest {
 protected:
     void SetUp() override {
         UserOperationsTest::SetUp();
-        for (const char *name :
-             {MessageComposerState::positionSelectorScreenName, MessageComposerState::quickMessagesScreenName})
-            Navigator::instance().registerScreen(QString::fromLatin1(name));
+        Navigator::instance().registerScreen(QString::fromLatin1(MessageComposerState::positionSelectorScreenName));
         composer = std::make_unique<MessageComposerState>();
     }
     void TearDown() override {
@@ -370,11 +368,7 @@ TEST_F(MessageComposerTest, PickersAttachWhatTheyReturnAndNothingWhenClosed) {
          {},
          QVariant::fromValue(QGeoCoordinate(12.25, -7.5)),
          QStringLiteral("ab 12.250000,-7.500000")},
-        {"quick_messages",
-         MessageComposerState::quickMessagesScreenName,
-         {},
-         QuickMessagesScreenState::toVariant(quick),
-         QStringLiteral("On my way")},
+        {"quick_messages", "QuickMessagesScreen", {}, QVariant::fromValue(quick), QStringLiteral("On my way")},
     };
     for (const auto &c : cases) {
         for (const bool answered : {false, true}) {

@@ -8,19 +8,11 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the quick message to edit, or nothing.
-    property var quickMessage: ({})
+    required property AddQuickMessageScreenState screenState
 
-    title: screenState.title
+    title: screen.screenState.title
 
-    AddQuickMessageScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: {
-        screenState.open(quickMessage || {});
-        field.forceActiveFocus();
-    }
+    Component.onCompleted: field.forceActiveFocus()
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -35,23 +27,23 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             Label {
                 Layout.fillWidth: true
-                text: screenState.title
+                text: screen.screenState.title
                 font.pixelSize: 20
             }
             ToolButton {
                 objectName: "saveButton"
-                text: screenState.title
-                Accessible.name: screenState.title
-                enabled: !screenState.saving
+                text: screen.screenState.title
+                Accessible.name: screen.screenState.title
+                enabled: !screen.screenState.busy
                 contentItem: Icon {
                     name: "check"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.save()
+                onClicked: screen.screenState.save()
             }
         }
     }
@@ -68,14 +60,14 @@ Page {
             Layout.fillWidth: true
             placeholderText: Strings.message
             Accessible.name: Strings.message
-            text: screenState.text
+            text: screen.screenState.text
             inputMethodHints: Qt.ImhNone
-            onTextEdited: screenState.text = text
+            onTextEdited: screen.screenState.text = text
             onAccepted: focus = false
         }
         Label {
             Layout.alignment: Qt.AlignRight
-            text: screenState.characterCount + "/" + screenState.maxCharacters
+            text: screen.screenState.characterCount + "/" + screen.screenState.maxCharacters
             opacity: 0.7
         }
         CheckDelegate {
@@ -84,8 +76,8 @@ Page {
             text: Strings.favourite + "\n" + Strings.show_in_the_quick_messages_hot_bar
             Accessible.name: Strings.favourite
             focusPolicy: Qt.StrongFocus
-            checked: screenState.favourite
-            onToggled: screenState.favourite = checked
+            checked: screen.screenState.favourite
+            onToggled: screen.screenState.favourite = checked
         }
         Item {
             Layout.fillHeight: true

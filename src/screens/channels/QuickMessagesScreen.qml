@@ -11,13 +11,9 @@ import Trellune
 Page {
     id: screen
 
+    required property QuickMessagesScreenState screenState
+
     title: Strings.quick_messages
-
-    QuickMessagesScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open()
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -32,7 +28,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             Label {
                 Layout.fillWidth: true
@@ -47,7 +43,7 @@ Page {
                     name: "add"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.add()
+                onClicked: screen.screenState.add()
             }
             ToolButton {
                 text: Strings.delete_all
@@ -63,7 +59,7 @@ Page {
 
                     MenuItem {
                         text: Strings.delete_all
-                        onTriggered: screenState.removeAll()
+                        onTriggered: screen.screenState.removeAll()
                     }
                 }
             }
@@ -75,9 +71,9 @@ Page {
 
         objectName: "quickMessageList"
         anchors.fill: parent
-        visible: !screenState.empty
+        visible: !screen.screenState.empty
         clip: true
-        model: screenState.quickMessages
+        model: screen.screenState.quickMessages
         Accessible.role: Accessible.List
         Accessible.name: Strings.quick_messages
 
@@ -90,7 +86,7 @@ Page {
             width: ListView.view.width
             text: model.text
             Accessible.name: model.text
-            onClicked: screenState.pick(index)
+            onClicked: screen.screenState.pick(index)
 
             // The whole row is its drag source.
             DragHandler {
@@ -103,7 +99,7 @@ Page {
                     if (active)
                         return;
                     const to = list.indexAt(10, row.y + row.height / 2 + drag.translation.y + list.contentY);
-                    screenState.move(row.index, to < 0 ? list.count - 1 : to);
+                    screen.screenState.move(row.index, to < 0 ? list.count - 1 : to);
                 }
             }
             Menu {
@@ -112,11 +108,11 @@ Page {
                 x: row.width - width
                 MenuItem {
                     text: Strings.edit
-                    onTriggered: screenState.edit(row.index)
+                    onTriggered: screen.screenState.edit(row.index)
                 }
                 MenuItem {
                     text: Strings.delete
-                    onTriggered: screenState.remove(row.index)
+                    onTriggered: screen.screenState.remove(row.index)
                 }
             }
             transform: Translate {
@@ -143,7 +139,7 @@ Page {
                         name: row.model.isFavourite ? "star" : "star_border"
                         color: row.model.isFavourite ? Theme.favourite : Theme.onBackground
                     }
-                    onClicked: screenState.toggleFavourite(row.index)
+                    onClicked: screen.screenState.toggleFavourite(row.index)
                 }
                 ToolButton {
                     text: Strings.edit
@@ -160,7 +156,7 @@ Page {
 
     EmptyStateActionWidget {
         anchors.fill: parent
-        visible: screenState.empty
+        visible: screen.screenState.empty
         iconName: "quickreply"
         title: Strings.no_quick_messages
         subtitle: Strings.no_quick_messages_info

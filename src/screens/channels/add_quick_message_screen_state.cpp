@@ -1,11 +1,9 @@
 #include "add_quick_message_screen_state.h"
 
-#include "manager/database_manager.h"
+#include "database/database.h"
 #include "r.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/result_dropped.h"
 
 #include <QTextBoundaryFinder>
 
@@ -28,18 +26,17 @@ QString AddQuickMessageScreenState::leftCharacters(const QString &text, int coun
     return text.left(end);
 }
 
-AddQuickMessageScreenState::AddQuickMessageScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &AddQuickMessageScreenState::registration =
+    ScreenRegistry::add<AddQuickMessageScreenState>("AddQuickMessageScreen");
+
+AddQuickMessageScreenState::AddQuickMessageScreenState(Args args, QObject *parent) : ScreenState(parent) {
+    if (!args.quickMessage) return;
+    _editedId = args.quickMessage->id;
+    _text = leftCharacters(args.quickMessage->text_, maximumCharacters);
+    _favourite = args.quickMessage->isFavourite;
+}
 
 AddQuickMessageScreenState::~AddQuickMessageScreenState() = default;
-
-void AddQuickMessageScreenState::open(const QVariantMap &quickMessage) {
-    if (quickMessage.contains(QStringLiteral("id"))) {
-        _editedId = quickMessage.value(QStringLiteral("id")).toLongLong();
-        setText(quickMessage.value(QStringLiteral("text")).toString());
-        setFavourite(quickMessage.value(QStringLiteral("isFavourite")).toBool());
-    }
-    Q_EMIT openedChanged();
-}
 
 QString AddQuickMessageScreenState::title() const {
     return _editedId ? R::strings().edit_quick_message() : R::strings().add_quick_message();
@@ -62,50 +59,27 @@ void AddQuickMessageScreenState::setFavourite(bool favourite) {
     Q_EMIT favouriteChanged();
 }
 
-void AddQuickMessageScreenState::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void AddQuickMessageScreenState::save() {
-    if (_saving) return;
-    setSaving(true);
-    _tasks.start(store());
-}
-
-OwnedTask<void> AddQuickMessageScreenState::store() {
+    if (isBusy()) return;
     const QString text = _text.trimmed();
     if (text.isEmpty()) {
-        setSaving(false);
-        co_await call([] { return DialogUtil::showErrorMessage(R::strings().message_is_required()); });
-        co_return;
+        tasks().start([]() -> OwnedTask<void> {
+            co_await call([] { return DialogUtil::showErrorMessage(R::strings().message_is_required()); });
+        });
+        return;
     }
-    const bool favourite = _favourite;
-    const std::optional<int64_t> id = _editedId;
-    std::exception_ptr failure;
-    try {
-        if (const auto database = DatabaseManager::currentDatabase()) {
-            if (id) {
-                co_await call([&] { return database->updateQuickMessage(*id, text, favourite); });
-            } else {
-                co_await call([&] { return database->insertQuickMessage(text, favourite); });
-            }
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        setSaving(false);
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
-    setSaving(false);
-    // Any bar or dialog still open goes first, then the screen.
-    DialogUtil::closeAll();
-    Navigator::instance().closeScreen(QStringLiteral("AddQuickMessageScreen"));
+    runAction(store(text, _favourite), QString());
 }
 
-void AddQuickMessageScreenState::goBack() { Navigator::instance().goBack(); }
+OwnedTask<void> AddQuickMessageScreenState::store(QString text, bool favourite) {
+    const std::optional<int64_t> id = _editedId;
+    if (const auto database = context().store()) {
+        if (id) {
+            co_await call([&] { return database->updateQuickMessage(*id, text, favourite); });
+        } else {
+            co_await call([&] { return database->insertQuickMessage(text, favourite); });
+        }
+    }
+    // Any bar or dialog still open goes first, then the screen.
+    DialogUtil::closeAll();
+}

@@ -1,7 +1,7 @@
 #include "quick_messages_screen_state.h"
 
-#include "manager/database_manager.h"
 #include "r.h"
+#include "screens/channels/add_quick_message_screen_state.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
@@ -11,18 +11,11 @@ namespace {
 // ChannelMessagesScreenState.
 } // namespace
 
-QVariantMap QuickMessagesScreenState::toVariant(const QuickMessage &quickMessage) {
-    return {{QStringLiteral("id"), QVariant::fromValue(quickMessage.id)},
-            {QStringLiteral("text"), quickMessage.text_},
-            {QStringLiteral("isFavourite"), quickMessage.isFavourite}};
-}
+const ScreenRegistration &QuickMessagesScreenState::registration =
+    ScreenRegistry::add<QuickMessagesScreenState>("QuickMessagesScreen");
 
-QuickMessagesScreenState::QuickMessagesScreenState(QObject *parent) : QObject(parent) {}
-
-QuickMessagesScreenState::~QuickMessagesScreenState() = default;
-
-void QuickMessagesScreenState::open() {
-    _database = DatabaseManager::currentDatabase();
+QuickMessagesScreenState::QuickMessagesScreenState(Args, QObject *parent) : ScreenState(parent) {
+    _database = context().store();
     if (!_database) return;
     _watch = _database->watchQuickMessages();
     _watch->listen(this, [this](const QList<QuickMessage> &rows) {
@@ -31,19 +24,22 @@ void QuickMessagesScreenState::open() {
     });
 }
 
-void QuickMessagesScreenState::add() { Navigator::instance().open(QStringLiteral("AddQuickMessageScreen")); }
+QuickMessagesScreenState::~QuickMessagesScreenState() = default;
+
+// The list follows the store: what the add-quick-message screen saves shows here.
+
+void QuickMessagesScreenState::add() { Navigator::instance().open<AddQuickMessageScreenState>({}); }
 
 void QuickMessagesScreenState::edit(int index) {
     if (index < 0 || index >= _model.rows().size()) return;
-    Navigator::instance().open(QStringLiteral("AddQuickMessageScreen"),
-                               {{QStringLiteral("quickMessage"), toVariant(_model.rows().at(index))}});
+    Navigator::instance().open<AddQuickMessageScreenState>({.quickMessage = _model.rows().at(index)});
 }
 
 void QuickMessagesScreenState::toggleFavourite(int index) {
     if (index < 0 || index >= _model.rows().size() || !_database) return;
     _targetId = _model.rows().at(index).id;
     _targetFavourite = !_model.rows().at(index).isFavourite;
-    _tasks.start(writeFavourite());
+    start(writeFavourite());
 }
 
 OwnedTask<void> QuickMessagesScreenState::writeFavourite() {
@@ -55,7 +51,7 @@ OwnedTask<void> QuickMessagesScreenState::writeFavourite() {
 void QuickMessagesScreenState::remove(int index) {
     if (index < 0 || index >= _model.rows().size()) return;
     _targetId = _model.rows().at(index).id;
-    _tasks.start(confirmRemove());
+    start(confirmRemove());
 }
 
 OwnedTask<void> QuickMessagesScreenState::confirmRemove() {
@@ -68,7 +64,7 @@ OwnedTask<void> QuickMessagesScreenState::confirmRemove() {
     if (confirmed && _database) co_await _database->deleteQuickMessage(id);
 }
 
-void QuickMessagesScreenState::removeAll() { _tasks.start(confirmRemoveAll()); }
+void QuickMessagesScreenState::removeAll() { start(confirmRemoveAll()); }
 
 OwnedTask<void> QuickMessagesScreenState::confirmRemoveAll() {
     const AppLocalizations &strings = R::strings();
@@ -85,7 +81,7 @@ void QuickMessagesScreenState::move(int from, int to) {
     rows.insert(to, moving);
     _model.setRows(rows);
     _newOrder = rows;
-    if (_database) _tasks.start(writeOrder());
+    if (_database) start(writeOrder());
 }
 
 OwnedTask<void> QuickMessagesScreenState::writeOrder() {
@@ -95,7 +91,5 @@ OwnedTask<void> QuickMessagesScreenState::writeOrder() {
 
 void QuickMessagesScreenState::pick(int index) {
     if (index < 0 || index >= _model.rows().size()) return;
-    Navigator::instance().closeScreen(QStringLiteral("QuickMessagesScreen"), toVariant(_model.rows().at(index)));
+    close(_model.rows().at(index));
 }
-
-void QuickMessagesScreenState::goBack() { Navigator::instance().goBack(); }

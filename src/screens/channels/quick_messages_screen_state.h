@@ -2,30 +2,32 @@
 
 #include "database/database.h"
 #include "quick_message_list_model.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 // The user's quick messages: reorder, favourite, edit, delete one or all,
-// and pick one (the screen closes with it as its result, a map of "id",
-// "text" and "isFavourite").
-class QuickMessagesScreenState : public QObject {
+// and pick one (the screen closes with it as its result).
+class QuickMessagesScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // Roles of QuickMessageListModel.
     Q_PROPERTY(QAbstractItemModel *quickMessages READ quickMessages CONSTANT)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY quickMessagesChanged)
 public:
-    static QVariantMap toVariant(const QuickMessage &quickMessage);
+    struct Args {};
+    // The picked quick message.
+    using Result = QuickMessage;
+    static const ScreenRegistration &registration;
 
-    explicit QuickMessagesScreenState(QObject *parent = nullptr);
+    explicit QuickMessagesScreenState(Args args, QObject *parent = nullptr);
     ~QuickMessagesScreenState() override;
 
-    Q_INVOKABLE void open();
     Q_INVOKABLE void add();
     Q_INVOKABLE void edit(int index);
     Q_INVOKABLE void toggleFavourite(int index);
@@ -34,11 +36,9 @@ public:
     // The row at `from` dropped at `to` (counted without the moved row).
     Q_INVOKABLE void move(int from, int to);
     Q_INVOKABLE void pick(int index);
-    Q_INVOKABLE void goBack();
 
     QAbstractItemModel *quickMessages() { return &_model; }
     bool isEmpty() const { return _model.rows().isEmpty(); }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void quickMessagesChanged();
@@ -56,5 +56,4 @@ private:
     int64_t _targetId = 0;
     bool _targetFavourite = false;
     QList<QuickMessage> _newOrder;
-    TaskOwner _tasks;
 };

@@ -80,8 +80,7 @@ protected:
         ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(30));
         ServiceLocator::registerFactory<ScreenWakelockService>(
             [record = wakelock] { return std::make_unique<RecordingWakelockService>(record); });
-        for (const char *screen : {"RegionSelectorScreen", "QuickMessagesScreen", "ShareChannelScreen",
-                                   "ChannelSettingsScreen", "ViewPathScreen"})
+        for (const char *screen : {"RegionSelectorScreen", "ShareChannelScreen", "ViewPathScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

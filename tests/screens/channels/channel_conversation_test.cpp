@@ -7,8 +7,10 @@
 #include "packets/contact_response.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
+#include "screens/channels/add_quick_message_screen_state.h"
 #include "screens/channels/heard_repeats_screen_state.h"
 #include "screens/channels/heard_via_screen_state.h"
+#include "screens/channels/quick_messages_screen_state.h"
 
 #include "support/arrival_watch.h"
 #include "support/drawn_frame.h"
@@ -425,7 +427,10 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
     await(database->upsertChannelMessageHeardRepeat(mine, QByteArray::fromHex("3f"), 1, -6));
     await(database->upsertChannelMessageHeardRepeat(received, QByteArray(), 0, 9.75));
     await(database->upsertChannelMessageHeardRepeat(received, QByteArray::fromHex("112266"), 3, 1));
-    await(database->insertQuickMessage(QStringLiteral("On my way"), true));
+    QuickMessage onMyWay;
+    onMyWay.text_ = QStringLiteral("On my way");
+    onMyWay.isFavourite = true;
+    onMyWay.id = await(database->insertQuickMessage(onMyWay.text_, onMyWay.isFavourite));
     await(database->insertQuickMessage(QStringLiteral("Running late, start without me"), false));
     const QList<Case> cases{
         {"HeardRepeatsScreen",
@@ -444,13 +449,17 @@ TEST_F(ChannelConversationViewTest, TheHeardAndQuickMessageScreens) {
          "entryList",
          "count",
          2},
-        {"QuickMessagesScreen", "quick_messages", {}, {}, "quickMessageList", "count", 2},
+        {"QuickMessagesScreen",
+         "quick_messages",
+         [] { return std::make_unique<QuickMessagesScreenState>(QuickMessagesScreenState::Args{}); },
+         {},
+         "quickMessageList",
+         "count",
+         2},
         {"AddQuickMessageScreen",
          "add_quick_message",
+         [&] { return std::make_unique<AddQuickMessageScreenState>(AddQuickMessageScreenState::Args{onMyWay}); },
          {},
-         {{QStringLiteral("quickMessage"), QVariantMap{{QStringLiteral("id"), 1},
-                                                       {QStringLiteral("text"), QStringLiteral("On my way")},
-                                                       {QStringLiteral("isFavourite"), true}}}},
          "textField",
          "text",
          QStringLiteral("On my way")},

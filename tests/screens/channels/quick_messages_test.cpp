@@ -5,6 +5,8 @@
 #include "screens/channels/quick_messages_screen_state.h"
 #include "widgets/message_composer_state.h"
 
+#include <QPointer>
+
 using testing_support::await;
 using testing_support::runUntil;
 
@@ -18,10 +20,6 @@ QList<QuickMessage> storedQuickMessages(Database &database) {
 
 class QuickMessagesTest : public ChannelConversationTest {
 protected:
-    void SetUp() override {
-        ChannelConversationTest::SetUp();
-        Navigator::instance().registerScreen(QStringLiteral("AddQuickMessageScreen"));
-    }
     void addFive() {
         for (const char *text : {"one", "two", "three", "four", "five"})
             await(database->insertQuickMessage(QString::fromLatin1(text), false));
@@ -30,25 +28,24 @@ protected:
 
 TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
     {
-        auto screen = Navigator::instance().open(QStringLiteral("AddQuickMessageScreen"));
-        AddQuickMessageScreenState add;
-        add.open({});
-        EXPECT_EQ(add.title(), QStringLiteral("Add Quick Message"));
-        EXPECT_TRUE(add.isFavourite());
-        add.setText(QStringLiteral("   "));
-        add.save();
-        ASSERT_TRUE(runUntil([&] { return add.isIdle(); }));
+        QCoro::Task<void> screen = Navigator::instance().open<AddQuickMessageScreenState>({});
+        const QPointer<AddQuickMessageScreenState> add = navigator.top<AddQuickMessageScreenState>();
+        ASSERT_TRUE(add);
+        EXPECT_EQ(add->title(), QStringLiteral("Add Quick Message"));
+        EXPECT_TRUE(add->isFavourite());
+        add->setText(QStringLiteral("   "));
+        add->save();
+        ASSERT_TRUE(runUntil([&] { return add->isIdle(); }));
         EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Message is required"));
         EXPECT_TRUE(storedQuickMessages(*database).isEmpty());
         // Refused, the screen stays with its bar.
         EXPECT_EQ(navigator.stack.size(), 1u);
         EXPECT_FALSE(presenter.events.contains(QStringLiteral("closeAll")));
-        add.setText(QStringLiteral("  on my way  "));
-        add.save();
-        ASSERT_TRUE(runUntil([&] { return add.isIdle(); }));
+        add->setText(QStringLiteral("  on my way  "));
+        add->save();
+        ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
         // Saved, the bar and any dialog close with the screen.
         EXPECT_EQ(presenter.events.back(), QStringLiteral("closeAll"));
-        EXPECT_TRUE(navigator.stack.empty());
         await(std::move(screen));
     }
     await(database->insertQuickMessage(QStringLiteral("second"), false));
@@ -59,13 +56,19 @@ TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
     EXPECT_EQ(rows[0].sortOrder, 0);
     EXPECT_EQ(rows[1].sortOrder, 1);
 
-    AddQuickMessageScreenState edit;
-    edit.open(QuickMessagesScreenState::toVariant(rows[0]));
-    EXPECT_EQ(edit.title(), QStringLiteral("Edit Quick Message"));
-    edit.setText(QStringLiteral("running late"));
-    edit.setFavourite(false);
-    edit.save();
-    ASSERT_TRUE(runUntil([&] { return edit.isIdle(); }));
+    // Edited from the list's row menu.
+    QuickMessagesScreenState list({});
+    ASSERT_TRUE(runUntil([&] { return list.quickMessages()->rowCount() == 2; }));
+    list.edit(0);
+    const QPointer<AddQuickMessageScreenState> edit = navigator.top<AddQuickMessageScreenState>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->title(), QStringLiteral("Edit Quick Message"));
+    EXPECT_EQ(edit->text(), QStringLiteral("on my way"));
+    EXPECT_TRUE(edit->isFavourite());
+    edit->setText(QStringLiteral("running late"));
+    edit->setFavourite(false);
+    edit->save();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     rows = storedQuickMessages(*database);
     EXPECT_EQ(rows[0].text_, QStringLiteral("running late"));
     EXPECT_FALSE(rows[0].isFavourite);
@@ -73,8 +76,7 @@ TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
 }
 
 TEST_F(QuickMessagesTest, TheTextStopsAt150UserPerceivedCharacters) {
-    AddQuickMessageScreenState add;
-    add.open({});
+    AddQuickMessageScreenState add({});
     // A flag is two code points, four UTF-16 units, one character.
     const QString flag = QString::fromUtf8("\xF0\x9F\x87\xB3\xF0\x9F\x87\xBF");
     add.setText(flag.repeated(160));
@@ -86,8 +88,7 @@ TEST_F(QuickMessagesTest, TheTextStopsAt150UserPerceivedCharacters) {
 
 TEST_F(QuickMessagesTest, ReorderingRewritesOnlyTheRowsThatMoved) {
     addFive();
-    QuickMessagesScreenState state;
-    state.open();
+    QuickMessagesScreenState state({});
     ASSERT_TRUE(runUntil([&] { return state.quickMessages()->rowCount() == 5; }));
     const QList<QuickMessage> before = storedQuickMessages(*database);
 
@@ -116,8 +117,7 @@ TEST_F(QuickMessagesTest, ReorderingRewritesOnlyTheRowsThatMoved) {
 
 TEST_F(QuickMessagesTest, DismissedConfirmationsChangeNothingAndATapPicksTheMessage) {
     addFive();
-    QuickMessagesScreenState quick;
-    quick.open();
+    QuickMessagesScreenState quick({});
     ASSERT_TRUE(runUntil([&] { return quick.quickMessages()->rowCount() == 5; }));
     presenter.confirmAnswers = {false, false};
     quick.remove(0);
@@ -135,8 +135,10 @@ TEST_F(QuickMessagesTest, DismissedConfirmationsChangeNothingAndATapPicksTheMess
     composer.setText(QStringLiteral("draft"));
     composer.attach(QStringLiteral("quick_messages"));
     ASSERT_EQ(navigator.stack.size(), 1u);
-    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("QuickMessagesScreen"));
-    quick.pick(3);
+    const QPointer<QuickMessagesScreenState> picker = navigator.top<QuickMessagesScreenState>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntil([&] { return picker->quickMessages()->rowCount() == 5; }));
+    picker->pick(3);
     ASSERT_TRUE(runUntil([&] { return composer.text() == QStringLiteral("four"); }));
     EXPECT_TRUE(navigator.stack.empty());
 

@@ -267,8 +267,6 @@ ApplicationWindow {
         SetupCompleteTab { width: 240; height: 200 }
         SetupPage { width: 120; height: 60; Label { text: "Page" } }
         SetupPageDot { text: "Device Setup"; current: true }
-        QuickMessagesScreen { width: 240; height: 120 }
-        AddQuickMessageScreen { width: 240; height: 120 }
         // The contact screens without a current database.
         ContactMessagesScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
         ContactScreen { width: 240; height: 120 }
