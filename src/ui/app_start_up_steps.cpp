@@ -71,9 +71,8 @@ void AppStartUpSteps::registerScreens() {
                                    QUrl(QStringLiteral("qrc:/Trellune/PositionSelectorScreen.qml")));
     NavigatorStack::registerScreen(QString::fromLatin1(ContactMessagesScreen::screenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
-    for (const char *screen :
-         {"ChannelMessagesScreen", "DiscoverScreen", "DiscoveredContactScreen", "AddContactScreen",
-          "SetContactPathScreen", "ViewPathScreen", "AddChannelScreen", "CreateChannelScreen", "ShareChannelScreen"}) {
+    for (const char *screen : {"ChannelMessagesScreen", "DiscoverScreen", "DiscoveredContactScreen", "AddContactScreen",
+                               "SetContactPathScreen", "ViewPathScreen", "CreateChannelScreen", "ShareChannelScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

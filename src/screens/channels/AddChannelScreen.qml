@@ -11,15 +11,13 @@ import Trellune
 Page {
     id: screen
 
-    title: Strings.add_channel
+    required property AddChannelScreenState screenState
 
-    AddChannelScreenState {
-        id: screenState
-    }
+    title: Strings.add_channel
 
     header: ChannelManagementAppBar {
         title: Strings.add_channel
-        onBack: screenState.goBack()
+        onBack: screen.screenState.goBack()
     }
 
     Flickable {
@@ -89,11 +87,11 @@ Page {
                     subtitle: modelData.subtitle
                     onTapped: {
                         switch (index) {
-                        case 0: screenState.createPrivateChannel(); break;
-                        case 1: screenState.joinPrivateChannel(); break;
-                        case 2: screenState.joinPublicChannel(); break;
-                        case 3: screenState.joinHashtagChannel(); break;
-                        default: screenState.scanQrCode(); break;
+                        case 0: screen.screenState.createPrivateChannel(); break;
+                        case 1: screen.screenState.joinPrivateChannel(); break;
+                        case 2: screen.screenState.joinPublicChannel(); break;
+                        case 3: screen.screenState.joinHashtagChannel(); break;
+                        default: screen.screenState.scanQrCode(); break;
                         }
                     }
                 }

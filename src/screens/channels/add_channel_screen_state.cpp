@@ -24,7 +24,10 @@ bool isUri(const QString &text) {
 }
 } // namespace
 
-AddChannelScreenState::AddChannelScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &AddChannelScreenState::registration =
+    ScreenRegistry::add<AddChannelScreenState>("AddChannelScreen");
+
+AddChannelScreenState::AddChannelScreenState(Args, QObject *parent) : ScreenState(parent) {}
 
 void AddChannelScreenState::createPrivateChannel() {
     NavigationUtil::CreateChannelOptions options;
@@ -97,5 +100,3 @@ OwnedTask<void> AddChannelScreenState::handleScannedCode(QVariant scanned) {
     const QString text = strings.the_data_is_not_in_the_correct_format();
     co_await call([&] { return DialogUtil::showErrorMessage(text, title); });
 }
-
-void AddChannelScreenState::goBack() { Navigator::instance().goBack(); }

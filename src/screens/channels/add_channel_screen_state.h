@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 #include "utils/task_owner.h"
 
 #include <QObject>
@@ -10,14 +12,18 @@
 // options, the last one reads a link from a QR code. What follows a created
 // channel (this screen closing, the success message, the share screen or the
 // conversation) outlives this screen, so it runs as the application's work.
-class AddChannelScreenState : public QObject {
+class AddChannelScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
 public:
-    static constexpr const char *screenName = "AddChannelScreen";
+    struct Args {};
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     static constexpr const char *scannerScreenName = "QrCodeScannerScreen";
 
-    explicit AddChannelScreenState(QObject *parent = nullptr);
+    explicit AddChannelScreenState(Args args, QObject *parent = nullptr);
 
     Q_INVOKABLE void createPrivateChannel();
     Q_INVOKABLE void joinPrivateChannel();
@@ -25,7 +31,6 @@ public:
     Q_INVOKABLE void joinHashtagChannel();
     // Opens the QR scanner and hands the scanned link on.
     Q_INVOKABLE void scanQrCode();
-    Q_INVOKABLE void goBack();
 
     // What is done with the QR scanner's answer: a map with "rawValue"
     // (left out when the code holds no text) and "rawBytes", or nothing.

@@ -18,7 +18,7 @@ Item {
     // The button of the empty state: add a channel, or clear the search.
     function emptyStateAction() {
         if (tab.screenState.channelsEmptyState === "noChannels")
-            tab.screenState.openScreen("AddChannelScreen");
+            tab.screenState.openAddChannel();
         else if (tab.screenState.channelsEmptyState === "noResults")
             tab.screenState.channelsSearchController.clear();
     }

@@ -188,7 +188,7 @@ Page {
                 readonly property TextMenuItem addChannelEntry: TextMenuItem {
                     iconName: "add"
                     text: Strings.add_channel
-                    action: () => screen.screenState.openScreen("AddChannelScreen")
+                    action: () => screen.screenState.openAddChannel()
                 }
                 readonly property TextMenuItem discoverEntry: TextMenuItem {
                     iconName: "radar"

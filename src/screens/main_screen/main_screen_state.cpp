@@ -15,6 +15,7 @@
 #include "packets/send_confirmed_push.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
@@ -662,6 +663,13 @@ void MainScreenState::openScreen(const QString &name) {
         co_await Navigator::instance().open(name);
         // Developer mode may have changed there.
         if (isAbout) co_await loadPreferences();
+        rebuild();
+    });
+}
+
+void MainScreenState::openAddChannel() {
+    _tasks.start([this]() -> OwnedTask<void> {
+        co_await Navigator::instance().open<AddChannelScreenState>({});
         rebuild();
     });
 }

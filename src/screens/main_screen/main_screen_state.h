@@ -215,6 +215,8 @@ public:
     // ---- App bar and rows.
     // Opens the screen of that name (About reads the preferences again when it closes).
     Q_INVOKABLE void openScreen(const QString &name);
+    // The ways to add a channel (the menu's entry and the empty channels tab).
+    Q_INVOKABLE void openAddChannel();
     // The connect screen (the app bar's connect action).
     Q_INVOKABLE void openConnectScreen();
     // The own contact code: the radio's advert type, name and key.

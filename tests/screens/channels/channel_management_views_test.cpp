@@ -7,6 +7,7 @@
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
+#include "screens/channels/add_channel_screen_state.h"
 #include "screens/channels/blocked_channel_senders_screen_state.h"
 #include "screens/channels/channel_message_retention_settings_screen_state.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
@@ -173,8 +174,9 @@ TEST_F(ChannelManagementViewTest, AddChannelScreenShowsItsFiveRows) {
         {"joinHashtag", "tag", "Join a Hashtag Channel", "Anyone can join hashtag channels."},
         {"scanQrCode", "photo_camera", "Scan QR Code", ""},
     };
+    AddChannelScreenState state({});
     show(
-        QStringLiteral("AddChannelScreen"), {}, QStringLiteral("add_channel"),
+        QStringLiteral("AddChannelScreen"), stateOf(state), QStringLiteral("add_channel"),
         [](QQuickItem *root) { return visible(root, "scanQrCode"); },
         [&](QQuickView &view) {
             double above = -1;

@@ -32,8 +32,8 @@ class CreateChannelTest : public ChannelConversationTest {
 protected:
     void SetUp() override {
         ChannelConversationTest::SetUp();
-        for (const char *screen : {"AddChannelScreen", "CreateChannelScreen", "QrCodeScannerScreen",
-                                   "ChannelMessagesScreen", "AddContactScreen", "CompanionSetupScreen"})
+        for (const char *screen : {"CreateChannelScreen", "QrCodeScannerScreen", "ChannelMessagesScreen",
+                                   "AddContactScreen", "CompanionSetupScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
     void TearDown() override {
@@ -244,9 +244,10 @@ TEST_F(CreateChannelTest, EachAddChannelRowOpensTheFormAndFollowsACreatedChannel
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         presenter.messageBars.clear();
-        Navigator::instance().open(QStringLiteral("AddChannelScreen"));
-        AddChannelScreenState screen;
-        (screen.*row.action)();
+        Navigator::instance().open<AddChannelScreenState>({});
+        AddChannelScreenState *screen = navigator.top<AddChannelScreenState>();
+        ASSERT_TRUE(screen);
+        (screen->*row.action)();
         ASSERT_EQ(topName(), QStringLiteral("CreateChannelScreen"));
         const QVariantMap arguments = navigator.stack.back().arguments;
         for (auto expected = row.expected.begin(); expected != row.expected.end(); ++expected)
@@ -411,9 +412,10 @@ TEST_F(CreateChannelTest, AScannedCodeGoesToTheLinkHandlerOrIsReported) {
         SCOPED_TRACE(c.what);
         presenter.messageBars.clear();
         presenter.addContacts.clear();
-        Navigator::instance().open(QStringLiteral("AddChannelScreen"));
-        AddChannelScreenState screen;
-        screen.scanQrCode();
+        Navigator::instance().open<AddChannelScreenState>({});
+        AddChannelScreenState *screen = navigator.top<AddChannelScreenState>();
+        ASSERT_TRUE(screen);
+        screen->scanQrCode();
         ASSERT_EQ(topName(), QStringLiteral("QrCodeScannerScreen"));
         navigator.closeTop(c.scanned);
         // The scan is handled by a task of the application's.

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "preferences.h"
+#include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "support/drawn_frame.h"
@@ -399,6 +400,12 @@ TEST_F(MainScreenViewTest, EmptyStatesOfAnEmptyRadio) {
     selectTab(2);
     EXPECT_TRUE(runUntil([&] { return shown("channelsEmptyState"); }, kGiveUp));
     screenshot("no-channels");
+    // Its button opens the ways to add a channel.
+    QList<QQuickItem *> addChannel;
+    collect(item("channelsEmptyState"), QStringLiteral("actionButton"), addChannel);
+    ASSERT_EQ(addChannel.size(), 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(addChannel.first(), "clicked"));
+    EXPECT_TRUE(runUntil([&] { return navigator.top<AddChannelScreenState>() != nullptr; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

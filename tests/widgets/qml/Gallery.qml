@@ -296,7 +296,6 @@ ApplicationWindow {
         ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
         ChannelIconAvatar { iconName: "tag" }
         RegionScopeField { width: 240; scope: "nz" }
-        AddChannelScreen { width: 300; height: 300 }
         CreateChannelScreen { width: 300; height: 300; title: "Create"; icon: "lock"; showSecretInput: true; regionScope: "nz" }
         ShareChannelScreen { width: 300; height: 300; showContinueButton: true }
         // Remote management without a radio: nothing requested, every control shown.
