@@ -3,6 +3,7 @@
 #include "manager/online_map_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/contacts/share_contact_screen_state.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
@@ -75,12 +76,8 @@ OwnedTask<void> ContactShareSheetState::act(QString action, Shared shared) {
         co_await RequestManager::exportContact(shared.publicKey);
     } else if (action == QLatin1String("show_qr_code")) {
         // Opened, not awaited: the screen's closing is of no interest here.
-        const QVariantMap arguments{{QStringLiteral("type"), shared.type},
-                                    {QStringLiteral("name"), shared.name},
-                                    {QStringLiteral("publicKey"), shared.publicKey}};
-        TaskOwner::application().start([arguments]() -> OwnedTask<void> {
-            co_await Navigator::instance().open(QString::fromLatin1(shareContactScreenName), arguments);
-        });
+        Navigator::instance().open<ShareContactScreenState>(
+            {.type = shared.type, .name = shared.name, .publicKey = shared.publicKey});
     } else if (action == QLatin1String("upload_to_internet_map") && shared.contact) {
         co_await OnlineMapManager::addContactMarker(*shared.contact);
     } else if (action == QLatin1String("zero_hop_advert") && shared.contact) {

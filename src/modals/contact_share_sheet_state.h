@@ -25,8 +25,6 @@ class ContactShareSheetState : public QObject {
     // One map per row: "action" (its catalogue key), "icon", "title", "subtitle".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 public:
-    static constexpr const char *shareContactScreenName = "ShareContactScreen";
-
     explicit ContactShareSheetState(QObject *parent = nullptr);
 
     // Takes the sheet's argument: a Contact or a DiscoveredContact.

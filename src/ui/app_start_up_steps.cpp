@@ -5,7 +5,6 @@
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
 #include "notifications/notification_manager.h"
-#include "screens/map/position_selector_screen_state.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
@@ -64,15 +63,10 @@ void AppStartUpSteps::addOriginPressFilter() {}
 void AppStartUpSteps::registerScreens() {
     NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
-    NavigatorStack::registerScreen(QStringLiteral("MapScreen"), QUrl(QStringLiteral("qrc:/Trellune/MapScreen.qml")));
-    NavigatorStack::registerScreen(QStringLiteral("DiscoverMapScreen"),
-                                   QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
-    NavigatorStack::registerScreen(QString::fromLatin1(PositionSelectorScreenState::screenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/PositionSelectorScreen.qml")));
     NavigatorStack::registerScreen(QString::fromLatin1(ContactMessagesScreen::screenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
     for (const char *screen : {"ChannelMessagesScreen", "DiscoverScreen", "DiscoveredContactScreen", "AddContactScreen",
-                               "SetContactPathScreen", "ViewPathScreen", "CreateChannelScreen", "ShareChannelScreen"}) {
+                               "ViewPathScreen", "CreateChannelScreen", "ShareChannelScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
@@ -82,8 +76,7 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen",
-                               "ContactCommandLineScreen", "ShareContactScreen"}) {
+    for (const char *screen : {"ContactScreen", "ContactTelemetryScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

@@ -4,6 +4,7 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "r.h"
+#include "screens/map/map_screen_state.h"
 #include "utils/auto_link_matchers.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/channel_util.h"
@@ -218,10 +219,7 @@ void AutoLinkTextState::viewPositionOnMap(int index) {
     const AutoLinkSpan *position = span(index, Kind::LatLong);
     if (!position || !position->latitude || !position->longitude) return;
     const QGeoCoordinate coordinate(*position->latitude, *position->longitude);
-    Navigator::instance().open(QString::fromLatin1(mapScreenName),
-                               {{QStringLiteral("position"), QVariant::fromValue(coordinate)},
-                                {QStringLiteral("centre"), QVariant::fromValue(coordinate)},
-                                {QStringLiteral("zoom"), 16}});
+    Navigator::instance().open<MapScreenState>({.position = coordinate, .centre = coordinate, .zoom = 16});
 }
 
 void AutoLinkTextState::openPositionInAppleMaps(int index) {

@@ -60,7 +60,6 @@ public:
     Q_INVOKABLE void openPositionInGoogleMaps(int index);
 
     // The screens these open, by name.
-    static constexpr const char *mapScreenName = "MapScreen";
     static constexpr const char *addContactScreenName = "AddContactScreen";
     static constexpr const char *contactScreenName = "ContactScreen";
     static constexpr const char *discoveredContactScreenName = "DiscoveredContactScreen";

@@ -11,6 +11,7 @@
 #include "preferences.h"
 #include "r.h"
 #include "screens/channels/quick_messages_screen_state.h"
+#include "screens/map/position_selector_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -33,18 +34,6 @@ QVariantMap menuEntry(const char *action, const char *icon, const QString &title
     return {{QStringLiteral("action"), QString::fromLatin1(action)},
             {QStringLiteral("icon"), QString::fromLatin1(icon)},
             {QStringLiteral("title"), title}};
-}
-
-std::optional<QGeoCoordinate> chosenPosition(const QVariant &result) {
-    if (result.metaType() == QMetaType::fromType<QGeoCoordinate>()) {
-        const auto position = result.value<QGeoCoordinate>();
-        if (position.isValid()) return position;
-        return std::nullopt;
-    }
-    const QVariantMap map = result.toMap();
-    if (!map.contains(QStringLiteral("latitude")) || !map.contains(QStringLiteral("longitude"))) return std::nullopt;
-    return QGeoCoordinate(map.value(QStringLiteral("latitude")).toDouble(),
-                          map.value(QStringLiteral("longitude")).toDouble());
 }
 
 // Where each extended grapheme cluster of `text` ends (UTF-16 offsets).
@@ -320,8 +309,8 @@ OwnedTask<void> MessageComposerState::pickContact() {
 }
 
 OwnedTask<void> MessageComposerState::pickPosition() {
-    const QVariant result = co_await Navigator::instance().open(QString::fromLatin1(positionSelectorScreenName));
-    if (const auto position = chosenPosition(result)) attachPosition(position->latitude(), position->longitude());
+    const std::optional<QGeoCoordinate> position = co_await Navigator::instance().open<PositionSelectorScreenState>({});
+    if (position) attachPosition(position->latitude(), position->longitude());
 }
 
 OwnedTask<void> MessageComposerState::pickQuickMessage() {

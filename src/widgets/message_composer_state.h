@@ -53,7 +53,6 @@ class MessageComposerState : public QObject {
     // The attach menu, one map per entry: "action" (its catalogue key), "icon", "title".
     Q_PROPERTY(QVariantList attachMenu READ attachMenu CONSTANT)
 public:
-    static constexpr const char *positionSelectorScreenName = "PositionSelectorScreen";
     static constexpr std::chrono::milliseconds selfInfoTimeout{3000};
 
     explicit MessageComposerState(QObject *parent = nullptr);

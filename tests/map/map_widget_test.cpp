@@ -7,6 +7,8 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "packets/contact_response.h"
+#include "screens/map/discover_map_screen_state.h"
+#include "screens/map/map_screen_state.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/tile_test_server.h"
@@ -89,6 +91,8 @@ protected:
     WarningCapture warnings;
     QTemporaryDir folder;
     testing_support::TileTestServer server;
+    // The state of a map screen the view shows; goes after the view.
+    std::unique_ptr<QObject> screenState;
     QQuickView view;
     TileMap *map = nullptr;
 };
@@ -96,9 +100,9 @@ protected:
 
 TEST_F(MapWidgetTest, MapScreenFromATappedPositionShowsThePinAndItsMenu) {
     const QGeoCoordinate tapped(-41.2900, 174.7700);
-    show(QStringLiteral("qrc:/Trellune/MapScreen.qml"), {{QStringLiteral("position"), QVariant::fromValue(tapped)},
-                                                         {QStringLiteral("centre"), QVariant::fromValue(tapped)},
-                                                         {QStringLiteral("zoom"), 16}});
+    screenState = std::make_unique<MapScreenState>(MapScreenState::Args{.position = tapped, .centre = tapped});
+    show(QStringLiteral("qrc:/Trellune/MapScreen.qml"),
+         {{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
     ASSERT_TRUE(runUntil([&] { return map->zoom() == 16; }));
     EXPECT_NEAR(map->latitude(), tapped.latitude(), 1e-9);
     ASSERT_TRUE(tilesSettled());
@@ -224,7 +228,9 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
         await(database->upsertDiscoveredContact(
             std::nullopt, std::nullopt,
             contact(node.first, node.type, QString::fromLatin1(node.name), node.latitude, node.longitude)));
-    show(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml"), {});
+    screenState = std::make_unique<DiscoverMapScreenState>(DiscoverMapScreenState::Args{});
+    show(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml"),
+         {{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
     EXPECT_EQ(view.rootObject()->property("title").toString(), "Discover Map");
     auto *widget = object("discoverMapWidget");
     ASSERT_TRUE(widget);
@@ -259,8 +265,10 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
     QMetaObject::invokeMethod(viewState, "selectTileLayer", Q_ARG(int, 3));
     EXPECT_EQ(viewState->property("layerName").toString(), "NZ Topo50");
     {
+        DiscoverMapScreenState againState({});
         QQuickView again;
         again.engine()->addImportPath(QStringLiteral("qrc:/"));
+        again.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&againState)}});
         again.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
         auto *state = again.rootObject()
                           ->findChild<QObject *>(QStringLiteral("discoverMapWidget"))

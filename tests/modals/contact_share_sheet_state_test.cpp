@@ -4,9 +4,11 @@
 
 #include "constants.h"
 #include "manager/user_operations_fixture.h"
+#include "screens/contacts/share_contact_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
 #include "utils/task_owner.h"
+#include "utils/trellune_url_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,7 +41,6 @@ protected:
     void SetUp() override {
         UserOperationsTest::SetUp();
         Navigator::instance().registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName));
-        Navigator::instance().registerScreen(QString::fromLatin1(ContactShareSheetState::shareContactScreenName));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
 
@@ -131,11 +132,13 @@ TEST_F(ContactShareSheetTest, TheQrCodeRowOpensTheShareScreenWithTheContact) {
                            : ContactUtil::shareContact(contactRow()));
         choose(openSheet(), "show_qr_code");
         ASSERT_EQ(view->pushed.size(), 2u);
-        const auto &screen = view->pushed.back();
-        EXPECT_EQ(screen.name, QStringLiteral("ShareContactScreen"));
-        EXPECT_EQ(screen.arguments.value(QStringLiteral("type")).toInt(), c.type);
-        EXPECT_EQ(screen.arguments.value(QStringLiteral("name")).toString(), c.name);
-        EXPECT_EQ(screen.arguments.value(QStringLiteral("publicKey")).toByteArray(), kKey);
+        const auto *screen = view->top<ShareContactScreenState>();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->type(), c.type);
+        EXPECT_EQ(screen->name(), c.name);
+        // The link carries the key.
+        EXPECT_EQ(TrelluneUrlUtil::queryParameters(screen->link()).value(QStringLiteral("public_key")),
+                  QString::fromLatin1(kKey.toHex()));
         view->closeTop();
     }
 }

@@ -1,6 +1,8 @@
 #include "database/rows/contact.h"
 #include "preferences/preference_store.h"
 #include "screens/contacts/rename_contact_screen_state.h"
+#include "screens/map/discover_map_screen_state.h"
+#include "screens/map/map_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -12,11 +14,13 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGeoCoordinate>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
@@ -26,6 +30,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -303,6 +308,51 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     EXPECT_TRUE(atRest(1));
     escape();
     EXPECT_EQ(stack->property("depth").toInt(), 1);
+    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+}
+
+// The map screens have a back control in their app bar, named as the back
+// action; a click on it closes the screen, which a user without a mouse back
+// button could not leave otherwise.
+TEST_F(RootViewTest, TheMapScreensBackControlClosesThem) {
+    QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
+    ASSERT_TRUE(stack);
+    const QGeoCoordinate place(-41.2865, 174.7762);
+    const struct {
+        const char *name;
+        std::function<QCoro::Task<void>()> open;
+    } cases[] = {
+        {"map_screen",
+         [&] { return Navigator::instance().open<MapScreenState>({.position = place, .centre = place}); }},
+        {"discover_map_screen", [&] { return Navigator::instance().open<DiscoverMapScreenState>({.centre = place}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->requestActivate();
+        auto closed = c.open();
+        QQuickItem *page = nullptr;
+        ASSERT_TRUE(testing_support::runUntil([&] {
+            page = stack->property("currentItem").value<QQuickItem *>();
+            return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool() && page;
+        }));
+        const QPointer<QObject> state = page->property("screenState").value<QObject *>();
+        ASSERT_TRUE(state);
+        auto *back = page->findChild<QQuickItem *>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->property("text").toString(), QStringLiteral("Back"));
+        QAccessible::setActive(true);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(back);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Back"));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
+        screenshot(QString::fromLatin1(c.name));
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(back->boundingRect().center()).toPoint());
+        testing_support::await(std::move(closed));
+        EXPECT_TRUE(testing_support::runUntil(
+            [&] { return stack->property("depth").toInt() == 1 && !stack->property("busy").toBool(); }));
+        EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
+    }
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
 

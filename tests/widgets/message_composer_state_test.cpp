@@ -22,7 +22,6 @@ class MessageComposerTest : public UserOperationsTest {
 protected:
     void SetUp() override {
         UserOperationsTest::SetUp();
-        Navigator::instance().registerScreen(QString::fromLatin1(MessageComposerState::positionSelectorScreenName));
         composer = std::make_unique<MessageComposerState>();
     }
     void TearDown() override {
@@ -364,7 +363,7 @@ TEST_F(MessageComposerTest, PickersAttachWhatTheyReturnAndNothingWhenClosed) {
          QVariant::fromValue(QList<Contact>{contact}),
          QStringLiteral("ab <") + kKeyHex + QStringLiteral(":3:Club room>")},
         {"share_location_from_map",
-         MessageComposerState::positionSelectorScreenName,
+         "PositionSelectorScreen",
          {},
          QVariant::fromValue(QGeoCoordinate(12.25, -7.5)),
          QStringLiteral("ab 12.250000,-7.500000")},

@@ -3,6 +3,7 @@
 #include "database/rows/contact_message.h"
 #include "manager/connection_manager.h"
 #include "modals/message_actions_sheet_state.h"
+#include "screens/map/map_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/recording_dialog_presenter.h"
@@ -71,7 +72,7 @@ protected:
         TimeUtil::setClockForTesting([] { return kNow; });
         TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
         TimeUtil::setUse24HourFormatForTesting(true);
-        for (const char *screen : {"MapScreen", "AddContactScreen", "CreateChannelScreen", "ContactScreen"})
+        for (const char *screen : {"AddContactScreen", "CreateChannelScreen", "ContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         NavigationUtil::setUrlOpener([this](const QUrl &url) {
             openedUrls.append(url.toString());
@@ -302,10 +303,11 @@ TEST_F(MessageElementsTest, APositionOpensItsMenuWhoseEntriesCopyAndShowIt) {
     const int index = position->parentItem()->property("piece").toMap().value(QStringLiteral("index")).toInt();
     QMetaObject::invokeMethod(linkState, "viewPositionOnMap", Q_ARG(int, index));
     ASSERT_EQ(host.pushed.size(), 1u);
-    EXPECT_EQ(host.pushed[0].name, QStringLiteral("MapScreen"));
-    EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("position")).value<QGeoCoordinate>(),
-              QGeoCoordinate(12.345, -7.89));
-    EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("zoom")).toInt(), 16);
+    const auto *map = host.top<MapScreenState>();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->position().value<QGeoCoordinate>(), QGeoCoordinate(12.345, -7.89));
+    EXPECT_EQ(map->centre(), map->position());
+    EXPECT_EQ(map->zoom(), 16);
     host.closeTop();
     QMetaObject::invokeMethod(linkState, "copyPosition", Q_ARG(int, index));
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));

@@ -12,26 +12,18 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the contact's stored row.
-    property var contact: null
-    // The state, for tests.
-    readonly property alias commandLineState: screenState
+    required property ContactCommandLineScreenState screenState
 
     title: Strings.command_line
 
-    ContactCommandLineScreenState {
-        id: screenState
-    }
-
-    // The console is built once the contact is open, from its own file, with
-    // the contact's key and type; without a contact there is none.
+    // The console is built from its own file, with the contact's key and
+    // type; without a contact there is none.
     Component.onCompleted: {
-        if (!screen.contact)
+        if (!screen.screenState.hasContact)
             return;
-        screenState.open(screen.contact);
         consoleLoader.setSource("qrc:/Trellune/CommandLineWidget.qml", {
-            "publicKeyHex": screenState.publicKeyHex,
-            "contactType": screenState.contactType
+            "publicKeyHex": screen.screenState.publicKeyHex,
+            "contactType": screen.screenState.contactType
         });
     }
 
@@ -50,12 +42,12 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
                 title: Strings.command_line
-                subtitle: screenState.subtitle
+                subtitle: screen.screenState.subtitle
             }
             CustomPopupMenu {
                 objectName: "menuButton"
@@ -64,7 +56,7 @@ Page {
                     TextMenuItem {
                         iconName: "delete"
                         text: Strings.delete_command_history
-                        action: () => screenState.deleteCommandHistory()
+                        action: () => screen.screenState.deleteCommandHistory()
                     }
                 ]
             }
@@ -78,9 +70,9 @@ Page {
         InfoBannerWidget {
             objectName: "remoteCliBanner"
             Layout.fillWidth: true
-            visible: !screenState.hasSeenRemoteCliBanner
+            visible: !screen.screenState.hasSeenRemoteCliBanner
             text: Strings.the_owner_of_this_node_must_grant_you_permission_to_manage_it_via_cli
-            closeAction: () => screenState.closeBanner()
+            closeAction: () => screen.screenState.closeBanner()
         }
         Loader {
             id: consoleLoader

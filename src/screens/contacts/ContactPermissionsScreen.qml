@@ -11,18 +11,9 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the contact's key in hexadecimal.
-    property string publicKey: ""
-    // The state, for tests.
-    readonly property alias permissionsState: screenState
+    required property ContactPermissionsScreenState screenState
 
     title: Strings.permissions
-
-    ContactPermissionsScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(publicKey)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -38,22 +29,22 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
                 title: Strings.permissions
-                subtitle: screenState.subtitle
+                subtitle: screen.screenState.subtitle
             }
             ProgressActionButtonWidget {
                 objectName: "saveButton"
                 iconName: "check"
                 text: Strings.confirm
-                busy: screenState.saving
+                busy: screen.screenState.busy
                 indicatorColor: Theme.onAppBar
                 onActivated: {
                     FocusUtil.dismissKeyboard(screen);
-                    screenState.save();
+                    screen.screenState.save();
                 }
             }
         }
@@ -62,7 +53,7 @@ Page {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: screenState.loading
+        visible: screen.screenState.loading
         running: visible
     }
 
@@ -70,7 +61,7 @@ Page {
         id: scroller
 
         anchors.fill: parent
-        visible: !screenState.loading
+        visible: !screen.screenState.loading
         contentWidth: availableWidth
 
         ColumnLayout {
@@ -87,8 +78,8 @@ Page {
                 header: Strings.allow_telemetry_requests
                 noText: Strings.telemetry_requests_will_be_ignored_from_this_contact
                 yesText: Strings.telemetry_requests_will_be_allowed_from_this_contact
-                allowed: screenState.allowTelemetryBase
-                onChosen: allow => screenState.allowTelemetryBase = allow
+                allowed: screen.screenState.allowTelemetryBase
+                onChosen: allow => screen.screenState.allowTelemetryBase = allow
             }
             PermissionQuestion {
                 objectName: "locationQuestion"
@@ -96,8 +87,8 @@ Page {
                 header: Strings.include_location_in_your_telemetry_to_this_contact
                 noText: Strings.location_will_be_excluded_from_your_telemetry_when_requested_by_this_contact
                 yesText: Strings.location_will_be_included_in_your_telemetry_when_requested_by_this_contact
-                allowed: screenState.allowTelemetryLocation
-                onChosen: allow => screenState.allowTelemetryLocation = allow
+                allowed: screen.screenState.allowTelemetryLocation
+                onChosen: allow => screen.screenState.allowTelemetryLocation = allow
             }
             PermissionQuestion {
                 objectName: "environmentQuestion"
@@ -105,20 +96,20 @@ Page {
                 header: Strings.include_environment_sensors_in_your_telemetry_to_this_contact
                 noText: Strings.environment_sensors_will_be_excluded_from_your_telemetry_when_requested_by_this_contact
                 yesText: Strings.environment_sensors_will_be_included_in_your_telemetry_when_requested_by_this_contact
-                allowed: screenState.allowTelemetryEnvironment
-                onChosen: allow => screenState.allowTelemetryEnvironment = allow
+                allowed: screen.screenState.allowTelemetryEnvironment
+                onChosen: allow => screen.screenState.allowTelemetryEnvironment = allow
             }
             PermissionQuestion {
                 objectName: "remoteCliQuestion"
                 Layout.fillWidth: true
                 Layout.bottomMargin: 16
-                visible: screenState.showRemoteCli
+                visible: screen.screenState.showRemoteCli
                 header: Strings.allow_remote_cli
                 noText: Strings.cli_commands_received_from_this_contact_will_be_ignored
                 yesText: Strings.cli_commands_received_from_this_contact_will_be_allowed + " "
                          + Strings.this_allows_your_node_to_be_remotely_managed
-                allowed: screenState.allowRemoteCli
-                onChosen: allow => screenState.allowRemoteCli = allow
+                allowed: screen.screenState.allowRemoteCli
+                onChosen: allow => screen.screenState.allowRemoteCli = allow
             }
         }
     }

@@ -9,20 +9,9 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's arguments: the node's type, name and 32-byte key.
-    property int type: 1
-    property string name: ""
-    property var publicKey: null
-    // The state, for tests.
-    readonly property alias shareState: screenState
+    required property ShareContactScreenState screenState
 
     title: Strings.share_contact
-
-    ShareContactScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(type, name, publicKey)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -38,7 +27,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -51,7 +40,7 @@ Page {
                     TextMenuItem {
                         iconName: "content_copy"
                         text: Strings.copy_link_to_clipboard
-                        action: () => screenState.copyLink()
+                        action: () => screen.screenState.copyLink()
                     }
                 ]
             }
@@ -82,8 +71,8 @@ Page {
                 GradientAvatar {
                     objectName: "avatar"
                     Layout.alignment: Qt.AlignHCenter
-                    contactType: screen.type
-                    name: screen.name
+                    contactType: screen.screenState.type
+                    name: screen.screenState.name
                     radius: 28
                 }
                 Label {
@@ -91,7 +80,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     horizontalAlignment: Text.AlignHCenter
-                    text: screen.name
+                    text: screen.screenState.name
                     textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: 21
@@ -101,7 +90,7 @@ Page {
                     objectName: "shortKeyLabel"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: screenState.shortKey
+                    text: screen.screenState.shortKey
                     textFormat: Text.PlainText
                     color: Material.hintTextColor
                 }
@@ -113,7 +102,7 @@ Page {
                     implicitWidth: 250
                     implicitHeight: 250
                     size: 250
-                    text: screenState.link
+                    text: screen.screenState.link
                     Accessible.role: Accessible.Graphic
                     Accessible.name: Strings.share_contact
                 }

@@ -8,7 +8,6 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 namespace {
@@ -16,15 +15,15 @@ namespace {
 constexpr int64_t commandLineTextType = 1;
 } // namespace
 
-ContactCommandLineScreenState::ContactCommandLineScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ContactCommandLineScreenState::registration =
+    ScreenRegistry::add<ContactCommandLineScreenState>("ContactCommandLineScreen");
+
+ContactCommandLineScreenState::ContactCommandLineScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _contact(std::move(args.contact)) {
+    start(loadPreferences());
+}
 
 ContactCommandLineScreenState::~ContactCommandLineScreenState() = default;
-
-void ContactCommandLineScreenState::open(const QVariant &contact) {
-    _contact = contact.value<Contact>();
-    Q_EMIT openedChanged();
-    _tasks.start(loadPreferences());
-}
 
 QString ContactCommandLineScreenState::subtitle() const { return ContactUtil::getDisplayName(_contact); }
 
@@ -33,7 +32,7 @@ OwnedTask<void> ContactCommandLineScreenState::loadPreferences() {
     Q_EMIT bannerChanged();
 }
 
-void ContactCommandLineScreenState::closeBanner() { _tasks.start(rememberBannerClosed()); }
+void ContactCommandLineScreenState::closeBanner() { start(rememberBannerClosed()); }
 
 OwnedTask<void> ContactCommandLineScreenState::rememberBannerClosed() {
     co_await call([] { return Preferences::hasSeenRemoteCliRequiresPermission().set(true); });
@@ -41,7 +40,7 @@ OwnedTask<void> ContactCommandLineScreenState::rememberBannerClosed() {
     Q_EMIT bannerChanged();
 }
 
-void ContactCommandLineScreenState::deleteCommandHistory() { _tasks.start(deleteHistory()); }
+void ContactCommandLineScreenState::deleteCommandHistory() { start(deleteHistory()); }
 
 OwnedTask<void> ContactCommandLineScreenState::deleteHistory() {
     const auto &strings = R::strings();
@@ -71,5 +70,3 @@ OwnedTask<void> ContactCommandLineScreenState::deleteHistory() {
     }
     co_await call([] { return DialogUtil::showSuccessMessage(R::strings().command_history_deleted()); });
 }
-
-void ContactCommandLineScreenState::goBack() { Navigator::instance().goBack(); }

@@ -12,6 +12,7 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
+#include "screens/discover/set_contact_path_screen_state.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
 #include "utils/call.h"
@@ -401,8 +402,7 @@ void ContactMessagesScreenState::share() {
 
 void ContactMessagesScreenState::openSetPath() {
     if (!_contact) return;
-    Navigator::instance().open(QStringLiteral("SetContactPathScreen"),
-                               {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+    Navigator::instance().open<SetContactPathScreenState>({.contact = *_contact});
 }
 
 void ContactMessagesScreenState::resetPath() {

@@ -8,22 +8,14 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
-ContactPermissionsScreenState::ContactPermissionsScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ContactPermissionsScreenState::registration =
+    ScreenRegistry::add<ContactPermissionsScreenState>("ContactPermissionsScreen");
 
-ContactPermissionsScreenState::~ContactPermissionsScreenState() = default;
-
-int ContactPermissionsScreenState::permissionByte(bool base, bool location, bool environment, bool remoteCli) {
-    const auto &permissions = Constants::telemetryPermissions;
-    return (base ? permissions.base : 0) | (location ? permissions.location : 0) |
-           (environment ? permissions.environment : 0) | (remoteCli ? permissions.remoteCli : 0);
-}
-
-void ContactPermissionsScreenState::open(const QString &publicKeyHex) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    if (const auto database = DatabaseManager::currentDatabase()) {
+ContactPermissionsScreenState::ContactPermissionsScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
+    if (const auto database = context().store()) {
         _contactWatch = database->watchContact(_publicKey);
         _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
             if (!row) return;
@@ -31,7 +23,15 @@ void ContactPermissionsScreenState::open(const QString &publicKeyHex) {
             Q_EMIT contactChanged();
         });
     }
-    _tasks.start(initialLoad());
+    start(initialLoad());
+}
+
+ContactPermissionsScreenState::~ContactPermissionsScreenState() = default;
+
+int ContactPermissionsScreenState::permissionByte(bool base, bool location, bool environment, bool remoteCli) {
+    const auto &permissions = Constants::telemetryPermissions;
+    return (base ? permissions.base : 0) | (location ? permissions.location : 0) |
+           (environment ? permissions.environment : 0) | (remoteCli ? permissions.remoteCli : 0);
 }
 
 QString ContactPermissionsScreenState::subtitle() const {
@@ -42,12 +42,6 @@ void ContactPermissionsScreenState::setLoading(bool loading) {
     if (loading == _loading) return;
     _loading = loading;
     Q_EMIT loadingChanged();
-}
-
-void ContactPermissionsScreenState::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
-    Q_EMIT savingChanged();
 }
 
 void ContactPermissionsScreenState::setChoice(bool &choice, bool allow) {
@@ -87,13 +81,13 @@ OwnedTask<void> ContactPermissionsScreenState::getContact() {
             [&] { return DialogUtil::showErrorException(failure, R::strings().failed_to_fetch_contact_info()); });
 }
 
-void ContactPermissionsScreenState::reload() { _tasks.start(getContact()); }
+void ContactPermissionsScreenState::reload() { start(getContact()); }
 
 void ContactPermissionsScreenState::save() {
     // Nothing is written before the radio's own choices are known.
-    if (_saving || _loading || !_contact) return;
-    setSaving(true);
-    _tasks.start(write(*_contact, permissionByte(_base, _location, _environment, _remoteCli)));
+    if (isBusy() || _loading || !_contact) return;
+    setBusy(true);
+    start(write(*_contact, permissionByte(_base, _location, _environment, _remoteCli)));
 }
 
 OwnedTask<void> ContactPermissionsScreenState::write(Contact contact, int permissions) {
@@ -107,12 +101,10 @@ OwnedTask<void> ContactPermissionsScreenState::write(Contact contact, int permis
     } catch (...) {
         failure = std::current_exception();
     }
-    setSaving(false);
+    setBusy(false);
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure); });
         co_return;
     }
     co_await getContact();
 }
-
-void ContactPermissionsScreenState::goBack() { Navigator::instance().goBack(); }

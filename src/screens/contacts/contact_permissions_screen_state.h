@@ -2,7 +2,8 @@
 
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
@@ -16,14 +17,14 @@
 // choices are read from the radio when the screen opens and written back by
 // save, which keeps the favourite mark and takes the contact's other fields
 // from its stored row. Saving waits for the read: the choices are all "No"
-// until the radio has answered.
-class ContactPermissionsScreenState : public QObject {
+// until the radio has answered; the screen is busy while it writes.
+class ContactPermissionsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
     Q_PROPERTY(bool showRemoteCli READ showRemoteCli NOTIFY contactChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
-    Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
     Q_PROPERTY(bool allowTelemetryBase READ allowTelemetryBase WRITE setAllowTelemetryBase NOTIFY choicesChanged)
     Q_PROPERTY(
         bool allowTelemetryLocation READ allowTelemetryLocation WRITE setAllowTelemetryLocation NOTIFY choicesChanged)
@@ -31,22 +32,25 @@ class ContactPermissionsScreenState : public QObject {
                    choicesChanged)
     Q_PROPERTY(bool allowRemoteCli READ allowRemoteCli WRITE setAllowRemoteCli NOTIFY choicesChanged)
 public:
-    explicit ContactPermissionsScreenState(QObject *parent = nullptr);
+    struct Args {
+        // The contact's key.
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+
+    explicit ContactPermissionsScreenState(Args args, QObject *parent = nullptr);
     ~ContactPermissionsScreenState() override;
 
     // The permission byte of the choices: 1 base, 2 location, 4 environment, 8 remote command line.
     static int permissionByte(bool base, bool location, bool environment, bool remoteCli);
 
-    // `publicKeyHex`: the contact's key in hexadecimal.
-    Q_INVOKABLE void open(const QString &publicKeyHex);
     Q_INVOKABLE void save();
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void goBack();
 
     QString subtitle() const;
     bool showRemoteCli() const { return _contact && _contact->type == 1; }
     bool isLoading() const { return _loading; }
-    bool isSaving() const { return _saving; }
     bool allowTelemetryBase() const { return _base; }
     bool allowTelemetryLocation() const { return _location; }
     bool allowTelemetryEnvironment() const { return _environment; }
@@ -55,12 +59,10 @@ public:
     void setAllowTelemetryLocation(bool allow);
     void setAllowTelemetryEnvironment(bool allow);
     void setAllowRemoteCli(bool allow);
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void contactChanged();
     void loadingChanged();
-    void savingChanged();
     void choicesChanged();
 
 private:
@@ -68,17 +70,14 @@ private:
     OwnedTask<void> getContact();
     OwnedTask<void> write(Contact contact, int permissions);
     void setLoading(bool loading);
-    void setSaving(bool saving);
     void setChoice(bool &choice, bool allow);
 
     QByteArray _publicKey;
     std::optional<Contact> _contact;
     std::unique_ptr<WatchedQuery<std::optional<Contact>>> _contactWatch;
     bool _loading = false;
-    bool _saving = false;
     bool _base = false;
     bool _location = false;
     bool _environment = false;
     bool _remoteCli = false;
-    TaskOwner _tasks;
 };

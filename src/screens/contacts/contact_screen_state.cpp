@@ -1,6 +1,10 @@
 #include "contact_screen_state.h"
 
+#include "screens/contacts/contact_command_line_screen_state.h"
+#include "screens/contacts/contact_permissions_screen_state.h"
 #include "screens/contacts/rename_contact_screen_state.h"
+#include "screens/discover/set_contact_path_screen_state.h"
+#include "screens/map/map_screen_state.h"
 
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
@@ -189,7 +193,7 @@ void ContactScreenState::resetPath() {
 
 void ContactScreenState::editPath() {
     if (!_contact) return;
-    openScreen(setPathScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+    Navigator::instance().open<SetContactPathScreenState>({.contact = *_contact});
 }
 
 void ContactScreenState::showHashSizeInfo() {
@@ -209,7 +213,7 @@ void ContactScreenState::showHashSizeInfo() {
 
 void ContactScreenState::openCommandLine() {
     if (!canMessage()) return;
-    openScreen(commandLineScreenName, {{QStringLiteral("contact"), QVariant::fromValue(*_contact)}});
+    Navigator::instance().open<ContactCommandLineScreenState>({.contact = *_contact});
 }
 
 void ContactScreenState::ping() {
@@ -240,7 +244,7 @@ void ContactScreenState::trace() {
 
 void ContactScreenState::openPermissions() {
     if (!_contact) return;
-    openScreen(permissionsScreenName, {{QStringLiteral("publicKey"), _texts.publicKey}});
+    Navigator::instance().open<ContactPermissionsScreenState>({.publicKey = _contact->publicKey});
 }
 
 void ContactScreenState::viewOnMap() {
@@ -251,9 +255,8 @@ void ContactScreenState::viewOnMap() {
         });
         return;
     }
-    openScreen(mapScreenName, {{QStringLiteral("position"), QVariant::fromValue(*position)},
-                               {QStringLiteral("centre"), QVariant::fromValue(*position)},
-                               {QStringLiteral("zoom"), 16}});
+    // Opened, not awaited: the map answers nothing.
+    Navigator::instance().open<MapScreenState>({.position = *position, .centre = *position, .zoom = 16});
 }
 
 void ContactScreenState::remove() {

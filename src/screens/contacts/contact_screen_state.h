@@ -46,11 +46,7 @@ class ContactScreenState : public QObject {
 public:
     static constexpr const char *screenName = "ContactScreen";
     static constexpr const char *telemetryScreenName = "ContactTelemetryScreen";
-    static constexpr const char *permissionsScreenName = "ContactPermissionsScreen";
-    static constexpr const char *commandLineScreenName = "ContactCommandLineScreen";
-    static constexpr const char *setPathScreenName = "SetContactPathScreen";
     static constexpr const char *repeaterLoginScreenName = "RepeaterLoginScreen";
-    static constexpr const char *mapScreenName = "MapScreen";
 
     explicit ContactScreenState(QObject *parent = nullptr);
     ~ContactScreenState() override;

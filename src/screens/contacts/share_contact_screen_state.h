@@ -1,37 +1,46 @@
 #pragma once
 
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The link and QR code through which another user adds a node as a contact.
-class ShareContactScreenState : public QObject {
+class ShareContactScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString link READ link NOTIFY openedChanged)
-    Q_PROPERTY(QString shortKey READ shortKey NOTIFY openedChanged)
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(int type READ type CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString link READ link CONSTANT)
+    Q_PROPERTY(QString shortKey READ shortKey CONSTANT)
 public:
-    explicit ShareContactScreenState(QObject *parent = nullptr);
+    struct Args {
+        // The node's type, name and 32-byte key.
+        int type = 1;
+        QString name;
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+    // The opening as a printing host shows it: the key in hexadecimal.
+    static QVariantMap routeArguments(const Args &args);
+
+    explicit ShareContactScreenState(Args args, QObject *parent = nullptr);
     ~ShareContactScreenState() override;
 
-    // `publicKey`: the 32-byte key, as bytes or in hexadecimal.
-    Q_INVOKABLE void open(int type, const QString &name, const QVariant &publicKey);
     Q_INVOKABLE void copyLink();
-    Q_INVOKABLE void goBack();
 
+    int type() const { return _args.type; }
+    QString name() const { return _args.name; }
     QString link() const { return _link; }
     QString shortKey() const;
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
-
-Q_SIGNALS:
-    void openedChanged();
 
 private:
-    QByteArray _publicKey;
+    Args _args;
     QString _link;
-    TaskOwner _tasks;
 };

@@ -11,17 +11,9 @@ import Trellune
 Page {
     id: screen
 
-    // The stored contact whose path is set.
-    property var contact: null
-    readonly property alias screenState: screenState
+    required property SetContactPathScreenState screenState
 
     title: Strings.set_path
-
-    SetContactPathScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(contact)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -37,21 +29,21 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
                 title: Strings.set_path
-                subtitle: screenState.subtitle
+                subtitle: screen.screenState.subtitle
             }
             ProgressActionButtonWidget {
                 objectName: "saveButton"
                 iconName: "check"
                 text: Strings.set_path
-                busy: screenState.busy
+                busy: screen.screenState.busy
                 onActivated: {
                     screen.forceActiveFocus();
-                    screenState.save();
+                    screen.screenState.save();
                 }
             }
         }
@@ -70,13 +62,13 @@ Page {
             InfoTextWidget {
                 Layout.fillWidth: true
                 Layout.margins: 8
-                text: screenState.infoText
+                text: screen.screenState.infoText
             }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 8
-                visible: screenState.multiByte
+                visible: screen.screenState.multiByte
 
                 ComboBox {
                     objectName: "hashSizeInput"
@@ -84,9 +76,9 @@ Page {
                     Accessible.name: Strings.path_hash_size
                     model: [Strings.one_byte_max_64_hops, Strings.two_byte_max_32_hops, Strings.three_byte_max_21_hops]
                     // A stored 4-byte path marks no entry.
-                    currentIndex: screenState.bytesPerHop <= 3 ? screenState.bytesPerHop - 1 : -1
+                    currentIndex: screen.screenState.bytesPerHop <= 3 ? screen.screenState.bytesPerHop - 1 : -1
                     displayText: currentIndex >= 0 ? currentText : Strings.path_hash_size
-                    onActivated: index => screenState.setBytesPerHop(index + 1)
+                    onActivated: index => screen.screenState.setBytesPerHop(index + 1)
                 }
                 ToolButton {
                     text: Strings.path_hash_size
@@ -95,7 +87,7 @@ Page {
                         name: "info"
                         color: Theme.onBackground
                     }
-                    onClicked: screenState.showPathHashSizeInfo()
+                    onClicked: screen.screenState.showPathHashSizeInfo()
                 }
             }
             Label {
@@ -114,11 +106,11 @@ Page {
 
                     objectName: "pathInput"
                     Layout.fillWidth: true
-                    placeholderText: screenState.hint
+                    placeholderText: screen.screenState.hint
                     Accessible.name: Strings.path
-                    text: screenState.pathText
+                    text: screen.screenState.pathText
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: screenState.pathText = text
+                    onTextEdited: screen.screenState.pathText = text
                 }
                 ToolButton {
                     objectName: "clearPathButton"
@@ -128,7 +120,7 @@ Page {
                         name: "clear"
                         color: Theme.onBackground
                     }
-                    onClicked: screenState.pathText = ""
+                    onClicked: screen.screenState.pathText = ""
                 }
             }
             ListView {
@@ -136,7 +128,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                model: screenState.entries
+                model: screen.screenState.entries
                 Accessible.role: Accessible.List
                 Accessible.name: Strings.path
 
@@ -152,7 +144,7 @@ Page {
                     width: ListView.view.width
                     Accessible.name: title
                     Accessible.description: countText
-                    onClicked: screenState.showKnownRepeaters(index)
+                    onClicked: screen.screenState.showKnownRepeaters(index)
 
                     contentItem: RowLayout {
                         spacing: 16
@@ -190,7 +182,7 @@ Page {
                             entries: [
                                 TextMenuItem {
                                     text: Strings.remove_from_path
-                                    action: () => screenState.removePathIndex(entryRow.index)
+                                    action: () => screen.screenState.removePathIndex(entryRow.index)
                                 }
                             ]
                         }
@@ -214,6 +206,6 @@ Page {
             name: "add"
             color: "white"
         }
-        onClicked: screenState.pickRepeaters()
+        onClicked: screen.screenState.pickRepeaters()
     }
 }

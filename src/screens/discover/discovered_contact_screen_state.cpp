@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/map/discover_map_screen_state.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 #include "utils/call.h"
@@ -216,9 +217,7 @@ void DiscoveredContactScreenState::viewOnMap() {
         info(R::strings().this_node_doesnt_have_a_valid_position());
         return;
     }
-    Navigator::instance().open(
-        QStringLiteral("DiscoverMapScreen"),
-        {{QStringLiteral("centre"), QVariant::fromValue(*position)}, {QStringLiteral("zoom"), 16}});
+    Navigator::instance().open<DiscoverMapScreenState>({.centre = *position, .zoom = 16});
 }
 
 void DiscoveredContactScreenState::removeFromDiscover() {

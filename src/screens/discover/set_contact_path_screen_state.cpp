@@ -24,17 +24,20 @@ constexpr int kRoomServer = 3;
 QString displayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
 } // namespace
 
-SetContactPathScreenState::SetContactPathScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()),
-      _entries({"firstByte", "title", "countText", "manyRepeaters"}) {}
+const ScreenRegistration &SetContactPathScreenState::registration =
+    ScreenRegistry::add<SetContactPathScreenState>("SetContactPathScreen");
+
+QVariantMap SetContactPathScreenState::routeArguments(const Args &args) {
+    return {{QStringLiteral("contact"), QVariant::fromValue(args.contact)}};
+}
+
+SetContactPathScreenState::SetContactPathScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _contact(std::move(args.contact)),
+      _entries({"firstByte", "title", "countText", "manyRepeaters"}) {
+    start(init());
+}
 
 SetContactPathScreenState::~SetContactPathScreenState() = default;
-
-void SetContactPathScreenState::open(const QVariant &contact) {
-    if (contact.canConvert<Contact>()) _contact = contact.value<Contact>();
-    Q_EMIT contactChanged();
-    _tasks.start(init());
-}
 
 OwnedTask<void> SetContactPathScreenState::init() {
     try {
@@ -73,7 +76,7 @@ void SetContactPathScreenState::setPathText(const QString &text) {
     if (text == _pathText) return;
     _pathText = text;
     Q_EMIT pathTextChanged();
-    _tasks.start(updatePathListContacts(++_parseGeneration, text));
+    tasks().start(updatePathListContacts(++_parseGeneration, text));
 }
 
 OwnedTask<void> SetContactPathScreenState::updatePathListContacts(quint64 generation, QString text) {
@@ -138,7 +141,7 @@ void SetContactPathScreenState::removePathIndex(int index) {
     setPathText(hashes.join(QLatin1Char(',')));
 }
 
-void SetContactPathScreenState::pickRepeaters() { _tasks.start(appendPicked()); }
+void SetContactPathScreenState::pickRepeaters() { tasks().start(appendPicked()); }
 
 OwnedTask<void> SetContactPathScreenState::appendPicked() {
     const AppLocalizations &strings = R::strings();
@@ -179,21 +182,15 @@ void SetContactPathScreenState::showPathHashSizeInfo() {
     QStringList bullets;
     for (const QString &line : lines)
         bullets.append(QStringLiteral("• ") + line);
-    _tasks.start([title = strings.path_hash_size(), message = bullets.join(QLatin1Char('\n'))]() -> OwnedTask<void> {
+    tasks().start([title = strings.path_hash_size(), message = bullets.join(QLatin1Char('\n'))]() -> OwnedTask<void> {
         co_await call([&] { return DialogUtil::showInfoDialog(title, message); });
     });
 }
 
-void SetContactPathScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void SetContactPathScreenState::save() {
-    if (_busy) return;
+    if (isBusy()) return;
     setBusy(true);
-    _tasks.start(write(_pathText, _bytesPerHop));
+    start(write(_pathText, _bytesPerHop));
 }
 
 OwnedTask<void> SetContactPathScreenState::write(QString text, int bytesPerHop) {
@@ -222,7 +219,7 @@ OwnedTask<void> SetContactPathScreenState::write(QString text, int bytesPerHop) 
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure); });
     } else {
-        Navigator::instance().close(_screenId);
+        close();
         const QString message = strings.path_has_been_set();
         TaskOwner::application().start(
             [message]() -> OwnedTask<void> { co_await call([&] { return DialogUtil::showSuccessMessage(message); }); });
@@ -231,5 +228,3 @@ OwnedTask<void> SetContactPathScreenState::write(QString text, int bytesPerHop) 
     TaskOwner::application().start(
         [publicKey]() -> OwnedTask<void> { co_await call([&] { return RequestManager::syncContact(publicKey); }); });
 }
-
-void SetContactPathScreenState::goBack() { Navigator::instance().goBack(); }

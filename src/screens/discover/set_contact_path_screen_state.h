@@ -1,12 +1,13 @@
 #pragma once
 
 #include "database/rows/contact.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -14,10 +15,10 @@
 // Sets a contact's outgoing path by hand: hop hashes typed as text or picked
 // from the stored repeaters, each entry listed with the repeaters it
 // matches, then written to the radio and the contact read back.
-class SetContactPathScreenState : public QObject {
+class SetContactPathScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString pathText READ pathText WRITE setPathText NOTIFY pathTextChanged)
     // 1, 2 or 3 (4 for a stored 4-byte path, until another is chosen).
     Q_PROPERTY(int bytesPerHop READ bytesPerHop NOTIFY bytesPerHopChanged)
@@ -25,17 +26,22 @@ class SetContactPathScreenState : public QObject {
     Q_PROPERTY(bool multiByte READ isMultiByte NOTIFY bytesPerHopChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY bytesPerHopChanged)
     Q_PROPERTY(QString infoText READ infoText NOTIFY bytesPerHopChanged)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     // Roles: "firstByte", "title", "countText", "manyRepeaters".
     Q_PROPERTY(QAbstractItemModel *entries READ entries CONSTANT)
 public:
-    static constexpr const char *screenName = "SetContactPathScreen";
+    struct Args {
+        // The stored row of the contact whose path is set.
+        Contact contact;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+    // The opening as a printing host shows it.
+    static QVariantMap routeArguments(const Args &args);
 
-    explicit SetContactPathScreenState(QObject *parent = nullptr);
+    explicit SetContactPathScreenState(Args args, QObject *parent = nullptr);
     ~SetContactPathScreenState() override;
 
-    // `contact`: the stored Contact row whose path is set.
-    Q_INVOKABLE void open(const QVariant &contact);
     Q_INVOKABLE void setBytesPerHop(int size);
     Q_INVOKABLE void removePathIndex(int index);
     // The floating add button: the repeater picker.
@@ -44,9 +50,7 @@ public:
     Q_INVOKABLE void showKnownRepeaters(int index);
     Q_INVOKABLE void showPathHashSizeInfo();
     Q_INVOKABLE void save();
-    Q_INVOKABLE void goBack();
 
-    bool isBusy() const { return _busy; }
     QString pathText() const { return _pathText; }
     void setPathText(const QString &text);
     int bytesPerHop() const { return _bytesPerHop; }
@@ -62,14 +66,11 @@ public:
         QList<Contact> possibleRepeaters;
     };
     const QList<PathItem> &pathItems() const { return _items; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
-    void busyChanged();
     void pathTextChanged();
     void bytesPerHopChanged();
     void pathItemsChanged();
-    void contactChanged();
 
 private:
     OwnedTask<void> init();
@@ -77,11 +78,8 @@ private:
     OwnedTask<void> write(QString text, int bytesPerHop);
     OwnedTask<void> appendPicked();
     void setItems(QList<PathItem> items);
-    void setBusy(bool busy);
 
-    quint64 _screenId;
     Contact _contact;
-    bool _busy = false;
     QString _pathText;
     int _bytesPerHop = 1;
     bool _multiByte = true;
@@ -89,5 +87,4 @@ private:
     KeyedRowListModel _entries;
     // The newest parse wins; an older one finishing later is dropped.
     quint64 _parseGeneration = 0;
-    TaskOwner _tasks;
 };

@@ -17,6 +17,7 @@
 #include "r.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/contacts/share_contact_screen_state.h"
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
 #include "screens/main_screen/window_service.h"
@@ -681,11 +682,9 @@ void MainScreenState::openConnectScreen() {
 
 void MainScreenState::openMyContactCode() {
     if (!_selfInfo) return;
-    const QVariantMap arguments{{QStringLiteral("type"), _selfInfo->type},
-                                {QStringLiteral("name"), _selfInfo->name},
-                                {QStringLiteral("publicKey"), HexUtil::bytesToHex(_selfInfo->publicKey)}};
-    const QString screen = QStringLiteral("ShareContactScreen");
-    _tasks.start([screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+    // Opened, not awaited: the screen answers nothing.
+    Navigator::instance().open<ShareContactScreenState>(
+        {.type = _selfInfo->type, .name = _selfInfo->name, .publicKey = _selfInfo->publicKey});
 }
 
 void MainScreenState::openChat(int row) {

@@ -8,6 +8,7 @@
 #include "manager/request_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_util.h"
@@ -168,8 +169,8 @@ void MainScreenState::shareContact(const QString &publicKeyHex) {
 void MainScreenState::setContactPath(const QString &publicKeyHex) {
     const std::optional<Contact> contact = findContact(publicKeyHex);
     if (!contact) return;
-    openScreenByName(_tasks, QStringLiteral("SetContactPathScreen"),
-                     {{QStringLiteral("contact"), QVariant::fromValue(*contact)}});
+    // Opened, not awaited: the screen answers nothing.
+    Navigator::instance().open<SetContactPathScreenState>({.contact = *contact});
 }
 
 void MainScreenState::resetContactPath(const QString &publicKeyHex) {

@@ -1,30 +1,41 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtPositioning
+import QtQuick.Layouts
 import Trellune
 
-// The discover map as a screen: "Discover Map" in the app bar, centred on
-// `centre` at `zoom`, showing nodes that are stored contacts too.
+// The discover map as a screen: back and "Discover Map" in the app bar,
+// centred on the state's centre at its zoom, showing nodes that are stored
+// contacts too.
 Page {
     id: screen
 
-    property var centre: null
-    property real zoom: 16
+    required property DiscoverMapScreenState screenState
 
     title: Strings.discover_map
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 16
-            text: Strings.discover_map
-            color: "white"
-            font.pixelSize: 22
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.back
+                Accessible.name: text
+                Accessible.onPressAction: screen.screenState.goBack()
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.goBack()
+            }
+            AppBarTitle {
+                objectName: "appBarTitle"
+                Layout.fillWidth: true
+                title: Strings.discover_map
+            }
         }
     }
 
@@ -37,8 +48,8 @@ Page {
         DiscoverMapWidget {
             objectName: "discoverMapWidget"
             anchors.fill: parent
-            centre: screen.centre
-            zoom: screen.zoom
+            centre: screen.screenState.centre
+            zoom: screen.screenState.zoom
             showAddedContacts: true
         }
     }

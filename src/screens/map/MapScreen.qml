@@ -1,32 +1,41 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtPositioning
+import QtQuick.Layouts
 import Trellune
 
-// The contact map as a screen: "Map" in the app bar, the map moved to
-// `centre` at `zoom` with a pin on `position` (QtPositioning coordinates, or
-// null). A tap outside text fields closes the keyboard.
+// The contact map as a screen: back and "Map" in the app bar, the map moved
+// to the state's centre at its zoom with a pin on its position. A tap outside
+// text fields closes the keyboard.
 Page {
     id: screen
 
-    property var position: null
-    property var centre: null
-    property real zoom: 16
+    required property MapScreenState screenState
 
     title: Strings.map
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 16
-            text: Strings.map
-            color: "white"
-            font.pixelSize: 22
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.back
+                Accessible.name: text
+                Accessible.onPressAction: screen.screenState.goBack()
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.goBack()
+            }
+            AppBarTitle {
+                objectName: "appBarTitle"
+                Layout.fillWidth: true
+                title: Strings.map
+            }
         }
     }
 
@@ -39,9 +48,9 @@ Page {
         MapWidget {
             objectName: "mapWidget"
             anchors.fill: parent
-            position: screen.position
-            centre: screen.centre
-            zoom: screen.zoom
+            position: screen.screenState.position
+            centre: screen.screenState.centre
+            zoom: screen.screenState.zoom
         }
     }
 }

@@ -7,24 +7,17 @@ import QtQuick.Layouts
 import Trellune
 
 // Picks one point on a map: a tap marks it, the check button closes the
-// screen with it (none when nothing is marked), back closes with none.
-// `position` (a QtPositioning coordinate, or null) is where it starts, marked.
+// screen with it (none when nothing is marked), back closes with none. The
+// map starts where the state says, with that point marked.
 Page {
     id: screen
 
-    property var position: null
-    readonly property alias screenState: screenState
+    required property PositionSelectorScreenState screenState
 
     title: Strings.select_position
 
-    PositionSelectorScreenState {
-        id: screenState
-
-        map: tileMap
-        position: screen.position
-    }
-
-    Component.onCompleted: screenState.start()
+    // The state places the map's camera once it has the map.
+    Component.onCompleted: screen.screenState.map = tileMap
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -36,29 +29,29 @@ Page {
                 objectName: "backButton"
                 text: Strings.back
                 Accessible.name: text
-                Accessible.onPressAction: screenState.goBack()
+                Accessible.onPressAction: screen.screenState.goBack()
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 objectName: "appBarTitle"
                 Layout.fillWidth: true
                 title: Strings.select_position
-                subtitle: screenState.subtitle
+                subtitle: screen.screenState.subtitle
             }
             ToolButton {
                 objectName: "checkButton"
                 text: Strings.confirm
                 Accessible.name: text
-                Accessible.onPressAction: screenState.confirm()
+                Accessible.onPressAction: screen.screenState.confirm()
                 contentItem: Icon {
                     name: "check"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.confirm()
+                onClicked: screen.screenState.confirm()
             }
         }
     }
@@ -82,21 +75,21 @@ Page {
             minZoom: 1
             maxZoom: 22
             backgroundColor: "#E0E0E0"
-            layerName: screenState.layerName
-            urlTemplate: screenState.urlTemplate
-            maxNativeZoom: screenState.maxNativeZoom
+            layerName: screen.screenState.layerName
+            urlTemplate: screen.screenState.urlTemplate
+            maxNativeZoom: screen.screenState.maxNativeZoom
             Accessible.role: Accessible.Graphic
             Accessible.name: Strings.map
 
-            onTapped: position => screenState.select(position.latitude, position.longitude)
+            onTapped: position => screen.screenState.select(position.latitude, position.longitude)
 
             // The picked point: a 15-pixel blue dot with a white border.
             Rectangle {
                 objectName: "selectedMarker"
-                visible: screenState.hasSelection
+                visible: screen.screenState.hasSelection
                 readonly property point place: tileMap.cameraRevision >= 0
-                                               ? tileMap.toView(screenState.selectedLatitude,
-                                                                screenState.selectedLongitude)
+                                               ? tileMap.toView(screen.screenState.selectedLatitude,
+                                                                screen.screenState.selectedLongitude)
                                                : Qt.point(0, 0)
                 x: place.x - width / 2
                 y: place.y - height / 2
@@ -110,8 +103,8 @@ Page {
 
             AttributionOverlay {
                 objectName: "attribution"
-                attributionText: screenState.attributionText
-                attributionLink: screenState.attributionLink
+                attributionText: screen.screenState.attributionText
+                attributionLink: screen.screenState.attributionLink
             }
 
             ColumnLayout {
@@ -123,13 +116,13 @@ Page {
 
                 CurrentPositionFloatingActionButton {
                     objectName: "currentPositionButton"
-                    onPositionFound: (latitude, longitude) => screenState.selectCurrentPosition(latitude, longitude)
+                    onPositionFound: (latitude, longitude) => screen.screenState.selectCurrentPosition(latitude, longitude)
                 }
                 MapTileLayerFloatingActionButton {
                     objectName: "tileLayerButton"
-                    layerNames: screenState.tileLayerNames
-                    selectedIndex: screenState.selectedLayerIndex
-                    onLayerChosen: index => screenState.selectTileLayer(index)
+                    layerNames: screen.screenState.tileLayerNames
+                    selectedIndex: screen.screenState.selectedLayerIndex
+                    onLayerChosen: index => screen.screenState.selectTileLayer(index)
                 }
             }
         }

@@ -2,45 +2,32 @@
 
 #include "constants_map.h"
 #include "r.h"
-#include "utils/navigator.h"
 
-PositionSelectorScreenState::PositionSelectorScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &PositionSelectorScreenState::registration =
+    ScreenRegistry::add<PositionSelectorScreenState>("PositionSelectorScreen");
+
+PositionSelectorScreenState::PositionSelectorScreenState(Args args, QObject *parent) : ScreenState(parent) {
+    if (args.position && args.position->isValid()) _initial = _selected = args.position;
+    start(loadTileLayers());
+}
+
+PositionSelectorScreenState::~PositionSelectorScreenState() = default;
 
 void PositionSelectorScreenState::setMap(TileMap *map) {
     if (map == _map) return;
     _map = map;
+    if (_map) {
+        _map->setMinZoom(minZoom);
+        _map->setMaxZoom(maxZoom);
+        _map->moveTo(startLatitude(), startLongitude(), startZoom());
+    }
     Q_EMIT mapChanged();
-}
-
-QVariant PositionSelectorScreenState::initialPosition() const {
-    return _initial ? QVariant::fromValue(*_initial) : QVariant();
-}
-
-void PositionSelectorScreenState::setInitialPosition(const QVariant &position) {
-    std::optional<QGeoCoordinate> initial;
-    if (position.metaType() == QMetaType::fromType<QGeoCoordinate>() && position.value<QGeoCoordinate>().isValid())
-        initial = position.value<QGeoCoordinate>();
-    if (initial == _initial) return;
-    _initial = initial;
-    _selected = initial;
-    Q_EMIT startChanged();
-    Q_EMIT selectionChanged();
 }
 
 QString PositionSelectorScreenState::subtitle() const {
     if (!_selected) return R::strings().no_position_selected() + QStringLiteral("...");
     return QString::number(_selected->latitude(), 'f', 6) + QStringLiteral(", ") +
            QString::number(_selected->longitude(), 'f', 6);
-}
-
-void PositionSelectorScreenState::start() {
-    if (_map) {
-        _map->setMinZoom(minZoom);
-        _map->setMaxZoom(maxZoom);
-        _map->moveTo(startLatitude(), startLongitude(), startZoom());
-    }
-    _tasks.start(loadTileLayers());
 }
 
 OwnedTask<void> PositionSelectorScreenState::loadTileLayers() {
@@ -65,10 +52,11 @@ void PositionSelectorScreenState::selectTileLayer(int index) {
 }
 
 void PositionSelectorScreenState::confirm() {
-    Navigator::instance().close(_screenId, _selected ? QVariant::fromValue(*_selected) : QVariant());
+    if (_selected)
+        close(*_selected);
+    else
+        close();
 }
-
-void PositionSelectorScreenState::goBack() { Navigator::instance().close(_screenId, {}); }
 
 std::optional<MapTileLayer> PositionSelectorScreenState::selectedLayer() const {
     if (_selectedLayer < 0 || _selectedLayer >= _layers.size()) return std::nullopt;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "objects/map_tile_layer.h"
+#include "ui/screen_state.h"
 #include "utils/owned_task.h"
-#include "utils/task_owner.h"
+#include "utils/screen_registry.h"
 #include "widgets/map/tile_map.h"
 
 #include <QGeoCoordinate>
@@ -15,20 +16,20 @@
 
 // The position selector: a map on which a tap picks one point, which the
 // check button hands back to the opener (back hands back none). Opened with
-// an optional start position (a QGeoCoordinate): the map starts there at
+// an optional start position: once the view gives its map, the map starts there at
 // zoom 13 with it picked, else over the Pacific at zoom 1.25 with nothing
 // picked. The current-position button picks the computer's position and
 // takes the camera there at zoom 18. The tile layer is chosen for this
 // screen only, the street layer at first.
-class PositionSelectorScreenState : public QObject {
+class PositionSelectorScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
+    // The view's map; the camera goes to the start when it is given.
     Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
-    // The opener's argument: a QGeoCoordinate, or nothing.
-    Q_PROPERTY(QVariant position READ initialPosition WRITE setInitialPosition NOTIFY startChanged)
-    Q_PROPERTY(double startLatitude READ startLatitude NOTIFY startChanged)
-    Q_PROPERTY(double startLongitude READ startLongitude NOTIFY startChanged)
-    Q_PROPERTY(double startZoom READ startZoom NOTIFY startChanged)
+    Q_PROPERTY(double startLatitude READ startLatitude CONSTANT)
+    Q_PROPERTY(double startLongitude READ startLongitude CONSTANT)
+    Q_PROPERTY(double startZoom READ startZoom CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(double selectedLatitude READ selectedLatitude NOTIFY selectionChanged)
     Q_PROPERTY(double selectedLongitude READ selectedLongitude NOTIFY selectionChanged)
@@ -41,7 +42,14 @@ class PositionSelectorScreenState : public QObject {
     Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
     Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
 public:
-    static constexpr const char *screenName = "PositionSelectorScreen";
+    struct Args {
+        // Where the map starts, picked; none starts on the world with nothing picked.
+        std::optional<QGeoCoordinate> position;
+    };
+    // The picked point; none when the user went back or picked nothing.
+    using Result = QGeoCoordinate;
+    static const ScreenRegistration &registration;
+
     // Where the map starts without a position, and how close.
     static constexpr double defaultLatitude = -1.369798;
     static constexpr double defaultLongitude = -158.313752;
@@ -53,12 +61,12 @@ public:
     // The street layer, in the order of the built-in layers.
     static constexpr int defaultLayerIndex = 1;
 
-    explicit PositionSelectorScreenState(QObject *parent = nullptr);
+    explicit PositionSelectorScreenState(Args args, QObject *parent = nullptr);
+    ~PositionSelectorScreenState() override;
 
     TileMap *map() const { return _map; }
+    // Takes the map's zoom limits and places its camera at the start.
     void setMap(TileMap *map);
-    QVariant initialPosition() const;
-    void setInitialPosition(const QVariant &position);
     double startLatitude() const { return _initial ? _initial->latitude() : defaultLatitude; }
     double startLongitude() const { return _initial ? _initial->longitude() : defaultLongitude; }
     double startZoom() const { return _initial ? positionZoom : defaultZoom; }
@@ -78,8 +86,6 @@ public:
     QString attributionText() const;
     QString attributionLink() const;
 
-    // Reads the tile layers and places the camera at the start.
-    Q_INVOKABLE void start();
     // A tap on the map picks that point; the camera stays.
     Q_INVOKABLE void select(double latitude, double longitude);
     // The computer's position: picked, and the camera goes there at zoom 18.
@@ -87,12 +93,9 @@ public:
     Q_INVOKABLE void selectTileLayer(int index);
     // The check button: closes the screen with the picked position, or none.
     Q_INVOKABLE void confirm();
-    // Back: closes the screen with none.
-    Q_INVOKABLE void goBack();
 
 Q_SIGNALS:
     void mapChanged();
-    void startChanged();
     void selectionChanged();
     void tileLayerChanged();
 
@@ -100,12 +103,9 @@ private:
     OwnedTask<void> loadTileLayers();
     std::optional<MapTileLayer> selectedLayer() const;
 
-    // The navigator entry of the screen: the screen on top when it was made.
-    quint64 _screenId;
     QPointer<TileMap> _map;
     std::optional<QGeoCoordinate> _initial;
     std::optional<QGeoCoordinate> _selected;
     QList<MapTileLayer> _layers;
     int _selectedLayer = defaultLayerIndex;
-    TaskOwner _tasks;
 };

@@ -6,6 +6,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/remote/guest_login_policy.h"
 #include "utils/call.h"
 #include "utils/contact_util.h"
@@ -228,8 +229,7 @@ void LoginScreenState::openDetails() {
 
 void LoginScreenState::openSetPath() {
     if (!contact()) return;
-    Navigator::instance().open(QStringLiteral("SetContactPathScreen"),
-                               {{QStringLiteral("contact"), QVariant::fromValue(*contact())}});
+    Navigator::instance().open<SetContactPathScreenState>({.contact = *contact()});
 }
 
 void LoginScreenState::resetPath() {

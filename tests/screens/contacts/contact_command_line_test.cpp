@@ -30,8 +30,8 @@ protected:
         return texts;
     }
     std::unique_ptr<ContactCommandLineScreenState> openState(char keyByte) {
-        auto state = std::make_unique<ContactCommandLineScreenState>();
-        state->open(QVariant::fromValue(*storedContact(keyByte)));
+        auto state = std::make_unique<ContactCommandLineScreenState>(
+            ContactCommandLineScreenState::Args{.contact = *storedContact(keyByte)});
         EXPECT_TRUE(runUntil([&] { return state->isIdle(); }));
         return state;
     }

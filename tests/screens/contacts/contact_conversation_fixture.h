@@ -106,8 +106,8 @@ protected:
             if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
                 database->setMessageDeliveredByAckCode(confirmed->ackCode);
         });
-        for (const char *screen : {"ContactMessagesScreen", "ContactScreen", "SetContactPathScreen",
-                                   "RoomManagementScreen", "ContactShareSheet"})
+        for (const char *screen :
+             {"ContactMessagesScreen", "ContactScreen", "RoomManagementScreen", "ContactShareSheet"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

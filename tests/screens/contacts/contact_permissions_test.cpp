@@ -9,8 +9,8 @@ using namespace std::chrono_literals;
 class ContactPermissionsTest : public ContactFixture {
 protected:
     ContactPermissionsScreenState &open(char keyByte) {
-        state = std::make_unique<ContactPermissionsScreenState>();
-        state->open(keyHex(keyByte));
+        state = std::make_unique<ContactPermissionsScreenState>(
+            ContactPermissionsScreenState::Args{.publicKey = QByteArray(32, keyByte)});
         EXPECT_TRUE(settle());
         EXPECT_TRUE(runUntil([&] { return !state->subtitle().isEmpty(); }));
         return *state;
@@ -39,7 +39,7 @@ TEST_F(ContactPermissionsTest, SavingAFavouriteChatUserKeepsItsMarkAndReadsTheCh
     screen.setAllowRemoteCli(true);
     screen.save();
     screen.save(); // a second quick press
-    EXPECT_TRUE(screen.isSaving());
+    EXPECT_TRUE(screen.isBusy());
     ASSERT_TRUE(settle());
     const QList<QByteArray> writes = radio.receivedFrames(9);
     ASSERT_EQ(writes.size(), 1);
@@ -48,7 +48,7 @@ TEST_F(ContactPermissionsTest, SavingAFavouriteChatUserKeepsItsMarkAndReadsTheCh
     EXPECT_EQ(writes[0].mid(1, 32), QByteArray(32, '\x11'));
     EXPECT_EQ(QString::fromUtf8(writes[0].mid(100, 32).constData()), QStringLiteral("Bob"));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Permissions Saved!"));
-    EXPECT_FALSE(screen.isSaving());
+    EXPECT_FALSE(screen.isBusy());
     // Read back: the command that reads one contact went out again.
     EXPECT_GE(radio.receivedFrames(30).size(), 1);
     EXPECT_TRUE(screen.allowTelemetryBase());
@@ -86,13 +86,13 @@ TEST_F(ContactPermissionsTest, ARadioThatKeepsItsFlagsShowsTheOldChoicesAgain) {
 TEST_F(ContactPermissionsTest, NothingIsSavedWhileTheRadioIsStillRead) {
     addContacts({radioContact('\x11', 1, QStringLiteral("Bob"))});
     radio.ignore(30);
-    state = std::make_unique<ContactPermissionsScreenState>();
-    state->open(keyHex('\x11'));
+    state = std::make_unique<ContactPermissionsScreenState>(
+        ContactPermissionsScreenState::Args{.publicKey = QByteArray(32, '\x11')});
     ASSERT_TRUE(runUntil([&] { return !state->subtitle().isEmpty(); }));
     EXPECT_TRUE(state->isLoading());
     state->setAllowTelemetryBase(true);
     state->save();
-    EXPECT_FALSE(state->isSaving());
+    EXPECT_FALSE(state->isBusy());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
     // The read timed out: its own title, the choice left as it was.

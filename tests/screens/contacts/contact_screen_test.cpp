@@ -4,6 +4,7 @@
 #include "database/rows/contact.h"
 #include "screens/contacts/contact_field_texts.h"
 #include "screens/contacts/contact_screen_state.h"
+#include "screens/map/map_screen_state.h"
 #include "support/later_watch.h"
 
 #include <QGeoCoordinate>
@@ -68,10 +69,8 @@ class ContactScreenTest : public ContactFixture {
 protected:
     void SetUp() override {
         ContactFixture::SetUp();
-        for (const char *screen :
-             {"ContactScreen", "ContactTelemetryScreen", "ContactPermissionsScreen", "ContactCommandLineScreen",
-              "SetContactPathScreen", "RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen", "MapScreen",
-              "ContactShareSheet", "TracePathScreen"})
+        for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "RepeaterLoginScreen", "RoomLoginScreen",
+                                   "SensorLoginScreen", "ContactShareSheet", "TracePathScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 
@@ -198,10 +197,11 @@ TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
 
     ContactScreenState &screen = openScreen('\x44');
     screen.viewOnMap();
-    ASSERT_EQ(navigator.pushed.back().name, QStringLiteral("MapScreen"));
-    const QVariantMap arguments = navigator.pushed.back().arguments;
-    EXPECT_EQ(arguments.value(QStringLiteral("zoom")).toInt(), 16);
-    const auto centre = arguments.value(QStringLiteral("centre")).value<QGeoCoordinate>();
+    const auto *map = navigator.top<MapScreenState>();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->zoom(), 16);
+    EXPECT_EQ(map->position(), map->centre());
+    const auto centre = map->centre().value<QGeoCoordinate>();
     EXPECT_DOUBLE_EQ(centre.latitude(), 47.3769);
     EXPECT_DOUBLE_EQ(centre.longitude(), 8.5417);
 

@@ -91,17 +91,18 @@ TEST_F(RenameContactTest, WithoutAStoreNothingIsWrittenAndTheScreenStays) {
     EXPECT_EQ(navigator.stack.size(), 1u);
 }
 
-TEST(ShareContactTest, TheLinkEncodesEveryValueAndTakesTheKeyInEitherForm) {
+TEST(ShareContactTest, TheLinkEncodesEveryValue) {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef") + QByteArray(24, '\x42');
     const QString name = QStringLiteral("Café & Co #1");
-    ShareContactScreenState fromBytes;
-    fromBytes.open(2, name, key);
-    ShareContactScreenState fromHex;
-    fromHex.open(2, name, QString::fromLatin1(key.toHex()));
-    EXPECT_EQ(fromBytes.link(), fromHex.link());
-    EXPECT_EQ(fromBytes.shortKey(), QStringLiteral("<01234567...42424242>"));
+    ShareContactScreenState screen({.type = 2, .name = name, .publicKey = key});
+    EXPECT_EQ(screen.shortKey(), QStringLiteral("<01234567...42424242>"));
+    // A printing host sees the key in hexadecimal.
+    EXPECT_EQ(ShareContactScreenState::routeArguments({.type = 2, .name = name, .publicKey = key}),
+              (QVariantMap{{QStringLiteral("type"), 2},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())}}));
 
-    const QString link = fromBytes.link();
+    const QString link = screen.link();
     EXPECT_TRUE(link.startsWith(QStringLiteral("trellune://contact/add?name=")));
     for (const QChar raw : {QChar(u' '), QChar(0xE9), QChar(u'#')})
         EXPECT_FALSE(link.contains(raw)) << link.toStdString();

@@ -5,7 +5,10 @@
 
 #include "map/tile_fetcher.h"
 #include "preferences.h"
+#include "screens/contacts/contact_command_line_screen_state.h"
+#include "screens/contacts/contact_permissions_screen_state.h"
 #include "screens/contacts/rename_contact_screen_state.h"
+#include "screens/contacts/share_contact_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
@@ -74,6 +77,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        shownState.reset();
         warnings.reset();
         ContactFixture::TearDown();
     }
@@ -88,6 +92,17 @@ protected:
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+    }
+    // Shows the view of the screen `screen` with the state `args` make, as
+    // the navigator would; the state lives until the next one is shown.
+    template <typename State>
+    State &showState(const QString &screen, typename State::Args args, QSize size = QSize(420, 1400)) {
+        view.reset();
+        auto state = std::make_unique<State>(std::move(args));
+        State &made = *state;
+        shownState = std::move(state);
+        show(screen, {{QStringLiteral("screenState"), QVariant::fromValue(&made)}}, size);
+        return made;
     }
     void screenshot(const QString &name) {
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
@@ -112,6 +127,8 @@ protected:
 
     testing_support::TileTestServer tiles;
     std::unique_ptr<WarningCapture> warnings;
+    // The state of the screen shown by showState(); goes after the view.
+    std::unique_ptr<QObject> shownState;
     std::unique_ptr<QQuickView> view;
 };
 
@@ -236,9 +253,10 @@ TEST_F(ContactViewsTest, PermissionsScreenShowsTheCommandLineQuestionToChatUsers
     chat.flags = 0x03;
     addContacts({chat, radioContact('\x22', 2, QStringLiteral("Hill"))});
     for (const char key : {'\x11', '\x22'}) {
-        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactPermissionsScreen"),
-                                     {{QStringLiteral("publicKey"), keyHex(key)}}, QSize(420, 1000)));
-        QObject *state = rootState("permissionsState");
+        QObject *state = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            state = &showState<ContactPermissionsScreenState>(QStringLiteral("ContactPermissionsScreen"),
+                                                              {.publicKey = QByteArray(32, key)}, QSize(420, 1000)));
         ASSERT_TRUE(runUntil(
             [&] { return !state->property("loading").toBool() && !state->property("subtitle").toString().isEmpty(); }));
         auto *cli = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("remoteCliQuestion"));
@@ -273,13 +291,10 @@ TEST_F(ContactViewsTest, RenameScreenShowsBothNames) {
 // The drawn code holds exactly the link that the menu copies.
 TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
     const QByteArray key = QByteArray(32, '\x42');
-    Navigator::instance().registerScreen(QStringLiteral("ShareContactScreen"));
-    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ShareContactScreen"),
-                                 {{QStringLiteral("type"), 3},
-                                  {QStringLiteral("name"), QStringLiteral("Café Room 2")},
-                                  {QStringLiteral("publicKey"), key}},
-                                 QSize(420, 640)));
-    QObject *state = rootState("shareState");
+    QObject *state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(state = &showState<ShareContactScreenState>(
+                                QStringLiteral("ShareContactScreen"),
+                                {.type = 3, .name = QStringLiteral("Café Room 2"), .publicKey = key}, QSize(420, 640)));
     const QString link = state->property("link").toString();
     EXPECT_TRUE(link.contains(QStringLiteral("name=Caf%C3%A9+Room+2"))) << link.toStdString();
     auto *code = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("qrCode"));
@@ -319,9 +334,8 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     store(bob, "0a|get name", 1, true);
     store(bob, "0a|> Bob", 1, false);
     store(ann, "clock", 1, true);
-    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactCommandLineScreen"),
-                                 {{QStringLiteral("contact"), QVariant::fromValue(*storedContact('\x11'))}},
-                                 QSize(420, 640)));
+    ASSERT_NO_FATAL_FAILURE(showState<ContactCommandLineScreenState>(
+        QStringLiteral("ContactCommandLineScreen"), {.contact = *storedContact('\x11')}, QSize(420, 640)));
     auto *lines = itemNamed(view->rootObject(), QStringLiteral("consoleLines"));
     ASSERT_TRUE(lines);
     ASSERT_TRUE(runUntil([&] { return shownItemsNamed(lines, QStringLiteral("consoleLine")).size() == 2; }));

@@ -47,9 +47,8 @@ protected:
         database = DatabaseManager::currentDatabase();
         testing_support::await(database->waitUntilReady());
         for (const char *screen :
-             {"DiscoveredContactScreen", "ContactSettingsScreen", "ContactScreen", "DiscoverMapScreen",
-              "ViewPathScreen", "QrCodeScannerScreen", "KnownRepeatersBottomSheet", "ContactSelectorBottomSheet",
-              "AddContactScreen", "SetContactPathScreen"})
+             {"DiscoveredContactScreen", "ContactSettingsScreen", "ContactScreen", "ViewPathScreen",
+              "QrCodeScannerScreen", "KnownRepeatersBottomSheet", "ContactSelectorBottomSheet", "AddContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -6,6 +6,7 @@
 #include "map/tile_fetcher.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
+#include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/discover/view_path_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        shownState.reset();
         warnings.reset();
         DiscoverTest::TearDown();
     }
@@ -57,6 +59,13 @@ protected:
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
     }
+    // Loads the screen with the state `args` make, as the navigator would;
+    // the state lives until the next one is loaded.
+    template <typename State> void loadState(const char *screen, typename State::Args args) {
+        view.reset();
+        shownState = std::make_unique<State>(std::move(args));
+        load(screen, {{QStringLiteral("screenState"), QVariant::fromValue(shownState.get())}});
+    }
     QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
     void screenshot(const QString &name) {
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("discover"), name));
@@ -69,6 +78,8 @@ protected:
 
     testing_support::TileTestServer tiles;
     std::unique_ptr<WarningCapture> warnings;
+    // The state of the screen loaded by loadState(); goes after the view.
+    std::unique_ptr<QObject> shownState;
     std::unique_ptr<QQuickView> view;
 };
 
@@ -151,7 +162,7 @@ TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
     carol.outPath = QByteArray::fromHex("aabb") + QByteArray(62, '\0');
     await(database->upsertContact(carol));
     const Contact stored = *await(database->getContact(carol.publicKey));
-    load("SetContactPathScreen", {{QStringLiteral("contact"), QVariant::fromValue(stored)}});
+    ASSERT_NO_FATAL_FAILURE(loadState<SetContactPathScreenState>("SetContactPathScreen", {.contact = stored}));
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("entryList"))->property("count").toInt() == 2; }));
     screenshot(QStringLiteral("set_contact_path"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();

@@ -3,6 +3,7 @@
 #include "discover_fixture.h"
 
 #include "screens/discover/discovered_contact_screen_state.h"
+#include "screens/map/discover_map_screen_state.h"
 
 #include <QGeoCoordinate>
 
@@ -91,9 +92,10 @@ TEST_F(DiscoveredContactTest, APlacedNodeOpensTheMapAndThePathViewWithItsPositio
     EXPECT_EQ(state->positionText(), QStringLiteral("-41.2865, 174.7762"));
     state->viewOnMap();
     ASSERT_EQ(navigator.pushed.size(), 1u);
-    EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("DiscoverMapScreen"));
-    EXPECT_EQ(navigator.pushed[0].arguments.value(QStringLiteral("zoom")).toInt(), 16);
-    const auto centre = navigator.pushed[0].arguments.value(QStringLiteral("centre")).value<QGeoCoordinate>();
+    const auto *map = navigator.top<DiscoverMapScreenState>();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->zoom(), 16);
+    const auto centre = map->centre().value<QGeoCoordinate>();
     EXPECT_DOUBLE_EQ(centre.latitude(), -41.2865);
     state->viewAdvertPath();
     ASSERT_EQ(navigator.pushed.size(), 2u);

@@ -7,6 +7,9 @@
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/hex_util.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 using testing_support::await;
 using testing_support::runUntil;
 
@@ -102,10 +105,11 @@ protected:
         radio.state().contacts.append(onRadio);
         return *await(database->getContact(contact.publicKey));
     }
+    // Opens the screen as its openers do; the navigator owns the state.
     SetContactPathScreenState &openScreen(const Contact &contact) {
-        Navigator::instance().open(QStringLiteral("SetContactPathScreen"));
-        state = std::make_unique<SetContactPathScreenState>();
-        state->open(QVariant::fromValue(contact));
+        Navigator::instance().open<SetContactPathScreenState>({.contact = contact});
+        state = navigator.top<SetContactPathScreenState>();
+        EXPECT_TRUE(state);
         EXPECT_TRUE(settle());
         radio.clearReceivedFrames();
         return *state;
@@ -114,7 +118,9 @@ protected:
         return runUntil([&] { return state->isIdle() && !state->isBusy(); });
     }
     void TearDown() override {
-        state.reset();
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DiscoverTest::TearDown();
     }
     QStringList titles() const {
@@ -123,7 +129,8 @@ protected:
             texts.append(item.possibleRepeaters.isEmpty() ? QString() : item.possibleRepeaters.first().advName);
         return texts;
     }
-    std::unique_ptr<SetContactPathScreenState> state;
+    // Gone once the screen closed.
+    QPointer<SetContactPathScreenState> state;
 };
 
 TEST_F(SetContactPathTest, TheDeviceDecidesTheChoiceAndTheSize) {

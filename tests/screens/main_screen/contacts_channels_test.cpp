@@ -359,7 +359,7 @@ TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
 
 // Row menus and taps open their screens by name with the contact.
 TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
-    for (const char *name : {"ContactScreen", "SetContactPathScreen", "TracePathScreen", "RepeaterLoginScreen"})
+    for (const char *name : {"ContactScreen", "TracePathScreen", "RepeaterLoginScreen"})
         Navigator::instance().registerScreen(QString::fromLatin1(name));
     state->openContactDetails(keyOf(3));
     state->setContactPath(keyOf(3));

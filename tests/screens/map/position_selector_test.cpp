@@ -14,6 +14,7 @@
 #include "support/warning_capture.h"
 #include "utils/navigator.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -31,16 +32,13 @@ using testing_support::runUntil;
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char *screenName = PositionSelectorScreenState::screenName;
-
-// The recording navigator with the selector registered, preferences in a
-// temporary folder, and a GPS service that answers `here`.
+// The recording navigator, preferences in a temporary folder, and a GPS
+// service that answers `here`.
 class PositionSelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        Navigator::instance().registerScreen(QString::fromLatin1(screenName));
         ServiceLocator::registerFactory<GpsService>([this] {
             return std::make_unique<GpsServiceImpl>([this](QObject *parent) -> QGeoPositionInfoSource * {
                 auto *source = new ScriptedPositionSource(parent);
@@ -52,13 +50,13 @@ protected:
     void TearDown() override { ServiceLocator::registerServices(); }
 
     // Opens the selector as an opener does; the result lands in `result` when it closes.
-    void open(const QVariantMap &arguments) {
+    PositionSelectorScreenState *open(std::optional<QGeoCoordinate> position) {
         closed = false;
-        opener = openAndWait(arguments);
-        ASSERT_FALSE(window.stack.empty());
+        opener = openAndWait(position);
+        return window.top<PositionSelectorScreenState>();
     }
-    QCoro::Task<void> openAndWait(QVariantMap arguments) {
-        result = co_await Navigator::instance().open(QString::fromLatin1(screenName), std::move(arguments));
+    QCoro::Task<void> openAndWait(std::optional<QGeoCoordinate> position) {
+        result = co_await Navigator::instance().open<PositionSelectorScreenState>({.position = position});
         closed = true;
     }
 
@@ -67,14 +65,9 @@ protected:
     RecordingDialogPresenter presenter;
     QGeoCoordinate here{-43.530955, 172.636645};
     std::optional<QCoro::Task<void>> opener;
-    QVariant result;
+    std::optional<QGeoCoordinate> result;
     bool closed = false;
 };
-
-std::optional<QGeoCoordinate> coordinateOf(const QVariant &value) {
-    if (value.metaType() != QMetaType::fromType<QGeoCoordinate>()) return std::nullopt;
-    return value.value<QGeoCoordinate>();
-}
 } // namespace
 
 TEST_F(PositionSelectorTest, PicksAPointAndHandsItBackOnlyWithTheCheck) {
@@ -122,15 +115,12 @@ TEST_F(PositionSelectorTest, PicksAPointAndHandsItBackOnlyWithTheCheck) {
         {"back with a start position", QGeoCoordinate(10, 20), {}, false, "10.000000, 20.000000", std::nullopt},
     };
     for (const auto &c : cases) {
-        QVariantMap arguments;
-        if (c.start) arguments.insert(QStringLiteral("position"), QVariant::fromValue(*c.start));
-        open(arguments);
         TileMap map;
         map.setSize(QSizeF(400, 600));
-        PositionSelectorScreenState state;
+        const QPointer<PositionSelectorScreenState> opened = open(c.start);
+        ASSERT_TRUE(opened) << c.name;
+        PositionSelectorScreenState &state = *opened;
         state.setMap(&map);
-        state.setInitialPosition(arguments.value(QStringLiteral("position")));
-        state.start();
         // The start: the given position at 13, else the Pacific point at 1.25.
         const WebMercator::Camera start = c.start ? WebMercator::Camera{c.start->latitude(), c.start->longitude(), 13}
                                                   : WebMercator::Camera{-1.369798, -158.313752, 1.25};
@@ -153,17 +143,13 @@ TEST_F(PositionSelectorTest, PicksAPointAndHandsItBackOnlyWithTheCheck) {
         else
             state.goBack();
         ASSERT_TRUE(runUntil([&] { return closed; })) << c.name;
-        EXPECT_EQ(coordinateOf(result), c.returned) << c.name;
-        if (!c.returned) {
-            EXPECT_FALSE(result.isValid()) << c.name;
-        }
+        EXPECT_EQ(result, c.returned) << c.name;
         EXPECT_TRUE(window.stack.empty()) << c.name;
     }
 }
 
 TEST_F(PositionSelectorTest, ChoosesTheLayerForThisScreenOnly) {
-    PositionSelectorScreenState state;
-    state.start();
+    PositionSelectorScreenState state({});
     ASSERT_TRUE(runUntil([&] { return state.tileLayerNames().size() == 4; }));
     EXPECT_EQ(state.layerName(), "Open Street Map");
     EXPECT_EQ(state.maxNativeZoom(), 19);
@@ -172,8 +158,7 @@ TEST_F(PositionSelectorTest, ChoosesTheLayerForThisScreenOnly) {
     EXPECT_EQ(state.attributionText(), "Map Tiles from LINZ. CC BY 4.0");
     state.selectTileLayer(7);
     EXPECT_EQ(state.layerName(), "NZ Topo50");
-    PositionSelectorScreenState again;
-    again.start();
+    PositionSelectorScreenState again({});
     ASSERT_TRUE(runUntil([&] { return again.tileLayerNames().size() == 4; }));
     EXPECT_EQ(again.layerName(), "Open Street Map");
 }
@@ -194,8 +179,10 @@ protected:
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
     }
-    void show(const QVariantMap &properties) {
-        view.setInitialProperties(properties);
+    // Shows the view of a selector opened with `position`.
+    void show(std::optional<QGeoCoordinate> position) {
+        state = std::make_unique<PositionSelectorScreenState>(PositionSelectorScreenState::Args{.position = position});
+        view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
         view.setSource(QUrl(QStringLiteral("qrc:/Trellune/PositionSelectorScreen.qml")));
         ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
         view.resize(420, 720);
@@ -210,12 +197,14 @@ protected:
 
     WarningCapture warnings;
     testing_support::TileTestServer server;
+    // Goes after the view that shows it.
+    std::unique_ptr<PositionSelectorScreenState> state;
     QQuickView view;
     TileMap *map = nullptr;
 };
 
 TEST_F(PositionSelectorViewTest, ShowsTheWorldThenMarksATappedPoint) {
-    show({});
+    show(std::nullopt);
     EXPECT_EQ(map->zoom(), 1.25);
     EXPECT_EQ(map->minZoom(), 1);
     EXPECT_EQ(map->maxZoom(), 22);
@@ -249,7 +238,7 @@ TEST_F(PositionSelectorViewTest, ShowsTheWorldThenMarksATappedPoint) {
 
 TEST_F(PositionSelectorViewTest, StartsOnTheGivenPositionAndFollowsTheCurrentPosition) {
     const QGeoCoordinate start(-41.2865, 174.7762);
-    show({{QStringLiteral("position"), QVariant::fromValue(start)}});
+    show(start);
     EXPECT_EQ(map->zoom(), 13);
     EXPECT_EQ(subtitle(), "-41.286500, 174.776200");
     auto *marker = item("selectedMarker");

@@ -69,10 +69,10 @@ protected:
         testing_support::await(database->waitUntilReady());
         storeNode();
         installRemoteHandlers();
-        for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen",
-                                   "RepeaterCommandHelpScreen", "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen",
-                                   "RepeaterNeighboursMapScreen", "AccessControlScreen", "ContactTelemetryScreen",
-                                   "RepeaterLoginScreen", "ContactScreen", "SetContactPathScreen", "RoomLoginScreen"})
+        for (const char *screen :
+             {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen", "RepeaterCommandHelpScreen",
+              "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen", "AccessControlScreen",
+              "ContactTelemetryScreen", "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

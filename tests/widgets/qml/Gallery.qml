@@ -227,8 +227,6 @@ ApplicationWindow {
         MapViewBody { width: 300; height: 250; viewState: DiscoverMapViewState {} }
         MapWidget { width: 300; height: 250 }
         DiscoverMapWidget { width: 300; height: 250 }
-        MapScreen { width: 300; height: 300 }
-        DiscoverMapScreen { width: 300; height: 300 }
         // Without a current database: its toolbar and an empty list.
         ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
         HomePage { width: 240; height: 80 }
@@ -274,10 +272,7 @@ ApplicationWindow {
         ContactTelemetryScreen { width: 240; height: 160 }
         TelemetryReadingCard { width: 240; card: ({ label: "Position", value: "50.1, 8.5", icon: "location_on", isPosition: true, copyText: "50.1, 8.5" }) }
         TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5; telemetryState: ContactTelemetryScreenState {} }
-        ContactPermissionsScreen { width: 240; height: 160 }
         PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
-        ContactCommandLineScreen { width: 240; height: 160 }
-        ShareContactScreen { width: 300; height: 200; name: "Bob"; publicKey: "42".repeat(32) }
         // The discovery screens without a current database.
         DiscoverScreen { width: 240; height: 160 }
         DiscoveredContactScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
@@ -287,11 +282,9 @@ ApplicationWindow {
         }
         PathNodeRow { width: 240; contactType: 2; name: "Hilltop"; caption: "42" }
         AddContactScreen { width: 240; height: 160 }
-        SetContactPathScreen { width: 240; height: 160 }
         ViewPathScreen { width: 240; height: 160; path: []; senderName: "Bob" }
         // The QR scanner (no camera).
         QrCodeScannerScreen { width: 240; height: 160 }
-        PositionSelectorScreen { width: 300; height: 300 }
         // The channel management screens without a current database, and their pieces.
         ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
         ChannelIconAvatar { iconName: "tag" }
