@@ -104,13 +104,12 @@ Channel measuredChannel() { return *runToEnd(database()->getChannel(0)); }
 
 void BM_SettingsOpenWithCounts(benchmark::State &state) {
     database();
-    const QVariant channel = QVariant::fromValue(measuredChannel());
+    const Channel channel = measuredChannel();
     Latencies latencies;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        ChannelSettingsScreenState settings;
-        settings.open(channel, {});
+        ChannelSettingsScreenState settings({.channel = channel});
         processEventsUntil([&] { return settings.hasCounts(); });
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
@@ -138,8 +137,7 @@ void BM_SaveOneHourRetention(benchmark::State &state) {
             runToEnd(store->updateChannelMessageRetention(measuredChannel().id, std::nullopt));
         }
         first = false;
-        ChannelMessageRetentionSettingsScreenState retention;
-        retention.open(QVariant::fromValue(measuredChannel()), {});
+        ChannelMessageRetentionSettingsScreenState retention({.channel = measuredChannel()});
         retention.select(1);
         state.ResumeTiming();
 

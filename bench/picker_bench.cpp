@@ -120,8 +120,7 @@ template <typename Picker> void searchKeystrokes(benchmark::State &state, Picker
 
 void BM_ContactPickerSearchKeystroke(benchmark::State &state) {
     store();
-    ContactSelectorBottomSheetState picker;
-    picker.open(false, QVariant(), {}, {1, 2, 4, 3});
+    ContactSelectorBottomSheetState picker({.initialTypes = {1, 2, 4, 3}});
     processEventsUntil([&] { return picker.count() == kContacts; });
     searchKeystrokes(state, picker);
 }
@@ -129,8 +128,7 @@ BENCHMARK(BM_ContactPickerSearchKeystroke)->UseManualTime()->Iterations(280)->Un
 
 void BM_NewChatPickerSearchKeystroke(benchmark::State &state) {
     store();
-    NewChatSelectorBottomSheetState picker;
-    picker.open();
+    NewChatSelectorBottomSheetState picker({});
     // Users and room servers, and every channel.
     processEventsUntil([&] { return picker.count() == kContacts * 7 / 10 + kChannels; });
     searchKeystrokes(state, picker);
@@ -171,16 +169,14 @@ template <typename Picker> void storeEmission(benchmark::State &state, Picker &p
 
 void BM_ContactPickerStoreEmission(benchmark::State &state) {
     store();
-    ContactSelectorBottomSheetState picker;
-    picker.open(false, QVariant(), {}, {1, 2, 4, 3});
+    ContactSelectorBottomSheetState picker({.initialTypes = {1, 2, 4, 3}});
     storeEmission(state, picker, kContacts);
 }
 BENCHMARK(BM_ContactPickerStoreEmission)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_NewChatPickerStoreEmission(benchmark::State &state) {
     store();
-    NewChatSelectorBottomSheetState picker;
-    picker.open();
+    NewChatSelectorBottomSheetState picker({});
     storeEmission(state, picker, kContacts * 7 / 10 + kChannels);
 }
 BENCHMARK(BM_NewChatPickerStoreEmission)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
