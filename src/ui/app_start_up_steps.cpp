@@ -76,10 +76,8 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    for (const char *screen : {"ContactScreen", "ContactTelemetryScreen"}) {
-        NavigatorStack::registerScreen(QString::fromLatin1(screen),
-                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-    }
+    NavigatorStack::registerScreen(QStringLiteral("ContactScreen"),
+                                   QUrl(QStringLiteral("qrc:/Trellune/ContactScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("QrCodeScannerScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
 }

@@ -11,22 +11,16 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's arguments: the node's key in hexadecimal, and whether it
-    // is the own radio.
-    property string publicKey: ""
-    property bool isSelf: false
-    // The state, for tests.
-    readonly property alias telemetryState: screenState
+    required property ContactTelemetryScreenState screenState
 
     title: screenState.title
 
-    ContactTelemetryScreenState {
-        id: screenState
-
-        window: screen.Window.window
+    // Minimising or hiding the window the screen is shown in pauses.
+    Binding {
+        target: screen.screenState
+        property: "window"
+        value: screen.Window.window
     }
-
-    Component.onCompleted: screenState.open(publicKey, isSelf)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -42,21 +36,21 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
-                title: screenState.title
-                subtitle: screenState.subtitle
+                title: screen.screenState.title
+                subtitle: screen.screenState.subtitle
             }
             CustomPopupMenu {
                 objectName: "autoUpdateMenu"
                 iconColor: Theme.onAppBar
                 entries: [
                     TextMenuItem {
-                        iconName: screenState.autoUpdating ? "stop" : "update"
-                        text: screenState.autoUpdating ? Strings.stop_auto_update : Strings.start_auto_update
-                        action: () => screenState.toggleAutoTelemetryUpdate()
+                        iconName: screen.screenState.autoUpdating ? "stop" : "update"
+                        text: screen.screenState.autoUpdating ? Strings.stop_auto_update : Strings.start_auto_update
+                        action: () => screen.screenState.toggleAutoTelemetryUpdate()
                     }
                 ]
             }
@@ -66,7 +60,7 @@ Page {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: (screenState.loading || screenState.initialLoading) && !screenState.hasTelemetry
+        visible: (screen.screenState.loading || screen.screenState.initialLoading) && !screen.screenState.hasTelemetry
         running: visible
     }
 
@@ -74,19 +68,19 @@ Page {
         objectName: "emptyState"
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 400)
-        visible: !screenState.loading && !screenState.initialLoading && !screenState.hasTelemetry
-        iconName: screenState.isSelf ? "update" : "error"
-        iconBackgroundColor: screenState.isSelf ? Theme.grey600 : Theme.error
-        title: screenState.isSelf ? Strings.firmware_update_required : Strings.telemetry_unavailable
-        subtitle: screenState.isSelf ? Strings.please_update_your_companion_firmware_to_access_this_feature
+        visible: !screen.screenState.loading && !screen.screenState.initialLoading && !screen.screenState.hasTelemetry
+        iconName: screen.screenState.isSelf ? "update" : "error"
+        iconBackgroundColor: screen.screenState.isSelf ? Theme.grey600 : Theme.error
+        title: screen.screenState.isSelf ? Strings.firmware_update_required : Strings.telemetry_unavailable
+        subtitle: screen.screenState.isSelf ? Strings.please_update_your_companion_firmware_to_access_this_feature
                                      : Strings.you_might_not_have_permission_or_this_contact_may_be_unreachable
         actionLabel: Strings.retry
-        action: () => screenState.loadTelemetry()
+        action: () => screen.screenState.loadTelemetry()
     }
 
     ColumnLayout {
         anchors.fill: parent
-        visible: screenState.hasTelemetry
+        visible: screen.screenState.hasTelemetry
         spacing: 0
 
         // The update strip.
@@ -109,7 +103,7 @@ Page {
                         period: 1000
                         builder: Component {
                             Label {
-                                text: screenState.updatedText()
+                                text: screen.screenState.updatedText()
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -119,28 +113,28 @@ Page {
                     Label {
                         objectName: "autoUpdateLine"
                         Layout.fillWidth: true
-                        visible: screenState.autoUpdating
-                        text: screenState.autoUpdateText
+                        visible: screen.screenState.autoUpdating
+                        text: screen.screenState.autoUpdateText
                         textFormat: Text.PlainText
-                        color: screenState.failedAttempts > 0 ? Theme.error : Material.hintTextColor
+                        color: screen.screenState.failedAttempts > 0 ? Theme.error : Material.hintTextColor
                         wrapMode: Text.Wrap
                     }
                 }
                 ToolButton {
                     objectName: "stopButton"
-                    visible: screenState.autoUpdating
+                    visible: screen.screenState.autoUpdating
                     text: Strings.stop_auto_update
                     Accessible.name: text
                     Accessible.onPressAction: clicked()
                     contentItem: Icon {
                         name: "stop"
                     }
-                    onClicked: screenState.toggleAutoTelemetryUpdate()
+                    onClicked: screen.screenState.toggleAutoTelemetryUpdate()
                 }
                 ToolButton {
                     objectName: "refreshButton"
-                    visible: !screenState.autoUpdating
-                    enabled: !screenState.loading
+                    visible: !screen.screenState.autoUpdating
+                    enabled: !screen.screenState.loading
                     text: Strings.reload
                     Accessible.name: text
                     Accessible.onPressAction: clicked()
@@ -150,16 +144,16 @@ Page {
 
                         Icon {
                             anchors.centerIn: parent
-                            visible: !screenState.loading
+                            visible: !screen.screenState.loading
                             name: "refresh"
                         }
                         BusyIndicator {
                             anchors.fill: parent
-                            visible: screenState.loading
+                            visible: screen.screenState.loading
                             running: visible
                         }
                     }
-                    onClicked: screenState.loadTelemetry()
+                    onClicked: screen.screenState.loadTelemetry()
                 }
             }
         }
@@ -171,11 +165,11 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: screenState.channels
+            model: screen.screenState.channels
             // Pulled down past its top, the list asks again.
             onDragEnded: {
                 if (contentY < originY - 80)
-                    screenState.loadTelemetry();
+                    screen.screenState.loadTelemetry();
             }
 
             delegate: ColumnLayout {
@@ -206,7 +200,7 @@ Page {
                             name: channelEntry.expanded ? "keyboard_arrow_down" : "keyboard_arrow_right"
                         }
                     }
-                    onClicked: screenState.toggleChannelVisibility(channelEntry.channel)
+                    onClicked: screen.screenState.toggleChannelVisibility(channelEntry.channel)
                 }
                 Repeater {
                     model: channelEntry.expanded ? channelEntry.cards : []
@@ -220,7 +214,7 @@ Page {
                         Layout.bottomMargin: 8
                         card: modelData
                         channel: channelEntry.channel
-                        telemetryState: screenState
+                        telemetryState: screen.screenState
                     }
                 }
                 MenuSeparator {

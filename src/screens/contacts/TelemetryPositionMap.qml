@@ -16,8 +16,11 @@ Rectangle {
     property real latitude: 0
     property real longitude: 0
     property int channel: 0
+    // The screen's state, which gives the tile layers and keeps the layer and
+    // camera of each channel's map; without one the map shows no tiles.
     property ContactTelemetryScreenState telemetryState: null
-    readonly property var tileLayerInfo: (telemetryState.tileLayerNames, telemetryState.tileLayer(channel))
+    readonly property var tileLayerInfo: telemetryState ? (telemetryState.tileLayerNames, telemetryState.tileLayer(channel))
+                                                        : ({})
 
     radius: 12
     clip: true
@@ -37,14 +40,16 @@ Rectangle {
         Accessible.name: Strings.map
 
         Component.onCompleted: {
-            const kept = positionMap.telemetryState.camera(positionMap.channel);
+            const kept = positionMap.telemetryState ? positionMap.telemetryState.camera(positionMap.channel) : ({});
             if (kept.zoom !== undefined)
                 tileMap.moveTo(kept.latitude, kept.longitude, kept.zoom);
             else
                 tileMap.moveTo(positionMap.latitude, positionMap.longitude, 15);
         }
-        onCameraChanged: positionMap.telemetryState.keepCamera(positionMap.channel, tileMap.latitude, tileMap.longitude,
-                                                               tileMap.zoom)
+        onCameraChanged: {
+            if (positionMap.telemetryState)
+                positionMap.telemetryState.keepCamera(positionMap.channel, tileMap.latitude, tileMap.longitude, tileMap.zoom);
+        }
 
         Rectangle {
             objectName: "positionMarker"
@@ -91,9 +96,12 @@ Rectangle {
             }
             MapTileLayerFloatingActionButton {
                 objectName: "tileLayerButton"
-                layerNames: positionMap.telemetryState.tileLayerNames
+                layerNames: positionMap.telemetryState ? positionMap.telemetryState.tileLayerNames : []
                 selectedIndex: positionMap.tileLayerInfo.index === undefined ? 1 : positionMap.tileLayerInfo.index
-                onLayerChosen: index => positionMap.telemetryState.chooseTileLayer(positionMap.channel, index)
+                onLayerChosen: index => {
+                    if (positionMap.telemetryState)
+                        positionMap.telemetryState.chooseTileLayer(positionMap.channel, index);
+                }
             }
         }
     }

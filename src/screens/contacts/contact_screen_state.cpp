@@ -2,6 +2,7 @@
 
 #include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/contacts/contact_permissions_screen_state.h"
+#include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/contacts/rename_contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/map/map_screen_state.h"
@@ -74,11 +75,6 @@ void ContactScreenState::setFavouriteBusy(bool busy) {
     Q_EMIT favouriteBusyChanged();
 }
 
-void ContactScreenState::openScreen(const char *name, QVariantMap arguments) {
-    // Opened, not awaited: what the screen answers is of no interest here.
-    Navigator::instance().open(QString::fromLatin1(name), std::move(arguments));
-}
-
 void ContactScreenState::message() {
     if (!canMessage()) return;
     runDetached(_tasks, [contact = *_contact] { return NavigationUtil::navigateToContact(contact); });
@@ -113,12 +109,10 @@ void ContactScreenState::openTelemetry() {
         _tasks.start(runTelemetryLogin(*_contact));
         return;
     }
-    openScreen(telemetryScreenName,
-               {{QStringLiteral("publicKey"), _texts.publicKey}, {QStringLiteral("isSelf"), false}});
+    Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = _contact->publicKey});
 }
 
 OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
-    const QString key = QString::fromLatin1(contact.publicKey.toHex());
     const QVariantMap arguments{
         {QStringLiteral("contact"), QVariant::fromValue(contact)},
         {QStringLiteral("completion"), true},
@@ -129,8 +123,7 @@ OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
     // (or on resuming the session) and leaves the next screen to its opener.
     const QVariant result = co_await call(
         [&] { return Navigator::instance().open(QString::fromLatin1(repeaterLoginScreenName), arguments); });
-    if (result.toBool())
-        openScreen(telemetryScreenName, {{QStringLiteral("publicKey"), key}, {QStringLiteral("isSelf"), false}});
+    if (result.toBool()) Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = contact.publicKey});
 }
 
 void ContactScreenState::share() {

@@ -45,7 +45,6 @@ class ContactScreenState : public QObject {
     Q_PROPERTY(bool favouriteBusy READ isFavouriteBusy NOTIFY favouriteBusyChanged)
 public:
     static constexpr const char *screenName = "ContactScreen";
-    static constexpr const char *telemetryScreenName = "ContactTelemetryScreen";
     static constexpr const char *repeaterLoginScreenName = "RepeaterLoginScreen";
 
     explicit ContactScreenState(QObject *parent = nullptr);
@@ -111,7 +110,6 @@ private:
     void setContact(const Contact &contact);
     void setPingBusy(bool busy);
     void setFavouriteBusy(bool busy);
-    void openScreen(const char *name, QVariantMap arguments);
     OwnedTask<void> runPing(bool askPrefix);
     OwnedTask<void> runFavouriteToggle(Contact contact);
     OwnedTask<void> runTelemetryLogin(Contact contact);

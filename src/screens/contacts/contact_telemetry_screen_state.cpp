@@ -11,7 +11,6 @@
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 #include "utils/time_util.h"
 #include "widgets/keyed_row_list_model.h"
@@ -23,8 +22,12 @@ namespace {
 const QString defaultLayerName = QStringLiteral("Open Street Map");
 } // namespace
 
-ContactTelemetryScreenState::ContactTelemetryScreenState(QObject *parent)
-    : QObject(parent), _lastUpdatedAt(TimeUtil::getCurrentTimestampMilliseconds()),
+const ScreenRegistration &ContactTelemetryScreenState::registration =
+    ScreenRegistry::add<ContactTelemetryScreenState>("ContactTelemetryScreen");
+
+ContactTelemetryScreenState::ContactTelemetryScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)), _isSelf(args.isSelf),
+      _lastUpdatedAt(TimeUtil::getCurrentTimestampMilliseconds()),
       _channels(new KeyedRowListModel({QByteArrayLiteral("channel"), QByteArrayLiteral("title"),
                                        QByteArrayLiteral("expanded"), QByteArrayLiteral("cards")},
                                       this)) {
@@ -33,6 +36,16 @@ ContactTelemetryScreenState::ContactTelemetryScreenState(QObject *parent)
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 &ContactTelemetryScreenState::onApplicationStateChanged);
+    if (const auto database = context().store()) {
+        _contactWatch = database->watchContact(_publicKey);
+        _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
+            if (!row) return;
+            _contact = row;
+            Q_EMIT contactChanged();
+        });
+    }
+    start(loadTileLayers());
+    start(loadInitialTelemetry());
 }
 
 ContactTelemetryScreenState::~ContactTelemetryScreenState() = default;
@@ -41,22 +54,6 @@ QAbstractItemModel *ContactTelemetryScreenState::channels() const { return _chan
 
 void ContactTelemetryScreenState::setAutoUpdateInterval(std::chrono::milliseconds interval) {
     _autoUpdateTimer.setInterval(interval);
-}
-
-void ContactTelemetryScreenState::open(const QString &publicKeyHex, bool isSelf) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    _isSelf = isSelf;
-    Q_EMIT openedChanged();
-    if (const auto database = DatabaseManager::currentDatabase()) {
-        _contactWatch = database->watchContact(_publicKey);
-        _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
-            if (!row) return;
-            _contact = row;
-            Q_EMIT contactChanged();
-        });
-    }
-    _tasks.start(loadTileLayers());
-    _tasks.start(loadInitialTelemetry());
 }
 
 QString ContactTelemetryScreenState::title() const {
@@ -100,7 +97,7 @@ OwnedTask<void> ContactTelemetryScreenState::loadInitialTelemetry() {
 void ContactTelemetryScreenState::loadTelemetry() {
     if (_loading) return;
     setLoading(true);
-    _tasks.start(request());
+    start(request());
 }
 
 OwnedTask<void> ContactTelemetryScreenState::request() {
@@ -231,10 +228,8 @@ QString ContactTelemetryScreenState::autoUpdateText() const {
 }
 
 void ContactTelemetryScreenState::copy(const QString &text) {
-    _tasks.start([text]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+    tasks().start([text]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
-
-void ContactTelemetryScreenState::goBack() { Navigator::instance().goBack(); }
 
 OwnedTask<void> ContactTelemetryScreenState::loadTileLayers() {
     _tileLayers = co_await call([] { return Constants::map().allTileLayers(); });

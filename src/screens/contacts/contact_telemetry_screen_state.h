@@ -4,7 +4,8 @@
 #include "database/watched_query.h"
 #include "objects/map_tile_layer.h"
 #include "telemetry/cayenne_lpp_telemetry.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,12 +28,13 @@ class QAbstractItemModel;
 // one at a time. Automatic update asks every 10 s and stops after 10 failed
 // requests in a row, when the application or its window is paused, and when
 // the screen closes.
-class ContactTelemetryScreenState : public QObject {
+class ContactTelemetryScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title NOTIFY openedChanged)
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
-    Q_PROPERTY(bool isSelf READ isSelf NOTIFY openedChanged)
+    Q_PROPERTY(bool isSelf READ isSelf CONSTANT)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool initialLoading READ isInitialLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool hasTelemetry READ hasTelemetry NOTIFY telemetryChanged)
@@ -45,22 +47,28 @@ class ContactTelemetryScreenState : public QObject {
     // The window the screen is shown in: minimising or hiding it pauses.
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
 public:
+    struct Args {
+        // The node's key.
+        QByteArray publicKey;
+        // The key is the own radio's.
+        bool isSelf = false;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     static constexpr int autoUpdateIntervalSeconds = 10;
     static constexpr int maxAutoUpdateAttempts = 10;
     static constexpr double mapStartZoom = 15;
 
-    explicit ContactTelemetryScreenState(QObject *parent = nullptr);
+    explicit ContactTelemetryScreenState(Args args, QObject *parent = nullptr);
     ~ContactTelemetryScreenState() override;
 
-    // `publicKeyHex`: the node's key; `isSelf`: it is the own radio's.
-    Q_INVOKABLE void open(const QString &publicKeyHex, bool isSelf);
     Q_INVOKABLE void loadTelemetry();
     Q_INVOKABLE void startAutoUpdate();
     Q_INVOKABLE void stopAutoUpdate();
     Q_INVOKABLE void toggleAutoTelemetryUpdate();
     Q_INVOKABLE void toggleChannelVisibility(int channel);
     Q_INVOKABLE void copy(const QString &text);
-    Q_INVOKABLE void goBack();
     // The update strip's first line, read each time the strip is redrawn.
     Q_INVOKABLE QString updatedText() const;
     QString autoUpdateText() const;
@@ -75,6 +83,7 @@ public:
 
     QString title() const;
     QString subtitle() const;
+    const QByteArray &publicKey() const { return _publicKey; }
     bool isSelf() const { return _isSelf; }
     bool isLoading() const { return _loading; }
     bool isInitialLoading() const { return _initialLoading; }
@@ -88,13 +97,11 @@ public:
     QStringList tileLayerNames() const;
     QWindow *window() const { return _window; }
     void setWindow(QWindow *window);
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
     // Tests shorten the period of automatic update.
     void setAutoUpdateInterval(std::chrono::milliseconds interval);
 
 Q_SIGNALS:
-    void openedChanged();
     void contactChanged();
     void loadingChanged();
     void telemetryChanged();
@@ -126,5 +133,4 @@ private:
     QHash<int, QVariantMap> _cameras;
     QPointer<QWindow> _window;
     KeyedRowListModel *_channels;
-    TaskOwner _tasks;
 };

@@ -6,6 +6,7 @@
 #include "manager/connection_manager.h"
 #include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
 #include "r.h"
+#include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/radio_preset_check.h"
 #include "screens/remote/radio_settings_reply.h"
@@ -307,5 +308,5 @@ void NodeSettingsTabState::openAccessControl() {
 }
 
 void NodeSettingsTabState::openTelemetry() {
-    openScreen(QStringLiteral("ContactTelemetryScreen"), {{QStringLiteral("isSelf"), false}});
+    Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = _publicKey});
 }

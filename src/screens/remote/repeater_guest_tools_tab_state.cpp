@@ -3,6 +3,7 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "r.h"
+#include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/remote_screen_arguments.h"
 #include "utils/call.h"
@@ -48,9 +49,7 @@ void RepeaterGuestToolsTabState::openNeighbours() {
 }
 
 void RepeaterGuestToolsTabState::openTelemetry() {
-    Navigator::instance().open(
-        QStringLiteral("ContactTelemetryScreen"),
-        {{QStringLiteral("publicKey"), QString::fromLatin1(_publicKey.toHex())}, {QStringLiteral("isSelf"), false}});
+    Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = _publicKey});
 }
 
 OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {

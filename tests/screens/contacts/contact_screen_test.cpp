@@ -4,6 +4,7 @@
 #include "database/rows/contact.h"
 #include "screens/contacts/contact_field_texts.h"
 #include "screens/contacts/contact_screen_state.h"
+#include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/map/map_screen_state.h"
 #include "support/later_watch.h"
 
@@ -69,8 +70,8 @@ class ContactScreenTest : public ContactFixture {
 protected:
     void SetUp() override {
         ContactFixture::SetUp();
-        for (const char *screen : {"ContactScreen", "ContactTelemetryScreen", "RepeaterLoginScreen", "RoomLoginScreen",
-                                   "SensorLoginScreen", "ContactShareSheet", "TracePathScreen"})
+        for (const char *screen : {"ContactScreen", "RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen",
+                                   "ContactShareSheet", "TracePathScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 
@@ -219,9 +220,10 @@ TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
 TEST_F(ContactScreenTest, TelemetryOpensDirectlyOrAfterTheRepeaterLogin) {
     addContacts({radioContact('\x44', 4, QStringLiteral("Weather")), radioContact('\x22', 2, QStringLiteral("Hill"))});
     openScreen('\x44').openTelemetry();
-    ASSERT_EQ(navigator.pushed.back().name, QStringLiteral("ContactTelemetryScreen"));
-    EXPECT_EQ(navigator.pushed.back().arguments.value(QStringLiteral("publicKey")).toString(), keyHex('\x44'));
-    EXPECT_FALSE(navigator.pushed.back().arguments.value(QStringLiteral("isSelf")).toBool());
+    const auto *telemetry = navigator.top<ContactTelemetryScreenState>();
+    ASSERT_TRUE(telemetry);
+    EXPECT_EQ(telemetry->publicKey(), QByteArray(32, '\x44'));
+    EXPECT_FALSE(telemetry->isSelf());
     navigator.closeTop();
     navigator.closeTop();
 
@@ -243,8 +245,8 @@ TEST_F(ContactScreenTest, TelemetryOpensDirectlyOrAfterTheRepeaterLogin) {
     repeater.openTelemetry();
     ASSERT_TRUE(runUntil([&] { return navigator.stack.back().name == QStringLiteral("RepeaterLoginScreen"); }));
     navigator.closeTop(true);
-    ASSERT_TRUE(runUntil([&] { return navigator.stack.back().name == QStringLiteral("ContactTelemetryScreen"); }));
-    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("publicKey")).toString(), keyHex('\x22'));
+    ASSERT_TRUE(runUntil([&] { return navigator.top<ContactTelemetryScreenState>() != nullptr; }));
+    EXPECT_EQ(navigator.top<ContactTelemetryScreenState>()->publicKey(), QByteArray(32, '\x22'));
 }
 
 TEST_F(ContactScreenTest, ForgetPositionAsksThenRewritesThePositionAndClearTakesTheLastAdvert) {

@@ -149,9 +149,9 @@ protected:
     }
 
     ContactTelemetryScreenState &open(bool self = false) {
-        state = std::make_unique<ContactTelemetryScreenState>();
+        state = std::make_unique<ContactTelemetryScreenState>(ContactTelemetryScreenState::Args{
+            .publicKey = self ? radio.state().publicKey : QByteArray(32, '\x44'), .isSelf = self});
         state->setAutoUpdateInterval(20ms);
-        state->open(self ? QString::fromLatin1(radio.state().publicKey.toHex()) : keyHex('\x44'), self);
         return *state;
     }
     bool settle() {

@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/contacts/contact_permissions_screen_state.h"
+#include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/contacts/rename_contact_screen_state.h"
 #include "screens/contacts/share_contact_screen_state.h"
 #include "support/accessibility_walk.h"
@@ -123,8 +124,6 @@ protected:
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
 
-    QObject *rootState(const char *name) const { return view->rootObject()->property(name).value<QObject *>(); }
-
     testing_support::TileTestServer tiles;
     std::unique_ptr<WarningCapture> warnings;
     // The state of the screen shown by showState(); goes after the view.
@@ -212,9 +211,10 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
                                                                                                       "014c08"
                                                                                                       "0004e2"
                                                                                                       "02670100")));
-    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactTelemetryScreen"),
-                                 {{QStringLiteral("publicKey"), keyHex('\x44')}}, QSize(420, 1000)));
-    QObject *state = rootState("telemetryState");
+    QObject *state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(state = &showState<ContactTelemetryScreenState>(QStringLiteral("ContactTelemetryScreen"),
+                                                                            {.publicKey = QByteArray(32, '\x44')},
+                                                                            QSize(420, 1000)));
     ASSERT_TRUE(runUntil([&] { return state->property("hasTelemetry").toBool(); }));
     // The map of the channel-1 position, among the list's delegates.
     QQuickItem *map = nullptr;
@@ -239,8 +239,8 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
 TEST_F(ContactViewsTest, TelemetryScreenWithoutReadingsShowsItsEmptyState) {
     addContacts({radioContact('\x44', 4, QStringLiteral("Weather"))});
     radio.setHandler(39, [this](const QByteArray &) { radio.send(FakeRadioFrames::error(1)); });
-    ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("ContactTelemetryScreen"),
-                                 {{QStringLiteral("publicKey"), keyHex('\x44')}}, QSize(420, 640)));
+    ASSERT_NO_FATAL_FAILURE(showState<ContactTelemetryScreenState>(
+        QStringLiteral("ContactTelemetryScreen"), {.publicKey = QByteArray(32, '\x44')}, QSize(420, 640)));
     auto *empty = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("emptyState"));
     ASSERT_TRUE(runUntil([&] { return empty->isVisible(); }));
     EXPECT_TRUE(names().contains(QStringLiteral("Retry")));

@@ -72,7 +72,7 @@ protected:
         for (const char *screen :
              {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen", "RepeaterCommandHelpScreen",
               "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen", "AccessControlScreen",
-              "ContactTelemetryScreen", "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
+              "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -269,9 +269,8 @@ ApplicationWindow {
         ContactMessagesScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
         ContactScreen { width: 240; height: 120 }
         ContactInfoField { width: 200; label: "Name"; text: "Bob"; iconName: "person" }
-        ContactTelemetryScreen { width: 240; height: 160 }
         TelemetryReadingCard { width: 240; card: ({ label: "Position", value: "50.1, 8.5", icon: "location_on", isPosition: true, copyText: "50.1, 8.5" }) }
-        TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5; telemetryState: ContactTelemetryScreenState {} }
+        TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5 }
         PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
         // The discovery screens without a current database.
         DiscoverScreen { width: 240; height: 160 }
