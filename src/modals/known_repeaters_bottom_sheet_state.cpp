@@ -1,5 +1,6 @@
 #include "modals/known_repeaters_bottom_sheet_state.h"
 
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
@@ -33,6 +34,9 @@ void KnownRepeatersBottomSheetState::choose(int row) {
     if (row < 0 || row >= _nodes.size()) return;
     const PickerLists::KnownRepeater &node = _nodes.at(row);
     // The page stays open beneath the node's screen.
-    Navigator::instance().open(QString::fromLatin1(node.isContact ? contactScreenName : discoveredContactScreenName),
-                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)}});
+    if (node.isContact)
+        Navigator::instance().open(QString::fromLatin1(contactScreenName),
+                                   {{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)}});
+    else
+        Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = node.publicKey});
 }

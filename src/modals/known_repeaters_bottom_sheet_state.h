@@ -28,9 +28,9 @@ public:
     using Result = void;
     static const ScreenRegistration &registration;
 
-    // The screens a tapped node opens, by its key in lower-case hexadecimal.
+    // The screen a tapped contact opens, by its key in lower-case
+    // hexadecimal; a node only heard opens its discovered-contact screen.
     static constexpr const char *contactScreenName = "ContactScreen";
-    static constexpr const char *discoveredContactScreenName = "DiscoveredContactScreen";
 
     explicit KnownRepeatersBottomSheetState(Args args, QObject *parent = nullptr);
 

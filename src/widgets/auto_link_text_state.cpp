@@ -4,6 +4,7 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "r.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/map/map_screen_state.h"
 #include "utils/auto_link_matchers.h"
 #include "utils/channel_messages_screen.h"
@@ -196,8 +197,7 @@ OwnedTask<void> AutoLinkTextState::openContactCard(AutoLinkSpan card) {
             co_return;
         }
         if (co_await database->getDiscoveredContact(card.publicKey)) {
-            Navigator::instance().open(QString::fromLatin1(discoveredContactScreenName),
-                                       {{QString::fromLatin1("publicKey"), keyHex}});
+            Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = card.publicKey});
             co_return;
         }
     }

@@ -62,7 +62,6 @@ public:
     // The screens these open, by name.
     static constexpr const char *addContactScreenName = "AddContactScreen";
     static constexpr const char *contactScreenName = "ContactScreen";
-    static constexpr const char *discoveredContactScreenName = "DiscoveredContactScreen";
 
 Q_SIGNALS:
     void changed();

@@ -17,6 +17,7 @@
 #include "packets/channel_info_response.h"
 #include "packets/contact_response.h"
 #include "preferences/preference_store.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
@@ -45,8 +46,8 @@ protected:
         Database::setDocumentsDirectoryOverride(_folder.path());
         await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
         database = DatabaseManager::currentDatabase();
-        for (const char *name : {"ChannelMessagesScreen", "ContactMessagesScreen", "RoomServerLoginScreen",
-                                 "ContactScreen", "DiscoveredContactScreen"})
+        for (const char *name :
+             {"ChannelMessagesScreen", "ContactMessagesScreen", "RoomServerLoginScreen", "ContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(name));
     }
     void TearDown() override {
@@ -300,7 +301,11 @@ TEST_F(PickerTest, KnownRepeatersShowANodeOnceAsTheContactAndOpenItsScreenAbove)
         page.choose(c.row);
         ASSERT_EQ(host.stack.size(), 2u);
         EXPECT_EQ(host.stack.back().name, QString::fromLatin1(c.screen));
-        EXPECT_EQ(host.stack.back().arguments.value(QStringLiteral("publicKey")), QString::fromLatin1(c.key.toHex()));
+        if (const auto *node = host.top<DiscoveredContactScreenState>())
+            EXPECT_EQ(node->publicKey(), c.key);
+        else
+            EXPECT_EQ(host.stack.back().arguments.value(QStringLiteral("publicKey")),
+                      QString::fromLatin1(c.key.toHex()));
         host.closeTop();
     }
     // Nothing matched: the empty page.

@@ -11,17 +11,9 @@ import Trellune
 Page {
     id: screen
 
-    // The node's public key in hexadecimal.
-    property string publicKey: ""
-    readonly property alias screenState: screenState
+    required property DiscoveredContactScreenState screenState
 
     title: Strings.discovered_contact
-
-    DiscoveredContactScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(publicKey)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -37,7 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -114,16 +106,16 @@ Page {
             }
             GradientAvatar {
                 Layout.alignment: Qt.AlignHCenter
-                visible: screenState.hasRow
-                contactType: screenState.type
-                name: screenState.name
+                visible: screen.screenState.hasRow
+                contactType: screen.screenState.type
+                name: screen.screenState.name
                 radius: 40
                 initialsFontSize: 28
-                tapAction: () => screenState.showType()
+                tapAction: () => screen.screenState.showType()
             }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                visible: !screenState.hasRow
+                visible: !screen.screenState.hasRow
                 width: 80
                 height: 80
                 radius: 40
@@ -139,14 +131,14 @@ Page {
             Label {
                 objectName: "headerName"
                 Layout.alignment: Qt.AlignHCenter
-                text: screenState.title
+                text: screen.screenState.title
                 textFormat: Text.PlainText
                 font.bold: true
                 font.pixelSize: 16
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: screenState.shortKey
+                text: screen.screenState.shortKey
                 opacity: 0.7
             }
             Flickable {
@@ -164,60 +156,60 @@ Page {
 
                     CardButton {
                         objectName: "addCard"
-                        visible: screenState.hasRow && !screenState.added
+                        visible: screen.screenState.hasRow && !screen.screenState.added
                         iconName: "person_add"
                         label: Strings.add
-                        onClicked: screenState.add()
+                        onClicked: screen.screenState.add()
                     }
                     CardButton {
                         objectName: "addedCard"
-                        visible: screenState.added
+                        visible: screen.screenState.added
                         iconName: "check"
                         label: Strings.added
-                        onClicked: screenState.showAdded()
+                        onClicked: screen.screenState.showAdded()
                     }
                     CardButton {
                         objectName: "viewCard"
-                        visible: screenState.added
+                        visible: screen.screenState.added
                         iconName: "person"
                         label: Strings.view
-                        onClicked: screenState.viewContact()
+                        onClicked: screen.screenState.viewContact()
                     }
                     CardButton {
                         objectName: "shareCard"
                         iconName: "share"
                         label: Strings.share
-                        onClicked: screenState.share()
+                        onClicked: screen.screenState.share()
                     }
                 }
             }
             Field {
                 label: Strings.name
-                value: screenState.name
+                value: screen.screenState.name
                 iconName: "person"
             }
             Field {
                 label: Strings.public_key
-                value: screenState.keyText
+                value: screen.screenState.keyText
                 iconName: "key"
                 copyable: true
-                onCopyClicked: screenState.copyKey()
+                onCopyClicked: screen.screenState.copyKey()
             }
             Field {
                 label: Strings.position
-                value: screenState.positionText
+                value: screen.screenState.positionText
                 iconName: "location_on"
                 copyable: true
-                onCopyClicked: screenState.copyPosition()
+                onCopyClicked: screen.screenState.copyPosition()
             }
             Field {
                 label: Strings.distance_away
-                value: screenState.distanceText
+                value: screen.screenState.distanceText
                 iconName: "straighten"
             }
             Field {
                 label: Strings.contact_type
-                value: screenState.typeLabel
+                value: screen.screenState.typeLabel
                 iconName: "category"
             }
             ListViewHeaderWidget {
@@ -225,8 +217,8 @@ Page {
                 title: Strings.last_advert_heard
             }
             Field {
-                label: screenState.lastAdvertAgo
-                value: screenState.lastAdvertText
+                label: screen.screenState.lastAdvertAgo
+                value: screen.screenState.lastAdvertText
                 iconName: "schedule"
             }
             ListViewHeaderWidget {
@@ -235,12 +227,12 @@ Page {
             }
             Field {
                 label: Strings.hops_away
-                value: screenState.hopsText
+                value: screen.screenState.hopsText
                 iconName: "route"
             }
             Field {
                 label: Strings.advert_path
-                value: screenState.pathText
+                value: screen.screenState.pathText
                 iconName: "timeline"
             }
             RowLayout {
@@ -248,7 +240,7 @@ Page {
 
                 Field {
                     label: Strings.advert_path_hash_size
-                    value: screenState.bytesPerHopText
+                    value: screen.screenState.bytesPerHopText
                     iconName: "tag"
                 }
                 ToolButton {
@@ -259,7 +251,7 @@ Page {
                         name: "info"
                         color: Theme.onBackground
                     }
-                    onClicked: screenState.showPathHashSizeInfo()
+                    onClicked: screen.screenState.showPathHashSizeInfo()
                 }
             }
             ListViewHeaderWidget {
@@ -270,26 +262,26 @@ Page {
                 Layout.fillWidth: true
                 iconName: "route"
                 title: Strings.view_advert_path
-                onTapped: screenState.viewAdvertPath()
+                onTapped: screen.screenState.viewAdvertPath()
             }
             SettingsListItem {
                 Layout.fillWidth: true
                 iconName: "map"
                 title: Strings.view_on_discover_map
-                onTapped: screenState.viewOnMap()
+                onTapped: screen.screenState.viewOnMap()
             }
             SettingsListItem {
                 Layout.fillWidth: true
                 iconName: "share"
                 title: Strings.share
-                onTapped: screenState.share()
+                onTapped: screen.screenState.share()
             }
             SettingsListItem {
                 objectName: "removeEntry"
                 Layout.fillWidth: true
                 iconName: "delete"
                 title: Strings.remove_from_discover
-                onTapped: screenState.removeFromDiscover()
+                onTapped: screen.screenState.removeFromDiscover()
             }
         }
     }

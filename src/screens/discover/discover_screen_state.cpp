@@ -8,6 +8,7 @@
 #include "preferences/nullable_int_preference.h"
 #include "preferences/string_list_preference.h"
 #include "r.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -163,8 +164,7 @@ void DiscoverScreenState::tap(int row) {
         toggle(row);
         return;
     }
-    const QString key = HexUtil::bytesToHex(_model.visibleRow(row).publicKey);
-    Navigator::instance().open(QStringLiteral("DiscoveredContactScreen"), {{QStringLiteral("publicKey"), key}});
+    Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = _model.visibleRow(row).publicKey});
 }
 
 void DiscoverScreenState::longPress(int row) {

@@ -29,17 +29,12 @@ std::optional<QGeoCoordinate> ownPosition() {
 }
 } // namespace
 
-DiscoveredContactScreenState::DiscoveredContactScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &DiscoveredContactScreenState::registration =
+    ScreenRegistry::add<DiscoveredContactScreenState>("DiscoveredContactScreen");
 
-DiscoveredContactScreenState::~DiscoveredContactScreenState() = default;
-
-void DiscoveredContactScreenState::open(const QString &publicKeyHex) {
-    try {
-        _publicKey = HexUtil::hexToUint8List(publicKeyHex);
-    } catch (const std::exception &) {
-        return;
-    }
-    _database = DatabaseManager::currentDatabase();
+DiscoveredContactScreenState::DiscoveredContactScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
+    _database = context().store();
     if (!_database) return;
     _rowWatch = _database->watchDiscoveredContact(_publicKey);
     _rowWatch->listen(this, [this](const std::optional<DiscoveredContact> &row) { setRow(row); });
@@ -49,6 +44,8 @@ void DiscoveredContactScreenState::open(const QString &publicKeyHex) {
         updateAdded();
     });
 }
+
+DiscoveredContactScreenState::~DiscoveredContactScreenState() = default;
 
 void DiscoveredContactScreenState::setRow(const std::optional<DiscoveredContact> &row) {
     _row = row;
@@ -94,13 +91,13 @@ QString DiscoveredContactScreenState::lastAdvertAgo() const {
 }
 
 void DiscoveredContactScreenState::info(QString message, std::optional<QString> title) {
-    _tasks.start([message, title]() -> OwnedTask<void> {
+    tasks().start([message, title]() -> OwnedTask<void> {
         co_await call([&] { return DialogUtil::showInfoMessage(message, title); });
     });
 }
 
 void DiscoveredContactScreenState::add() {
-    if (_row) _tasks.start(addNode(*_row));
+    if (_row) tasks().start(addNode(*_row));
 }
 
 OwnedTask<void> DiscoveredContactScreenState::addNode(DiscoveredContact row) {
@@ -146,7 +143,7 @@ void DiscoveredContactScreenState::viewContact() {
 
 void DiscoveredContactScreenState::share() {
     if (!_row) return;
-    _tasks.start([row = *_row]() -> OwnedTask<void> {
+    tasks().start([row = *_row]() -> OwnedTask<void> {
         co_await call([&] { return ContactUtil::shareDiscoveredContact(row); });
     });
 }
@@ -165,17 +162,17 @@ void DiscoveredContactScreenState::showPathHashSizeInfo() {
     QString message;
     for (const QString &line : lines)
         message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("• ") + line;
-    _tasks.start([title = strings.path_hash_size(), message]() -> OwnedTask<void> {
+    tasks().start([title = strings.path_hash_size(), message]() -> OwnedTask<void> {
         co_await call([&] { return DialogUtil::showInfoDialog(title, message); });
     });
 }
 
 void DiscoveredContactScreenState::copyKey() {
-    _tasks.start([text = _keyText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+    tasks().start([text = _keyText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
 
 void DiscoveredContactScreenState::copyPosition() {
-    _tasks.start(
+    tasks().start(
         [text = _positionText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
 
@@ -221,7 +218,7 @@ void DiscoveredContactScreenState::viewOnMap() {
 }
 
 void DiscoveredContactScreenState::removeFromDiscover() {
-    if (_row) _tasks.start(confirmRemove(*_row));
+    if (_row) tasks().start(confirmRemove(*_row));
 }
 
 OwnedTask<void> DiscoveredContactScreenState::confirmRemove(DiscoveredContact row) {
@@ -235,5 +232,3 @@ OwnedTask<void> DiscoveredContactScreenState::confirmRemove(DiscoveredContact ro
     if (_database) _database->deleteDiscoveredContactById(row.id);
     goBack();
 }
-
-void DiscoveredContactScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "database/database.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +16,10 @@
 // which path it came; adding it as a contact, opening the contact once
 // added, sharing it, its advert path and its place on the discover map, and
 // removing it from the discover list.
-class DiscoveredContactScreenState : public QObject {
+class DiscoveredContactScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(bool hasRow READ hasRow NOTIFY rowChanged)
     Q_PROPERTY(bool added READ isAdded NOTIFY rowChanged)
     Q_PROPERTY(int type READ type NOTIFY rowChanged)
@@ -37,11 +39,15 @@ class DiscoveredContactScreenState : public QObject {
     Q_PROPERTY(QString pathText READ pathText NOTIFY rowChanged)
     Q_PROPERTY(QString bytesPerHopText READ bytesPerHopText NOTIFY rowChanged)
 public:
-    explicit DiscoveredContactScreenState(QObject *parent = nullptr);
-    ~DiscoveredContactScreenState() override;
+    struct Args {
+        // The node's key.
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
 
-    // `publicKeyHex`: the node's key in hexadecimal.
-    Q_INVOKABLE void open(const QString &publicKeyHex);
+    explicit DiscoveredContactScreenState(Args args, QObject *parent = nullptr);
+    ~DiscoveredContactScreenState() override;
 
     Q_INVOKABLE void add();
     Q_INVOKABLE void showAdded();
@@ -54,11 +60,11 @@ public:
     Q_INVOKABLE void viewAdvertPath();
     Q_INVOKABLE void viewOnMap();
     Q_INVOKABLE void removeFromDiscover();
-    Q_INVOKABLE void goBack();
 
     // The arguments of the advert-path view of a row.
     static QVariantMap advertPathArguments(const DiscoveredContact &row);
 
+    const QByteArray &publicKey() const { return _publicKey; }
     bool hasRow() const { return _row.has_value(); }
     bool isAdded() const { return _added; }
     int type() const { return _row ? int(_row->type) : 0; }
@@ -75,7 +81,6 @@ public:
     QString pathText() const { return _pathText; }
     QString bytesPerHopText() const { return _bytesPerHopText; }
     const std::optional<DiscoveredContact> &row() const { return _row; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void rowChanged();
@@ -101,5 +106,4 @@ private:
     QString _hopsText;
     QString _pathText;
     QString _bytesPerHopText;
-    TaskOwner _tasks;
 };

@@ -3,6 +3,7 @@
 #include "manager/database_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "trellune/trellune_path.h"
 #include "utils/navigator.h"
 
@@ -120,8 +121,7 @@ QString DiscoverMapViewState::searchLabelFor(int markerCount) const {
 }
 
 void DiscoverMapViewState::openNode(const MapNode &node) {
-    Navigator::instance().open(QStringLiteral("DiscoveredContactScreen"),
-                               {{QStringLiteral("publicKey"), QString::fromLatin1(node.publicKey.toHex())}});
+    Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = node.publicKey});
 }
 
 QString DiscoverMapViewState::noPositionMessage() const { return R::strings().node_doesnt_have_a_valid_position(); }

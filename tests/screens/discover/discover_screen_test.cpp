@@ -6,6 +6,7 @@
 #include "preferences.h"
 #include "preferences/nullable_int_preference.h"
 #include "screens/discover/discover_screen_state.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 
 #include <QtEndian>
 
@@ -194,9 +195,9 @@ TEST_F(DiscoverScreenTest, FiltersComeFromThePreferencesAndAMapChangeAppliesAtOn
     EXPECT_EQ(state->emptyState(), QString());
     state->tap(0);
     ASSERT_EQ(navigator.pushed.size(), 1u);
-    EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("DiscoveredContactScreen"));
-    EXPECT_EQ(navigator.pushed[0].arguments.value(QStringLiteral("publicKey")).toString(),
-              QString::fromLatin1(key('\x01').toHex()));
+    const auto *node = navigator.top<DiscoveredContactScreenState>();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->publicKey(), key('\x01'));
 }
 
 TEST_F(DiscoverScreenTest, WithoutNodesTheListSaysNoAdverts) {

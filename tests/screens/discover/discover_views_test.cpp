@@ -6,6 +6,7 @@
 #include "map/tile_fetcher.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
+#include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/discover/view_path_screen_state.h"
 #include "support/drawn_frame.h"
@@ -130,7 +131,8 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
 TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
     addNode(key('\x01'), QStringLiteral("Hilltop Repeater"), 2, now / 1000 - 60,
             QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, -41286500, 174776200);
-    load("DiscoveredContactScreen", {{QStringLiteral("publicKey"), QString::fromLatin1(key('\x01').toHex())}});
+    ASSERT_NO_FATAL_FAILURE(
+        loadState<DiscoveredContactScreenState>("DiscoveredContactScreen", {.publicKey = key('\x01')}));
     ASSERT_TRUE(runUntil([&] { return screenState()->property("hasRow").toBool(); }));
     EXPECT_TRUE(
         runUntil([&] { return item(QStringLiteral("addCard")) && item(QStringLiteral("addCard"))->isVisible(); }, 20s));

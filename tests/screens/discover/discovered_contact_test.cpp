@@ -6,6 +6,7 @@
 #include "screens/map/discover_map_screen_state.h"
 
 #include <QGeoCoordinate>
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -13,8 +14,8 @@ using testing_support::runUntil;
 class DiscoveredContactTest : public DiscoverTest {
 protected:
     DiscoveredContactScreenState &openScreen(const QByteArray &publicKey) {
-        state = std::make_unique<DiscoveredContactScreenState>();
-        state->open(QString::fromLatin1(publicKey.toHex()));
+        state =
+            std::make_unique<DiscoveredContactScreenState>(DiscoveredContactScreenState::Args{.publicKey = publicKey});
         EXPECT_TRUE(runUntil([&] { return state->hasRow(); }));
         return *state;
     }
@@ -138,11 +139,14 @@ TEST_F(DiscoveredContactTest, ARowRemovedElsewhereFallsBackToPlaceholders) {
 TEST_F(DiscoveredContactTest, RemoveFromDiscoverClosesAtOnce) {
     addNode(key('\x01'), QStringLiteral("Hill"), 2, 100);
     navigator.pushed.clear();
-    Navigator::instance().open(QStringLiteral("DiscoveredContactScreen"));
+    // Opened as the discover list opens it: the navigator owns the state.
+    Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = key('\x01')});
     ASSERT_EQ(navigator.stack.size(), 1u);
-    openScreen(key('\x01'));
+    const QPointer<DiscoveredContactScreenState> opened = navigator.top<DiscoveredContactScreenState>();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(runUntil([&] { return opened->hasRow(); }));
     presenter.confirmAnswers = {true};
-    state->removeFromDiscover();
+    opened->removeFromDiscover();
     ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     EXPECT_EQ(presenter.confirmations[0].message, QStringLiteral("Are you sure you want to remove 'Hill'?"));
     ASSERT_TRUE(runUntil([&] { return storedNodes().isEmpty(); }));

@@ -274,7 +274,6 @@ ApplicationWindow {
         PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
         // The discovery screens without a current database.
         DiscoverScreen { width: 240; height: 160 }
-        DiscoveredContactScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
         DiscoveredNodeRow {
             width: 240; index: 0; name: "Hilltop"; shortKey: "<4242...4242>"; type: 2; lastHeard: "1m"
             hopText: "Direct"; added: false; adding: false; selected: false
