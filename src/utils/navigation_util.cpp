@@ -62,9 +62,12 @@ QCoro::Task<bool> navigateToContactLink(DeepLink::Contact link) {
 }
 
 bool navigateToCompanionSetupLink(const DeepLink::CompanionSetup &link) {
+    const QString screen = QStringLiteral("CompanionSetupScreen");
+    // Until the setup screen exists the link is not handled: the caller tells the user.
+    if (!Navigator::instance().hasScreen(screen)) return false;
     // The screen runs on by itself.
-    Navigator::instance().open(QStringLiteral("CompanionSetupScreen"),
-                               {{QStringLiteral("setup"), QVariant::fromValue(link.setup)}}, Navigator::Push::Always);
+    Navigator::instance().open(screen, {{QStringLiteral("setup"), QVariant::fromValue(link.setup)}},
+                               Navigator::Push::Always);
     return true;
 }
 

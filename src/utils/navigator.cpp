@@ -21,6 +21,10 @@ void Navigator::setHost(NavigatorHost *host) {
 
 void Navigator::registerScreen(const QString &name) { _screens.insert(name); }
 
+bool Navigator::hasScreen(const QString &name) const {
+    return _screens.contains(name) || ScreenRegistry::find(name) != nullptr;
+}
+
 QCoro::Task<QVariant> Navigator::open(Route route, Push push) {
     if (!_screens.contains(route.name)) {
         AppLogger::logDebug(QStringLiteral("[Navigator] unknown screen: %1").arg(route.name));

@@ -60,9 +60,15 @@ public:
     NavigatorHost *host() const { return _host; }
     bool hasContext() const { return _host != nullptr; }
 
-    // Names of the screens that can be opened.
+    // Names of the screens that can be opened by name.
     void registerScreen(const QString &name);
     bool isRegistered(const QString &name) const { return _screens.contains(name); }
+    // Forgets a name given to registerScreen (tests that need a screen missing).
+    void unregisterScreen(const QString &name) { _screens.remove(name); }
+    // Whether the screen `name` exists: registered by name or by its state
+    // (ScreenRegistry). A control that opens a screen is shown only when it
+    // does, so that nothing is offered that would open nothing.
+    bool hasScreen(const QString &name) const;
 
     // Makes the state of the screen `State` from `args`, pushes its view with
     // it and completes with the screen's result when it closes. Completes at

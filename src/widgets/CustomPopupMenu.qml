@@ -6,10 +6,11 @@ import QtQuick.Controls.Material
 import Trellune
 
 // An icon button (three vertical dots unless another icon is given) opening a
-// menu of its entries in their order: TextMenuItem and DividerMenuItem. A tap
-// on an entry closes the menu and runs its action; a long press (or a right
-// click) closes it and runs its long-press action when it has one. The
-// button's name for a screen reader is `text`, else its entries' texts.
+// menu of its entries in their order: TextMenuItem and DividerMenuItem (a
+// TextMenuItem whose `shown` is false is left out). A tap on an entry closes
+// the menu and runs its action; a long press (or a right click) closes it and
+// runs its long-press action when it has one. The button's name for a screen
+// reader is `text`, else its shown entries' texts.
 ToolButton {
     id: button
 
@@ -22,11 +23,21 @@ ToolButton {
     // of rows builds a button for each row and few are ever opened.
     readonly property alias menu: built.menu
 
+    // The entries the menu shows: all but those whose `shown` is false.
+    function shownEntries() {
+        const shown = [];
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].shown !== false)
+                shown.push(entries[i]);
+        }
+        return shown;
+    }
+
     function entryTexts() {
         const texts = [];
-        for (let i = 0; i < entries.length; ++i) {
-            if (entries[i].kind === "text")
-                texts.push(entries[i].text);
+        for (const entry of shownEntries()) {
+            if (entry.kind === "text")
+                texts.push(entry.text);
         }
         return texts.join(", ");
     }
@@ -39,7 +50,7 @@ ToolButton {
             const component = Qt.createComponent("qrc:/Trellune/CustomPopupMenuPopup.qml");
             built.menu = component.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth } : {});
         }
-        built.menu.show(button.entries, button);
+        built.menu.show(button.shownEntries(), button);
     }
 
     contentItem: Icon {

@@ -10,4 +10,6 @@ QtObject {
     // Functions, or null.
     property var action: null
     property var longPressAction: null
+    // False leaves the entry out of its menu (while the screen it opens is not built, say).
+    property bool shown: true
 }

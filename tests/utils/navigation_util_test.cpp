@@ -293,6 +293,21 @@ TEST_F(NavigationUtilTest, WithoutAWindowNoLinkOpens) {
     EXPECT_TRUE(presenter.addContacts.empty());
 }
 
+TEST_F(NavigationUtilTest, ASetupLinkIsNotHandledWhileTheSetupScreenIsMissing) {
+    // The caller shows its own message for a link that is not handled: a link
+    // answered as handled while nothing opens would leave the user with nothing.
+    const QString link = setupLink(QStringLiteral(R"({"title":"Club",%1,"channels":[{"name":"#club","secret":"%2"}]})")
+                                       .arg(QLatin1String(kRadioSettings), kSecretHex));
+    Navigator::instance().unregisterScreen(QStringLiteral("CompanionSetupScreen"));
+    EXPECT_FALSE(follow(link));
+    EXPECT_TRUE(host.pushed.empty());
+
+    Navigator::instance().registerScreen(QStringLiteral("CompanionSetupScreen"));
+    EXPECT_TRUE(follow(link));
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.pushed[0].name, "CompanionSetupScreen");
+}
+
 TEST_F(NavigationUtilTest, AChannelCreatedFromALinkOpensItsConversation) {
     auto task =
         NavigationUtil::navigateToDeepLink(QStringLiteral("trellune://channel/add?name=A&secret=") + kSecretHex);

@@ -155,6 +155,7 @@ Page {
                     TextMenuItem {
                         iconName: "public"
                         text: Strings.set_region_scope
+                        shown: Screens.exists("RegionSelectorScreen")
                         action: () => screenState.selectRegionScope()
                     },
                     TextMenuItem {

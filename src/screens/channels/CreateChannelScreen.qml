@@ -135,7 +135,7 @@ Page {
             }
             RegionScopeField {
                 Layout.fillWidth: true
-                visible: screenState.advanced
+                visible: screenState.advanced && Screens.exists("RegionSelectorScreen")
                 scope: screenState.regionScope
                 onSelectRequested: screenState.selectRegionScope()
                 onClearRequested: screenState.clearRegionScope()
@@ -162,6 +162,8 @@ Page {
             }
             Button {
                 objectName: "advancedButton"
+                // Its only setting is the region scope, picked on the region selector.
+                visible: Screens.exists("RegionSelectorScreen")
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings

@@ -115,7 +115,7 @@ Page {
             }
             RegionScopeField {
                 Layout.fillWidth: true
-                visible: screenState.advanced
+                visible: screenState.advanced && Screens.exists("RegionSelectorScreen")
                 scope: screenState.regionScope
                 onSelectRequested: screenState.selectRegionScope()
                 onClearRequested: screenState.clearRegionScope()
@@ -136,6 +136,8 @@ Page {
             }
             Button {
                 objectName: "advancedButton"
+                // Its only setting is the region scope, picked on the region selector.
+                visible: Screens.exists("RegionSelectorScreen")
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings

@@ -188,7 +188,8 @@ OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
                                  {QString::fromLatin1("checkable"), checkable},
                                  {QString::fromLatin1("checked"), checked}});
     };
-    add({ScopeEntry::Kind::SelectRegion, {}, {}}, strings.set_region_scope(), {}, false, false);
+    if (Navigator::instance().hasScreen(QString::fromLatin1("RegionSelectorScreen")))
+        add({ScopeEntry::Kind::SelectRegion, {}, {}}, strings.set_region_scope(), {}, false, false);
     if (!_defaultScopeName || _supportsUnscoped) {
         add({ScopeEntry::Kind::None, {}, {}}, strings.none(), {}, true,
             !channel.regionScopeName && channel.sendUnscoped);

@@ -356,7 +356,7 @@ Page {
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.canTrace
+                        visible: screenState.canTrace && Screens.exists("TracePathScreen")
                         iconName: "route"
                         title: Strings.trace_path
                         onTapped: screenState.trace()

@@ -93,7 +93,11 @@ public:
     QString outPathText() const { return _texts.outPath; }
     QString hashSizeText() const { return _texts.hashSize; }
     bool canMessage() const { return contactType() == 1; }
-    bool canManage() const { return contactType() >= 2 && contactType() <= 4; }
+    // A sensor is managed on its login screen: offered once that screen exists.
+    bool canManage() const {
+        return contactType() == 2 || contactType() == 3 ||
+               (contactType() == 4 && Navigator::instance().hasScreen(QStringLiteral("SensorLoginScreen")));
+    }
     bool hasTelemetry() const { return contactType() == 1 || contactType() == 2 || contactType() == 4; }
     bool canPing() const { return contactType() == 2 || contactType() == 3; }
     bool canTrace() const { return contactType() == 2; }

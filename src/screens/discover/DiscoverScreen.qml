@@ -90,6 +90,7 @@ Page {
                     TextMenuItem {
                         iconName: "settings"
                         text: Strings.auto_add_settings
+                        shown: Screens.exists("ContactSettingsScreen")
                         action: () => screenState.openAutoAddSettings()
                     },
                     TextMenuItem {

@@ -234,6 +234,7 @@ Item {
                             readonly property TextMenuItem trace: TextMenuItem {
                                 iconName: "timeline"
                                 text: Strings.trace_path
+                                shown: Screens.exists("TracePathScreen")
                                 action: () => tab.screenState.traceContact(row.key)
                             }
                             readonly property TextMenuItem remove: TextMenuItem {

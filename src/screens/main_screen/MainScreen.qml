@@ -136,7 +136,7 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
-                visible: screen.screenState.connected
+                visible: screen.screenState.connected && Screens.exists("SettingsScreen")
                 contentItem: Icon {
                     name: "settings"
                     color: Theme.onAppBar
@@ -203,21 +203,25 @@ Page {
                 readonly property TextMenuItem internetMapEntry: TextMenuItem {
                     iconName: "public"
                     text: Strings.internet_map
+                    shown: Screens.exists("InternetMapScreen")
                     action: () => screen.screenState.openScreen("InternetMapScreen")
                 }
                 readonly property TextMenuItem toolsEntry: TextMenuItem {
                     iconName: "build"
                     text: Strings.tools
+                    shown: Screens.exists("ToolsScreen")
                     action: () => screen.screenState.openScreen("ToolsScreen")
                 }
                 readonly property TextMenuItem developerMenuEntry: TextMenuItem {
                     iconName: "developer_mode"
                     text: "Developer Menu"
+                    shown: Screens.exists("DeveloperMenuScreen")
                     action: () => screen.screenState.openScreen("DeveloperMenuScreen")
                 }
                 readonly property TextMenuItem aboutEntry: TextMenuItem {
                     iconName: "info"
                     text: Strings.about_trellune
+                    shown: Screens.exists("AboutScreen")
                     action: () => screen.screenState.openScreen("AboutScreen")
                 }
             }

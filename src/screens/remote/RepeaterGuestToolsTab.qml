@@ -34,6 +34,7 @@ ScrollView {
         SettingsListItem {
             objectName: "guestNeighboursRow"
             Layout.fillWidth: true
+            visible: Screens.exists("RepeaterNeighboursMapScreen")
             iconName: "hub"
             title: Strings.neighbours
             subtitle: Strings.view_zero_hop_neighbours

@@ -44,14 +44,18 @@ ScrollView {
             onTapped: settingsState.sendFloodAdvert()
         }
         SettingsListItem {
+            objectName: "advertIntervalsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeAdvertIntervalsScreen")
             iconName: "timer"
             title: Strings.advert_intervals
             subtitle: Strings.set_auto_advert_intervals
             onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
         }
         SettingsListItem {
+            objectName: "positionRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangePositionScreen")
             iconName: "location_on"
             title: Strings.position
             subtitle: Strings.set_repeater_position_on_the_map
@@ -71,13 +75,16 @@ ScrollView {
         SettingsListItem {
             objectName: "accessControlRow"
             Layout.fillWidth: true
+            visible: Screens.exists("AccessControlScreen")
             iconName: "group"
             title: Strings.access_control
             subtitle: Strings.add_or_remove_users
             onTapped: settingsState.openAccessControl()
         }
         SettingsListItem {
+            objectName: "adminPasswordRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeAdminPasswordScreen")
             iconName: "admin_panel_settings"
             title: Strings.admin_password
             subtitle: Strings.set_remote_management_password
@@ -86,7 +93,9 @@ ScrollView {
             })
         }
         SettingsListItem {
+            objectName: "guestPasswordRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeGuestPasswordScreen")
             iconName: "password"
             title: Strings.guest_password
             subtitle: Strings.set_repeater_status_password
@@ -95,14 +104,18 @@ ScrollView {
             })
         }
         SettingsListItem {
+            objectName: "identityKeyRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeIdentityKeyScreen")
             iconName: "key"
             title: Strings.change_identity_key
             subtitle: Strings.allows_choosing_a_new_prefix
             onTapped: settingsState.openScreen("ChangeIdentityKeyScreen")
         }
         SettingsListItem {
+            objectName: "manageRegionsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("RepeaterManageRegionsScreen")
             iconName: "public"
             title: Strings.manage_regions
             subtitle: Strings.configure_regions_to_repeat
@@ -111,6 +124,7 @@ ScrollView {
         SettingsListItem {
             objectName: "neighboursRow"
             Layout.fillWidth: true
+            visible: Screens.exists("RepeaterNeighboursMapScreen")
             iconName: "hub"
             title: Strings.neighbours
             subtitle: Strings.view_zero_hop_neighbours
@@ -118,14 +132,18 @@ ScrollView {
             onTapped: settingsState.openNeighbours()
         }
         SettingsListItem {
+            objectName: "networkSettingsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("NetworkSettingsScreen")
             iconName: "lan"
             title: Strings.network_settings
             subtitle: Strings.configure_mesh_network
             onTapped: settingsState.openScreen("NetworkSettingsScreen")
         }
         SettingsListItem {
+            objectName: "repeatSettingsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("RepeatSettingsScreen")
             iconName: "repeat"
             title: Strings.repeat_settings
             subtitle: Strings.turn_repeat_mode_on_or_off

@@ -36,14 +36,18 @@ ScrollView {
             onTapped: settingsState.sendFloodAdvert()
         }
         SettingsListItem {
+            objectName: "advertIntervalsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeAdvertIntervalsScreen")
             iconName: "timer"
             title: Strings.advert_intervals
             subtitle: Strings.set_auto_advert_intervals
             onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
         }
         SettingsListItem {
+            objectName: "positionRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangePositionScreen")
             iconName: "location_on"
             title: Strings.position
             subtitle: Strings.set_room_position_on_the_map
@@ -63,13 +67,16 @@ ScrollView {
         SettingsListItem {
             objectName: "accessControlRow"
             Layout.fillWidth: true
+            visible: Screens.exists("AccessControlScreen")
             iconName: "group"
             title: Strings.access_control
             subtitle: Strings.add_or_remove_users
             onTapped: settingsState.openAccessControl()
         }
         SettingsListItem {
+            objectName: "adminPasswordRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeAdminPasswordScreen")
             iconName: "admin_panel_settings"
             title: Strings.admin_password
             subtitle: Strings.set_remote_management_password
@@ -80,6 +87,7 @@ ScrollView {
         SettingsListItem {
             objectName: "guestPasswordRow"
             Layout.fillWidth: true
+            visible: Screens.exists("ChangeGuestPasswordScreen")
             iconName: "password"
             title: Strings.guest_password
             subtitle: Strings.set_room_access_password
@@ -88,7 +96,9 @@ ScrollView {
             })
         }
         SettingsListItem {
+            objectName: "readOnlySettingsRow"
             Layout.fillWidth: true
+            visible: Screens.exists("RoomServerReadOnlySettingsScreen")
             iconName: "edit_off"
             title: Strings.read_only_settings
             subtitle: Strings.turn_read_only_mode_on_or_off

@@ -16,6 +16,7 @@
 #include "screens/channels/rename_channel_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
+#include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -196,6 +197,7 @@ TEST_F(ChannelManagementViewTest, AddChannelScreenShowsItsFiveRows) {
 }
 
 TEST_F(ChannelManagementViewTest, CreateChannelFormInEachMode) {
+    const testing_support::ScreenRegistrationScope selector(QStringLiteral("RegionSelectorScreen"));
     const struct {
         const char *shot;
         QVariantMap arguments;
@@ -246,6 +248,20 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
     const Channel hikers = channel(1);
     const QString link =
         TrelluneUrlUtil::addChannel(hikers.name, HexUtil::bytesToHex(hikers.secret), QStringLiteral("nz"));
+    {
+        const testing_support::ScreenRegistrationScope noSelector(QStringLiteral("RegionSelectorScreen"), false);
+        show(
+            QStringLiteral("ShareChannelScreen"),
+            {{"channel", QVariant::fromValue(hikers)}, {"showContinueButton", true}},
+            QStringLiteral("share_channel_without_region_selector"),
+            [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
+            [&](QQuickView &view) {
+                // The scope's picker and its advanced toggle wait for the region selector.
+                EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
+                EXPECT_FALSE(visible(view.rootObject(), "advancedButton"));
+            });
+    }
+    const testing_support::ScreenRegistrationScope selector(QStringLiteral("RegionSelectorScreen"));
     show(
         QStringLiteral("ShareChannelScreen"), {{"channel", QVariant::fromValue(hikers)}, {"showContinueButton", true}},
         QStringLiteral("share_channel"),
@@ -257,6 +273,7 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
             const QImage drawn = view.grabWindow().copy(area.toAlignedRect().adjusted(-8, -8, 8, 8));
             EXPECT_EQ(scan(drawn), link);
             EXPECT_TRUE(visible(view.rootObject(), "regionScopeField"));
+            EXPECT_TRUE(visible(view.rootObject(), "advancedButton"));
         });
     show(
         QStringLiteral("ShareChannelScreen"), {{"channelIdx", 2}}, QStringLiteral("share_channel_unscoped"),

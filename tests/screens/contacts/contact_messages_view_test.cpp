@@ -6,6 +6,7 @@
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
+#include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -213,6 +214,8 @@ TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
 // as it came: Access Control there asks for a firmware update when the reply
 // had no level byte, and refuses as not supported on a level too low.
 TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginReply) {
+    // The row shows once its screen exists.
+    const testing_support::ScreenRegistrationScope accessControl(QStringLiteral("AccessControlScreen"));
     struct Case {
         const char *name;
         std::optional<uint8_t> level;

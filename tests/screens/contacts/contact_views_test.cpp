@@ -13,6 +13,7 @@
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
+#include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
@@ -171,6 +172,19 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
     repeater.outPath = QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0');
     addContacts({chat, repeater, radioContact('\x03', 3, QStringLiteral("Club Room")),
                  radioContact('\x04', 4, QStringLiteral("Weather"))});
+    // Without their screens, the repeater's trace and the sensor's management are not offered.
+    for (const auto &[type, hidden] : {std::pair{2, QStringList{trace}}, std::pair{4, QStringList{manage, remote}}}) {
+        SCOPED_TRACE(type);
+        const testing_support::ScreenRegistrationScope missing(
+            QStringList{QStringLiteral("TracePathScreen"), QStringLiteral("SensorLoginScreen")}, false);
+        ASSERT_NO_FATAL_FAILURE(
+            show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex(char(type))}}));
+        EXPECT_TRUE(waitForNames(always + QStringList{telemetry})) << names().join(u'|').toStdString();
+        for (const QString &name : hidden)
+            EXPECT_FALSE(names().contains(name)) << name.toStdString();
+    }
+    const testing_support::ScreenRegistrationScope built(
+        QStringList{QStringLiteral("TracePathScreen"), QStringLiteral("SensorLoginScreen")});
     for (const TypeCase &c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_NO_FATAL_FAILURE(

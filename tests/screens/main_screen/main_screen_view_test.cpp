@@ -6,6 +6,7 @@
 #include "screens/connect/connect_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "support/drawn_frame.h"
+#include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 #include "utils/hex_util.h"
@@ -18,6 +19,8 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -182,6 +185,40 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+// The settings button and the menu's entries of screens not built yet are
+// hidden, and show once their screen is registered.
+TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
+    const QStringList screens{QStringLiteral("SettingsScreen"), QStringLiteral("InternetMapScreen"),
+                              QStringLiteral("ToolsScreen"), QStringLiteral("AboutScreen")};
+    std::optional<testing_support::ScreenRegistrationScope> missing(std::in_place, screens, false);
+    startState();
+    show();
+    connectTo(radio);
+    ASSERT_TRUE(waitForSequence(1));
+    const QStringList unbuilt{QStringLiteral("Internet Map"), QStringLiteral("Tools"),
+                              QStringLiteral("About Trellune")};
+    const auto menuTexts = [this] {
+        QVariant texts;
+        EXPECT_TRUE(QMetaObject::invokeMethod(item("overflowMenu"), "entryTexts", Q_RETURN_ARG(QVariant, texts)));
+        return texts.toString().split(QStringLiteral(", "));
+    };
+    ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
+    ASSERT_TRUE(item("settingsButton"));
+    EXPECT_FALSE(shown("settingsButton"));
+    for (const QString &text : unbuilt)
+        EXPECT_FALSE(menuTexts().contains(text)) << text.toStdString();
+    screenshot("connected-without-unbuilt-screens");
+
+    missing.reset();
+    const testing_support::ScreenRegistrationScope registered(screens);
+    show();
+    EXPECT_TRUE(runUntil([&] { return shown("settingsButton"); }, kGiveUp));
+    for (const QString &text : unbuilt)
+        EXPECT_TRUE(menuTexts().contains(text)) << text.toStdString();
+    screenshot("connected-with-every-screen");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 // Started with the data folder of the radio used last: its chats, contacts
 // and channels show before any radio is connected.
 TEST_F(MainScreenViewTest, OfflineWithStoredData) {
@@ -226,6 +263,7 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
 }
 
 TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
+    const testing_support::ScreenRegistrationScope trace(QStringLiteral("TracePathScreen"));
     fillRadio();
     startState();
     show();

@@ -5,6 +5,7 @@
 #include "screens/remote/room_management_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
+#include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -155,6 +156,16 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
 }
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
+    // A row whose screen is not built yet is hidden; it shows once its screen is registered.
+    {
+        const testing_support::ScreenRegistrationScope missing(QStringLiteral("ChangeGuestPasswordScreen"), false);
+        show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
+        EXPECT_TRUE(
+            runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
+        ASSERT_TRUE(item(QStringLiteral("guestPasswordRow")));
+        EXPECT_FALSE(shown(QStringLiteral("guestPasswordRow")));
+    }
+    const testing_support::ScreenRegistrationScope guestPassword(QStringLiteral("ChangeGuestPasswordScreen"));
     show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("nameField")); }, 20s));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("guestPasswordRow")); }, 20s));

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "utils/navigator.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace testing_support {
+
+// Registers the screens `names` by name with the navigator (or, with
+// `registered` false, leaves them out) for as long as it lives, then puts back
+// what was before: controls that open a screen not built yet show only while
+// it exists, and a fixture may have registered it for other tests already.
+class ScreenRegistrationScope {
+public:
+    explicit ScreenRegistrationScope(const QStringList &names, bool registered = true) {
+        Navigator &navigator = Navigator::instance();
+        for (const QString &name : names) {
+            _before.append({name, navigator.isRegistered(name)});
+            set(name, registered);
+        }
+    }
+    explicit ScreenRegistrationScope(const QString &name, bool registered = true)
+        : ScreenRegistrationScope(QStringList{name}, registered) {}
+    ~ScreenRegistrationScope() {
+        for (const auto &[name, wasRegistered] : std::as_const(_before))
+            set(name, wasRegistered);
+    }
+    ScreenRegistrationScope(const ScreenRegistrationScope &) = delete;
+    ScreenRegistrationScope &operator=(const ScreenRegistrationScope &) = delete;
+
+private:
+    static void set(const QString &name, bool registered) {
+        if (registered)
+            Navigator::instance().registerScreen(name);
+        else
+            Navigator::instance().unregisterScreen(name);
+    }
+
+    QList<std::pair<QString, bool>> _before;
+};
+
+} // namespace testing_support
