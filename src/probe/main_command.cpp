@@ -31,9 +31,8 @@ namespace {
 // The screens the main screen opens by name; registered so that opening one is
 // printed. A screen opened through its state needs no registration.
 const char *const kScreens[] = {
-    "SettingsScreen",    "AboutScreen",           "DeveloperMenuScreen",   "ToolsScreen",
-    "InternetMapScreen", "DiscoverScreen",        "AddContactScreen",      "ShareContactScreen",
-    "ContactScreen",     "ContactMessagesScreen", "ChannelMessagesScreen", "SetContactPathScreen",
+    "SettingsScreen", "AboutScreen",      "DeveloperMenuScreen", "ToolsScreen",           "InternetMapScreen",
+    "DiscoverScreen", "AddContactScreen", "ContactScreen",       "ContactMessagesScreen", "ChannelMessagesScreen",
 };
 
 nlohmann::json jsonOf(const QVariant &value) {
