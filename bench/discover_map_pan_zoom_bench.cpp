@@ -11,6 +11,7 @@
 #include "packets/contact_response.h"
 #include "preferences.h"
 #include "preferences/preference_store.h"
+#include "screens/map/discover_map_screen_state.h"
 #include "widgets/map/marker_cluster_model.h"
 #include "widgets/map/tile_map.h"
 
@@ -85,8 +86,11 @@ struct World {
 
 void BM_DiscoverMapPanAndZoom(benchmark::State &state) {
     World world;
+    // Made as the navigator makes it; goes after the view.
+    DiscoverMapScreenState screenState({});
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&screenState)}});
     view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml")));
     view.resize(480, 800);
     view.show();

@@ -19,6 +19,7 @@
 #include "manager/database_manager.h"
 #include "packets/self_info_response.h"
 #include "preferences/preference_store.h"
+#include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/remote/command_line_widget_state.h"
 #include "utils/hex_util.h"
 
@@ -133,12 +134,18 @@ Contact nodeContact() {
     return contact;
 }
 
+// The state of the console's screen, made as the navigator makes it; a base
+// of the view below, so that it goes after the screen is unloaded.
+struct ConsoleScreenState {
+    ContactCommandLineScreenState screenState{{.contact = nodeContact()}};
+};
+
 // The console's screen of the node, as its contact's screen opens it, in the
 // window; unloaded again when it goes.
-struct OpenView : WindowScreen {
+struct OpenView : ConsoleScreenState, WindowScreen {
     OpenView()
         : WindowScreen(QStringLiteral("qrc:/Trellune/ContactCommandLineScreen.qml"), QStringLiteral("consoleLines"),
-                       {{QStringLiteral("contact"), QVariant::fromValue(nodeContact())}}) {}
+                       {{QStringLiteral("screenState"), QVariant::fromValue(&screenState)}}) {}
 };
 
 // Opening the console's screen: from the call until the first frame drawn
