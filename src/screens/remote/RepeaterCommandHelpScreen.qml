@@ -13,20 +13,16 @@ Page {
 
     title: Strings.help
 
-    RepeaterCommandHelpScreenState {
-        id: helpState
-    }
+    required property RepeaterCommandHelpScreenState screenState
 
     CustomSearchBarController {
         id: searchController
     }
 
-    Component.onCompleted: helpState.open()
-
     header: RemoteAppBar {
         title: Strings.help
         subtitle: Strings.repeater_commands
-        onBack: helpState.goBack()
+        onBack: screen.screenState.goBack()
     }
 
     AutoDismissKeyboard {
@@ -49,15 +45,15 @@ Page {
                 Layout.margins: 8
                 label: Strings.search
                 controller: searchController
-                onSearchChanged: text => helpState.searchText = text
+                onSearchChanged: text => screen.screenState.searchText = text
             }
             ListView {
                 objectName: "helpList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: helpState.form === "list"
+                visible: screen.screenState.form === "list"
                 clip: true
-                model: helpState.commands
+                model: screen.screenState.commands
 
                 delegate: ItemDelegate {
                     id: entry
@@ -70,7 +66,7 @@ Page {
                     Accessible.name: modelData.command
                     Accessible.description: modelData.description
                     Accessible.onPressAction: clicked()
-                    onClicked: helpState.choose(index)
+                    onClicked: screen.screenState.choose(index)
 
                     contentItem: RowLayout {
                         ColumnLayout {
@@ -102,13 +98,13 @@ Page {
                 objectName: "helpEmptyState"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: helpState.form !== "list"
-                iconName: helpState.form === "noResults" ? "search" : "help_outline"
-                title: helpState.form === "noResults" ? Strings.no_results : Strings.no_commands
-                subtitle: helpState.form === "noResults" ? Strings.nothing_matches_your_search_query
+                visible: screen.screenState.form !== "list"
+                iconName: screen.screenState.form === "noResults" ? "search" : "help_outline"
+                title: screen.screenState.form === "noResults" ? Strings.no_results : Strings.no_commands
+                subtitle: screen.screenState.form === "noResults" ? Strings.nothing_matches_your_search_query
                                                           : Strings.this_help_section_is_empty
-                actionLabel: helpState.form === "noResults" ? Strings.clear_search : ""
-                action: helpState.form === "noResults" ? () => searchController.clear() : null
+                actionLabel: screen.screenState.form === "noResults" ? Strings.clear_search : ""
+                action: screen.screenState.form === "noResults" ? () => searchController.clear() : null
             }
         }
     }

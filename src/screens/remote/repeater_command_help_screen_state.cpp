@@ -1,13 +1,13 @@
 #include "repeater_command_help_screen_state.h"
 
 #include "screens/remote/repeater_command.h"
-#include "utils/navigator.h"
 
 #include <QVariantMap>
 
-RepeaterCommandHelpScreenState::RepeaterCommandHelpScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &RepeaterCommandHelpScreenState::registration =
+    ScreenRegistry::add<RepeaterCommandHelpScreenState>("RepeaterCommandHelpScreen");
 
-void RepeaterCommandHelpScreenState::open() { _screenId = Navigator::instance().topId(); }
+RepeaterCommandHelpScreenState::RepeaterCommandHelpScreenState(Args, QObject *parent) : ScreenState(parent) {}
 
 void RepeaterCommandHelpScreenState::setSearchText(const QString &text) {
     if (text == _searchText) return;
@@ -30,9 +30,7 @@ QString RepeaterCommandHelpScreenState::form() const {
 }
 
 void RepeaterCommandHelpScreenState::choose(int index) {
-    const QVariantList list = commands();
-    if (index < 0 || index >= list.size()) return;
-    Navigator::instance().close(_screenId, list[index]);
+    const QList<RepeaterCommand> found = RepeaterCommand::search(RepeaterCommand::all(), _searchText);
+    if (index < 0 || index >= found.size()) return;
+    close(found[index].command);
 }
-
-void RepeaterCommandHelpScreenState::goBack() { Navigator::instance().goBack(); }

@@ -1,28 +1,33 @@
 #pragma once
 
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The command-line help: the repeater commands with their descriptions,
-// filtered by the search text. A tapped command closes the screen with
-// {"command", "description"}.
-class RepeaterCommandHelpScreenState : public QObject {
+// filtered by the search text. A tapped command closes the screen with the
+// command's text.
+class RepeaterCommandHelpScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QVariantList commands READ commands NOTIFY searchTextChanged)
     // "list", "noResults" or "noCommands".
     Q_PROPERTY(QString form READ form NOTIFY searchTextChanged)
 public:
-    static constexpr const char *screenName = "RepeaterCommandHelpScreen";
+    struct Args {};
+    // The chosen command.
+    using Result = QString;
+    static const ScreenRegistration &registration;
 
-    explicit RepeaterCommandHelpScreenState(QObject *parent = nullptr);
+    explicit RepeaterCommandHelpScreenState(Args args, QObject *parent = nullptr);
 
-    Q_INVOKABLE void open();
     Q_INVOKABLE void choose(int index);
-    Q_INVOKABLE void goBack();
 
     QString searchText() const { return _searchText; }
     void setSearchText(const QString &text);
@@ -33,6 +38,5 @@ Q_SIGNALS:
     void searchTextChanged();
 
 private:
-    quint64 _screenId = 0;
     QString _searchText;
 };

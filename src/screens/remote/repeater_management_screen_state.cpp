@@ -79,10 +79,7 @@ OwnedTask<void> RepeaterManagementScreenState::toggleAutoFetch() {
 }
 
 OwnedTask<void> RepeaterManagementScreenState::openCommandHelp() {
-    const QVariant chosen = co_await call(
-        [] { return Navigator::instance().open(QString::fromLatin1(RepeaterCommandHelpScreenState::screenName)); });
-    const QVariantMap entry = chosen.toMap();
-    if (entry.contains(QStringLiteral("command"))) {
-        controller()->setCommandText(entry.value(QStringLiteral("command")).toString());
-    }
+    const std::optional<QString> chosen =
+        co_await call([] { return Navigator::instance().open<RepeaterCommandHelpScreenState>({}); });
+    if (chosen) controller()->setCommandText(*chosen);
 }

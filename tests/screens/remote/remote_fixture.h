@@ -69,10 +69,9 @@ protected:
         testing_support::await(database->waitUntilReady());
         storeNode();
         installRemoteHandlers();
-        for (const char *screen :
-             {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen", "RepeaterCommandHelpScreen",
-              "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen", "AccessControlScreen",
-              "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
+        for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen",
+                                   "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen",
+                                   "AccessControlScreen", "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

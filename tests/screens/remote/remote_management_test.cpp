@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "screens/remote/command_line_message_query.h"
 #include "screens/remote/command_line_widget_state.h"
+#include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_guest_tools_tab_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/repeater_status_tab_state.h"
@@ -32,6 +33,29 @@ QStringList menuTexts(const ManagementScreenState &state) {
 }
 
 using ManagementTest = RemoteTest;
+
+// The help's tapped command goes into the command line; going back leaves it alone.
+TEST_F(ManagementTest, TheCommandChosenInTheHelpFillsTheCommandLine) {
+    RepeaterManagementScreenState admin;
+    admin.open(kNodeHex, true, qint64(1700000000), 2);
+    QStringList typed;
+    admin.controller()->install([&typed](const QString &text) { typed << text; });
+
+    admin.triggerMenu(QStringLiteral("commandHelp"));
+    ASSERT_TRUE(runUntil([&] { return navigator.top<RepeaterCommandHelpScreenState>() != nullptr; }));
+    navigator.closeTop();
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
+
+    admin.triggerMenu(QStringLiteral("commandHelp"));
+    RepeaterCommandHelpScreenState *help = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (help = navigator.top<RepeaterCommandHelpScreenState>()) != nullptr; }));
+    help->setSearchText(QStringLiteral("reboot"));
+    const QVariantList shown = help->commands();
+    ASSERT_FALSE(shown.isEmpty());
+    help->choose(0);
+    ASSERT_TRUE(runUntil([&] { return !typed.isEmpty(); }));
+    EXPECT_EQ(typed, QStringList{shown[0].toMap().value("command").toString()});
+}
 
 TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
     RepeaterManagementScreenState admin;

@@ -1,6 +1,7 @@
 #include "remote_fixture.h"
 
 #include "preferences.h"
+#include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
 #include "support/accessibility_walk.h"
@@ -179,7 +180,8 @@ TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
 }
 
 TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
-    show(QStringLiteral("RepeaterCommandHelpScreen"), {});
+    RepeaterCommandHelpScreenState help({});
+    show(QStringLiteral("RepeaterCommandHelpScreen"), {{"screenState", QVariant::fromValue(&help)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("helpList")); }, 20s));
     screenshot(QStringLiteral("command_help"));
     show(QStringLiteral("ViewOwnerInfoScreen"),

@@ -308,7 +308,6 @@ ApplicationWindow {
         RepeaterSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
         RoomSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
         NodeSettingsForm { width: 240; tabState: RoomSettingsTabState {} }
-        RepeaterCommandHelpScreen { width: 240; height: 200 }
         ViewOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
         ChangeOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
