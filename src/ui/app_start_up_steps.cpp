@@ -71,7 +71,7 @@ void AppStartUpSteps::registerScreens() {
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
     for (const char *screen : {"RepeaterLoginScreen", "RoomLoginScreen", "RepeaterManagementScreen",
-                               "RoomManagementScreen", "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen"}) {
+                               "RoomManagementScreen", "ChangeOwnerInfoScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

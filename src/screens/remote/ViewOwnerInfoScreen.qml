@@ -4,26 +4,18 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Trellune
 
-// One owner-information reply with copy buttons. Arguments: `publicKey`
-// (hex) and `ownerInfo` ({"firmwareVersion"?, "name", "ownerInfo"}).
+// One owner-information reply with copy buttons.
 Page {
     id: screen
 
-    property string publicKey
-    property var ownerInfo: ({})
+    required property ViewOwnerInfoScreenState screenState
 
     title: Strings.owner_info
 
-    ViewOwnerInfoScreenState {
-        id: viewState
-    }
-
-    Component.onCompleted: viewState.open(publicKey, ownerInfo)
-
     header: RemoteAppBar {
         title: Strings.owner_info
-        subtitle: viewState.subtitle
-        onBack: viewState.goBack()
+        subtitle: screen.screenState.subtitle
+        onBack: screen.screenState.goBack()
     }
 
     ScrollView {
@@ -41,20 +33,20 @@ Page {
                 objectName: "nodeNameRow"
                 Layout.fillWidth: true
                 title: Strings.node_name
-                value: viewState.nodeName
-                onCopyRequested: viewState.copy(viewState.nodeName)
+                value: screen.screenState.nodeName
+                onCopyRequested: screen.screenState.copy(screen.screenState.nodeName)
             }
             MenuSeparator {
                 Layout.fillWidth: true
-                visible: viewState.hasFirmwareVersion
+                visible: screen.screenState.hasFirmwareVersion
             }
             CopyableValueRow {
                 objectName: "firmwareVersionRow"
                 Layout.fillWidth: true
-                visible: viewState.hasFirmwareVersion
+                visible: screen.screenState.hasFirmwareVersion
                 title: Strings.firmware_version
-                value: viewState.firmwareVersion
-                onCopyRequested: viewState.copy(viewState.firmwareVersion)
+                value: screen.screenState.firmwareVersion
+                onCopyRequested: screen.screenState.copy(screen.screenState.firmwareVersion)
             }
             MenuSeparator {
                 Layout.fillWidth: true
@@ -67,12 +59,12 @@ Page {
                 AutoLinkText {
                     objectName: "ownerInfoText"
                     Layout.fillWidth: true
-                    text: viewState.ownerInfo
+                    text: screen.screenState.ownerInfo
                     fontPixelSize: 16
                 }
                 ToolButton {
                     objectName: "copyOwnerInfoButton"
-                    visible: viewState.ownerInfo !== ""
+                    visible: screen.screenState.ownerInfo !== ""
                     text: Strings.copy
                     Accessible.name: text
                     Accessible.onPressAction: clicked()
@@ -80,7 +72,7 @@ Page {
                         name: "content_copy"
                         color: Material.foreground
                     }
-                    onClicked: viewState.copy(viewState.ownerInfo)
+                    onClicked: screen.screenState.copy(screen.screenState.ownerInfo)
                 }
             }
         }

@@ -3,7 +3,6 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "screens/remote/owner_info_text.h"
-#include "screens/remote/remote_screen_arguments.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
 #include "utils/contact_util.h"
@@ -113,9 +112,7 @@ OwnedTask<void> ChangeOwnerInfoScreenState::viewAsGuest() {
     try {
         Connection &connection = ConnectionManager::connection();
         const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
-        Navigator::instance().open(QString::fromLatin1(ViewOwnerInfoScreenState::screenName),
-                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
-                                    {QStringLiteral("ownerInfo"), RemoteScreenArguments::ownerInfo(reply)}});
+        Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
     } catch (const ResultDropped &) {
         throw;
     } catch (...) {

@@ -7,22 +7,6 @@ std::optional<int64_t> RemoteScreenArguments::optionalNumber(const QVariant &val
     return ok ? std::optional<int64_t>(number) : std::nullopt;
 }
 
-QVariantMap RemoteScreenArguments::ownerInfo(const OwnerInfoResponse &response) {
-    QVariantMap map{{QStringLiteral("name"), response.name}, {QStringLiteral("ownerInfo"), response.ownerInfo}};
-    if (response.firmwareVersion) map.insert(QStringLiteral("firmwareVersion"), *response.firmwareVersion);
-    return map;
-}
-
-OwnerInfoResponse RemoteScreenArguments::ownerInfoFrom(const QVariantMap &map) {
-    OwnerInfoResponse response;
-    if (map.contains(QStringLiteral("firmwareVersion"))) {
-        response.firmwareVersion = map.value(QStringLiteral("firmwareVersion")).toString();
-    }
-    response.name = map.value(QStringLiteral("name")).toString();
-    response.ownerInfo = map.value(QStringLiteral("ownerInfo")).toString();
-    return response;
-}
-
 QVariantList RemoteScreenArguments::neighbours(const QList<NeighbourInfo> &neighbours) {
     QVariantList list;
     for (const NeighbourInfo &info : neighbours) {

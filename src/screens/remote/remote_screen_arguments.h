@@ -1,7 +1,6 @@
 #pragma once
 
 #include "objects/neighbour_info.h"
-#include "packets/owner_info_response.h"
 #include "packets/repeater_neighbours_response.h"
 
 #include <QList>
@@ -19,9 +18,6 @@ public:
     // A number, or none for undefined, null or an invalid value.
     static std::optional<int64_t> optionalNumber(const QVariant &value);
 
-    // {"firmwareVersion" (left out when absent), "name", "ownerInfo"}.
-    static QVariantMap ownerInfo(const OwnerInfoResponse &response);
-    static OwnerInfoResponse ownerInfoFrom(const QVariantMap &map);
     // Each {"publicKeyPrefix" (hex), "advertTimestamp", "heardSecondsAgo", "snr"}, absent ones left out.
     static QVariantList neighbours(const QList<NeighbourInfo> &neighbours);
     // A binary page's entries, without advert times.

@@ -6,6 +6,7 @@
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
@@ -58,9 +59,7 @@ OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {
     try {
         Connection &connection = ConnectionManager::connection();
         const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
-        Navigator::instance().open(QStringLiteral("ViewOwnerInfoScreen"),
-                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
-                                    {QStringLiteral("ownerInfo"), RemoteScreenArguments::ownerInfo(reply)}});
+        Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
     } catch (const ResultDropped &) {
         throw;
     } catch (...) {

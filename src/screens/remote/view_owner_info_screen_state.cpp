@@ -1,19 +1,16 @@
 #include "view_owner_info_screen_state.h"
 
-#include "screens/remote/remote_screen_arguments.h"
 #include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
-#include "utils/navigator.h"
 
-ViewOwnerInfoScreenState::ViewOwnerInfoScreenState(QObject *parent) : QObject(parent) {
+const ScreenRegistration &ViewOwnerInfoScreenState::registration =
+    ScreenRegistry::add<ViewOwnerInfoScreenState>("ViewOwnerInfoScreen");
+
+ViewOwnerInfoScreenState::ViewOwnerInfoScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _response(std::move(args.ownerInfo)) {
     connect(&_watch, &NodeContactWatch::changed, this, &ViewOwnerInfoScreenState::contactChanged);
-}
-
-void ViewOwnerInfoScreenState::open(const QString &publicKeyHex, const QVariantMap &ownerInfo) {
-    _response = RemoteScreenArguments::ownerInfoFrom(ownerInfo);
-    _watch.start(QByteArray::fromHex(publicKeyHex.toLatin1()));
-    Q_EMIT openedChanged();
+    _watch.start(args.publicKey);
 }
 
 QString ViewOwnerInfoScreenState::subtitle() const {
@@ -21,7 +18,5 @@ QString ViewOwnerInfoScreenState::subtitle() const {
 }
 
 void ViewOwnerInfoScreenState::copy(const QString &text) {
-    _tasks.start([text]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
+    tasks().start([text]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
-
-void ViewOwnerInfoScreenState::goBack() { Navigator::instance().goBack(); }

@@ -2,31 +2,36 @@
 
 #include "packets/owner_info_response.h"
 #include "screens/remote/node_contact_watch.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// One owner-information reply, read-only, with copy buttons. Opened with
-// {"publicKey", "ownerInfo": {"firmwareVersion"?, "name", "ownerInfo"}}.
-class ViewOwnerInfoScreenState : public QObject {
+// One owner-information reply, read-only, with copy buttons.
+class ViewOwnerInfoScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
     Q_PROPERTY(QString nodeName READ nodeName NOTIFY openedChanged)
     Q_PROPERTY(bool hasFirmwareVersion READ hasFirmwareVersion NOTIFY openedChanged)
     Q_PROPERTY(QString firmwareVersion READ firmwareVersion NOTIFY openedChanged)
     Q_PROPERTY(QString ownerInfo READ ownerInfo NOTIFY openedChanged)
 public:
-    static constexpr const char *screenName = "ViewOwnerInfoScreen";
+    struct Args {
+        // The node's key.
+        QByteArray publicKey;
+        OwnerInfoResponse ownerInfo;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
 
-    explicit ViewOwnerInfoScreenState(QObject *parent = nullptr);
+    explicit ViewOwnerInfoScreenState(Args args, QObject *parent = nullptr);
 
-    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariantMap &ownerInfo);
     Q_INVOKABLE void copy(const QString &text);
-    Q_INVOKABLE void goBack();
 
     QString subtitle() const;
     QString nodeName() const { return _response.name; }
@@ -41,5 +46,4 @@ Q_SIGNALS:
 private:
     OwnerInfoResponse _response;
     NodeContactWatch _watch{NodeContactWatch::Mode::Store};
-    TaskOwner _tasks;
 };

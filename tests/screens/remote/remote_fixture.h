@@ -70,8 +70,8 @@ protected:
         storeNode();
         installRemoteHandlers();
         for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen",
-                                   "ViewOwnerInfoScreen", "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen",
-                                   "AccessControlScreen", "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
+                                   "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen", "AccessControlScreen",
+                                   "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -342,12 +342,11 @@ TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
 }
 
 TEST_F(SettingsTest, TheViewScreenShowsTheFirmwareRowOnlyWhenGiven) {
-    ViewOwnerInfoScreenState view;
-    view.open(kSettingsNodeHex, {{"name", "Hilltop"}, {"ownerInfo", "Call me"}});
+    const QByteArray key = QByteArray::fromHex(kSettingsNodeHex.toLatin1());
+    ViewOwnerInfoScreenState view({.publicKey = key, .ownerInfo = {std::nullopt, "Hilltop", "Call me"}});
     EXPECT_FALSE(view.hasFirmwareVersion());
     EXPECT_EQ(view.ownerInfo(), "Call me");
-    ViewOwnerInfoScreenState full;
-    full.open(kSettingsNodeHex, {{"name", "Hilltop"}, {"ownerInfo", ""}, {"firmwareVersion", "v1.9"}});
+    ViewOwnerInfoScreenState full({.publicKey = key, .ownerInfo = {QString("v1.9"), "Hilltop", ""}});
     EXPECT_TRUE(full.hasFirmwareVersion());
     EXPECT_EQ(full.firmwareVersion(), "v1.9");
 }

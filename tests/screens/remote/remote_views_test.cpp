@@ -4,6 +4,7 @@
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
+#include "screens/remote/view_owner_info_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screen_registration.h"
@@ -184,11 +185,10 @@ TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     show(QStringLiteral("RepeaterCommandHelpScreen"), {{"screenState", QVariant::fromValue(&help)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("helpList")); }, 20s));
     screenshot(QStringLiteral("command_help"));
-    show(QStringLiteral("ViewOwnerInfoScreen"),
-         {{"publicKey", kViewsNodeHex},
-          {"ownerInfo", QVariantMap{{"name", "Hilltop"},
-                                    {"ownerInfo", "Ring 555 0100\nhttps://example.org"},
-                                    {"firmwareVersion", "v1.9.0"}}}});
+    ViewOwnerInfoScreenState ownerInfo({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1()),
+                                        .ownerInfo = {QStringLiteral("v1.9.0"), QStringLiteral("Hilltop"),
+                                                      QStringLiteral("Ring 555 0100\nhttps://example.org")}});
+    show(QStringLiteral("ViewOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&ownerInfo)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("firmwareVersionRow")); }, 20s));
     screenshot(QStringLiteral("view_owner_info"));
     show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kViewsNodeHex}});

@@ -308,7 +308,6 @@ ApplicationWindow {
         RepeaterSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
         RoomSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
         NodeSettingsForm { width: 240; tabState: RoomSettingsTabState {} }
-        ViewOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
         ChangeOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
         // The menus their elements build on first use, closed.
