@@ -35,8 +35,9 @@ targets=(trellune)
 if [ "$fake_radio" = 1 ]; then
   targets+=(trellune-fake-radio)
 fi
+# Built with clang, the compiler the test suite's tree is built and checked with.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELLUNE_WERROR=OFF \
-  -DTRELLUNE_BUILD_BENCH=OFF
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRELLUNE_BUILD_BENCH=OFF
 cmake --build "$build" --target "${targets[@]}"
 
 if [ "$fake_radio" = 0 ]; then

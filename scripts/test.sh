@@ -67,7 +67,7 @@ lean_debug=(-DCMAKE_CXX_FLAGS_DEBUG="-g1 -gz" -DCMAKE_C_FLAGS_DEBUG="-g1 -gz")
 
 # clang compiles this tree in less than half the time GCC takes: most of a
 # unit's time goes into the code the sanitizers add, which clang generates
-# faster. (The app's own build, scripts/run.sh, stays with the system's GCC.)
+# faster. The app's own build (scripts/run.sh) uses clang too.
 phase build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELLUNE_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
