@@ -70,8 +70,8 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    for (const char *screen : {"RepeaterLoginScreen", "RoomLoginScreen", "RepeaterManagementScreen",
-                               "RoomManagementScreen", "ChangeOwnerInfoScreen"}) {
+    for (const char *screen :
+         {"RepeaterLoginScreen", "RoomLoginScreen", "RepeaterManagementScreen", "RoomManagementScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

@@ -4,24 +4,18 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Trellune
 
-// Reads and changes a repeater's owner information. Argument: `publicKey` (hex).
+// Reads and changes a repeater's owner information.
 Page {
     id: screen
 
-    property string publicKey
+    required property ChangeOwnerInfoScreenState screenState
 
     title: Strings.change_owner_info
 
-    ChangeOwnerInfoScreenState {
-        id: changeState
-    }
-
-    Component.onCompleted: changeState.open(publicKey)
-
     header: RemoteAppBar {
         title: Strings.change_owner_info
-        subtitle: changeState.subtitle
-        onBack: changeState.goBack()
+        subtitle: screen.screenState.subtitle
+        onBack: screen.screenState.goBack()
 
         CustomPopupMenu {
             objectName: "ownerInfoMenu"
@@ -29,7 +23,7 @@ Page {
             entries: [
                 TextMenuItem {
                     text: Strings.view_as_guest
-                    action: () => changeState.viewOwnerInfoAsGuest()
+                    action: () => screen.screenState.viewOwnerInfoAsGuest()
                 }
             ]
         }
@@ -63,8 +57,8 @@ Page {
                     objectName: "getOwnerInfoButton"
                     iconName: "refresh"
                     text: Strings.owner_info
-                    busy: changeState.fetching
-                    onActivated: changeState.getOwnerInfo()
+                    busy: screen.screenState.fetching
+                    onActivated: screen.screenState.getOwnerInfo()
                 }
                 ProgressActionButtonWidget {
                     id: saveButton
@@ -72,10 +66,10 @@ Page {
                     objectName: "setOwnerInfoButton"
                     iconName: "check"
                     text: Strings.change_owner_info
-                    busy: changeState.saving
+                    busy: screen.screenState.saving
                     onActivated: {
                         FocusUtil.dismissKeyboard(saveButton);
-                        changeState.setOwnerInfo();
+                        screen.screenState.setOwnerInfo();
                     }
                 }
             }
@@ -87,17 +81,17 @@ Page {
                 placeholderText: Strings.enter_contact_details_or_other_info
                 Accessible.name: Strings.owner_info
                 wrapMode: TextEdit.Wrap
-                text: changeState.text
+                text: screen.screenState.text
                 onTextChanged: {
-                    if (length > changeState.maxCharacters)
-                        remove(changeState.maxCharacters, length);
-                    changeState.text = text;
+                    if (length > screen.screenState.maxCharacters)
+                        remove(screen.screenState.maxCharacters, length);
+                    screen.screenState.text = text;
                 }
             }
             Label {
                 Layout.alignment: Qt.AlignRight
                 Layout.rightMargin: 16
-                text: changeState.text.length + "/" + changeState.maxCharacters
+                text: screen.screenState.text.length + "/" + screen.screenState.maxCharacters
                 color: Material.hintTextColor
             }
             Item {

@@ -10,12 +10,12 @@
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
-ChangeOwnerInfoScreenState::ChangeOwnerInfoScreenState(QObject *parent) : QObject(parent) {
-    connect(&_watch, &NodeContactWatch::changed, this, &ChangeOwnerInfoScreenState::contactChanged);
-}
+const ScreenRegistration &ChangeOwnerInfoScreenState::registration =
+    ScreenRegistry::add<ChangeOwnerInfoScreenState>("ChangeOwnerInfoScreen");
 
-void ChangeOwnerInfoScreenState::open(const QString &publicKeyHex) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
+ChangeOwnerInfoScreenState::ChangeOwnerInfoScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
+    connect(&_watch, &NodeContactWatch::changed, this, &ChangeOwnerInfoScreenState::contactChanged);
     _watch.start(_publicKey);
 }
 
@@ -33,30 +33,30 @@ void ChangeOwnerInfoScreenState::setText(const QString &text) {
 
 void ChangeOwnerInfoScreenState::setFetching(bool fetching) {
     _fetching = fetching;
-    Q_EMIT busyChanged();
+    Q_EMIT progressChanged();
 }
 
 void ChangeOwnerInfoScreenState::setSaving(bool saving) {
     _saving = saving;
-    Q_EMIT busyChanged();
+    Q_EMIT progressChanged();
 }
 
 void ChangeOwnerInfoScreenState::getOwnerInfo() {
     if (_fetching) return;
     setFetching(true);
-    _tasks.start(fetch());
+    start(fetch());
 }
 
 void ChangeOwnerInfoScreenState::setOwnerInfo() {
     if (_saving) return;
     setSaving(true);
-    _tasks.start(save());
+    start(save());
 }
 
 void ChangeOwnerInfoScreenState::viewOwnerInfoAsGuest() {
     if (_fetching) return;
     setFetching(true);
-    _tasks.start(viewAsGuest());
+    start(viewAsGuest());
 }
 
 OwnedTask<void> ChangeOwnerInfoScreenState::fetch() {
@@ -121,5 +121,3 @@ OwnedTask<void> ChangeOwnerInfoScreenState::viewAsGuest() {
     setFetching(false);
     if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
 }
-
-void ChangeOwnerInfoScreenState::goBack() { Navigator::instance().goBack(); }

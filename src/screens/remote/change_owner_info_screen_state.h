@@ -1,33 +1,38 @@
 #pragma once
 
 #include "screens/remote/node_contact_watch.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // Reads and changes a repeater's owner information with "get owner.info" and
-// "set owner.info". Nothing is fetched when the screen opens. Opened with
-// {"publicKey"}.
-class ChangeOwnerInfoScreenState : public QObject {
+// "set owner.info". Nothing is fetched when the screen opens.
+class ChangeOwnerInfoScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(bool fetching READ isFetching NOTIFY busyChanged)
-    Q_PROPERTY(bool saving READ isSaving NOTIFY busyChanged)
+    Q_PROPERTY(bool fetching READ isFetching NOTIFY progressChanged)
+    Q_PROPERTY(bool saving READ isSaving NOTIFY progressChanged)
     Q_PROPERTY(int maxCharacters READ maxCharacters CONSTANT)
 public:
-    static constexpr const char *screenName = "ChangeOwnerInfoScreen";
+    struct Args {
+        // The node's key.
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
 
-    explicit ChangeOwnerInfoScreenState(QObject *parent = nullptr);
+    explicit ChangeOwnerInfoScreenState(Args args, QObject *parent = nullptr);
 
-    Q_INVOKABLE void open(const QString &publicKeyHex);
     Q_INVOKABLE void getOwnerInfo();
     Q_INVOKABLE void setOwnerInfo();
     Q_INVOKABLE void viewOwnerInfoAsGuest();
-    Q_INVOKABLE void goBack();
 
     QString subtitle() const;
     QString text() const { return _text; }
@@ -36,12 +41,11 @@ public:
     bool isSaving() const { return _saving; }
     int maxCharacters() const;
     const std::optional<Contact> &contact() const { return _watch.contact(); }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void contactChanged();
     void textChanged();
-    void busyChanged();
+    void progressChanged();
 
 private:
     OwnedTask<void> fetch();
@@ -55,5 +59,4 @@ private:
     bool _fetching = false;
     bool _saving = false;
     NodeContactWatch _watch{NodeContactWatch::Mode::Store};
-    TaskOwner _tasks;
 };

@@ -3,6 +3,7 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "r.h"
+#include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/neighbours_reply.h"
 #include "screens/remote/remote_screen_arguments.h"
@@ -31,7 +32,7 @@ void RepeaterSettingsTabState::openOwnerInfo() {
         tasks().start(showRefusal(refusal->message, refusal->title));
         return;
     }
-    openScreen(QStringLiteral("ChangeOwnerInfoScreen"));
+    Navigator::instance().open<ChangeOwnerInfoScreenState>({.publicKey = publicKey()});
 }
 
 void RepeaterSettingsTabState::openNeighbours() {

@@ -70,8 +70,8 @@ protected:
         storeNode();
         installRemoteHandlers();
         for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen",
-                                   "ChangeOwnerInfoScreen", "RepeaterNeighboursMapScreen", "AccessControlScreen",
-                                   "RepeaterLoginScreen", "ContactScreen", "RoomLoginScreen"})
+                                   "RepeaterNeighboursMapScreen", "AccessControlScreen", "RepeaterLoginScreen",
+                                   "ContactScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -298,8 +298,7 @@ TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
 }
 
 TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
-    ChangeOwnerInfoScreenState change;
-    change.open(kSettingsNodeHex);
+    ChangeOwnerInfoScreenState change({.publicKey = QByteArray::fromHex(kSettingsNodeHex.toLatin1())});
     ASSERT_TRUE(runUntil([&] { return change.contact().has_value(); }));
     reply("get owner.info", "a|b");
     change.getOwnerInfo();

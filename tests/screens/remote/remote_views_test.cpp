@@ -1,6 +1,7 @@
 #include "remote_fixture.h"
 
 #include "preferences.h"
+#include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
@@ -191,7 +192,8 @@ TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     show(QStringLiteral("ViewOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&ownerInfo)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("firmwareVersionRow")); }, 20s));
     screenshot(QStringLiteral("view_owner_info"));
-    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"publicKey", kViewsNodeHex}});
+    ChangeOwnerInfoScreenState change({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1())});
+    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&change)}});
     EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("change_owner_info"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();

@@ -309,7 +309,6 @@ ApplicationWindow {
         RoomSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
         NodeSettingsForm { width: 240; tabState: RoomSettingsTabState {} }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
-        ChangeOwnerInfoScreen { width: 240; height: 200; publicKey: "a1b2" }
         // The menus their elements build on first use, closed.
         CustomPopupMenuPopup {}
         FilterPopupMenuPopup {}
