@@ -29,6 +29,22 @@ ListView {
         placeLater.restart();
     }
 
+    // Rows that arrive or leave before the placement shift the row it waits
+    // for: a busy machine serves the timer late, after more rows came in.
+    Connections {
+        target: list.model
+        enabled: list.placingIndex >= 0
+
+        function onRowsInserted(parent, first, last) {
+            if (first <= list.placingIndex)
+                list.placingIndex += last - first + 1;
+        }
+        function onRowsRemoved(parent, first, last) {
+            if (last < list.placingIndex)
+                list.placingIndex -= last - first + 1;
+        }
+    }
+
     Timer {
         id: placeLater
 
