@@ -30,7 +30,9 @@ export XDG_RUNTIME_DIR="$work_dir"
 
 # The compiler cache, shared with every other clone on this machine: paths
 # below the checkout are hashed relative to it and the build folder's own path
-# is left out, so a clone in another folder hits what a build here left.
+# is left out, so a clone in another folder hits what a build here left for
+# units without a precompiled header (clang's argument naming the header
+# keeps its absolute path).
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
