@@ -15,14 +15,8 @@ const ScreenRegistration &ContactPermissionsScreenState::registration =
 
 ContactPermissionsScreenState::ContactPermissionsScreenState(Args args, QObject *parent)
     : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
-    if (const auto database = context().store()) {
-        _contactWatch = database->watchContact(_publicKey);
-        _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
-            if (!row) return;
-            _contact = row;
-            Q_EMIT contactChanged();
-        });
-    }
+    connect(&_contactWatch, &NodeContactWatch::changed, this, &ContactPermissionsScreenState::contactChanged);
+    _contactWatch.start(_publicKey);
     start(initialLoad());
 }
 
@@ -35,7 +29,7 @@ int ContactPermissionsScreenState::permissionByte(bool base, bool location, bool
 }
 
 QString ContactPermissionsScreenState::subtitle() const {
-    return _contact ? ContactUtil::getDisplayName(*_contact) : QString();
+    return _contactWatch.contact() ? ContactUtil::getDisplayName(*_contactWatch.contact()) : QString();
 }
 
 void ContactPermissionsScreenState::setLoading(bool loading) {
@@ -85,9 +79,9 @@ void ContactPermissionsScreenState::reload() { start(getContact()); }
 
 void ContactPermissionsScreenState::save() {
     // Nothing is written before the radio's own choices are known.
-    if (isBusy() || _loading || !_contact) return;
+    if (isBusy() || _loading || !_contactWatch.contact()) return;
     setBusy(true);
-    start(write(*_contact, permissionByte(_base, _location, _environment, _remoteCli)));
+    start(write(*_contactWatch.contact(), permissionByte(_base, _location, _environment, _remoteCli)));
 }
 
 OwnedTask<void> ContactPermissionsScreenState::write(Contact contact, int permissions) {

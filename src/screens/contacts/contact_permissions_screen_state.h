@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/rows/contact.h"
-#include "database/watched_query.h"
+#include "screens/remote/node_contact_watch.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 
@@ -49,7 +49,7 @@ public:
     Q_INVOKABLE void reload();
 
     QString subtitle() const;
-    bool showRemoteCli() const { return _contact && _contact->type == 1; }
+    bool showRemoteCli() const { return _contactWatch.contact() && _contactWatch.contact()->type == 1; }
     bool isLoading() const { return _loading; }
     bool allowTelemetryBase() const { return _base; }
     bool allowTelemetryLocation() const { return _location; }
@@ -73,8 +73,8 @@ private:
     void setChoice(bool &choice, bool allow);
 
     QByteArray _publicKey;
-    std::optional<Contact> _contact;
-    std::unique_ptr<WatchedQuery<std::optional<Contact>>> _contactWatch;
+    // The contact's stored row; none until it is read.
+    NodeContactWatch _contactWatch{NodeContactWatch::Mode::RowsOnly};
     bool _loading = false;
     bool _base = false;
     bool _location = false;

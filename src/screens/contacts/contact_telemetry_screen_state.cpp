@@ -36,14 +36,8 @@ ContactTelemetryScreenState::ContactTelemetryScreenState(Args args, QObject *par
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 &ContactTelemetryScreenState::onApplicationStateChanged);
-    if (const auto database = context().store()) {
-        _contactWatch = database->watchContact(_publicKey);
-        _contactWatch->listen(this, [this](const std::optional<Contact> &row) {
-            if (!row) return;
-            _contact = row;
-            Q_EMIT contactChanged();
-        });
-    }
+    connect(&_contactWatch, &NodeContactWatch::changed, this, &ContactTelemetryScreenState::contactChanged);
+    _contactWatch.start(_publicKey);
     start(loadTileLayers());
     start(loadInitialTelemetry());
 }
@@ -61,7 +55,7 @@ QString ContactTelemetryScreenState::title() const {
 }
 
 QString ContactTelemetryScreenState::subtitle() const {
-    return _contact && !_isSelf ? ContactUtil::getDisplayName(*_contact) : QString();
+    return _contactWatch.contact() && !_isSelf ? ContactUtil::getDisplayName(*_contactWatch.contact()) : QString();
 }
 
 void ContactTelemetryScreenState::setLoading(bool loading) {

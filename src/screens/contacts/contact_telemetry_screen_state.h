@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/rows/contact.h"
-#include "database/watched_query.h"
 #include "objects/map_tile_layer.h"
+#include "screens/remote/node_contact_watch.h"
 #include "telemetry/cayenne_lpp_telemetry.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
@@ -119,8 +119,8 @@ private:
 
     QByteArray _publicKey;
     bool _isSelf = false;
-    std::optional<Contact> _contact;
-    std::unique_ptr<WatchedQuery<std::optional<Contact>>> _contactWatch;
+    // The contact's stored row; none until it is read.
+    NodeContactWatch _contactWatch{NodeContactWatch::Mode::RowsOnly};
     bool _loading = false;
     bool _initialLoading = true;
     std::optional<CayenneLppTelemetry> _telemetry;
