@@ -51,6 +51,20 @@ QCoro::Task<QVariant> Navigator::pushState(Route route, std::unique_ptr<QObject>
     co_return co_await closed.future();
 }
 
+QCoro::Task<QVariant> Navigator::pushMade(const ScreenRegistration &registration, QString path,
+                                          QVariantMap routeArguments, void *args, Push push) {
+    if (!canPush(path, push)) co_return QVariant();
+    std::unique_ptr<QObject> state = registration.make(args);
+    auto *navigated = dynamic_cast<NavigatedState *>(state.get());
+    Q_ASSERT(navigated);
+    co_return co_await pushState(Route{registration.name, std::move(path), std::move(routeArguments)}, std::move(state),
+                                 *navigated);
+}
+
+void Navigator::logMissing(const char *name) {
+    AppLogger::logDebug(QStringLiteral("[Navigator] no screen implements %1").arg(QLatin1String(name)));
+}
+
 QCoro::Task<QVariant> Navigator::open(QString name, QVariantMap arguments, Push push) {
     return open(Route::screen(name, std::move(arguments)), push);
 }

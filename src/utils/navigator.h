@@ -35,6 +35,20 @@ concept ScreenStateType = std::derived_from<State, QObject> && std::derived_from
     { State::registration } -> std::convertible_to<const ScreenRegistration &>;
 };
 
+// A screen declared where its state cannot be seen (code outside the
+// interface opens it): a plain type with its `Args`, its `Result` and its
+// `static constexpr const char *name`, and optionally `path(Args)` and
+// `routeArguments(Args)` as a state has them. The state that implements it
+// names it as `using Screen = …` and registers with ScreenRegistry::add<State>();
+// until one does, the screen does not exist (Navigator::hasScreen) and
+// opening it makes nothing.
+template <typename Screen>
+concept DeclaredScreen = !std::derived_from<Screen, QObject> && requires {
+    typename Screen::Args;
+    typename Screen::Result;
+    { Screen::name } -> std::convertible_to<const char *>;
+};
+
 // What open<State>() completes with: nothing for a screen without a result,
 // else its result, or none when it closed without one (the back action).
 template <typename Result> struct ScreenAnswer { using type = std::optional<Result>; };
@@ -69,6 +83,9 @@ public:
     // (ScreenRegistry). A control that opens a screen is shown only when it
     // does, so that nothing is offered that would open nothing.
     bool hasScreen(const QString &name) const;
+    template <DeclaredScreen Screen> static bool hasScreen() {
+        return ScreenRegistry::find(QString::fromLatin1(Screen::name)) != nullptr;
+    }
 
     // Makes the state of the screen `State` from `args`, pushes its view with
     // it and completes with the screen's result when it closes. Completes at
@@ -76,6 +93,10 @@ public:
     // on top has the same path (Push::UnlessOnTop).
     template <ScreenStateType State>
     QCoro::Task<ScreenAnswerOf<State>> open(typename State::Args args, Push push = Push::Always);
+    // The same for a declared screen, whose state is found by its name;
+    // completes at once with none when no state implements it.
+    template <DeclaredScreen Screen>
+    QCoro::Task<ScreenAnswerOf<Screen>> open(typename Screen::Args args, Push push = Push::Always);
 
     // Opens the screen of `route`; completes with the screen's result when it
     // closes. Completes at once with no value when the name is unknown, no
@@ -116,6 +137,17 @@ private:
 
     // Pushes the screen of `route` with its state; `navigated` is that state.
     QCoro::Task<QVariant> pushState(Route route, std::unique_ptr<QObject> state, NavigatedState &navigated);
+    // Pushes the screen `registration` with the state it makes from `args`
+    // (a pointer to the state's Args), unless canPush says no; completes
+    // with the result it closes with.
+    QCoro::Task<QVariant> pushMade(const ScreenRegistration &registration, QString path, QVariantMap routeArguments,
+                                   void *args, Push push);
+    // Logs that a declared screen nobody implements was asked for.
+    static void logMissing(const char *name);
+    // The path and route arguments `Screen` gives `args`, and the typed answer from a result.
+    template <typename Screen> static QString pathOf(const QString &name, const typename Screen::Args &args);
+    template <typename Screen> static QVariantMap routeArgumentsOf(const typename Screen::Args &args);
+    template <typename Screen> static ScreenAnswerOf<Screen> answerOf(const QVariant &result);
     // Whether a screen with `path` would be pushed now.
     bool canPush(const QString &path, Push push) const;
 
@@ -133,33 +165,58 @@ private:
     std::map<quint64, OpenScreen> _open;
 };
 
+template <typename Screen> QString Navigator::pathOf(const QString &name, const typename Screen::Args &args) {
+    if constexpr (requires {
+                      { Screen::path(args) } -> std::convertible_to<QString>;
+                  })
+        return Screen::path(args);
+    else
+        return QLatin1Char('/') + name;
+}
+
+template <typename Screen> QVariantMap Navigator::routeArgumentsOf(const typename Screen::Args &args) {
+    if constexpr (requires {
+                      { Screen::routeArguments(args) } -> std::convertible_to<QVariantMap>;
+                  })
+        return Screen::routeArguments(args);
+    else
+        return {};
+}
+
+template <typename Screen> ScreenAnswerOf<Screen> Navigator::answerOf(const QVariant &result) {
+    using Result = typename Screen::Result;
+    if constexpr (std::is_void_v<Result>) {
+        return;
+    } else {
+        if (result.metaType() != QMetaType::fromType<Result>()) return std::nullopt;
+        return result.value<Result>();
+    }
+}
+
 template <ScreenStateType State>
 QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Push push) {
     const ScreenRegistration &registration = State::registration;
-    QString path;
-    if constexpr (requires {
-                      { State::path(args) } -> std::convertible_to<QString>;
-                  })
-        path = State::path(args);
-    else
-        path = QLatin1Char('/') + registration.name;
-    QVariantMap routeArguments;
-    if constexpr (requires {
-                      { State::routeArguments(args) } -> std::convertible_to<QVariantMap>;
-                  })
-        routeArguments = State::routeArguments(args);
-    QVariant result;
-    if (canPush(path, push)) {
-        auto state = std::make_unique<State>(std::move(args));
-        NavigatedState &navigated = *state;
-        result = co_await pushState(Route{registration.name, path, std::move(routeArguments)},
-                                    std::unique_ptr<QObject>(state.release()), navigated);
-    }
-    using Result = typename State::Result;
-    if constexpr (std::is_void_v<Result>) {
+    QString path = pathOf<State>(registration.name, args);
+    QVariantMap routeArguments = routeArgumentsOf<State>(args);
+    const QVariant result = co_await pushMade(registration, std::move(path), std::move(routeArguments), &args, push);
+    if constexpr (std::is_void_v<typename State::Result>)
         co_return;
+    else
+        co_return answerOf<State>(result);
+}
+
+template <DeclaredScreen Screen>
+QCoro::Task<ScreenAnswerOf<Screen>> Navigator::open(typename Screen::Args args, Push push) {
+    QVariant result;
+    if (const ScreenRegistration *registration = ScreenRegistry::find(QString::fromLatin1(Screen::name))) {
+        QString path = pathOf<Screen>(registration->name, args);
+        QVariantMap routeArguments = routeArgumentsOf<Screen>(args);
+        result = co_await pushMade(*registration, std::move(path), std::move(routeArguments), &args, push);
     } else {
-        if (result.metaType() != QMetaType::fromType<Result>()) co_return std::nullopt;
-        co_return result.value<Result>();
+        logMissing(Screen::name);
     }
+    if constexpr (std::is_void_v<typename Screen::Result>)
+        co_return;
+    else
+        co_return answerOf<Screen>(result);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // One screen the application can open: its name, which is also its view's
 // file name ("<name>.qml" in the interface module), and a way to make its
@@ -13,6 +14,9 @@
 struct ScreenRegistration {
     QString name;
     std::function<std::unique_ptr<QObject>()> sample;
+    // Makes the state from its arguments, moved from `*args`, which points
+    // to the state's own `Args` (see Navigator::open).
+    std::function<std::unique_ptr<QObject>(void *args)> make;
 };
 
 // The screens the application can open. Each state registers itself in its
@@ -23,13 +27,30 @@ struct ScreenRegistration {
 //
 // Navigator::open<State> refers to State::registration, so a screen that is
 // opened but not registered does not link.
+//
+// A screen that code outside the interface opens (a notification, a link,
+// a dialog of the core library) is declared there as a plain type with its
+// `Args`, its `Result` and its `name` (see Navigator's DeclaredScreen); its
+// state names it as `using Screen = …` and registers with add<State>(),
+// which checks at compile time that both agree.
 class ScreenRegistry {
 public:
     template <typename State> static const ScreenRegistration &add(const char *name) {
-        return add(ScreenRegistration{QString::fromLatin1(name), [] {
-                                          return std::unique_ptr<QObject>(
-                                              std::make_unique<State>(typename State::Args{}).release());
-                                      }});
+        return add(ScreenRegistration{
+            QString::fromLatin1(name),
+            [] { return std::unique_ptr<QObject>(std::make_unique<State>(typename State::Args{}).release()); },
+            [](void *args) {
+                return std::unique_ptr<QObject>(
+                    std::make_unique<State>(std::move(*static_cast<typename State::Args *>(args))).release());
+            }});
+    }
+    template <typename State> static const ScreenRegistration &add() {
+        using Screen = typename State::Screen;
+        static_assert(std::is_same_v<typename State::Args, typename Screen::Args>,
+                      "a state takes the arguments its screen declares");
+        static_assert(std::is_same_v<typename State::Result, typename Screen::Result>,
+                      "a state answers the result its screen declares");
+        return add<State>(Screen::name);
     }
 
     // The registration named `name`, or nullptr.

@@ -252,3 +252,58 @@ TEST_F(NavigatorTest, AStateTypeOpensItsScreenWithItsArgumentsAndAnswersItsTyped
     EXPECT_EQ(await(std::move(mistyped)), std::nullopt);
     EXPECT_TRUE(ScreenRegistry::find(QStringLiteral("NoteScreen")));
 }
+
+namespace {
+// A screen declared apart from its state, as code outside the interface
+// opens it; only the first is implemented.
+struct LabelScreen {
+    struct Args {
+        QString label;
+    };
+    using Result = int;
+    static constexpr const char *name = "LabelScreen";
+    static QString path(const Args &args) { return QStringLiteral("/labels/") + args.label; }
+};
+struct UnbuiltScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "UnbuiltScreen";
+};
+
+class LabelScreenState : public QObject, public NavigatedState {
+public:
+    using Screen = LabelScreen;
+    using Args = LabelScreen::Args;
+    using Result = int;
+    static const ScreenRegistration &registration;
+
+    explicit LabelScreenState(Args args) : label(std::move(args.label)) {}
+
+    const QString label;
+};
+const ScreenRegistration &LabelScreenState::registration = ScreenRegistry::add<LabelScreenState>();
+} // namespace
+
+TEST_F(NavigatorTest, ADeclaredScreenOpensTheStateThatImplementsItAndAnUnbuiltOneMakesNothing) {
+    RecordingNavigatorHost host;
+    EXPECT_TRUE(Navigator::hasScreen<LabelScreen>());
+    EXPECT_TRUE(Navigator::instance().hasScreen(QStringLiteral("LabelScreen")));
+    auto picked = Navigator::instance().open<LabelScreen>({.label = QStringLiteral("north")});
+    ASSERT_EQ(host.stack.size(), 1u);
+    EXPECT_EQ(host.stack.back().name, QStringLiteral("LabelScreen"));
+    EXPECT_EQ(host.stack.back().path, QStringLiteral("/labels/north"));
+    auto *state = dynamic_cast<LabelScreenState *>(host.stack.back().state);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->label, QStringLiteral("north"));
+    EXPECT_EQ(state->screenId(), Navigator::instance().topId());
+    host.closeTop(QVariant(3));
+    EXPECT_EQ(await(std::move(picked)), std::optional(3));
+
+    EXPECT_FALSE(Navigator::hasScreen<UnbuiltScreen>());
+    EXPECT_FALSE(Navigator::instance().hasScreen(QStringLiteral("UnbuiltScreen")));
+    LogCapture log;
+    await(Navigator::instance().open<UnbuiltScreen>({}));
+    EXPECT_TRUE(host.stack.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements UnbuiltScreen")))
+        << log.lines().join('\n').toStdString();
+}
