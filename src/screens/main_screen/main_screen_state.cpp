@@ -24,6 +24,7 @@
 #include "screens/onboard/setup_screen_state.h"
 #include "ui/back_mouse_button_filter.h"
 #include "utils/channel_util.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
@@ -698,12 +699,15 @@ void MainScreenState::openChat(int row) {
         openChannel(int(chat.channelIdx));
         return;
     }
-    const QString screen = QStringLiteral("ContactMessagesScreen");
     const bool canWrite = chat.hasStoredContact && (chat.contactType == Constants::advTypes.chat ||
                                                     chat.contactType == Constants::advTypes.room);
-    const QVariantMap arguments{{QStringLiteral("publicKey"), chat.conversationKey},
-                                {QStringLiteral("showMessageComposer"), canWrite}};
-    _tasks.start([screen, arguments]() -> OwnedTask<void> { co_await Navigator::instance().open(screen, arguments); });
+    ContactMessagesScreen::Options options;
+    options.showMessageComposer = canWrite;
+    // The one way into a conversation: it dismisses the contact's
+    // notifications and does not stack a second copy of it.
+    _tasks.start([key = HexUtil::hexToUint8List(chat.conversationKey), options]() -> OwnedTask<void> {
+        co_await ContactMessagesScreen::open(key, options);
+    });
 }
 
 void MainScreenState::sendZeroHopAdvert() { _tasks.start(sendAdvert(false)); }

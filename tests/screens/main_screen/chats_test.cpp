@@ -1,9 +1,11 @@
 #include "main_screen_fixture.h"
 
 #include "database/database_test_seam.h"
+#include "notifications/notification_manager.h"
 #include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/chats_tab_state.h"
 #include "screens/main_screen/window_service.h"
+#include "support/screen_registration.h"
 #include "utils/completer.h"
 #include "utils/hex_util.h"
 
@@ -209,6 +211,43 @@ protected:
     QString aliceKey;
     RecordingWindowService window;
 };
+
+// A tapped direct chat goes the one way into a conversation: the contact's
+// notifications leave the tray, and a later tap on one of them finds the
+// conversation on top instead of stacking a second copy.
+TEST_F(ChatSelectionTest, OpeningADirectChatDismissesItsNotificationsAndPushesItOnce) {
+    const testing_support::ScreenRegistrationScope conversation(QStringLiteral("ContactMessagesScreen"));
+    Contact alice;
+    alice.publicKey = HexUtil::hexToUint8List(aliceKey);
+    alice.advName = QStringLiteral("Alice");
+    alice.type = 1;
+    await(NotificationManager::instance().showNotificationForContactMessage(alice, QStringLiteral("hi")));
+    ASSERT_FALSE(notifications->shown.empty());
+    const RecordingNotificationService::Shown shown = notifications->shown.back();
+    int row = 0;
+    while (state->chatList()->rowAt(row).isChannel)
+        ++row;
+
+    // What was pushed besides the first-run setup.
+    const auto conversations = [this] {
+        std::vector<RecordingNavigatorHost::Pushed> screens;
+        for (const auto &screen : navigator.pushed)
+            if (screen.name != "SetupScreen") screens.push_back(screen);
+        return screens;
+    };
+
+    state->openChat(row);
+    ASSERT_TRUE(runUntil([&] { return notifications->cancelled.contains(shown.id); }));
+    ASSERT_EQ(conversations().size(), 1u);
+    EXPECT_EQ(conversations()[0].name, "ContactMessagesScreen");
+    EXPECT_EQ(conversations()[0].path, QStringLiteral("/contacts/%1/messages").arg(aliceKey));
+    EXPECT_EQ(conversations()[0].arguments.value("showMessageComposer"), true);
+
+    NotificationManager::instance().onNotificationTapped(shown.payload);
+    state->openChat(row);
+    testing_support::processEvents();
+    EXPECT_EQ(conversations().size(), 1u);
+}
 
 TEST_F(ChatSelectionTest, LongPressTogglesAndSelectAll) {
     state->startChatSelection(aliceKey);

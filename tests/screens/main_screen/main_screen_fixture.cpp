@@ -18,7 +18,10 @@ QCoro::Task<void> RecordingNotificationService::cancel(int id) {
 }
 
 QCoro::Task<QList<NotificationService::ActiveNotification>> RecordingNotificationService::activeNotifications() {
-    co_return QList<ActiveNotification>();
+    QList<ActiveNotification> active;
+    for (const Shown &notification : shown)
+        if (!cancelled.contains(notification.id)) active.append({notification.id, notification.payload});
+    co_return active;
 }
 
 void MainScreenTest::SetUp() {
