@@ -3,6 +3,7 @@
 #include "manager/ble_manager.h"
 #include "preferences/preference_store.h"
 #include "preferences/string_preference.h"
+#include "r.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "support/accessibility_walk.h"
@@ -252,6 +253,12 @@ TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
         ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
         const auto problems = testing_support::findAccessibilityProblems(window);
         EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();
+        // Each pushed screen offers its way back by name: the back action, or
+        // for a sheet the dismissal that closes it.
+        const QStringList names = testing_support::accessibleNames(window);
+        const QString way =
+            screen->name.endsWith(QLatin1String("Sheet")) ? R::strings().dismiss() : R::strings().back();
+        EXPECT_TRUE(names.contains(way)) << names.join(QStringLiteral(", ")).toStdString();
         ASSERT_TRUE(host->popScreen());
         EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
         EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
