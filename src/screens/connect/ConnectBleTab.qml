@@ -11,10 +11,14 @@ import Trellune
 Item {
     id: tab
 
+    // The connect screen this tab belongs to: the tab closes it once its radio is current.
+    required property ConnectScreenState screenState
     readonly property ConnectBleTabState state: tabState
 
     ConnectBleTabState {
         id: tabState
+
+        screenId: tab.screenState.screenId
     }
 
     Component.onCompleted: tabState.start()

@@ -49,9 +49,15 @@ Page {
             anchors.fill: parent
             currentIndex: screen.screenState.tabIndex
 
-            ConnectBleTab {}
-            ConnectUsbTab {}
-            ConnectWifiTab {}
+            ConnectBleTab {
+                screenState: screen.screenState
+            }
+            ConnectUsbTab {
+                screenState: screen.screenState
+            }
+            ConnectWifiTab {
+                screenState: screen.screenState
+            }
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include "connection/ble_central.h"
 #include "screens/connect/ble_scan_result_list_model.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 
 #include <QAbstractItemModel>
@@ -98,8 +97,8 @@ private:
     void onScanResultsUpdated(const QList<BleScanResult> &results);
     void onConnectionChanged(Connection *connection);
 
-    // The screen on top while the view builds this tab: its connect screen.
-    quint64 _screenId = Navigator::instance().topId();
+    // Its connect screen, given by the screen's view; 0 closes nothing.
+    quint64 _screenId = 0;
     BleAdapterState _adapterState = BleAdapterState::off;
     bool _supported = true;
     bool _scanning = false;

@@ -2,7 +2,6 @@
 
 #include "objects/usb_serial_port_info.h"
 #include "screens/connect/usb_port_list_model.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 
 #include <QAbstractItemModel>
@@ -49,8 +48,8 @@ private:
     OwnedTask<void> load();
 
     SerialPortDriver &_driver;
-    // The screen on top while the view builds this tab: its connect screen.
-    quint64 _screenId = Navigator::instance().topId();
+    // Its connect screen, given by the screen's view; 0 closes nothing.
+    quint64 _screenId = 0;
     UsbPortListModel _ports;
     TaskOwner _tasks;
 };

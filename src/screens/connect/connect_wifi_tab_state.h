@@ -1,7 +1,6 @@
 #pragma once
 
 #include "screens/connect/tcp_history_list_model.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 
 #include <QAbstractItemModel>
@@ -80,8 +79,8 @@ private:
     OwnedTask<void> removeEntry(int row, TcpConnectionHistoryEntry entry);
     void setBusy(bool busy);
 
-    // The screen on top while the view builds this tab: its connect screen.
-    quint64 _screenId = Navigator::instance().topId();
+    // Its connect screen, given by the screen's view; 0 closes nothing.
+    quint64 _screenId = 0;
     bool _busy = false;
     bool _autoReconnect = false;
     QString _hostText;

@@ -20,8 +20,8 @@ BleDevice device(const QString &id, const QString &advertised, const QString &pl
 class ConnectBleTabTest : public ConnectFixture {
 protected:
     std::unique_ptr<ConnectBleTabState> openTab() {
-        openScreen();
         auto tab = std::make_unique<ConnectBleTabState>();
+        tab->setScreenId(openScreen());
         tab->setPairingHintDelay(30ms);
         tab->start();
         processEvents();

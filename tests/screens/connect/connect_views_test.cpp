@@ -6,6 +6,7 @@
 #include "support/warning_capture.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -126,6 +127,28 @@ TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     EXPECT_TRUE(item("usbEmptyState")->isVisible());
     EXPECT_FALSE(item("usbRefreshButton")->isVisible());
     screenshot(QStringLiteral("connect_usb_empty"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// Each tab closes the connect screen it belongs to, given by the screen's
+// view, even when its view is built while another screen is on top.
+TEST_F(ConnectViewsTest, TheTabsKnowTheirScreenWhateverIsOnTop) {
+    openScreen();
+    QPointer<ConnectScreenState> state = navigator.top<ConnectScreenState>();
+    ASSERT_TRUE(state);
+    auto above = Navigator::instance().open<ConnectScreenState>({});
+    ASSERT_NE(Navigator::instance().topId(), state->screenId());
+    view = std::make_unique<QQuickView>();
+    view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.data())}});
+    view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
+    ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+    const QList<QQuickItem *> tabs = item("tabStack")->childItems();
+    ASSERT_EQ(tabs.size(), 3);
+    for (QQuickItem *tab : tabs) {
+        QObject *tabState = tab->property("state").value<QObject *>();
+        ASSERT_TRUE(tabState);
+        EXPECT_EQ(tabState->property("screenId").toULongLong(), state->screenId()) << tab->metaObject()->className();
+    }
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
