@@ -136,13 +136,13 @@ Page {
             }
             ToolButton {
                 objectName: "settingsButton"
-                visible: screen.screenState.connected && Screens.exists("SettingsScreen")
+                visible: screen.screenState.connected && screen.screenState.hasSettingsScreen
                 contentItem: Icon {
                     name: "settings"
                     color: Theme.onAppBar
                 }
                 Accessible.name: Strings.settings
-                onClicked: screen.screenState.openScreen("SettingsScreen")
+                onClicked: screen.screenState.openSettings()
             }
             Button {
                 objectName: "connectButton"
@@ -203,26 +203,26 @@ Page {
                 readonly property TextMenuItem internetMapEntry: TextMenuItem {
                     iconName: "public"
                     text: Strings.internet_map
-                    shown: Screens.exists("InternetMapScreen")
-                    action: () => screen.screenState.openScreen("InternetMapScreen")
+                    shown: screen.screenState.hasInternetMapScreen
+                    action: () => screen.screenState.openInternetMap()
                 }
                 readonly property TextMenuItem toolsEntry: TextMenuItem {
                     iconName: "build"
                     text: Strings.tools
-                    shown: Screens.exists("ToolsScreen")
-                    action: () => screen.screenState.openScreen("ToolsScreen")
+                    shown: screen.screenState.hasToolsScreen
+                    action: () => screen.screenState.openTools()
                 }
                 readonly property TextMenuItem developerMenuEntry: TextMenuItem {
                     iconName: "developer_mode"
                     text: "Developer Menu"
-                    shown: Screens.exists("DeveloperMenuScreen")
-                    action: () => screen.screenState.openScreen("DeveloperMenuScreen")
+                    shown: screen.screenState.hasDeveloperMenuScreen
+                    action: () => screen.screenState.openDeveloperMenu()
                 }
                 readonly property TextMenuItem aboutEntry: TextMenuItem {
                     iconName: "info"
                     text: Strings.about_trellune
-                    shown: Screens.exists("AboutScreen")
-                    action: () => screen.screenState.openScreen("AboutScreen")
+                    shown: screen.screenState.hasAboutScreen
+                    action: () => screen.screenState.openAbout()
                 }
             }
         }

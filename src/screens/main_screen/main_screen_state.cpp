@@ -15,13 +15,18 @@
 #include "packets/send_confirmed_push.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/about_screen/about_screen.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/contacts/share_contact_screen_state.h"
+#include "screens/developer/developer_menu_screen.h"
 #include "screens/main_screen/battery_level.h"
 #include "screens/main_screen/main_screen_device_events.h"
 #include "screens/main_screen/window_service.h"
+#include "screens/map/internet_map_screen.h"
 #include "screens/onboard/setup_screen_state.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/tools/tools_screen.h"
 #include "ui/back_mouse_button_filter.h"
 #include "utils/channel_util.h"
 #include "utils/contact_messages_screen.h"
@@ -660,11 +665,40 @@ OwnedTask<void> MainScreenState::exitApplication() {
 }
 
 void MainScreenState::openScreen(const QString &name) {
-    const bool isAbout = name == QLatin1String("AboutScreen");
-    _tasks.start([this, name, isAbout]() -> OwnedTask<void> {
+    _tasks.start([this, name]() -> OwnedTask<void> {
         co_await Navigator::instance().open(name);
-        // Developer mode may have changed there.
-        if (isAbout) co_await loadPreferences();
+        rebuild();
+    });
+}
+
+namespace {
+template <DeclaredScreen Screen> bool screenExists() {
+    return Navigator::instance().hasScreen(QString::fromLatin1(Screen::name));
+}
+} // namespace
+
+bool MainScreenState::hasSettingsScreen() const { return screenExists<SettingsScreen>(); }
+bool MainScreenState::hasInternetMapScreen() const { return screenExists<InternetMapScreen>(); }
+bool MainScreenState::hasToolsScreen() const { return screenExists<ToolsScreen>(); }
+bool MainScreenState::hasDeveloperMenuScreen() const { return screenExists<DeveloperMenuScreen>(); }
+bool MainScreenState::hasAboutScreen() const { return screenExists<AboutScreen>(); }
+
+template <typename Screen> void MainScreenState::openDeclared() {
+    _tasks.start([this]() -> OwnedTask<void> {
+        co_await Navigator::instance().open<Screen>({});
+        rebuild();
+    });
+}
+
+void MainScreenState::openSettings() { openDeclared<SettingsScreen>(); }
+void MainScreenState::openInternetMap() { openDeclared<InternetMapScreen>(); }
+void MainScreenState::openTools() { openDeclared<ToolsScreen>(); }
+void MainScreenState::openDeveloperMenu() { openDeclared<DeveloperMenuScreen>(); }
+
+void MainScreenState::openAbout() {
+    _tasks.start([this]() -> OwnedTask<void> {
+        co_await Navigator::instance().open<AboutScreen>({});
+        co_await loadPreferences();
         rebuild();
     });
 }

@@ -57,6 +57,13 @@ class MainScreenState : public QObject {
     Q_PROPERTY(int batteryPercentage READ batteryPercentageOrMinusOne NOTIFY changed)
     Q_PROPERTY(int batteryBars READ batteryBars NOTIFY changed)
     Q_PROPERTY(bool developerMode READ isDeveloperMode NOTIFY changed)
+    // Whether the screens of the app bar's and the menu's controls exist
+    // (screens register at start).
+    Q_PROPERTY(bool hasSettingsScreen READ hasSettingsScreen CONSTANT)
+    Q_PROPERTY(bool hasInternetMapScreen READ hasInternetMapScreen CONSTANT)
+    Q_PROPERTY(bool hasToolsScreen READ hasToolsScreen CONSTANT)
+    Q_PROPERTY(bool hasDeveloperMenuScreen READ hasDeveloperMenuScreen CONSTANT)
+    Q_PROPERTY(bool hasAboutScreen READ hasAboutScreen CONSTANT)
     Q_PROPERTY(int contactsCount READ contactsCount NOTIFY changed)
     Q_PROPERTY(int channelsCount READ channelsCount NOTIFY changed)
     Q_PROPERTY(int chatsCount READ chatsCount NOTIFY changed)
@@ -213,8 +220,21 @@ public:
     // the window (or asks to exit when it cannot be minimised).
     Q_INVOKABLE void handleBack();
     // ---- App bar and rows.
-    // Opens the screen of that name (About reads the preferences again when it closes).
+    // Opens the screen of that name.
     Q_INVOKABLE void openScreen(const QString &name);
+    // The app bar's settings button and the menu's entries; each control
+    // shows only while its screen exists.
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openInternetMap();
+    Q_INVOKABLE void openTools();
+    Q_INVOKABLE void openDeveloperMenu();
+    // Reads the preferences again when it closes: developer mode may have changed there.
+    Q_INVOKABLE void openAbout();
+    bool hasSettingsScreen() const;
+    bool hasInternetMapScreen() const;
+    bool hasToolsScreen() const;
+    bool hasDeveloperMenuScreen() const;
+    bool hasAboutScreen() const;
     // The ways to add a channel (the menu's entry and the empty channels tab).
     Q_INVOKABLE void openAddChannel();
     // The connect screen (the app bar's connect action).
@@ -341,6 +361,8 @@ private:
     std::optional<Contact> findContact(const QString &publicKeyHex) const;
     void runContactAction(const QString &publicKeyHex, std::function<QCoro::Task<void>(Contact)> action);
     OwnedTask<void> exitApplication();
+    // Opens the declared screen, which answers nothing.
+    template <typename Screen> void openDeclared();
     OwnedTask<void> sendAdvert(bool flood);
 
     quint64 _generation = 0;

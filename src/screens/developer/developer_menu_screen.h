@@ -1,0 +1,12 @@
+#pragma once
+
+// The developer tools, opened from the main screen's menu while developer
+// mode is on.
+// Declared for the controls that open it: its state names it as its
+// `Screen` and registers under it; until one does, the screen does not exist
+// and its controls are hidden (Navigator::hasScreen).
+struct DeveloperMenuScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "DeveloperMenuScreen";
+};
