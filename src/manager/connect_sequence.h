@@ -18,7 +18,7 @@
 // database, clear the flood scope on newer firmware, then read the battery,
 // set the clock, sync contacts and channels and drain the waiting messages.
 //
-// The main screen's own steps plug in at the named hooks; each is optional.
+// The radio session's own steps plug in at the named hooks; each is optional.
 class ConnectSequence {
 public:
     // The steps, named as reported to `onStep`.

@@ -4,6 +4,7 @@
 #include "connection/tcp_connection.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "manager/radio_session.h"
 #include "notifications/notification_manager.h"
 #include "notifications/notification_service.h"
 #include "preferences/preference_store.h"
@@ -74,7 +75,7 @@ QCoro::Task<void> runMainScreen(QString host, quint16 port, std::chrono::millise
     if (!co_await openProbeLink(connection)) co_return;
     {
         MainScreenState state;
-        state.setStepObserver(printConnectStep);
+        state.session().setStepObserver(printConnectStep);
         QObject::connect(&WebTitleController::instance(), &WebTitleController::titleChanged, &state,
                          [](const QString &title) {
                              printJsonLine({{"title", title.toStdString()}});

@@ -9,8 +9,8 @@
 #include <qcoro/qcorodbuspendingcall.h>
 
 namespace {
-const QString objectPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString interfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverObjectPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString screenSaverInterfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
 } // namespace
 
 ScreenWakelockServiceImpl::ScreenWakelockServiceImpl(QString serviceName, QDBusConnection bus)
@@ -19,16 +19,16 @@ ScreenWakelockServiceImpl::ScreenWakelockServiceImpl(QString serviceName, QDBusC
 ScreenWakelockServiceImpl::~ScreenWakelockServiceImpl() {
     // A lock must not outlive its owner.
     if (!_cookie) return;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(_serviceName, objectPath, interfaceName, QStringLiteral("UnInhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(_serviceName, screenSaverObjectPath, screenSaverInterfaceName,
+                                                       QStringLiteral("UnInhibit"));
     call << *_cookie;
     _bus.send(call);
 }
 
 QCoro::Task<void> ScreenWakelockServiceImpl::enableWakeLock() {
     if (_cookie) co_return;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(_serviceName, objectPath, interfaceName, QStringLiteral("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(_serviceName, screenSaverObjectPath, screenSaverInterfaceName,
+                                                       QStringLiteral("Inhibit"));
     call << R::strings().trellune() << QStringLiteral("Viewing messages");
     const QDBusReply<uint> reply = co_await _bus.asyncCall(call);
     if (reply.isValid()) _cookie = reply.value();
@@ -37,8 +37,8 @@ QCoro::Task<void> ScreenWakelockServiceImpl::enableWakeLock() {
 QCoro::Task<void> ScreenWakelockServiceImpl::disableWakeLock() {
     if (!_cookie) co_return;
     const uint cookie = *std::exchange(_cookie, std::nullopt);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(_serviceName, objectPath, interfaceName, QStringLiteral("UnInhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(_serviceName, screenSaverObjectPath, screenSaverInterfaceName,
+                                                       QStringLiteral("UnInhibit"));
     call << cookie;
     co_await _bus.asyncCall(call);
 }

@@ -2,9 +2,9 @@
 
 #include "database/database_test_seam.h"
 #include "manager/ack_code_manager.h"
+#include "manager/radio_device_events.h"
 #include "packets/send_confirmed_push.h"
 #include "radio_store_fixture.h"
-#include "screens/main_screen/main_screen_device_events.h"
 #include "support/log_capture.h"
 #include "utils/task_owner.h"
 
@@ -169,7 +169,7 @@ TEST_F(MessageSyncTest, ASentMessageIsDeliveredByItsAcknowledgement) {
     TaskOwner deviceEvents;
     const auto confirmations = connection->on(Constants::pushCodes.sendConfirmed, [&](const std::any &argument) {
         if (const auto *confirmed = eventArg<SendConfirmedPush>(argument))
-            deviceEvents.start(MainScreenDeviceEvents::onSendConfirmed(*confirmed));
+            deviceEvents.start(RadioDeviceEvents::onSendConfirmed(*confirmed));
     });
     const auto unsubscribe = qScopeGuard([&] { connection->off(Constants::pushCodes.sendConfirmed, confirmations); });
     radio.state().waitingMessages = {fromAlice(QStringLiteral("three"))};

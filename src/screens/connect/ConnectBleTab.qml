@@ -18,7 +18,7 @@ Item {
     ConnectBleTabState {
         id: tabState
 
-        screenId: tab.screenState.screenId
+        screen: tab.screenState
     }
 
     Component.onCompleted: tabState.start()

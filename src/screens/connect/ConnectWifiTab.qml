@@ -18,7 +18,7 @@ Item {
     ConnectWifiTabState {
         id: tabState
 
-        screenId: tab.screenState.screenId
+        screen: tab.screenState
     }
 
     Component.onCompleted: tabState.start()

@@ -2,10 +2,12 @@
 
 #include "connection/ble_central.h"
 #include "screens/connect/ble_scan_result_list_model.h"
+#include "screens/connect/connect_screen_state.h"
 #include "utils/task_owner.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,6 +24,8 @@ class ConnectBleTabState : public QObject {
     QML_ELEMENT
     // The screen pushed by the navigator that this tab closes.
     Q_PROPERTY(qulonglong screenId READ screenId WRITE setScreenId NOTIFY screenIdChanged)
+    // The connect screen, which its view gives the tab: sets screenId.
+    Q_PROPERTY(ConnectScreenState *screen READ screen WRITE setScreen NOTIFY screenIdChanged)
     Q_PROPERTY(bool supported READ supported NOTIFY changed)
     Q_PROPERTY(bool scanning READ scanning NOTIFY changed)
     Q_PROPERTY(bool pairingHint READ pairingHint NOTIFY changed)
@@ -66,6 +70,11 @@ public:
 
     quint64 screenId() const { return _screenId; }
     void setScreenId(quint64 id);
+    ConnectScreenState *screen() const { return _screen; }
+    void setScreen(ConnectScreenState *screen) {
+        _screen = screen;
+        setScreenId(screen ? screen->screenId() : 0);
+    }
     bool supported() const { return _supported; }
     bool scanning() const { return _scanning; }
     bool pairingHint() const { return _pairingHint; }
@@ -99,6 +108,7 @@ private:
 
     // Its connect screen, given by the screen's view; 0 closes nothing.
     quint64 _screenId = 0;
+    QPointer<ConnectScreenState> _screen;
     BleAdapterState _adapterState = BleAdapterState::off;
     bool _supported = true;
     bool _scanning = false;

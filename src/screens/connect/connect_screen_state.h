@@ -17,8 +17,6 @@ class ConnectScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the navigator.")
-    // The id the navigator pushed this screen as, which its tabs close.
-    Q_PROPERTY(qulonglong screenId READ screenId CONSTANT)
     Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(QString title READ getTitle NOTIFY tabIndexChanged)
 public:

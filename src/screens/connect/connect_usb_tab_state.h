@@ -1,11 +1,13 @@
 #pragma once
 
 #include "objects/usb_serial_port_info.h"
+#include "screens/connect/connect_screen_state.h"
 #include "screens/connect/usb_port_list_model.h"
 #include "utils/task_owner.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class SerialPortDriver;
@@ -17,6 +19,8 @@ class ConnectUsbTabState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qulonglong screenId READ screenId WRITE setScreenId NOTIFY screenIdChanged)
+    // The connect screen, which its view gives the tab: sets screenId.
+    Q_PROPERTY(ConnectScreenState *screen READ screen WRITE setScreen NOTIFY screenIdChanged)
     // Roles "name" and "description".
     Q_PROPERTY(QAbstractItemModel *ports READ ports CONSTANT)
     Q_PROPERTY(int portCount READ portCount NOTIFY portsChanged)
@@ -37,6 +41,11 @@ public:
 
     quint64 screenId() const { return _screenId; }
     void setScreenId(quint64 id);
+    ConnectScreenState *screen() const { return _screen; }
+    void setScreen(ConnectScreenState *screen) {
+        _screen = screen;
+        setScreenId(screen ? screen->screenId() : 0);
+    }
     QAbstractItemModel *ports() { return &_ports; }
     int portCount() const { return _ports.rowCount(); }
 
@@ -50,6 +59,7 @@ private:
     SerialPortDriver &_driver;
     // Its connect screen, given by the screen's view; 0 closes nothing.
     quint64 _screenId = 0;
+    QPointer<ConnectScreenState> _screen;
     UsbPortListModel _ports;
     TaskOwner _tasks;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/connect/connect_screen_state.h"
 #include "screens/connect/tcp_history_list_model.h"
 #include "utils/task_owner.h"
 
@@ -22,6 +23,8 @@ class ConnectWifiTabState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qulonglong screenId READ screenId WRITE setScreenId NOTIFY screenIdChanged)
+    // The connect screen, which its view gives the tab: sets screenId.
+    Q_PROPERTY(ConnectScreenState *screen READ screen WRITE setScreen NOTIFY screenIdChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
     Q_PROPERTY(QString hostText READ hostText WRITE setHostText NOTIFY hostTextChanged)
@@ -53,6 +56,11 @@ public:
 
     quint64 screenId() const { return _screenId; }
     void setScreenId(quint64 id);
+    ConnectScreenState *screen() const { return _screen; }
+    void setScreen(ConnectScreenState *screen) {
+        _screen = screen;
+        setScreenId(screen ? screen->screenId() : 0);
+    }
     bool busy() const { return _busy; }
     bool autoReconnect() const { return _autoReconnect; }
     void setAutoReconnect(bool on);
@@ -81,6 +89,7 @@ private:
 
     // Its connect screen, given by the screen's view; 0 closes nothing.
     quint64 _screenId = 0;
+    QPointer<ConnectScreenState> _screen;
     bool _busy = false;
     bool _autoReconnect = false;
     QString _hostText;

@@ -1,18 +1,11 @@
 #include "screens/main_screen/main_screen_state.h"
 
-#include "app/web_title_controller.h"
-#include "connection/connection.h"
 #include "constants.h"
+#include "manager/battery_level.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "manager/message_sync.h"
+#include "manager/radio_session.h"
 #include "manager/request_manager.h"
-#include "notifications/notification_manager.h"
-#include "packets/advert_push.h"
-#include "packets/contact_deleted_push.h"
-#include "packets/log_rx_data_push.h"
-#include "packets/path_updated_push.h"
-#include "packets/send_confirmed_push.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/about_screen/about_screen.h"
@@ -20,11 +13,8 @@
 #include "screens/connect/connect_screen_state.h"
 #include "screens/contacts/share_contact_screen_state.h"
 #include "screens/developer/developer_menu_screen.h"
-#include "screens/main_screen/battery_level.h"
-#include "screens/main_screen/main_screen_device_events.h"
 #include "screens/main_screen/window_service.h"
 #include "screens/map/internet_map_screen.h"
-#include "screens/onboard/setup_screen_state.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/tools/tools_screen.h"
 #include "ui/back_mouse_button_filter.h"
@@ -43,66 +33,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-constexpr auto kBatteryInterval = 60s;
-constexpr auto kIdentifyFailureDuration = 30s;
+MainScreenState::MainScreenState(QObject *parent) : MainScreenState(RadioSession::application(), parent) {}
 
-// Keeps the sequence alive for as long as it runs, which may be longer than
-// the screen that started it.
-QCoro::Task<bool> runSequence(std::shared_ptr<ConnectSequence> sequence, QPointer<Connection> connection) {
-    if (!connection) co_return false;
-    co_return co_await sequence->run(*connection);
-}
-
-QCoro::Task<int> runMessageSync(std::shared_ptr<MessageSync> sync, bool isInitialSync) {
-    co_return co_await sync->syncMessages(isInitialSync);
-}
-
-// A single message fetched after the radio announced it: a chat user's plain
-// text or a room server's post.
-void notifyContactMessage(const Contact &contact, const ContactMessageRecvResponse &message) {
-    const auto &types = Constants::advTypes;
-    const auto &texts = Constants::txtTypes;
-    if (contact.type == types.chat && message.txtType == texts.plain) {
-        TaskOwner::application().start([contact, text = message.text]() -> OwnedTask<void> {
-            co_await NotificationManager::instance().showNotificationForContactMessage(contact, text);
-        });
-    } else if (contact.type == types.room && message.txtType == texts.signedPlain) {
-        TaskOwner::application().start([contact, message]() -> OwnedTask<void> {
-            co_await NotificationManager::instance().showNotificationForRoomMessage(contact, message);
-        });
-    }
-}
-
-void notifyChannelMessage(const Channel &channel, const ChannelMessageRecvResponse &message) {
-    TaskOwner::application().start([channel, text = message.text]() -> OwnedTask<void> {
-        co_await NotificationManager::instance().showNotificationForChannelMessage(channel, text);
-    });
-}
-
-void showIdentifyFailure(const QString &failure) {
-    const AppLocalizations &strings = R::strings();
-    const QString message = strings.failed_to_fetch_device_info_description() + QStringLiteral("\n\n") + failure;
-    const QString title = strings.failed_to_fetch_device_info();
-    TaskOwner::application().start([message, title]() -> OwnedTask<void> {
-        co_await DialogUtil::showErrorMessage(message, title, std::chrono::milliseconds(kIdentifyFailureDuration));
-    });
-}
-
-// The first-run setup runs beside the syncs; nothing waits for it.
-void openSetupScreen(const QByteArray &publicKey) {
-    TaskOwner::application().start([publicKey]() -> OwnedTask<void> {
-        co_await Navigator::instance().open<SetupScreenState>({.publicKey = publicKey});
-    });
-}
-} // namespace
-
-MainScreenState::MainScreenState(QObject *parent) : QObject(parent), _messageSync(std::make_shared<MessageSync>()) {
-    _messageSync->notifyContactMessage = notifyContactMessage;
-    _messageSync->notifyChannelMessage = notifyChannelMessage;
-    _packets.channels = [this] { return _channels; };
-    _batteryTimer.setInterval(kBatteryInterval);
-    connect(&_batteryTimer, &QTimer::timeout, this, [this] { _tasks.start(updateBatteryPercentage()); });
+MainScreenState::MainScreenState(RadioSession &session, QObject *parent) : QObject(parent), _session(session) {
     _listRefreshTimer.setSingleShot(true);
     connect(&_listRefreshTimer, &QTimer::timeout, this, &MainScreenState::refreshListsNow);
     _lastSubtitle = subtitle();
@@ -117,16 +50,13 @@ MainScreenState::~MainScreenState() {
     if (_started) BackMouseButtonFilter::setHomeBackAction({});
 }
 
-void MainScreenState::setBatteryInterval(std::chrono::milliseconds interval) { _batteryTimer.setInterval(interval); }
-
 void MainScreenState::start() {
     if (_started) return;
     _started = true;
-    _tasks.start(initCurrentDatabase());
-    _batteryTimer.start();
-    ConnectionManager *streams = ConnectionManager::connectionChangedStream();
-    connect(streams, &ConnectionManager::connectionStateChanged, this, &MainScreenState::onConnectionStateChanged);
-    connect(streams, &ConnectionManager::connectionChanged, this, &MainScreenState::onConnectionChanged);
+    connect(&_session, &RadioSession::changed, this, &MainScreenState::rebuild);
+    connect(&_session, &RadioSession::connectionStarted, this, &MainScreenState::reset);
+    connect(&_session, &RadioSession::databaseReady, this, &MainScreenState::initDatabaseSubscriptions);
+    connect(&_session, &RadioSession::connectSequenceFinished, this, &MainScreenState::connectSequenceFinished);
     connect(&Preferences::isContactsPullToRefreshEnabled(), &BoolPreference::changed, this,
             [this](std::optional<bool> value) {
                 if (!value) return;
@@ -139,21 +69,39 @@ void MainScreenState::start() {
                 _showPublicKey = *value;
                 rebuild();
             });
+    // A session started before shows its radio's lists at once.
+    if (_session.isDatabaseReady()) initDatabaseSubscriptions();
+    _session.start();
     _tasks.start(loadPreferences());
     _chatsTab.start();
     BackMouseButtonFilter::setHomeBackAction([this] { handleBack(); });
 }
 
-OwnedTask<void> MainScreenState::initCurrentDatabase() {
-    const quint64 generation = _generation;
-    const std::optional<SelfInfoResponse> stored = co_await Preferences::currentSelfInfo().get();
-    if (!stored || generation != _generation) co_return;
-    co_await ConnectionManager::setCurrentSelfInfo(*stored, true);
-    if (generation != _generation) co_return;
-    co_await Preferences::onboardedPublicKeys().add(HexUtil::bytesToHex(stored->publicKey));
-    // A connection announced meanwhile makes its own subscriptions.
-    if (generation != _generation) co_return;
-    initDatabaseSubscriptions();
+void MainScreenState::reset() {
+    _contacts.clear();
+    _channels.clear();
+    _conversations.clear();
+    _latestChannelMessages.clear();
+    _showVoltage = false;
+    _unreadContactCounts.clear();
+    _unreadChannelCounts.clear();
+    _chatSelectionMode = false;
+    _selectedChatKeys.clear();
+    _chatsTab.clearSearch();
+    _contactsSearchText.clear();
+    _channelsSearchText.clear();
+    _contactsSearchController.clear();
+    _channelsSearchController.clear();
+    cancelDatabaseSubscriptions();
+    refreshChatList();
+    refreshContactList();
+    refreshChannelList();
+    Q_EMIT contactsChanged();
+    Q_EMIT channelsChanged();
+    Q_EMIT conversationsChanged();
+    Q_EMIT latestChannelMessagesChanged();
+    Q_EMIT unreadCountsChanged();
+    rebuild();
 }
 
 OwnedTask<void> MainScreenState::loadPreferences() {
@@ -171,54 +119,6 @@ OwnedTask<void> MainScreenState::loadPreferences() {
     _showPublicKey = showPublicKey;
     refreshContactList();
     refreshChannelList();
-    rebuild();
-}
-
-void MainScreenState::onConnectionStateChanged(bool connected) {
-    rebuild();
-    if (!connected) setWindowTitle(std::nullopt);
-}
-
-void MainScreenState::onConnectionChanged(Connection *connection) {
-    rebuild();
-    if (!connection) {
-        setWindowTitle(std::nullopt);
-        return;
-    }
-    const quint64 generation = ++_generation;
-    reset();
-    cancelDatabaseSubscriptions();
-    _tasks.start(runConnectSequence(connection, generation));
-}
-
-void MainScreenState::reset() {
-    _maxChannels = 0;
-    _selfInfo.reset();
-    _contacts.clear();
-    _channels.clear();
-    _conversations.clear();
-    _latestChannelMessages.clear();
-    _batteryVoltage.reset();
-    _batteryPercentage.reset();
-    _contactsSyncing = _channelsSyncing = _messagesSyncing = false;
-    _showVoltage = false;
-    _unreadContactCounts.clear();
-    _unreadChannelCounts.clear();
-    _chatSelectionMode = false;
-    _selectedChatKeys.clear();
-    _chatsTab.clearSearch();
-    _contactsSearchText.clear();
-    _channelsSearchText.clear();
-    _contactsSearchController.clear();
-    _channelsSearchController.clear();
-    refreshChatList();
-    refreshContactList();
-    refreshChannelList();
-    Q_EMIT contactsChanged();
-    Q_EMIT channelsChanged();
-    Q_EMIT conversationsChanged();
-    Q_EMIT latestChannelMessagesChanged();
-    Q_EMIT unreadCountsChanged();
     rebuild();
 }
 
@@ -323,169 +223,24 @@ void MainScreenState::refreshListsNow() {
     rebuild();
 }
 
-std::shared_ptr<ConnectSequence> MainScreenState::makeSequence(quint64 generation) {
-    auto sequence = std::make_shared<ConnectSequence>();
-    sequence->usbSettleDelay = _usbSettleDelay;
-    sequence->selfInfoTimeout = _selfInfoTimeout;
-    sequence->messageSync.notifyContactMessage = notifyContactMessage;
-    sequence->messageSync.notifyChannelMessage = notifyChannelMessage;
-    const QPointer<MainScreenState> guard(this);
-    // The hooks run only while this screen exists and the announcement that
-    // started the sequence is the latest one.
-    auto current = [guard, generation] { return guard && guard->_generation == generation; };
-    sequence->isSuperseded = [current] { return !current(); };
-    ConnectSequence::Hooks &hooks = sequence->hooks;
-    hooks.onIdentified = [guard, current](const SelfInfoResponse &self, const DeviceInfoResponse &device) {
-        if (current()) guard->onIdentified(self, device);
-    };
-    hooks.onIdentifyFailed = showIdentifyFailure;
-    hooks.subscribeToEvents = [guard, current](Connection &connection) {
-        if (current()) guard->subscribeToEvents(connection);
-    };
-    hooks.onBatteryRead = [guard, current](const BatteryAndStorageResponse &battery) {
-        if (current()) guard->setBattery(battery.batteryMilliVolts);
-    };
-    hooks.onContactsProgress = [guard, current](int total, int received) {
-        if (!current()) return;
-        guard->_contactsTotal = total;
-        guard->_contactsReceived = received;
-        guard->rebuild();
-    };
-    hooks.onChannelsProgress = [guard, current](int received) {
-        if (!current()) return;
-        guard->_channelsRead = received;
-        guard->rebuild();
-    };
-    hooks.onMessagesSynced = [current](int fetched) {
-        if (!current() || fetched <= 0) return;
-        TaskOwner::application().start([fetched]() -> OwnedTask<void> {
-            co_await NotificationManager::instance().showNotificationForMultipleNewMessages(fetched);
-        });
-    };
-    sequence->onStep = [guard, current](const QString &step, const ConnectSequence::StepOutcome &outcome) {
-        if (current()) guard->onStep(step, outcome);
-    };
-    return sequence;
-}
-
-OwnedTask<void> MainScreenState::runConnectSequence(Connection *connection, quint64 generation) {
-    const bool completed = co_await runSequence(makeSequence(generation), QPointer<Connection>(connection));
-    Q_EMIT connectSequenceFinished(generation, completed);
-}
-
-void MainScreenState::onIdentified(const SelfInfoResponse &selfInfo, const DeviceInfoResponse &deviceInfo) {
-    _maxChannels = deviceInfo.maxChannels;
-    _selfInfo = selfInfo;
-    rebuild();
-    setWindowTitle(selfInfo.name);
-    _tasks.start(checkOnboarding(selfInfo.publicKey, _generation));
-}
-
-OwnedTask<void> MainScreenState::checkOnboarding(QByteArray publicKey, quint64 generation) {
-    const QString key = HexUtil::bytesToHex(publicKey);
-    if (!co_await Preferences::configOnboardingEnabled().get()) co_return;
-    if (co_await Preferences::onboardedPublicKeys().contains(key)) co_return;
-    if (generation != _generation) co_return;
-    openSetupScreen(publicKey);
-}
-
-void MainScreenState::onStep(const QString &step, const ConnectSequence::StepOutcome &outcome) {
-    if (_stepObserver) _stepObserver(step, outcome);
-    // The syncs run in this order once the clock is set; each step's report
-    // ends one and starts the next.
-    if (step == QLatin1String(ConnectSequence::setDeviceTimeStep)) {
-        _contactsSyncing = true;
-        _contactsTotal = _contactsReceived = 0;
-    } else if (step == QLatin1String(ConnectSequence::syncContactsStep)) {
-        _contactsSyncing = false;
-        _channelsSyncing = true;
-        _channelsRead = 0;
-    } else if (step == QLatin1String(ConnectSequence::syncChannelsStep)) {
-        _channelsSyncing = false;
-        _messagesSyncing = true;
-    } else if (step == QLatin1String(ConnectSequence::syncMessagesStep)) {
-        _messagesSyncing = false;
-    }
-    rebuild();
-}
-
-void MainScreenState::subscribeToEvents(Connection &connection) {
-    initDatabaseSubscriptions();
-    const QPointer<MainScreenState> guard(this);
-    // Starts `work(record)` for each event of `code`, while this screen exists.
-    auto listen = [&connection, guard]<typename Record>(int code, auto work) {
-        connection.on(code, [guard, work](const std::any &argument) {
-            if (!guard) return;
-            if constexpr (std::is_void_v<Record>) {
-                guard->_tasks.start(work());
-            } else if (const Record *record = eventArg<Record>(argument)) {
-                guard->_tasks.start(work(*record));
-            }
-        });
-    };
-    const auto &responses = Constants::responseCodes;
-    const auto &pushes = Constants::pushCodes;
-    listen.operator()<SelfInfoResponse>(responses.selfInfo,
-                                        [guard](SelfInfoResponse self) { return guard->onSelfInfo(std::move(self)); });
-    listen.operator()<DeviceInfoResponse>(responses.deviceInfo, [](DeviceInfoResponse device) -> OwnedTask<void> {
-        co_await ConnectionManager::setCurrentDeviceInfo(std::move(device));
-    });
-    listen.operator()<AdvertPush>(pushes.advert, &MainScreenDeviceEvents::onAdvert);
-    listen.operator()<ContactResponse>(pushes.newAdvert, &MainScreenDeviceEvents::onNewAdvert);
-    listen.operator()<ContactDeletedPush>(pushes.contactDeleted, &MainScreenDeviceEvents::onContactDeleted);
-    listen.operator()<void>(pushes.contactsFull, &MainScreenDeviceEvents::onContactsFull);
-    listen.operator()<PathUpdatedPush>(pushes.pathUpdated, &MainScreenDeviceEvents::onPathUpdated);
-    listen.operator()<void>(pushes.msgWaiting, [guard] { return guard->syncMessagesOnPush(); });
-    listen.operator()<SendConfirmedPush>(pushes.sendConfirmed, &MainScreenDeviceEvents::onSendConfirmed);
-    listen.operator()<LogRxDataPush>(pushes.logRxData,
-                                     [guard](LogRxDataPush push) { return guard->_packets.onLogRxData(push); });
-}
-
-OwnedTask<void> MainScreenState::onSelfInfo(SelfInfoResponse selfInfo) {
-    co_await ConnectionManager::setCurrentSelfInfo(selfInfo);
-    setWindowTitle(selfInfo.name);
-    _selfInfo = selfInfo;
-    rebuild();
-}
-
-OwnedTask<void> MainScreenState::syncMessagesOnPush() {
-    co_await runMessageSync(_messageSync, false);
-    _messagesSyncing = false;
-    rebuild();
-}
-
-OwnedTask<void> MainScreenState::updateBatteryPercentage() {
-    if (!ConnectionManager::isConnected()) co_return;
-    std::optional<BatteryAndStorageResponse> battery;
-    try {
-        battery = co_await ConnectionManager::connection().getBatteryAndStorage();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        // The last reading stays shown.
-    }
-    if (battery) setBattery(battery->batteryMilliVolts);
-}
-
-void MainScreenState::setBattery(int milliVolts) {
-    _batteryVoltage = milliVolts / 1000.0;
-    _batteryPercentage = BatteryLevel::percentage(milliVolts);
-    rebuild();
-}
+const std::optional<SelfInfoResponse> &MainScreenState::selfInfo() const { return _session.selfInfo(); }
+int MainScreenState::maxChannels() const { return _session.maxChannels(); }
+bool MainScreenState::isConnected() const { return _session.isConnected(); }
+std::optional<double> MainScreenState::batteryVoltage() const { return _session.batteryVoltage(); }
+std::optional<int> MainScreenState::batteryPercentage() const { return _session.batteryPercentage(); }
+bool MainScreenState::isContactsSyncing() const { return _session.isContactsSyncing(); }
+bool MainScreenState::isChannelsSyncing() const { return _session.isChannelsSyncing(); }
+bool MainScreenState::isMessagesSyncing() const { return _session.isMessagesSyncing(); }
 
 void MainScreenState::toggleVoltage() {
     _showVoltage = !_showVoltage;
     rebuild();
 }
 
-void MainScreenState::setWindowTitle(const std::optional<QString> &radioName) {
-    const QString name = R::strings().trellune();
-    WebTitleController::instance().setTitle(radioName ? name + QString::fromLatin1(" - ") + *radioName : name);
+int MainScreenState::batteryBars() const {
+    const std::optional<int> percentage = batteryPercentage();
+    return percentage ? BatteryLevel::bars(*percentage) : 0;
 }
-
-bool MainScreenState::isConnected() const { return ConnectionManager::isConnected(); }
-
-int MainScreenState::batteryBars() const { return _batteryPercentage ? BatteryLevel::bars(*_batteryPercentage) : 0; }
 
 int MainScreenState::chatsCount() const {
     int channelsWithMessages = 0;
@@ -518,18 +273,18 @@ int MainScreenState::unreadChatsCount() const {
 
 MainScreenSubtitle::Inputs MainScreenState::subtitleInputs() const {
     MainScreenSubtitle::Inputs inputs;
-    inputs.contactsSyncing = _contactsSyncing;
-    inputs.contactsTotal = _contactsTotal;
-    inputs.contactsReceived = _contactsReceived;
-    inputs.channelsSyncing = _channelsSyncing;
-    inputs.maxChannels = _maxChannels;
-    inputs.channelsRead = _channelsRead;
-    inputs.messagesSyncing = _messagesSyncing;
+    inputs.contactsSyncing = _session.isContactsSyncing();
+    inputs.contactsTotal = _session.contactsTotal();
+    inputs.contactsReceived = _session.contactsReceived();
+    inputs.channelsSyncing = _session.isChannelsSyncing();
+    inputs.maxChannels = _session.maxChannels();
+    inputs.channelsRead = _session.channelsRead();
+    inputs.messagesSyncing = _session.isMessagesSyncing();
     inputs.connected = isConnected();
-    if (_selfInfo) inputs.radioName = _selfInfo->name;
+    if (const auto &self = _session.selfInfo()) inputs.radioName = self->name;
     inputs.showVoltage = _showVoltage;
-    inputs.voltage = _batteryVoltage;
-    inputs.percentage = _batteryPercentage;
+    inputs.voltage = _session.batteryVoltage();
+    inputs.percentage = _session.batteryPercentage();
     return inputs;
 }
 
@@ -716,10 +471,11 @@ void MainScreenState::openConnectScreen() {
 }
 
 void MainScreenState::openMyContactCode() {
-    if (!_selfInfo) return;
+    const std::optional<SelfInfoResponse> &self = _session.selfInfo();
+    if (!self) return;
     // Opened, not awaited: the screen answers nothing.
     Navigator::instance().open<ShareContactScreenState>(
-        {.type = _selfInfo->type, .name = _selfInfo->name, .publicKey = _selfInfo->publicKey});
+        {.type = self->type, .name = self->name, .publicKey = self->publicKey});
 }
 
 void MainScreenState::openChat(int row) {

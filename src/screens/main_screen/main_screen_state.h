@@ -1,15 +1,12 @@
 #pragma once
 
 #include "database/database.h"
-#include "manager/connect_sequence.h"
-#include "packets/device_info_response.h"
 #include "packets/self_info_response.h"
 #include "screens/main_screen/channel_list_model.h"
 #include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/chats_tab_state.h"
 #include "screens/main_screen/contact_list_model.h"
 #include "screens/main_screen/main_screen_subtitle.h"
-#include "screens/main_screen/received_packet_handler.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 #include "widgets/custom_search_bar_controller.h"
@@ -30,21 +27,14 @@
 #include <memory>
 #include <optional>
 
-class Connection;
-class MessageSync;
+class RadioSession;
 class WindowService;
 
-// The home screen's state: everything done with the connected radio. At
-// start it shows the data of the radio used last; for each new current
-// connection it runs the connect sequence (identify the radio, open its
-// database, listen to its events, read the battery, set the clock, sync
-// contacts, channels and waiting messages) and keeps the lists of the tabs
-// fed from the current database.
-//
-// Every connection announced gets a generation number, as does the opening
-// of the last radio's database at start: work of an older generation stops
-// at its next step without touching the state, so that a slow first radio
-// can neither become current after a second one nor disconnect it.
+// The home screen's state: the tab bar, the app bar and the lists of the
+// tabs, fed from the current radio's database. What is done with the radio
+// itself (the connect sequence, its events, the syncs, the battery) is the
+// radio session's, which outlives the screen: the state reads it. At start
+// it shows the data of the radio used last.
 class MainScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -107,12 +97,16 @@ class MainScreenState : public QObject {
     Q_PROPERTY(QString channelsEmptyState READ channelsEmptyState NOTIFY changed)
     Q_PROPERTY(bool channelsSyncing READ isChannelsSyncing NOTIFY changed)
 public:
+    // On the application's radio session.
     explicit MainScreenState(QObject *parent = nullptr);
+    explicit MainScreenState(RadioSession &session, QObject *parent = nullptr);
     ~MainScreenState() override;
 
-    // Screen start: opens the last radio's database, starts the battery
-    // timer, follows the connection and the contact-list preferences.
+    // Screen start: starts the session (which opens the last radio's
+    // database), follows it and the contact-list preferences.
     Q_INVOKABLE void start();
+
+    RadioSession &session() { return _session; }
 
     // The app bar: toggles the voltage in place of the percentage.
     Q_INVOKABLE void toggleVoltage();
@@ -209,10 +203,6 @@ public:
     // A tap on a channel row: its conversation.
     Q_INVOKABLE void openChannel(int channelIdx);
 
-    // The request layer's syncs with their progress in the app bar.
-    OwnedTask<void> syncContacts();
-    OwnedTask<void> syncChannels();
-
     // ---- Tabs and the back action.
     int selectedTab() const { return _selectedTab; }
     void setSelectedTab(int tab);
@@ -251,9 +241,6 @@ public:
     // Not owned; the application's own by default.
     void setWindowService(WindowService *service) { _windowService = service; }
 
-    // Reads the battery of the connected radio; keeps the last values on failure.
-    OwnedTask<void> updateBatteryPercentage();
-
     // ---- What the tabs show.
     const QList<Contact> &contacts() const { return _contacts; }
     // Without the slots that hold no channel.
@@ -268,22 +255,22 @@ public:
     // Conversations plus channels with a stored message.
     int chatsCount() const;
 
-    // ---- The radio.
-    const std::optional<SelfInfoResponse> &selfInfo() const { return _selfInfo; }
-    int maxChannels() const { return _maxChannels; }
+    // ---- The radio, as the session knows it.
+    const std::optional<SelfInfoResponse> &selfInfo() const;
+    int maxChannels() const;
     bool isConnected() const;
-    bool isSelfInfoKnown() const { return _selfInfo.has_value(); }
-    std::optional<double> batteryVoltage() const { return _batteryVoltage; }
-    std::optional<int> batteryPercentage() const { return _batteryPercentage; }
-    int batteryPercentageOrMinusOne() const { return _batteryPercentage.value_or(-1); }
+    bool isSelfInfoKnown() const { return selfInfo().has_value(); }
+    std::optional<double> batteryVoltage() const;
+    std::optional<int> batteryPercentage() const;
+    int batteryPercentageOrMinusOne() const { return batteryPercentage().value_or(-1); }
     int batteryBars() const;
     bool showVoltage() const { return _showVoltage; }
 
     // ---- Sync indication.
-    bool isContactsSyncing() const { return _contactsSyncing; }
-    bool isChannelsSyncing() const { return _channelsSyncing; }
-    bool isMessagesSyncing() const { return _messagesSyncing; }
-    bool isSyncing() const { return _contactsSyncing || _channelsSyncing || _messagesSyncing; }
+    bool isContactsSyncing() const;
+    bool isChannelsSyncing() const;
+    bool isMessagesSyncing() const;
+    bool isSyncing() const { return isContactsSyncing() || isChannelsSyncing() || isMessagesSyncing(); }
     QString subtitle() const;
 
     // Conversations with unread messages, plus channels with unread messages
@@ -298,16 +285,6 @@ public:
     bool isPullToRefreshEnabled() const { return _pullToRefresh; }
     bool isShowPublicKeyEnabled() const { return _showPublicKey; }
 
-    // ---- Injectable timing (tests and the probe).
-    void setBatteryInterval(std::chrono::milliseconds interval);
-    void setUsbSettleDelay(std::chrono::milliseconds delay) { _usbSettleDelay = delay; }
-    void setSelfInfoTimeout(std::chrono::milliseconds timeout) { _selfInfoTimeout = timeout; }
-    void setReceivedPacketDelay(std::chrono::milliseconds delay) { _packets.inboundDelay = delay; }
-    // Each completed step of every connect sequence, as the probe prints them.
-    void setStepObserver(ConnectSequence::StepObserver observer) { _stepObserver = std::move(observer); }
-    // Generation of the latest connection announcement.
-    quint64 connectGeneration() const { return _generation; }
-
 Q_SIGNALS:
     // Any value shown changed (the screen rebuilds).
     void changed();
@@ -315,7 +292,7 @@ Q_SIGNALS:
     // The chats tab's filter, search or rows changed, or the connection.
     void chatsEmptyStateChanged();
     void unreadChatsCountChanged(int count);
-    // A connect sequence has finished, or stopped (superseded or failed).
+    // The session's connect sequence has finished, or stopped (superseded or failed).
     void connectSequenceFinished(quint64 generation, bool completed);
     void contactsChanged();
     void channelsChanged();
@@ -324,23 +301,11 @@ Q_SIGNALS:
     void unreadCountsChanged();
 
 private:
-    OwnedTask<void> initCurrentDatabase();
     OwnedTask<void> loadPreferences();
-    void onConnectionChanged(Connection *connection);
-    void onConnectionStateChanged(bool connected);
+    // A new connection: what was shown of the previous radio goes.
     void reset();
     void cancelDatabaseSubscriptions();
     void initDatabaseSubscriptions();
-    OwnedTask<void> runConnectSequence(Connection *connection, quint64 generation);
-    std::shared_ptr<ConnectSequence> makeSequence(quint64 generation);
-    void onIdentified(const SelfInfoResponse &selfInfo, const DeviceInfoResponse &deviceInfo);
-    OwnedTask<void> checkOnboarding(QByteArray publicKey, quint64 generation);
-    void onStep(const QString &step, const ConnectSequence::StepOutcome &outcome);
-    void subscribeToEvents(Connection &connection);
-    void setBattery(int milliVolts);
-    OwnedTask<void> onSelfInfo(SelfInfoResponse selfInfo);
-    OwnedTask<void> syncMessagesOnPush();
-    void setWindowTitle(const std::optional<QString> &radioName);
     MainScreenSubtitle::Inputs subtitleInputs() const;
     // Emits changed(), and the subtitle and badge when they changed.
     void rebuild();
@@ -365,9 +330,7 @@ private:
     template <typename Screen> void openDeclared();
     OwnedTask<void> sendAdvert(bool flood);
 
-    quint64 _generation = 0;
-    std::optional<SelfInfoResponse> _selfInfo;
-    int _maxChannels = 0;
+    RadioSession &_session;
 
     std::shared_ptr<Database> _database;
     std::unique_ptr<WatchedQuery<QList<Conversation>>> _conversationsWatch;
@@ -389,17 +352,7 @@ private:
     QHash<QString, int64_t> _unreadContactCounts;
     QHash<QString, int64_t> _unreadChannelCounts;
 
-    bool _contactsSyncing = false;
-    bool _channelsSyncing = false;
-    bool _messagesSyncing = false;
-    int _contactsTotal = 0;
-    int _contactsReceived = 0;
-    int _channelsRead = 0;
-
-    std::optional<double> _batteryVoltage;
-    std::optional<int> _batteryPercentage;
     bool _showVoltage = false;
-    QTimer _batteryTimer;
 
     bool _developerMode = false;
     QString _contactsOrder = QStringLiteral("heard-recently");
@@ -407,13 +360,6 @@ private:
     QStringList _contactsFilter;
     bool _pullToRefresh = true;
     bool _showPublicKey = true;
-
-    std::chrono::milliseconds _usbSettleDelay{2000};
-    std::chrono::milliseconds _selfInfoTimeout{15000};
-    ConnectSequence::StepObserver _stepObserver;
-    ReceivedPacketHandler _packets;
-    // Shared with the syncs it runs, which may outlive the screen.
-    std::shared_ptr<MessageSync> _messageSync;
 
     ChatListModel _chatList;
     ChatsTabState _chatsTab{&_chatList};

@@ -5,6 +5,7 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "manager/radio_session.h"
 #include "manager/request_manager.h"
 #include "preferences.h"
 #include "r.h"
@@ -98,40 +99,7 @@ void MainScreenState::chooseContactsFilter(const QString &value) {
 
 void MainScreenState::refreshContacts() {
     if (_contactSelectionMode) return;
-    _tasks.start(syncContacts());
-}
-
-OwnedTask<void> MainScreenState::syncContacts() {
-    _contactsSyncing = true;
-    _contactsTotal = _contactsReceived = 0;
-    rebuild();
-    const QPointer<MainScreenState> guard(this);
-    co_await call([&] {
-        return RequestManager::syncContacts([guard](int total, int received) {
-            if (!guard) return;
-            guard->_contactsTotal = total;
-            guard->_contactsReceived = received;
-            guard->rebuild();
-        });
-    });
-    _contactsSyncing = false;
-    rebuild();
-}
-
-OwnedTask<void> MainScreenState::syncChannels() {
-    _channelsSyncing = true;
-    _channelsRead = 0;
-    rebuild();
-    const QPointer<MainScreenState> guard(this);
-    co_await call([&] {
-        return RequestManager::syncChannels([guard](int received) {
-            if (!guard) return;
-            guard->_channelsRead = received;
-            guard->rebuild();
-        });
-    });
-    _channelsSyncing = false;
-    rebuild();
+    _session.refreshContacts();
 }
 
 std::optional<Contact> MainScreenState::findContact(const QString &publicKeyHex) const {
@@ -338,7 +306,7 @@ void MainScreenState::setChannelsOrder(const QString &order) {
         [order]() -> OwnedTask<void> { co_await call([&] { return Preferences::orderChannelsBy().set(order); }); });
 }
 
-void MainScreenState::refreshChannels() { _tasks.start(syncChannels()); }
+void MainScreenState::refreshChannels() { _session.refreshChannels(); }
 
 void MainScreenState::openChannel(int channelIdx) {
     for (const Channel &channel : std::as_const(_channels)) {

@@ -4,11 +4,7 @@
 #include "r.h"
 #include "utils/hex_util.h"
 
-const ScreenRegistration &SetupScreenState::registration = ScreenRegistry::add<SetupScreenState>("SetupScreen");
-
-QVariantMap SetupScreenState::routeArguments(const Args &args) {
-    return {{QStringLiteral("publicKey"), HexUtil::bytesToHex(args.publicKey)}};
-}
+const ScreenRegistration &SetupScreenState::registration = ScreenRegistry::add<SetupScreenState>();
 
 SetupScreenState::SetupScreenState(Args args, QObject *parent)
     : ScreenState(parent), _publicKey(std::move(args.publicKey)) {

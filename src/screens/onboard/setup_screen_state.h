@@ -2,6 +2,7 @@
 
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
+#include "utils/setup_screen.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,14 +26,11 @@ class SetupScreenState : public ScreenState {
     // first shown and kept from then on.
     Q_PROPERTY(int shownPages READ shownPages NOTIFY currentIndexChanged)
 public:
-    struct Args {
-        // The radio's 32-byte public key; empty when opened without one.
-        QByteArray publicKey;
-    };
-    using Result = void;
+    using Screen = SetupScreen;
+    using Args = SetupScreen::Args;
+    using Result = SetupScreen::Result;
     static const ScreenRegistration &registration;
-    // The opening as hosts that print it show it: the key in lowercase hex.
-    static QVariantMap routeArguments(const Args &args);
+    static QVariantMap routeArguments(const Args &args) { return SetupScreen::routeArguments(args); }
 
     static constexpr int pageCount = 4;
 

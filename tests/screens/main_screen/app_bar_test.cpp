@@ -1,6 +1,6 @@
 #include "main_screen_fixture.h"
 
-#include "screens/main_screen/battery_level.h"
+#include "manager/battery_level.h"
 #include "screens/main_screen/main_screen_subtitle.h"
 
 using namespace std::chrono_literals;
@@ -105,7 +105,7 @@ TEST_F(MainScreenTest, TheBatteryTimerRereadsTheBattery) {
     connectAndSync();
     EXPECT_EQ(state->batteryPercentage(), 50);
     radio.setReplies(20, {FakeRadioFrames::error(1)});
-    state->setBatteryInterval(10ms);
+    session->setBatteryInterval(10ms);
     ASSERT_TRUE(runUntil([&] { return radio.receivedFrames(20).size() >= 3; }));
     EXPECT_EQ(state->batteryPercentage(), 50);
     radio.resetHandler(20);

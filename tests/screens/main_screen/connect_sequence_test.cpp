@@ -104,7 +104,7 @@ TEST_F(MainScreenTest, AnOnboardedRadioOnOlderFirmwareGetsNoSetupAndNoFloodScope
 TEST_F(MainScreenTest, ARadioThatCannotBeIdentifiedShowsTheFailureAndIsDisconnected) {
     radio.ignore(1);
     startState();
-    state->setSelfInfoTimeout(500ms);
+    session->setSelfInfoTimeout(500ms);
     connectAndSync();
 
     EXPECT_EQ(finished.back(), std::make_pair(quint64(1), false));
@@ -127,7 +127,7 @@ TEST_F(MainScreenTest, ASecondRadioSupersedesTheFirstSequence) {
     second.state().name = QStringLiteral("Second");
     radio.ignore(1);
     startState();
-    state->setSelfInfoTimeout(10s);
+    session->setSelfInfoTimeout(10s);
     TCPConnection &first = connectTo(radio);
     ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(1).isEmpty(); }));
 
@@ -171,7 +171,7 @@ TEST_F(MainScreenTest, AUsbRadioIsAskedOnlyAfterItsSettleDelay) {
     UsbSerialConnection usb(QStringLiteral("ttyUSB0"), driver);
     await(usb.connect());
     startState();
-    state->setUsbSettleDelay(400ms);
+    session->setUsbSettleDelay(400ms);
     // Seen at the latest when it happens, never earlier: a slow machine only
     // makes the first write look later.
     QElapsedTimer sinceCurrent;
@@ -180,7 +180,7 @@ TEST_F(MainScreenTest, AUsbRadioIsAskedOnlyAfterItsSettleDelay) {
     ASSERT_TRUE(runUntil([&] { return !line->written().isEmpty(); }, 20s));
     // A coarse timer may fire up to 5% early.
     EXPECT_GE(sinceCurrent.elapsed(), 380);
-    EXPECT_EQ(state->connectGeneration(), 1u);
+    EXPECT_EQ(session->connectGeneration(), 1u);
     // The first frame is the device query.
     EXPECT_EQ(line->written().at(3), char(22));
     ConnectionManager::setCurrentConnection(nullptr);

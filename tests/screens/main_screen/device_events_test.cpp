@@ -2,7 +2,7 @@
 
 #include "app/web_title_controller.h"
 #include "manager/ack_code_manager.h"
-#include "screens/main_screen/main_screen_device_events.h"
+#include "manager/radio_device_events.h"
 
 using namespace std::chrono_literals;
 using testing_support::await;

@@ -36,6 +36,7 @@ void MainScreenTest::SetUp() {
 
 void MainScreenTest::TearDown() {
     state.reset();
+    session.reset();
     ConnectionManager::resetForTesting();
     for (auto &connection : connections)
         await(connection->disconnect());
@@ -47,13 +48,16 @@ void MainScreenTest::TearDown() {
 }
 
 MainScreenState &MainScreenTest::startState() {
-    state = std::make_unique<MainScreenState>();
-    state->setSelfInfoTimeout(testing_support::answeredTimeouts().radioDefault);
-    state->setReceivedPacketDelay(std::chrono::milliseconds(0));
+    if (!session) {
+        session = std::make_unique<RadioSession>();
+        session->setSelfInfoTimeout(testing_support::answeredTimeouts().radioDefault);
+        session->setReceivedPacketDelay(std::chrono::milliseconds(0));
+        QObject::connect(session.get(), &RadioSession::connectSequenceFinished,
+                         [this](quint64 generation, bool completed) { finished.emplace_back(generation, completed); });
+    }
+    state = std::make_unique<MainScreenState>(*session);
     QObject::connect(state.get(), &MainScreenState::subtitleChanged,
                      [this](const QString &subtitle) { subtitles << subtitle; });
-    QObject::connect(state.get(), &MainScreenState::connectSequenceFinished,
-                     [this](quint64 generation, bool completed) { finished.emplace_back(generation, completed); });
     state->start();
     return *state;
 }
@@ -82,8 +86,8 @@ bool MainScreenTest::waitForSequence(quint64 generation) {
 void MainScreenTest::connectAndSync() {
     if (!state) startState();
     connectTo(radio);
-    ASSERT_TRUE(testing_support::runUntil([&] { return state->connectGeneration() > 0; }, std::chrono::seconds(20)));
-    ASSERT_TRUE(waitForSequence(state->connectGeneration()));
+    ASSERT_TRUE(testing_support::runUntil([&] { return session->connectGeneration() > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitForSequence(session->connectGeneration()));
 }
 
 QStringList MainScreenTest::column(const QString &table, const QString &name) {

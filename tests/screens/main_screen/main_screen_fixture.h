@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "manager/radio_session.h"
 #include "notifications/notification_service.h"
 #include "screens/main_screen/main_screen_state.h"
 #include "support/answered_timeouts.h"
@@ -37,15 +38,16 @@ public:
     QCoro::Task<QList<ActiveNotification>> activeNotifications() override;
 };
 
-// The main screen's state with its own preferences and database folder, the
+// The main screen's state and its radio session with their own preferences and database folder, the
 // fake radio on loopback, and recording dialogs, navigation and notifications.
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A started state (the screen shown). It waits for the radio's identity
-    // as long as the requests do (see answeredTimeouts).
+    // A started state (the screen shown) on the test's radio session, made
+    // with the first state: the session waits for the radio's identity as
+    // long as the requests do (see answeredTimeouts).
     MainScreenState &startState();
     // Connects to `radio` and makes the link current (announced).
     TCPConnection &connectTo(FakeRadio &radio, const RequestTimeouts &timeouts = testing_support::answeredTimeouts());
@@ -65,6 +67,8 @@ protected:
     RecordingDialogPresenter dialogs;
     RecordingNavigatorHost navigator;
     RecordingNotificationService *notifications = nullptr;
+    // Outlives the states made on it.
+    std::unique_ptr<RadioSession> session;
     std::unique_ptr<MainScreenState> state;
     // Every subtitle shown, in order.
     QStringList subtitles;

@@ -499,7 +499,7 @@ TEST_F(MainScreenViewTest, TheSetupOpenedOnAFirstConnectionRecordsTheRadioOnce) 
               QStringList{HexUtil::bytesToHex(radio.state().publicKey)});
 
     connectTo(radio);
-    ASSERT_TRUE(runUntil([&] { return state->connectGeneration() == 2; }, kGiveUp));
+    ASSERT_TRUE(runUntil([&] { return session->connectGeneration() == 2; }, kGiveUp));
     ASSERT_TRUE(waitForSequence(2));
     EXPECT_EQ(finished.back(), std::make_pair(quint64(2), true));
     EXPECT_EQ(navigator.pushed.size(), 1u);

@@ -83,6 +83,19 @@ TEST_F(MainScreenMessageSyncTest, MessagesAnnouncedWhileConnectedNotifyOneByOne)
     EXPECT_FALSE(state->isMessagesSyncing());
 }
 
+// The radio session outlives the main screen: a message announced after the
+// screen has gone is still fetched, stored and announced.
+TEST_F(MainScreenMessageSyncTest, MessagesAnnouncedAfterTheScreenHasGoneAreStillSynced) {
+    connectAndSync();
+    state.reset();
+    radio.state().waitingMessages = {fromAlice(QStringLiteral("still there?"), 10)};
+    radio.send(FakeRadioFrames::messageWaiting());
+    ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
+    EXPECT_EQ(notifications->shown.back().body, "still there?");
+    EXPECT_EQ(column("contact_messages", "text"), QStringList({"still there?"}));
+    EXPECT_FALSE(session->isMessagesSyncing());
+}
+
 // A radio that stops answering in the middle of the queue: the sync ends
 // after the time-out with what it fetched, and the flag clears.
 TEST_F(MainScreenMessageSyncTest, ARadioFallingSilentEndsTheSync) {

@@ -1,4 +1,4 @@
-#include "screens/main_screen/main_screen_device_events.h"
+#include "manager/radio_device_events.h"
 
 #include "database/rows/contact.h"
 #include "manager/connection_manager.h"
@@ -26,7 +26,7 @@ OwnedTask<std::optional<AdvertPath>> advertPathOf(QByteArray publicKey) {
 
 } // namespace
 
-ContactResponse MainScreenDeviceEvents::radioRecordOf(const Contact &contact) {
+ContactResponse RadioDeviceEvents::radioRecordOf(const Contact &contact) {
     ContactResponse record;
     record.publicKey = contact.publicKey;
     record.type = uint8_t(contact.type);
@@ -41,7 +41,7 @@ ContactResponse MainScreenDeviceEvents::radioRecordOf(const Contact &contact) {
     return record;
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onAdvert(AdvertPush push) {
+OwnedTask<void> RadioDeviceEvents::onAdvert(AdvertPush push) {
     const std::optional<AdvertPath> path = co_await advertPathOf(push.publicKey);
     auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;
@@ -63,7 +63,7 @@ OwnedTask<void> MainScreenDeviceEvents::onAdvert(AdvertPush push) {
                                                                                          int(after->type));
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onNewAdvert(ContactResponse contact) {
+OwnedTask<void> RadioDeviceEvents::onNewAdvert(ContactResponse contact) {
     auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;
     const std::optional<DiscoveredContact> before = co_await database->getDiscoveredContact(contact.publicKey);
@@ -79,20 +79,20 @@ OwnedTask<void> MainScreenDeviceEvents::onNewAdvert(ContactResponse contact) {
         co_await NotificationManager::instance().showNotificationForNewContactDiscovered(contact.advName, contact.type);
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onContactDeleted(ContactDeletedPush push) {
+OwnedTask<void> RadioDeviceEvents::onContactDeleted(ContactDeletedPush push) {
     const auto database = DatabaseManager::currentDatabase();
     if (database) co_await database->deleteContactByPublicKey(push.publicKey);
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onContactsFull() {
+OwnedTask<void> RadioDeviceEvents::onContactsFull() {
     co_await NotificationManager::instance().showNotificationForContactsFull();
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onPathUpdated(PathUpdatedPush push) {
+OwnedTask<void> RadioDeviceEvents::onPathUpdated(PathUpdatedPush push) {
     co_await RequestManager::syncContact(push.publicKey);
 }
 
-OwnedTask<void> MainScreenDeviceEvents::onSendConfirmed(SendConfirmedPush push) {
+OwnedTask<void> RadioDeviceEvents::onSendConfirmed(SendConfirmedPush push) {
     const auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;
     try {

@@ -1,9 +1,10 @@
-#include "screens/main_screen/received_packet_handler.h"
+#include "manager/received_packet_handler.h"
 
 #include "logging/rx_memory_logger.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
+#include "utils/channel_util.h"
 #include "utils/result_dropped.h"
 #include "utils/task_owner.h"
 #include "utils/transport_key_util.h"
@@ -51,7 +52,10 @@ OwnedTask<void> ReceivedPacketHandler::onLogRxData(LogRxDataPush push) {
             break;
         }
         case Packet::payloadTypeGroupText: {
-            const QList<Channel> known = channels ? channels() : QList<Channel>();
+            const auto database = DatabaseManager::currentDatabase();
+            if (!database) co_return;
+            QList<Channel> known = co_await database->getChannels();
+            known.removeIf([](const Channel &channel) { return ChannelUtil::isUnusedDatabaseChannel(channel); });
             const std::optional<DecryptedGroupTextPayload> payload =
                 DecryptedGroupTextPayload::fromPacket(known, *packet);
             if (!payload) co_return;

@@ -1,4 +1,4 @@
-#include "screens/main_screen/battery_level.h"
+#include "manager/battery_level.h"
 
 #include <cmath>
 

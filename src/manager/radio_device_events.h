@@ -7,13 +7,13 @@
 #include "packets/send_confirmed_push.h"
 #include "utils/owned_task.h"
 
-// What the main screen does with the radio's unsolicited events about its
+// What the radio session does with the radio's unsolicited events about its
 // contacts and sent messages: keeps the current database in step and shows
 // the notifications they call for. Every store step is skipped while no
 // database is current; every failure ends that event's work quietly.
-class MainScreenDeviceEvents {
+class RadioDeviceEvents {
 public:
-    MainScreenDeviceEvents() = delete;
+    RadioDeviceEvents() = delete;
 
     // An advert of one of the radio's contacts: refreshes the contact,
     // records the advert (with the path it came by, when the radio tells it)

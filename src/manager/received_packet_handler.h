@@ -11,16 +11,14 @@
 #include <chrono>
 #include <functional>
 
-// What the main screen learns from the packets the radio reports hearing:
+// What the radio session learns from the packets the radio reports hearing:
 // each goes to the received-packet log; acknowledgements heard mark their
 // direct message delivered (when the preference allows it); group texts of
-// the stored channels count the repeats of the own messages and, a moment
+// the channels stored at the time count the repeats of the own messages and, a moment
 // later, record the paths and regions by which incoming messages came.
 // Failures end the work for that packet without a word.
 class ReceivedPacketHandler {
 public:
-    // The channels whose secrets may open a group text (the main screen's list).
-    std::function<QList<Channel>()> channels;
     // How long after hearing a group text its incoming message is looked up
     // (by then the message sync has usually stored it).
     std::chrono::milliseconds inboundDelay{3000};
