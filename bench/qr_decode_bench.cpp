@@ -2,7 +2,7 @@
 // code (target below 30 ms a frame), and the GUI thread while frames arrive
 // 30 times a second (target: never blocked above 16 ms).
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
-#include "screens/qr_code_scanner_screen/qr_image_decoder.h"
+#include "utils/qr_image_decoder.h"
 #include "widgets/custom_qr_image_view.h"
 
 #include "bench_support.h"

@@ -1,9 +1,9 @@
 #include "probe/cli_reply_command.h"
 
 #include "exceptions/custom_exception.h"
+#include "objects/neighbours_reply.h"
+#include "objects/radio_settings_reply.h"
 #include "probe/probe_output.h"
-#include "screens/remote/neighbours_reply.h"
-#include "screens/remote/radio_settings_reply.h"
 
 namespace cli_reply_command {
 namespace {

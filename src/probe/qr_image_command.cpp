@@ -2,8 +2,8 @@
 
 #include "exceptions/custom_exception.h"
 #include "probe/probe_output.h"
-#include "screens/qr_code_scanner_screen/qr_image_decoder.h"
 #include "utils/hex_util.h"
+#include "utils/qr_image_decoder.h"
 
 int runQrImageCommand(const QStringList &args) {
     if (args.size() != 1) return probeUsage(qrImageCommand);

@@ -3,11 +3,11 @@
 #include "exceptions/custom_exception.h"
 #include "screens/qr_code_scanner_screen/camera_qr_frame_source.h"
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
-#include "screens/qr_code_scanner_screen/qr_image_decoder.h"
 #include "services/file_picker_service.h"
 #include "services/service_locator.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
+#include "utils/qr_image_decoder.h"
 #include "utils/result_dropped.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/qr_code_scanner_screen/qr_code.h"
+#include "utils/qr_code.h"
 #include "utils/task_owner.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
 
-#include "screens/qr_code_scanner_screen/qr_image_decoder.h"
+#include "utils/qr_image_decoder.h"
 
 QrFrameDecoder::QrFrameDecoder(QObject *parent) : QObject(parent) { _pool.setMaxThreadCount(1); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/qr_code_scanner_screen/qr_code.h"
 #include "screens/qr_code_scanner_screen/qr_frame.h"
+#include "utils/qr_code.h"
 
 #include <QObject>
 #include <QThreadPool>

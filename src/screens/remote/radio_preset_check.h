@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/remote/radio_settings_reply.h"
+#include "objects/radio_settings_reply.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "objects/neighbours_reply.h"
 #include "r.h"
 #include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/level_gate.h"
-#include "screens/remote/neighbours_reply.h"
 #include "screens/remote/remote_screen_arguments.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"

@@ -3,7 +3,7 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "r.h"
-#include "screens/remote/status_row_presenter.h"
+#include "utils/status_row_presenter.h"
 
 RoomStatusTabState::RoomStatusTabState(QObject *parent) : StatusTabState(parent) {}
 

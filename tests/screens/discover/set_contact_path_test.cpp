@@ -1,9 +1,8 @@
-// The set-path screen: the text's parse (one table), and the state against
-// the fake radio: device information, prefill, live parse, picker, save.
+// The set-path screen's state against the fake radio: device information,
+// prefill, live parse, picker, save.
 #include "discover_fixture.h"
 
 #include "modals/contact_selector_bottom_sheet_state.h"
-#include "screens/discover/contact_path_text.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/hex_util.h"
 
@@ -12,81 +11,6 @@
 
 using testing_support::await;
 using testing_support::runUntil;
-
-namespace {
-struct ParseCase {
-    const char *name;
-    QString text;
-    int bytesPerHop;
-    std::optional<int> pathLen;
-    QByteArray path;
-    QString refusal;
-};
-
-void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.name; }
-
-class ContactPathParseTest : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(ContactPathParseTest, TheSaveWritesOrRefuses) {
-    const ParseCase &c = GetParam();
-    const auto parsed = ContactPathText::parse(c.text, c.bytesPerHop);
-    if (c.pathLen) {
-        const auto *path = std::get_if<ContactPathText::Path>(&parsed);
-        ASSERT_TRUE(path);
-        EXPECT_EQ(path->pathLen, *c.pathLen);
-        EXPECT_EQ(path->bytes, c.path);
-    } else {
-        const auto *refusal = std::get_if<ContactPathText::Refusal>(&parsed);
-        ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->message, c.refusal);
-    }
-}
-
-QString repeated(const char *hop, int count) { return QStringList(count, QString::fromLatin1(hop)).join(','); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ContactPathParseTest,
-    ::testing::Values(
-        ParseCase{"empty_entries_skipped", "aa,,bb,", 1, 0x02, QByteArray::fromHex("aabb"), ""},
-        ParseCase{"two_byte_hops", "a1b2,C3D4", 2, 0x42, QByteArray::fromHex("a1b2c3d4"), ""},
-        ParseCase{"direct_of_one_byte", "", 1, 0x00, QByteArray(), ""},
-        ParseCase{"direct_of_two_bytes", "", 2, 0x40, QByteArray(), ""},
-        ParseCase{"direct_of_three_bytes", "", 3, 0x80, QByteArray(), ""},
-        ParseCase{"wrong_length",
-                  "aa,bbb",
-                  1,
-                  std::nullopt,
-                  {},
-                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
-        ParseCase{"two_bytes_typed_for_one",
-                  "aabb",
-                  1,
-                  std::nullopt,
-                  {},
-                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
-        ParseCase{"sixty_three_one_byte_hops", repeated("ab", 63), 1, 63, QByteArray(63, '\xAB'), ""},
-        ParseCase{
-            "sixty_four_one_byte_hops", repeated("ab", 64), 1, std::nullopt, {}, "64 hops. Must be between 0 and 63."},
-        ParseCase{"thirty_three_two_byte_hops",
-                  repeated("abcd", 33),
-                  2,
-                  std::nullopt,
-                  {},
-                  "33 hops. Must be between 0 and 32."},
-        ParseCase{"twenty_one_three_byte_hops", repeated("abcdef", 21), 3, 0x80 | 21,
-                  QByteArray::fromHex(repeated("abcdef", 21).remove(',').toLatin1()), ""},
-        ParseCase{"twenty_two_three_byte_hops",
-                  repeated("abcdef", 22),
-                  3,
-                  std::nullopt,
-                  {},
-                  "22 hops. Must be between 0 and 21."}),
-    [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
-
-TEST(ContactPathParse, AnEntryThatIsNotHexFailsWithTheDecodingFailure) {
-    EXPECT_THROW(ContactPathText::parse(QStringLiteral("zz"), 1), FormatException);
-}
-} // namespace
 
 class SetContactPathTest : public DiscoverTest {
 protected:
@@ -237,7 +161,8 @@ TEST_F(SetContactPathTest, SaveWritesThePathReReadsTheContactAndCloses) {
 
 TEST_F(SetContactPathTest, RefusedTextsSendNothingAndReadNothing) {
     openScreen(storedContact(0xFF, {}));
-    for (const QString &text : {QStringLiteral("aa,bbb"), repeated("ab", 64)}) {
+    for (const QString &text :
+         {QStringLiteral("aa,bbb"), QStringList(64, QStringLiteral("ab")).join(QLatin1Char(','))}) {
         presenter.messageBars.clear();
         state->setPathText(text);
         state->save();

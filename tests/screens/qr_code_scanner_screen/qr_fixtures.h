@@ -2,18 +2,9 @@
 
 #include "screens/qr_code_scanner_screen/qr_frame_source.h"
 
-#include <QByteArray>
+#include "support/qr_pictures.h"
+
 #include <QImage>
-#include <QList>
-#include <QStringList>
-
-namespace qr_fixtures {
-
-// A grey picture of `width` × `height` with the QR code of each of `payloads`
-// side by side, eight pixels a module; an empty list gives a blank picture.
-QImage picture(const QList<QByteArray> &payloads, int width = 1280, int height = 720);
-
-} // namespace qr_fixtures
 
 // Frames on demand, and whether the scanner started and stopped it.
 class FakeQrFrameSource : public QrFrameSource {

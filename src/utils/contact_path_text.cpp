@@ -1,4 +1,4 @@
-#include "screens/discover/contact_path_text.h"
+#include "utils/contact_path_text.h"
 
 #include "r.h"
 #include "trellune/trellune_path.h"

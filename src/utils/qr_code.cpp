@@ -1,4 +1,4 @@
-#include "screens/qr_code_scanner_screen/qr_code.h"
+#include "utils/qr_code.h"
 
 #include <QStringDecoder>
 

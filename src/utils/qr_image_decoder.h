@@ -1,9 +1,11 @@
 #pragma once
 
-#include "screens/qr_code_scanner_screen/qr_code.h"
+#include "utils/qr_code.h"
 
-#include <QImage>
 #include <QString>
+
+// Only the decoder's source sees the image classes of the GUI module.
+class QImage;
 
 // Finds the QR codes in a picture with zbar (QR codes only, their bytes as
 // they are). Pure and thread-safe: every call makes its own scanner.

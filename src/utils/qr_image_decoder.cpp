@@ -1,4 +1,4 @@
-#include "screens/qr_code_scanner_screen/qr_image_decoder.h"
+#include "utils/qr_image_decoder.h"
 
 #include "exceptions/custom_exception.h"
 

@@ -1,4 +1,4 @@
-#include "status_row_presenter.h"
+#include "utils/status_row_presenter.h"
 
 #include "packets/repeater_stats.h"
 #include "packets/room_stats.h"

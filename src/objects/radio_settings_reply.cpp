@@ -1,8 +1,8 @@
-#include "radio_settings_reply.h"
+#include "objects/radio_settings_reply.h"
 
 #include "exceptions/custom_exception.h"
+#include "exceptions/unexpected_response_exception.h"
 #include "r.h"
-#include "screens/remote/unexpected_response_exception.h"
 #include "utils/decimal_util.h"
 
 #include <QStringList>

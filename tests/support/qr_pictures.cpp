@@ -1,4 +1,4 @@
-#include "qr_fixtures.h"
+#include "support/qr_pictures.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "neighbours_reply.h"
+#include "objects/neighbours_reply.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/remote/status_row.h"
+#include "utils/status_row.h"
 
 #include <QList>
 #include <QString>
