@@ -122,16 +122,18 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-// A conversation of channel 0 in the window, unloaded again when it goes.
-struct OpenView : WindowScreen {
-    ChannelMessagesScreenState *state = nullptr;
+// The conversation's state, made as the navigator makes it; a base of the
+// view below, so that it goes after the screen is unloaded.
+struct ConversationState {
+    std::unique_ptr<ChannelMessagesScreenState> state =
+        std::make_unique<ChannelMessagesScreenState>(ChannelMessagesScreenState::Args{.channelIdx = 0});
+};
 
+// A conversation of channel 0 in the window, unloaded again when it goes.
+struct OpenView : ConversationState, WindowScreen {
     OpenView()
         : WindowScreen(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml"), QStringLiteral("messageList"),
-                       {{QStringLiteral("channelIdx"), 0}}) {}
-    void loaded(QQuickItem &root) override {
-        state = qvariant_cast<ChannelMessagesScreenState *>(root.property("conversation"));
-    }
+                       {{QStringLiteral("screenState"), QVariant::fromValue(state.get())}}) {}
 };
 
 void BM_OpenConversation(benchmark::State &state) {
@@ -275,7 +277,7 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
                 view.view, [&] { return jumpedTo.has_value() && view.list->property("placingIndex").toInt() < 0; });
             QObject listening;
             view.load();
-            QObject::connect(view.state, &ChannelMessagesScreenState::positionRequested, &listening,
+            QObject::connect(view.state.get(), &ChannelMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
             placed.waitUntilDrawn();
         }

@@ -85,8 +85,7 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
     PrintingDialogPresenter presenter;
     DialogUtil::setPresenter(&presenter);
     {
-        ChannelMessagesScreenState state;
-        state.open(arguments.channelIdx);
+        ChannelMessagesScreenState state({.channelIdx = arguments.channelIdx});
         co_await waitFor([&state] { return state.isIdle(); });
         // Only the send's own frames are shown.
         const auto tap = connection.on(std::string("tx"), [](const std::any &frame) {

@@ -76,7 +76,7 @@ int runLinkCommand(const QStringList &args) {
     link_command::ProbeNavigatorHost host;
     link_command::ProbeDialogPresenter presenter(host.opened);
     Navigator &navigator = Navigator::instance();
-    for (const char *screen : {"CreateChannelScreen", "CompanionSetupScreen", "AddContactScreen"})
+    for (const char *screen : {"CompanionSetupScreen", "AddContactScreen"})
         navigator.registerScreen(QString::fromLatin1(screen));
     navigator.setHost(&host);
     DialogUtil::setPresenter(&presenter);

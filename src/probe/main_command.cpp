@@ -33,7 +33,7 @@ namespace {
 // printed. A screen opened through its state needs no registration.
 const char *const kScreens[] = {
     "SettingsScreen", "AboutScreen",      "DeveloperMenuScreen", "ToolsScreen",           "InternetMapScreen",
-    "DiscoverScreen", "AddContactScreen", "ContactScreen",       "ContactMessagesScreen", "ChannelMessagesScreen",
+    "DiscoverScreen", "AddContactScreen", "ContactScreen",       "ContactMessagesScreen",
 };
 
 nlohmann::json jsonOf(const QVariant &value) {

@@ -65,8 +65,7 @@ void AppStartUpSteps::registerScreens() {
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
     NavigatorStack::registerScreen(QString::fromLatin1(ContactMessagesScreen::screenName),
                                    QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
-    for (const char *screen : {"ChannelMessagesScreen", "DiscoverScreen", "AddContactScreen", "ViewPathScreen",
-                               "CreateChannelScreen", "ShareChannelScreen"}) {
+    for (const char *screen : {"DiscoverScreen", "AddContactScreen", "ViewPathScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }

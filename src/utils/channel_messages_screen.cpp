@@ -2,9 +2,15 @@
 
 #include "notifications/notification_manager.h"
 #include "utils/navigator.h"
-#include "utils/route.h"
+
+QString ChannelMessagesScreen::path(const Args &args) { return QStringLiteral("/channels/%1").arg(args.channelIdx); }
+
+QVariantMap ChannelMessagesScreen::routeArguments(const Args &args) {
+    return {{QStringLiteral("channelIdx"), args.channelIdx}};
+}
 
 QCoro::Task<void> ChannelMessagesScreen::open(Channel channel) {
     NotificationManager::instance().dismissNotificationsForChannel(channel.id);
-    co_await Navigator::instance().open(Route::channelMessages(channel.channelIdx), Navigator::Push::UnlessOnTop);
+    co_await Navigator::instance().open<ChannelMessagesScreen>({.channelIdx = channel.channelIdx},
+                                                               Navigator::Push::UnlessOnTop);
 }

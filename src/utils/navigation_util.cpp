@@ -9,6 +9,7 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/share_channel_screen.h"
 
 #include <QVariantMap>
 
@@ -113,40 +114,19 @@ QCoro::Task<bool> NavigationUtil::navigateToDeepLink(QString uri) {
 }
 
 QCoro::Task<void> NavigationUtil::goToCreateChannelScreen(QString icon, QString title, CreateChannelOptions options) {
-    QVariantMap arguments{
-        {QStringLiteral("icon"), icon},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("showNameInput"), options.showNameInput},
-        {QStringLiteral("showHelpText"), options.showHelpText},
-        {QStringLiteral("showSecretInput"), options.showSecretInput},
-        {QStringLiteral("generateSecretKey"), options.generateSecretKey},
-        {QStringLiteral("isHashtagChannel"), options.isHashtagChannel},
-        {QStringLiteral("readOnlyName"), options.readOnlyName},
-        {QStringLiteral("readOnlySecret"), options.readOnlySecret},
-        {QStringLiteral("autoCreateChannel"), options.autoCreateChannel},
-    };
-    const auto putIfSet = [&arguments](const QString &key, const auto &value) {
-        if (value) arguments.insert(key, *value);
-    };
-    putIfSet(QStringLiteral("name"), options.name);
-    putIfSet(QStringLiteral("channelSecret"), options.channelSecret);
-    putIfSet(QStringLiteral("regionScope"), options.regionScope);
-    putIfSet(QStringLiteral("subtitle"), options.subtitle);
-    putIfSet(QStringLiteral("helpText"), options.helpText);
-    putIfSet(QStringLiteral("buttonText"), options.buttonText);
-
-    const QVariant result = co_await Navigator::instance().open(QStringLiteral("CreateChannelScreen"), arguments);
-    if (result.metaType() != QMetaType::fromType<Channel>()) co_return;
-    const Channel channel = result.value<Channel>();
+    CreateChannelScreen::Args form = options;
+    form.icon = std::move(icon);
+    form.title = std::move(title);
+    const std::optional<Channel> created = co_await Navigator::instance().open<CreateChannelScreen>(std::move(form));
+    if (!created) co_return;
+    const Channel channel = *created;
     if (options.autoDismissCurrentScreen) Navigator::instance().goBack();
     if (options.showChannelAddedMessage) co_await DialogUtil::showSuccessMessage(channelAddedText());
     if (options.onChannelCreated) {
         options.onChannelCreated(channel);
         co_return;
     }
-    const QVariantMap shareArguments{{QStringLiteral("channel"), QVariant::fromValue(channel)},
-                                     {QStringLiteral("showContinueButton"), true}};
-    co_await Navigator::instance().open(QStringLiteral("ShareChannelScreen"), shareArguments);
+    co_await Navigator::instance().open<ShareChannelScreen>({.channel = channel, .showContinueButton = true});
 }
 
 QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {

@@ -2,6 +2,7 @@
 
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "utils/create_channel_screen.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,24 +20,11 @@ class StringPreference;
 // addresses. Screens are opened by name through the Navigator.
 class NavigationUtil {
 public:
-    // The options of the create-channel form.
-    struct CreateChannelOptions {
-        std::optional<QString> name;
-        std::optional<QByteArray> channelSecret;
-        std::optional<QString> regionScope;
-        std::optional<QString> subtitle;
-        std::optional<QString> helpText;
-        std::optional<QString> buttonText;
-        bool showNameInput = true;
-        bool showHelpText = true;
+    // The create-channel form's arguments (its icon and title are given
+    // apart), and what follows a creation.
+    struct CreateChannelOptions : CreateChannelScreen::Args {
         bool autoDismissCurrentScreen = true;
         bool showChannelAddedMessage = true;
-        bool showSecretInput = false;
-        bool generateSecretKey = false;
-        bool isHashtagChannel = false;
-        bool readOnlyName = false;
-        bool readOnlySecret = false;
-        bool autoCreateChannel = false;
         // Receives the new channel; without it the channel's share screen opens.
         std::function<void(const Channel &)> onChannelCreated;
     };
@@ -47,8 +35,8 @@ public:
     // anything is opened, with a log line that names the kind of link only.
     static QCoro::Task<bool> navigateToDeepLink(QString uri);
 
-    // Pushes the create-channel form and waits for it. The form answers the
-    // new Channel row (as a QVariant) when it created one.
+    // Pushes the create-channel form and waits for it; a channel it created
+    // is followed as the options say.
     static QCoro::Task<void> goToCreateChannelScreen(QString icon, QString title, CreateChannelOptions options);
 
     // The conversation, administration or details screen of the contact, by its type.

@@ -6,12 +6,6 @@ Route Route::screen(const QString &name, QVariantMap arguments) {
     return {name, QLatin1Char('/') + name, std::move(arguments)};
 }
 
-Route Route::channelMessages(qint64 channelIdx) {
-    return {QStringLiteral("ChannelMessagesScreen"),
-            QStringLiteral("/channels/%1").arg(channelIdx),
-            {{QStringLiteral("channelIdx"), channelIdx}}};
-}
-
 Route Route::contactMessages(const QByteArray &publicKey) {
     const QString keyHex = HexUtil::bytesToHex(publicKey);
     return {QStringLiteral("ContactMessagesScreen"),

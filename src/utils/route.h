@@ -16,8 +16,6 @@ struct Route {
     // The screen `name`, told apart by its name alone.
     static Route screen(const QString &name, QVariantMap arguments = {});
 
-    // The messages of the channel in slot `channelIdx`.
-    static Route channelMessages(qint64 channelIdx);
     // The conversation with the contact of `publicKey`.
     static Route contactMessages(const QByteArray &publicKey);
 };

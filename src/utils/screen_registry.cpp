@@ -15,6 +15,8 @@ const ScreenRegistration &ScreenRegistry::add(ScreenRegistration registration) {
     return registrations().insert_or_assign(name, std::move(registration)).first->second;
 }
 
+void ScreenRegistry::remove(const QString &name) { registrations().erase(name); }
+
 const ScreenRegistration *ScreenRegistry::find(const QString &name) {
     const auto found = registrations().find(name);
     return found == registrations().end() ? nullptr : &found->second;

@@ -53,6 +53,11 @@ public:
         return add<State>(Screen::name);
     }
 
+    // Forgets the registration `name`. Only for a stand-in that a test
+    // registered for its own duration: a state's registration is referred to
+    // by its `registration` member as long as the program runs.
+    static void remove(const QString &name);
+
     // The registration named `name`, or nullptr.
     static const ScreenRegistration *find(const QString &name);
     // Every registered screen, by name.

@@ -3,6 +3,7 @@
 #include "manager/request_manager.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
+#include "screens/channels/share_channel_screen_state.h"
 #include "utils/channel_util.h"
 #include "utils/navigator.h"
 #include "utils/owned_task.h"
@@ -10,16 +11,7 @@
 #include "widgets/list_item_presentation.h"
 
 namespace {
-// The application's, not the row's: a row may be rebuilt while the screen is open.
-OwnedTask<void> showScreen(QString name, QVariantMap arguments) {
-    co_await Navigator::instance().open(std::move(name), std::move(arguments));
-}
-
 OwnedTask<void> removeChannel(int channelIdx) { co_await RequestManager::removeChannel(channelIdx); }
-
-void openScreen(const char *name, QVariantMap arguments) {
-    TaskOwner::application().start(showScreen(QString::fromLatin1(name), std::move(arguments)));
-}
 } // namespace
 
 ChannelListItemState::ChannelListItemState(QObject *parent) : QObject(parent) {}
@@ -52,8 +44,7 @@ QString ChannelListItemState::notificationLabel() const {
 }
 
 void ChannelListItemState::share() {
-    openScreen(shareChannelScreenName,
-               {{QStringLiteral("channel"), channel()}, {QStringLiteral("showContinueButton"), false}});
+    Navigator::instance().open<ShareChannelScreenState>({.channel = _channel, .showContinueButton = false});
 }
 
 void ChannelListItemState::openNotificationSettings() {

@@ -24,8 +24,6 @@ class ChannelListItemState : public QObject {
     Q_PROPERTY(QString badge READ badge NOTIFY changed)
     Q_PROPERTY(QString notificationLabel READ notificationLabel NOTIFY changed)
 public:
-    static constexpr const char *shareChannelScreenName = "ShareChannelScreen";
-
     explicit ChannelListItemState(QObject *parent = nullptr);
 
     QVariant channel() const { return QVariant::fromValue(_channel); }

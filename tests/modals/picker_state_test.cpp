@@ -17,6 +17,7 @@
 #include "packets/channel_info_response.h"
 #include "packets/contact_response.h"
 #include "preferences/preference_store.h"
+#include "screens/channels/channel_messages_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
@@ -46,8 +47,7 @@ protected:
         Database::setDocumentsDirectoryOverride(_folder.path());
         await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
         database = DatabaseManager::currentDatabase();
-        for (const char *name :
-             {"ChannelMessagesScreen", "ContactMessagesScreen", "RoomServerLoginScreen", "ContactScreen"})
+        for (const char *name : {"ContactMessagesScreen", "RoomServerLoginScreen", "ContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(name));
     }
     void TearDown() override {
@@ -119,7 +119,7 @@ TEST_F(PickerTest, TheCloseButtonGivesNoChoiceAndAPageAboveIsNeverClosedInItsPla
     auto opened =
         Navigator::instance().open<ContactSelectorBottomSheetState>({.multiSelect = true, .initialTypes = {1}});
     auto &picker = top<ContactSelectorBottomSheetState>();
-    auto above = Navigator::instance().open(QStringLiteral("ChannelMessagesScreen"));
+    auto above = Navigator::instance().open<ChannelMessagesScreenState>({.channelIdx = 1});
     picker.confirm();
     EXPECT_EQ(host.stack.size(), 2u);
     host.closeTop();

@@ -15,6 +15,7 @@
 #include "support/fake_notification_server.h"
 #include "support/log_capture.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/navigator.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(_folder.isValid());
         PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
-        for (const char *screen : {"ContactMessagesScreen", "ChannelMessagesScreen", "DiscoverScreen"})
+        for (const char *screen : {"ContactMessagesScreen", "DiscoverScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         startServer({QStringLiteral("actions"), QStringLiteral("body")});
     }
@@ -93,6 +94,8 @@ protected:
     }
 
     std::unique_ptr<FakeNotificationServer> server;
+    // The conversation's state is the interface's: a stand-in is opened.
+    testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
 
 private:
     QTemporaryDir _folder;

@@ -6,9 +6,13 @@
 #include "support/log_capture.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
+#include "utils/channel_messages_screen.h"
+#include "utils/create_channel_screen.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
+#include "utils/share_channel_screen.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -45,9 +49,8 @@ class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char *screen :
-             {"CreateChannelScreen", "ShareChannelScreen", "ChannelMessagesScreen", "CompanionSetupScreen",
-              "AddContactScreen", "ContactMessagesScreen", "RepeaterLoginScreen", "RoomLoginScreen",
-              "SensorLoginScreen", "ContactScreen", "RoomManagementScreen", "HomeOfTheCaller"}) {
+             {"CompanionSetupScreen", "AddContactScreen", "ContactMessagesScreen", "RepeaterLoginScreen",
+              "RoomLoginScreen", "SensorLoginScreen", "ContactScreen", "RoomManagementScreen", "HomeOfTheCaller"}) {
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
@@ -92,6 +95,10 @@ protected:
 
     RecordingNavigatorHost host;
     RecordingDialogPresenter presenter;
+    // The channel screens' states are the interface's: stand-ins are opened.
+    testing_support::StandInScreenScope<CreateChannelScreen> createChannel;
+    testing_support::StandInScreenScope<ShareChannelScreen> shareChannel;
+    testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
     LogCapture log;
     std::vector<AddedContact> addedContacts;
     QStringList openedUrls;
@@ -370,8 +377,10 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
             open << screen.name;
         EXPECT_EQ(open, c.screensAfter);
         if (!open.isEmpty() && open.back() == "ShareChannelScreen") {
-            EXPECT_EQ(host.stack.back().arguments["channel"].value<Channel>(), created);
-            EXPECT_EQ(host.stack.back().arguments["showContinueButton"], true);
+            const auto *share = testing_support::StandInScreenState<ShareChannelScreen>::of(host.stack.back().state);
+            ASSERT_TRUE(share);
+            EXPECT_EQ(share->args.channel, created);
+            EXPECT_TRUE(share->args.showContinueButton);
             EXPECT_FALSE(task.isReady());
             host.closeTop();
         }

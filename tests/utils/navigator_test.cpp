@@ -3,6 +3,7 @@
 #include "support/log_capture.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
+#include "utils/channel_messages_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,13 @@ protected:
         return open;
     }
 };
+
+// The route a channel's conversation is pushed with.
+Route channelRoute(qint64 channelIdx) {
+    const ChannelMessagesScreen::Args args{.channelIdx = channelIdx};
+    return {QString::fromLatin1(ChannelMessagesScreen::name), ChannelMessagesScreen::path(args),
+            ChannelMessagesScreen::routeArguments(args)};
+}
 } // namespace
 
 TEST_F(NavigatorTest, OpenCompletesWithTheScreensResultWhenItCloses) {
@@ -92,7 +100,7 @@ TEST(RouteTest, ScreensThatShowOneThingCarryItInTheirPath) {
         QString name, path;
         QVariantMap arguments;
     } cases[] = {
-        {Route::channelMessages(3),
+        {channelRoute(3),
          QStringLiteral("ChannelMessagesScreen"),
          QStringLiteral("/channels/3"),
          {{QStringLiteral("channelIdx"), qint64(3)}}},
@@ -126,10 +134,10 @@ TEST_F(NavigatorTest, UnlessOnTopComparesTheWholeRoute) {
         {Route::contactMessages(bob), {alicePath, bobPath}},
         {Route::contactMessages(bob), {alicePath, bobPath}},
         {Route::contactMessages(alice), {alicePath, bobPath, alicePath}},
-        {Route::channelMessages(1), {alicePath, bobPath, alicePath, QStringLiteral("/channels/1")}},
-        {Route::channelMessages(2),
+        {channelRoute(1), {alicePath, bobPath, alicePath, QStringLiteral("/channels/1")}},
+        {channelRoute(2),
          {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
-        {Route::channelMessages(2),
+        {channelRoute(2),
          {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
     };
     std::vector<QCoro::Task<QVariant>> opened;
@@ -146,7 +154,7 @@ TEST_F(NavigatorTest, ClosingANamedScreenClosesTheScreensAboveItToo) {
     auto first = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
     auto contact = Navigator::instance().open(QStringLiteral("ContactScreen"));
     auto second = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
-    auto channel = Navigator::instance().open(Route::channelMessages(4));
+    auto channel = Navigator::instance().open(channelRoute(4));
 
     // The topmost copy closes with the result, the screen above it with none.
     EXPECT_TRUE(Navigator::instance().closeScreen(QStringLiteral("DiscoverScreen"), QStringLiteral("done")));

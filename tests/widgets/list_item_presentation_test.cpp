@@ -4,6 +4,7 @@
 #include "database/rows/contact.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
+#include "screens/channels/share_channel_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
@@ -117,7 +118,6 @@ TEST(ListItemPresentationTest, ChannelSubtitlesAndNotificationChoices) {
 }
 
 TEST(ListItemPresentationTest, TheChannelMenuOpensTheChannelsScreens) {
-    Navigator::instance().registerScreen(QString::fromLatin1(ChannelListItemState::shareChannelScreenName));
     RecordingNavigatorHost host;
     Channel channel;
     channel.channelIdx = 2;
@@ -129,9 +129,10 @@ TEST(ListItemPresentationTest, TheChannelMenuOpensTheChannelsScreens) {
     row.openSettings();
     testing_support::processEvents();
     ASSERT_EQ(host.pushed.size(), 3u);
-    EXPECT_EQ(host.pushed[0].name, QStringLiteral("ShareChannelScreen"));
-    EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("showContinueButton")), QVariant(false));
-    EXPECT_EQ(host.pushed[0].arguments.value(QStringLiteral("channel")).value<Channel>(), channel);
+    const auto *share = qobject_cast<ShareChannelScreenState *>(host.pushed[0].state);
+    ASSERT_TRUE(share);
+    EXPECT_FALSE(share->showContinueButton());
+    EXPECT_EQ(share->channel(), channel);
     const auto *notifications = qobject_cast<ChannelNotificationSettingsScreenState *>(host.pushed[1].state);
     ASSERT_TRUE(notifications);
     EXPECT_EQ(notifications->channel(), channel);

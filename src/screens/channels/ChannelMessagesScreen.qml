@@ -11,48 +11,47 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the channel's slot on the radio.
-    property int channelIdx: -1
-    // The state, for tests.
-    readonly property alias conversation: screenState
+    required property ChannelMessagesScreenState screenState
 
     // The scope popup, built when the title is first tapped.
     property var builtScopeMenu: null
 
     function scopeMenu() {
-        if (!builtScopeMenu)
-            builtScopeMenu = Qt.createComponent("qrc:/Trellune/ChannelScopeMenu.qml").createObject(screen, {
-                "screenState": screenState
-            });
+        if (!builtScopeMenu) {
+            builtScopeMenu = Qt.createComponent("qrc:/Trellune/ChannelScopeMenu.qml").createObject(screen);
+            builtScopeMenu.entryChosen.connect(index => screen.screenState.chooseScopeEntry(index));
+        }
         return builtScopeMenu;
     }
 
     // The screen's name for a screen reader.
-    title: screenState.channelName !== "" ? screenState.channelName : Strings.channel_messages
+    title: screen.screenState.channelName !== "" ? screen.screenState.channelName : Strings.channel_messages
 
-    ChannelMessagesScreenState {
-        id: screenState
+    Connections {
+        target: screen.screenState
 
-        onPositionRequested: (index, atTop) => {
+        function onPositionRequested(index, atTop) {
             messageList.place(index, atTop);
         }
-        onScrollToBottomRequested: {
+        function onScrollToBottomRequested() {
             scrollAnimation.stop();
-            const list = screenState.searching ? searchList : messageList;
+            const list = screen.screenState.searching ? searchList : messageList;
             scrollAnimation.target = list;
             scrollAnimation.to = list.originY + list.contentHeight - list.height;
             scrollAnimation.start();
         }
-        onComposerFocusRequested: composer.focusField()
-        onSearchChanged: {
-            if (!screenState.searching && searchBar.text !== "")
+        function onComposerFocusRequested() {
+            composer.focusField();
+        }
+        function onSearchChanged() {
+            if (!screen.screenState.searching && searchBar.text !== "")
                 searchController.clear();
         }
-        onComposerTextChanged: {
-            if (composer.text !== screenState.composerText)
-                composer.text = screenState.composerText;
+        function onComposerTextChanged() {
+            if (composer.text !== screen.screenState.composerText)
+                composer.text = screen.screenState.composerText;
         }
-        onScopePopupReady: entries => {
+        function onScopePopupReady(entries) {
             const menu = screen.scopeMenu();
             menu.entries = entries;
             menu.popup(titleArea, 0, titleArea.height);
@@ -63,13 +62,11 @@ Page {
         id: searchController
     }
 
-    Component.onCompleted: screenState.open(channelIdx)
-
     // Tells the state where the list shown stands: its distance from the
     // newest message, and from the oldest one loaded.
     function reportEdges(list: ListView) {
-        screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
-        screenState.setDistanceToOldest(list.contentY - list.originY);
+        screen.screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
+        screen.screenState.setDistanceToOldest(list.contentY - list.originY);
     }
 
     header: ToolBar {
@@ -81,16 +78,16 @@ Page {
 
             UnreadChatsBackButton {
                 objectName: "backButton"
-                channelSecret: screenState.channelSecretHex
+                channelSecret: screen.screenState.channelSecretHex
                 // Going back keeps the composer's text as the draft.
-                backAction: () => screenState.goBack()
+                backAction: () => screen.screenState.goBack()
             }
             GradientAvatar {
                 radius: 18
                 backgroundColor: Theme.neutral
-                name: screenState.channelName
+                name: screen.screenState.channelName
                 content: Icon {
-                    name: screenState.channelIcon
+                    name: screen.screenState.channelIcon
                     color: "white"
                     size: 20
                 }
@@ -105,7 +102,7 @@ Page {
 
                 Label {
                     Layout.fillWidth: true
-                    text: screenState.channelName
+                    text: screen.screenState.channelName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 20
@@ -114,22 +111,22 @@ Page {
                 Label {
                     objectName: "scopeLine"
                     Layout.fillWidth: true
-                    text: (screenState.showsRegionLine ? "↱ " : "") + screenState.scopeLine
+                    text: (screen.screenState.showsRegionLine ? "↱ " : "") + screen.screenState.scopeLine
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
                     opacity: 0.8
-                    Accessible.name: screenState.scopeLine
+                    Accessible.name: screen.screenState.scopeLine
                 }
                 // Tapped, the title opens the scope popup.
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: screenState.scopeLine
-                Accessible.onPressAction: screenState.openScopePopup()
-                Keys.onSpacePressed: screenState.openScopePopup()
+                Accessible.name: screen.screenState.scopeLine
+                Accessible.onPressAction: screen.screenState.openScopePopup()
+                Keys.onSpacePressed: screen.screenState.openScopePopup()
 
                 TapHandler {
-                    onTapped: screenState.openScopePopup()
+                    onTapped: screen.screenState.openScopePopup()
                 }
             }
             CustomPopupMenu {
@@ -139,29 +136,29 @@ Page {
                     TextMenuItem {
                         iconName: "search"
                         text: Strings.search
-                        action: () => screenState.startSearch()
+                        action: () => screen.screenState.startSearch()
                     },
                     TextMenuItem {
                         iconName: "share"
                         text: Strings.share
-                        action: () => screenState.openShare()
+                        action: () => screen.screenState.openShare()
                     },
                     TextMenuItem {
                         iconName: "notifications"
                         text: Strings.notifications
-                        subtitle: screenState.notificationSettingText
-                        action: () => screenState.openNotificationSettings()
+                        subtitle: screen.screenState.notificationSettingText
+                        action: () => screen.screenState.openNotificationSettings()
                     },
                     TextMenuItem {
                         iconName: "public"
                         text: Strings.set_region_scope
-                        shown: Screens.exists("RegionSelectorScreen")
-                        action: () => screenState.selectRegionScope()
+                        shown: screen.screenState.regionSelectorShown
+                        action: () => screen.screenState.selectRegionScope()
                     },
                     TextMenuItem {
                         iconName: "settings"
                         text: Strings.channel_settings
-                        action: () => screenState.openChannelSettings()
+                        action: () => screen.screenState.openChannelSettings()
                     }
                 ]
             }
@@ -181,14 +178,14 @@ Page {
             InfoBannerWidget {
                 objectName: "regionBanner"
                 Layout.fillWidth: true
-                visible: screenState.showsRegionBanner
+                visible: screen.screenState.showsRegionBanner
                 text: Strings.only_repeaters_allowing_region_will_forward
-                closeAction: () => screenState.dismissRegionBanner()
+                closeAction: () => screen.screenState.dismissRegionBanner()
             }
 
             MiniInfoBannerWidget {
                 Layout.fillWidth: true
-                visible: screenState.searching
+                visible: screen.screenState.searching
                 text: Strings.tap_a_message_to_jump_to_conversation
             }
 
@@ -199,13 +196,13 @@ Page {
                 objectName: "searchBar"
                 Layout.fillWidth: true
                 Layout.margins: 8
-                visible: screenState.searching
-                label: screenState.searchLabel
+                visible: screen.screenState.searching
+                label: screen.screenState.searchLabel
                 controller: searchController
-                autofocus: screenState.searching
+                autofocus: screen.screenState.searching
                 alwaysShowClear: true
-                onSearchChanged: text => screenState.searchQuery = text
-                onCleared: screenState.clearSearch()
+                onSearchChanged: text => screen.screenState.searchQuery = text
+                onCleared: screen.screenState.clearSearch()
             }
 
             Item {
@@ -221,18 +218,18 @@ Page {
                     spacing: 2
                     // Hidden while searching, with its rows and its place kept
                     // for the search's end.
-                    visible: !screenState.searching
-                    model: screenState.messages
+                    visible: !screen.screenState.searching
+                    model: screen.screenState.messages
                     Accessible.role: Accessible.List
-                    Accessible.name: screenState.channelName
+                    Accessible.name: screen.screenState.channelName
 
                     onContentYChanged: {
-                        if (!screenState.searching)
+                        if (!screen.screenState.searching)
                             screen.reportEdges(messageList);
                     }
                     onOriginYChanged: {
-                        if (!screenState.searching)
-                            screenState.setDistanceToOldest(contentY - originY);
+                        if (!screen.screenState.searching)
+                            screen.screenState.setDistanceToOldest(contentY - originY);
                     }
                     // Shown again as a search ends.
                     onVisibleChanged: {
@@ -272,7 +269,7 @@ Page {
                         NewMessagesDivider {
                             objectName: "newMessagesDivider"
                             Layout.fillWidth: true
-                            visible: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId
+                            visible: !screen.screenState.searching && Number(row.messageId) === screen.screenState.oldestUnreadMessageId
                         }
                         MessagesDateDivider {
                             objectName: "dateDivider"
@@ -285,7 +282,7 @@ Page {
                             objectName: "highlight"
                             Layout.fillWidth: true
                             Layout.preferredHeight: bubble.implicitHeight
-                            isHighlighted: Number(row.messageId) === screenState.highlightedMessageId
+                            isHighlighted: Number(row.messageId) === screen.screenState.highlightedMessageId
 
                             ChannelMessageWidget {
                                 id: bubble
@@ -297,19 +294,19 @@ Page {
                                 message: row.message
                                 showActions: true
                                 initiallyExpanded: false
-                                showHops: screenState.showHops
-                                showPathHashSize: screenState.showPathHashSizes
-                                showRegionScope: screenState.showRegionScopes
+                                showHops: screen.screenState.showHops
+                                showPathHashSize: screen.screenState.showPathHashSizes
+                                showRegionScope: screen.screenState.showRegionScopes
                                 showDetails: false
                                 // While searching a tap ends the search and jumps to the message.
-                                tapAction: screenState.searching ? (() => screenState.tapSearchResult(row.messageId))
+                                tapAction: screen.screenState.searching ? (() => screen.screenState.tapSearchResult(row.messageId))
                                                                  : null
-                                onRetry: screenState.retryMessage(row.messageId)
-                                onViewHeardRepeats: screenState.openHeardRepeats(row.messageId)
-                                onMention: screenState.mention(row.senderName)
-                                onViewHeardVia: screenState.openHeardVia(row.messageId, row.senderName)
-                                onBlockSender: screenState.blockSender(row.messageId)
-                                onDeleteMessage: screenState.deleteMessage(row.messageId)
+                                onRetry: screen.screenState.retryMessage(row.messageId)
+                                onViewHeardRepeats: screen.screenState.openHeardRepeats(row.messageId)
+                                onMention: screen.screenState.mention(row.senderName)
+                                onViewHeardVia: screen.screenState.openHeardVia(row.messageId, row.senderName)
+                                onBlockSender: screen.screenState.blockSender(row.messageId)
+                                onDeleteMessage: screen.screenState.deleteMessage(row.messageId)
                             }
                         }
                     }
@@ -324,19 +321,19 @@ Page {
                     clip: true
                     spacing: 2
                     verticalLayoutDirection: ListView.BottomToTop
-                    visible: screenState.searching
-                    model: screenState.searchResults
+                    visible: screen.screenState.searching
+                    model: screen.screenState.searchResults
                     delegate: messageList.delegate
                     Accessible.role: Accessible.List
                     Accessible.name: Strings.search
 
                     onContentYChanged: {
-                        if (screenState.searching)
+                        if (screen.screenState.searching)
                             screen.reportEdges(searchList);
                     }
                     onOriginYChanged: {
-                        if (screenState.searching)
-                            screenState.setDistanceToOldest(contentY - originY);
+                        if (screen.screenState.searching)
+                            screen.screenState.setDistanceToOldest(contentY - originY);
                     }
                     onVisibleChanged: {
                         if (visible)
@@ -347,12 +344,12 @@ Page {
                 EmptyStateActionWidget {
                     objectName: "emptyState"
                     anchors.fill: parent
-                    visible: (screenState.searching ? searchList.count : messageList.count) === 0
-                             && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
-                    iconName: screenState.searching ? "search" : "message"
-                    title: screenState.searching ? Strings.no_results : Strings.no_messages
-                    subtitle: screenState.searching ? Strings.no_messages_match_your_search : Strings.send_a_message_hint
-                    actionLabel: screenState.searching ? Strings.clear_search : ""
+                    visible: (screen.screenState.searching ? searchList.count : messageList.count) === 0
+                             && (screen.screenState.searching ? screen.screenState.searchQuery !== "" : screen.screenState.messagesLoaded)
+                    iconName: screen.screenState.searching ? "search" : "message"
+                    title: screen.screenState.searching ? Strings.no_results : Strings.no_messages
+                    subtitle: screen.screenState.searching ? Strings.no_messages_match_your_search : Strings.send_a_message_hint
+                    actionLabel: screen.screenState.searching ? Strings.clear_search : ""
                     action: () => searchController.clear()
                 }
 
@@ -362,7 +359,7 @@ Page {
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.margins: 8
-                    visible: !screenState.searching && screenState.retentionText !== ""
+                    visible: !screen.screenState.searching && screen.screenState.retentionText !== ""
                     implicitWidth: chipRow.implicitWidth + 16
                     implicitHeight: chipRow.implicitHeight + 8
                     radius: height / 2
@@ -371,9 +368,9 @@ Page {
                     border.color: Theme.grey600
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: screenState.retentionText
-                    Accessible.onPressAction: screenState.openRetentionSettings()
-                    Keys.onSpacePressed: screenState.openRetentionSettings()
+                    Accessible.name: screen.screenState.retentionText
+                    Accessible.onPressAction: screen.screenState.openRetentionSettings()
+                    Keys.onSpacePressed: screen.screenState.openRetentionSettings()
 
                     RowLayout {
                         id: chipRow
@@ -387,12 +384,12 @@ Page {
                             color: Theme.grey600
                         }
                         Label {
-                            text: screenState.retentionText
+                            text: screen.screenState.retentionText
                             font.pixelSize: 12
                         }
                     }
                     TapHandler {
-                        onTapped: screenState.openRetentionSettings()
+                        onTapped: screen.screenState.openRetentionSettings()
                     }
                 }
 
@@ -401,14 +398,14 @@ Page {
                     anchors.bottom: parent.bottom
                     anchors.right: parent.right
                     anchors.margins: 16
-                    visible: screenState.showsScrollToBottom
+                    visible: screen.screenState.showsScrollToBottom
                     contentItem: Icon {
                         name: "arrow_downward"
                         color: Theme.onBackground
                     }
                     text: Strings.latest_messages
                     Accessible.name: Strings.latest_messages
-                    onClicked: screenState.scrollToBottom()
+                    onClicked: screen.screenState.scrollToBottom()
                 }
             }
 
@@ -418,14 +415,14 @@ Page {
                 objectName: "composer"
                 Layout.fillWidth: true
                 Layout.margins: 8
-                visible: !screenState.searching
-                isSending: screenState.sending
+                visible: !screen.screenState.searching
+                isSending: screen.screenState.sending
                 isMentionsEnabled: true
-                maxBytes: screenState.maxMessageBytes
-                mentionNames: screenState.mentionNames
-                onSend: screenState.sendTextMessage(true, composer.text)
-                onEdited: screenState.composerText = composer.text
-                Component.onCompleted: composer.text = screenState.composerText
+                maxBytes: screen.screenState.maxMessageBytes
+                mentionNames: screen.screenState.mentionNames
+                onSend: screen.screenState.sendTextMessage(true, composer.text)
+                onEdited: screen.screenState.composerText = composer.text
+                Component.onCompleted: composer.text = screen.screenState.composerText
             }
         }
     }

@@ -5,13 +5,15 @@ import QtQuick.Controls
 import Trellune
 
 // The scope popup of a channel conversation: its entries, the chosen one
-// checked. In a file of its own: the conversation builds it when the title
-// is first tapped, so that opening a conversation loads no menu types.
+// checked; a triggered entry is announced by its index. In a file of its own:
+// the conversation builds it when the title is first tapped, so that opening
+// a conversation loads no menu types.
 Menu {
     id: scopeMenu
 
-    required property ChannelMessagesScreenState screenState
     property var entries: []
+
+    signal entryChosen(int index)
 
     objectName: "scopeMenu"
 
@@ -26,7 +28,7 @@ Menu {
             checkable: modelData.checkable
             checked: modelData.checked
             Accessible.name: modelData.label
-            onTriggered: scopeMenu.screenState.chooseScopeEntry(index)
+            onTriggered: scopeMenu.entryChosen(index)
         }
     }
 }

@@ -11,42 +11,13 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments (see NavigationUtil::goToCreateChannelScreen).
-    property var icon
-    property var name
-    property var channelSecret
-    property var regionScope
-    property var subtitle
-    property var helpText
-    property var buttonText
-    property var showNameInput
-    property var showSecretInput
-    property var showHelpText
-    property var generateSecretKey
-    property var isHashtagChannel
-    property var readOnlyName
-    property var readOnlySecret
-    property var autoCreateChannel
+    required property CreateChannelScreenState screenState
 
-    CreateChannelScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: {
-        const names = ["icon", "name", "channelSecret", "regionScope", "subtitle", "helpText", "buttonText",
-                       "showNameInput", "showSecretInput", "showHelpText", "generateSecretKey", "isHashtagChannel",
-                       "readOnlyName", "readOnlySecret", "autoCreateChannel"];
-        const args = { title: screen.title };
-        for (const key of names) {
-            if (screen[key] !== undefined && screen[key] !== null)
-                args[key] = screen[key];
-        }
-        screenState.open(args);
-    }
+    title: screenState.title
 
     header: ChannelManagementAppBar {
         title: Strings.create_channel
-        onBack: screenState.goBack()
+        onBack: screen.screenState.goBack()
     }
 
     Flickable {
@@ -73,12 +44,12 @@ Page {
             }
             ChannelIconAvatar {
                 Layout.alignment: Qt.AlignHCenter
-                iconName: screenState.icon
+                iconName: screen.screenState.icon
             }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.title
+                text: screen.screenState.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.bold: true
@@ -88,7 +59,7 @@ Page {
                 objectName: "subtitleLabel"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.subtitle
+                text: screen.screenState.subtitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
@@ -97,65 +68,65 @@ Page {
 
                 objectName: "nameField"
                 Layout.fillWidth: true
-                visible: screenState.showNameInput
-                readOnly: screenState.readOnlyName
+                visible: screen.screenState.showNameInput
+                readOnly: screen.screenState.readOnlyName
                 maximumLength: 31
-                text: screenState.nameText
+                text: screen.screenState.nameText
                 placeholderText: Strings.channel_name
                 Accessible.name: Strings.channel_name
                 onTextEdited: {
                     const position = cursorPosition;
-                    screenState.editName(text);
-                    if (text !== screenState.nameText)
-                        text = screenState.nameText;
+                    screen.screenState.editName(text);
+                    if (text !== screen.screenState.nameText)
+                        text = screen.screenState.nameText;
                     cursorPosition = Math.min(position, text.length);
                 }
-                onAccepted: screenState.addChannel()
+                onAccepted: screen.screenState.addChannel()
 
                 Connections {
-                    target: screenState
+                    target: screen.screenState
 
                     function onNameTextChanged() {
-                        if (nameField.text !== screenState.nameText)
-                            nameField.text = screenState.nameText;
+                        if (nameField.text !== screen.screenState.nameText)
+                            nameField.text = screen.screenState.nameText;
                     }
                 }
             }
             TextField {
                 objectName: "secretField"
                 Layout.fillWidth: true
-                visible: screenState.showSecretInput
-                readOnly: screenState.readOnlySecret
-                text: screenState.secretText
+                visible: screen.screenState.showSecretInput
+                readOnly: screen.screenState.readOnlySecret
+                text: screen.screenState.secretText
                 placeholderText: Strings.secret_key_hex
                 Accessible.name: Strings.secret_key_hex
                 font.family: "monospace"
-                onTextEdited: screenState.secretText = text
-                onAccepted: screenState.addChannel()
+                onTextEdited: screen.screenState.secretText = text
+                onAccepted: screen.screenState.addChannel()
             }
             RegionScopeField {
                 Layout.fillWidth: true
-                visible: screenState.advanced && Screens.exists("RegionSelectorScreen")
-                scope: screenState.regionScope
-                onSelectRequested: screenState.selectRegionScope()
-                onClearRequested: screenState.clearRegionScope()
+                visible: screen.screenState.advanced && screen.screenState.regionSelectorShown
+                scope: screen.screenState.regionScope
+                onSelectRequested: screen.screenState.selectRegionScope()
+                onClearRequested: screen.screenState.clearRegionScope()
             }
             ProgressButton {
                 objectName: "addButton"
                 Layout.fillWidth: true
-                label: screenState.buttonText
-                busy: screenState.busy
+                label: screen.screenState.buttonText
+                busy: screen.screenState.busy
                 onClicked: {
                     screen.forceActiveFocus();
-                    screenState.addChannel();
+                    screen.screenState.addChannel();
                 }
             }
             Label {
                 objectName: "helpText"
                 Layout.fillWidth: true
-                visible: screenState.showHelpText
+                visible: screen.screenState.showHelpText
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.helpText
+                text: screen.screenState.helpText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 opacity: 0.7
@@ -163,12 +134,12 @@ Page {
             Button {
                 objectName: "advancedButton"
                 // Its only setting is the region scope, picked on the region selector.
-                visible: Screens.exists("RegionSelectorScreen")
+                visible: screen.screenState.regionSelectorShown
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
-                text: screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings
+                text: screen.screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings
                 Accessible.name: text
-                onClicked: screenState.toggleAdvanced()
+                onClicked: screen.screenState.toggleAdvanced()
             }
             Item {
                 Layout.preferredHeight: 12

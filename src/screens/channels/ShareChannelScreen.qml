@@ -11,22 +11,13 @@ import Trellune
 Page {
     id: screen
 
-    // The navigator's arguments: the Channel row, or its radio slot.
-    property var channel
-    property var channelIdx
-    property bool showContinueButton: false
+    required property ShareChannelScreenState screenState
 
     title: Strings.share_channel
 
-    ShareChannelScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(screen.channel, screen.channelIdx, screen.showContinueButton)
-
     header: ChannelManagementAppBar {
         title: Strings.share_channel
-        onBack: screenState.goBack()
+        onBack: screen.screenState.goBack()
 
         CustomPopupMenu {
             objectName: "shareMenu"
@@ -35,7 +26,7 @@ Page {
                 TextMenuItem {
                     iconName: "content_copy"
                     text: Strings.copy_link_to_clipboard
-                    action: () => screenState.copyLink()
+                    action: () => screen.screenState.copyLink()
                 }
             ]
         }
@@ -52,7 +43,6 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        visible: screenState.loaded
 
         ColumnLayout {
             id: content
@@ -70,7 +60,7 @@ Page {
                 Layout.preferredWidth: 250
                 Layout.preferredHeight: 250
                 size: 250
-                text: screenState.qrText
+                text: screen.screenState.qrText
                 Accessible.role: Accessible.Graphic
                 Accessible.name: Strings.scan_qr_code
             }
@@ -78,7 +68,7 @@ Page {
                 objectName: "channelName"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: screenState.channelName
+                text: screen.screenState.channelName
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.bold: true
@@ -98,7 +88,7 @@ Page {
                     objectName: "secretField"
                     Layout.fillWidth: true
                     readOnly: true
-                    text: screenState.secretText
+                    text: screen.screenState.secretText
                     placeholderText: Strings.secret_key
                     Accessible.name: Strings.secret_key
                     font.family: "monospace"
@@ -110,22 +100,22 @@ Page {
                     contentItem: Icon {
                         name: "content_copy"
                     }
-                    onClicked: screenState.copySecret()
+                    onClicked: screen.screenState.copySecret()
                 }
             }
             RegionScopeField {
                 Layout.fillWidth: true
-                visible: screenState.advanced && Screens.exists("RegionSelectorScreen")
-                scope: screenState.regionScope
-                onSelectRequested: screenState.selectRegionScope()
-                onClearRequested: screenState.clearRegionScope()
+                visible: screen.screenState.advanced && screen.screenState.regionSelectorShown
+                scope: screen.screenState.regionScope
+                onSelectRequested: screen.screenState.selectRegionScope()
+                onClearRequested: screen.screenState.clearRegionScope()
             }
             ProgressButton {
                 objectName: "continueButton"
                 Layout.fillWidth: true
-                visible: screenState.showContinueButton
+                visible: screen.screenState.showContinueButton
                 label: Strings.continue_to_channel
-                onClicked: screenState.continueToChannel()
+                onClicked: screen.screenState.continueToChannel()
             }
             Label {
                 Layout.fillWidth: true
@@ -137,12 +127,12 @@ Page {
             Button {
                 objectName: "advancedButton"
                 // Its only setting is the region scope, picked on the region selector.
-                visible: Screens.exists("RegionSelectorScreen")
+                visible: screen.screenState.regionSelectorShown
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
-                text: screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings
+                text: screen.screenState.advanced ? Strings.hide_advanced_settings : Strings.show_advanced_settings
                 Accessible.name: text
-                onClicked: screenState.toggleAdvanced()
+                onClicked: screen.screenState.toggleAdvanced()
             }
             Item {
                 Layout.preferredHeight: 12

@@ -7,9 +7,9 @@
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "r.h"
+#include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
@@ -45,7 +45,7 @@ int ChannelMessagesScreenState::getMessageTextMaxLength() const {
 
 void ChannelMessagesScreenState::sendTextMessage(bool clearComposer, const QString &text) {
     _pendingSend = PendingSend{clearComposer, text, std::nullopt};
-    _tasks.start(sendPending());
+    start(sendPending());
 }
 
 // Checks _pendingSend, taken before the first suspension, and hands it to the
@@ -118,7 +118,9 @@ OwnedTask<void> ChannelMessagesScreenState::loadDefaultRegionScope() {
 
 // The region selector.
 
-void ChannelMessagesScreenState::selectRegionScope() { _tasks.start(runRegionSelector()); }
+bool ChannelMessagesScreenState::isRegionSelectorShown() { return Navigator::hasScreen<RegionSelectorScreen>(); }
+
+void ChannelMessagesScreenState::selectRegionScope() { start(runRegionSelector()); }
 
 OwnedTask<void> ChannelMessagesScreenState::runRegionSelector() {
     if (!_channel) co_return;
@@ -143,24 +145,14 @@ OwnedTask<void> ChannelMessagesScreenState::runRegionSelector() {
         });
         co_return;
     }
-    // The selector closes with {"name", "key" (hex)} for a chosen region,
-    // {"cleared": true} for a clear, or nothing.
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("regionScopeName"),
-                     _channel->regionScopeName ? QVariant(*_channel->regionScopeName) : QVariant());
-    const QVariant result = co_await call(
-        [&] { return Navigator::instance().open(QString::fromLatin1("RegionSelectorScreen"), arguments); });
-    const QVariantMap answer = result.toMap();
-    if (_database && _channel) {
+    const std::optional<RegionChoice> choice = co_await call(
+        [&] { return Navigator::instance().open<RegionSelectorScreen>({.scopeName = _channel->regionScopeName}); });
+    if (choice && _database && _channel) {
         const QByteArray secret = _channel->secret;
-        if (answer.value(QString::fromLatin1("cleared")).toBool()) {
+        if (const std::optional<RegionChoice::Region> &region = choice->region) {
+            co_await call([&] { return _database->setChannelScope(secret, region->key, region->name); });
+        } else {
             co_await call([&] { return _database->clearChannelScope(secret, _supportsUnscoped); });
-        } else if (answer.contains(QString::fromLatin1("key"))) {
-            co_await call([&] {
-                return _database->setChannelScope(
-                    secret, HexUtil::hexToUint8List(answer.value(QString::fromLatin1("key")).toString()),
-                    answer.value(QString::fromLatin1("name")).toString());
-            });
         }
     }
     co_await loadDefaultRegionScope();
@@ -168,7 +160,7 @@ OwnedTask<void> ChannelMessagesScreenState::runRegionSelector() {
 
 // The scope popup.
 
-void ChannelMessagesScreenState::openScopePopup() { _tasks.start(buildScopePopup()); }
+void ChannelMessagesScreenState::openScopePopup() { start(buildScopePopup()); }
 
 OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
     if (!_channel) co_return;
@@ -188,7 +180,7 @@ OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
                                  {QString::fromLatin1("checkable"), checkable},
                                  {QString::fromLatin1("checked"), checked}});
     };
-    if (Navigator::instance().hasScreen(QString::fromLatin1("RegionSelectorScreen")))
+    if (isRegionSelectorShown())
         add({ScopeEntry::Kind::SelectRegion, {}, {}}, strings.set_region_scope(), {}, false, false);
     if (!_defaultScopeName || _supportsUnscoped) {
         add({ScopeEntry::Kind::None, {}, {}}, strings.none(), {}, true,
@@ -209,7 +201,7 @@ OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
 void ChannelMessagesScreenState::chooseScopeEntry(int index) {
     if (index < 0 || index >= _scopeEntries.size()) return;
     _chosenScope = _scopeEntries.at(index);
-    _tasks.start(applyScopeEntry());
+    start(applyScopeEntry());
 }
 
 OwnedTask<void> ChannelMessagesScreenState::applyScopeEntry() {

@@ -14,6 +14,7 @@
 #include "screens/channels/channel_settings_screen_state.h"
 #include "screens/channels/heard_repeats_screen_state.h"
 #include "screens/channels/heard_via_screen_state.h"
+#include "screens/channels/share_channel_screen_state.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
 #include "utils/call.h"
@@ -46,7 +47,11 @@ QCoro::Task<void> releaseWakelock(std::unique_ptr<ScreenWakelockService> service
 }
 } // namespace
 
-ChannelMessagesScreenState::ChannelMessagesScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ChannelMessagesScreenState::registration = ScreenRegistry::add<ChannelMessagesScreenState>();
+
+ChannelMessagesScreenState::ChannelMessagesScreenState(Args args, QObject *parent) : ScreenState(parent) {
+    start(openChannel(args.channelIdx));
+}
 
 ChannelMessagesScreenState::~ChannelMessagesScreenState() {
     // Released also when it was never taken.
@@ -62,8 +67,6 @@ ChannelMessagesScreenState::~ChannelMessagesScreenState() {
         releaseWakelock(std::move(wakelock));
     }
 }
-
-void ChannelMessagesScreenState::open(qint64 channelIdx) { _tasks.start(openChannel(channelIdx)); }
 
 OwnedTask<void> ChannelMessagesScreenState::openChannel(qint64 channelIdx) {
     _database = DatabaseManager::currentDatabase();
@@ -171,9 +174,9 @@ void ChannelMessagesScreenState::onFirstPage() {
     if (!_jumpDone) {
         _jumpDone = true;
         if (_jumpToOldestUnread && _oldestUnreadId) {
-            _tasks.start(jumpToOldestUnread());
+            start(jumpToOldestUnread());
         } else {
-            _tasks.start(loadSenderNames());
+            start(loadSenderNames());
         }
     }
     updateReadState();
@@ -186,12 +189,12 @@ OwnedTask<void> ChannelMessagesScreenState::jumpToOldestUnread() {
 
 void ChannelMessagesScreenState::onStoreChange() {
     updateReadState();
-    if (_searching) _tasks.start(loadCount());
+    if (_searching) start(loadCount());
 }
 
 void ChannelMessagesScreenState::updateReadState() {
     if (!_database || !_channel) return;
-    _tasks.start(markRead());
+    start(markRead());
 }
 
 OwnedTask<void> ChannelMessagesScreenState::markRead() {
@@ -281,7 +284,7 @@ QString ChannelMessagesScreenState::retentionText() const {
 void ChannelMessagesScreenState::goBack() {
     // The write is queued now and outlives the screen, which closes at once.
     if (_database && _channel && _saveDrafts) _database->saveChannelDraftMessageText(_channel->secret, _composerText);
-    Navigator::instance().goBack();
+    close();
 }
 
 // Search.
@@ -291,7 +294,7 @@ void ChannelMessagesScreenState::startSearch() {
     _searching = true;
     setHighlight(std::nullopt);
     setSearchQuery({});
-    _tasks.start(loadCount());
+    start(loadCount());
 }
 
 void ChannelMessagesScreenState::setSearchQuery(const QString &query) {
@@ -320,7 +323,7 @@ void ChannelMessagesScreenState::tapSearchResult(qint64 messageId) {
     jumpToMessageId(messageId);
 }
 
-void ChannelMessagesScreenState::jumpToMessageId(qint64 messageId) { _tasks.start(jumpTo(messageId, false, true)); }
+void ChannelMessagesScreenState::jumpToMessageId(qint64 messageId) { start(jumpTo(messageId, false, true)); }
 
 void ChannelMessagesScreenState::setHighlight(std::optional<int64_t> id) {
     const quint64 generation = ++_highlightGeneration;
@@ -329,7 +332,7 @@ void ChannelMessagesScreenState::setHighlight(std::optional<int64_t> id) {
         Q_EMIT highlightChanged();
     }
     if (!id) return;
-    _tasks.start(clearHighlightLater(generation));
+    start(clearHighlightLater(generation));
 }
 
 OwnedTask<void> ChannelMessagesScreenState::clearHighlightLater(quint64 generation) {
@@ -356,7 +359,7 @@ StoreListModel *ChannelMessagesScreenState::shownList() const {
     return _searching ? _searchResults.get() : _messages.get();
 }
 
-void ChannelMessagesScreenState::scrollToBottom() { _tasks.start(showNewest()); }
+void ChannelMessagesScreenState::scrollToBottom() { start(showNewest()); }
 
 OwnedTask<void> ChannelMessagesScreenState::showNewest() {
     // From a window of older rows the newest page is read first.
@@ -367,7 +370,7 @@ OwnedTask<void> ChannelMessagesScreenState::showNewest() {
 void ChannelMessagesScreenState::dismissRegionBanner() {
     _bannerDismissed = true;
     Q_EMIT scopeChanged();
-    _tasks.start(rememberBannerDismissed());
+    start(rememberBannerDismissed());
 }
 
 // Message actions.
@@ -383,7 +386,7 @@ std::optional<QVariantMap> ChannelMessagesScreenState::loadedMessage(int64_t id)
     return values;
 }
 
-void ChannelMessagesScreenState::retryMessage(qint64 messageId) { _tasks.start(retry(messageId)); }
+void ChannelMessagesScreenState::retryMessage(qint64 messageId) { start(retry(messageId)); }
 
 OwnedTask<void> ChannelMessagesScreenState::retry(int64_t messageId) {
     if (!ConnectionManager::isConnected()) {
@@ -399,7 +402,7 @@ OwnedTask<void> ChannelMessagesScreenState::retry(int64_t messageId) {
     co_await sendPending();
 }
 
-void ChannelMessagesScreenState::deleteMessage(qint64 messageId) { _tasks.start(confirmDelete(messageId)); }
+void ChannelMessagesScreenState::deleteMessage(qint64 messageId) { start(confirmDelete(messageId)); }
 
 OwnedTask<void> ChannelMessagesScreenState::confirmDelete(int64_t messageId) {
     const AppLocalizations &strings = R::strings();
@@ -413,7 +416,7 @@ OwnedTask<void> ChannelMessagesScreenState::confirmDelete(int64_t messageId) {
     co_await call([&] { return DialogUtil::showSuccessMessage(R::strings().message_deleted()); });
 }
 
-void ChannelMessagesScreenState::blockSender(qint64 messageId) { _tasks.start(confirmBlock(messageId)); }
+void ChannelMessagesScreenState::blockSender(qint64 messageId) { start(confirmBlock(messageId)); }
 
 OwnedTask<void> ChannelMessagesScreenState::confirmBlock(int64_t messageId) {
     const std::optional<QVariantMap> message = loadedMessage(messageId);
@@ -445,13 +448,11 @@ void ChannelMessagesScreenState::openHeardVia(qint64 messageId, const QString &s
 
 // The menu.
 
-void ChannelMessagesScreenState::openShare() {
-    Navigator::instance().open(
-        QString::fromLatin1("ShareChannelScreen"),
-        {{QString::fromLatin1("channelIdx"), channelIdx()}, {QString::fromLatin1("showContinueButton"), false}});
-}
+// The channel's screens open with its row as the watch last read it.
 
-// The channel's screens below open with its row as the watch last read it.
+void ChannelMessagesScreenState::openShare() {
+    if (_channel) Navigator::instance().open<ShareChannelScreenState>({.channel = *_channel});
+}
 
 void ChannelMessagesScreenState::openNotificationSettings() {
     if (_channel) Navigator::instance().open<ChannelNotificationSettingsScreenState>({.channel = *_channel});
@@ -472,5 +473,5 @@ void ChannelMessagesScreenState::setComposerText(const QString &text) {
 }
 
 bool ChannelMessagesScreenState::isIdle() const {
-    return _tasks.runningTasks() == 0 && ChannelMessageSender::instance().runningSends() == 0;
+    return runningTasks() == 0 && ChannelMessageSender::instance().runningSends() == 0;
 }

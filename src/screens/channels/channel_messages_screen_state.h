@@ -3,7 +3,9 @@
 #include "database/channel_message_list_model.h"
 #include "database/database.h"
 #include "database/rows/channel.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/channel_messages_screen.h"
+#include "utils/screen_registry.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -28,9 +30,10 @@ class ScreenWakelockService;
 //
 // The list is newest first (row 0 is the newest message); the view asks to
 // be positioned through positionRequested once the rows are loaded.
-class ChannelMessagesScreenState : public QObject {
+class ChannelMessagesScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // The channel row: its name, scope and settings as the store holds them now.
     Q_PROPERTY(QString channelName READ channelName NOTIFY channelChanged)
     Q_PROPERTY(qint64 channelIdx READ channelIdx NOTIFY channelChanged)
@@ -65,19 +68,25 @@ class ChannelMessagesScreenState : public QObject {
     Q_PROPERTY(int maxMessageBytes READ getMessageTextMaxLength NOTIFY scopeChanged)
     Q_PROPERTY(QString composerText READ composerText WRITE setComposerText NOTIFY composerTextChanged)
     Q_PROPERTY(QStringList mentionNames READ mentionNames NOTIFY mentionNamesChanged)
+    // The menu's region scope entry shows only while the region selector exists.
+    Q_PROPERTY(bool regionSelectorShown READ isRegionSelectorShown CONSTANT)
 public:
+    using Screen = ChannelMessagesScreen;
+    using Args = ChannelMessagesScreen::Args;
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     // The scroll offset above which the scroll-to-bottom button shows.
     static constexpr double scrollToBottomThreshold = 1000;
     // Older rows are read while the view's top edge is nearer than this to
     // the oldest row loaded (pixels).
     static constexpr double olderRowsDistance = StoreListModel::edgeDistance;
 
-    explicit ChannelMessagesScreenState(QObject *parent = nullptr);
+    // Opens the channel in slot `args.channelIdx` of the current database;
+    // the screen stays empty when there is none or no such channel.
+    explicit ChannelMessagesScreenState(Args args, QObject *parent = nullptr);
     ~ChannelMessagesScreenState() override;
 
-    // Opens the channel in slot `channelIdx` of the current database; the
-    // screen stays empty when there is none or no such channel.
-    Q_INVOKABLE void open(qint64 channelIdx);
     // The user leaves by going back: the composer's text becomes the draft
     // (also when empty), then the screen closes.
     Q_INVOKABLE void goBack();
@@ -157,6 +166,7 @@ public:
     std::optional<Channel> channel() const { return _channel; }
     std::optional<QString> defaultScopeName() const { return _defaultScopeName; }
     bool supportsUnscoped() const { return _supportsUnscoped; }
+    static bool isRegionSelectorShown();
     // The work started so far has ended, every channel send included
     // (tests and the probe wait on it).
     bool isIdle() const;
@@ -271,5 +281,4 @@ private:
     std::optional<PendingSend> _pendingSend;
     bool _saveDrafts = false;
     std::chrono::milliseconds _highlightDuration{4000};
-    TaskOwner _tasks;
 };

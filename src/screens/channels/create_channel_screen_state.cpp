@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -59,18 +60,6 @@ QString withoutFirstHash(const QString &name) {
     return text;
 }
 
-QVariant argument(const QVariantMap &arguments, const char *key) { return arguments.value(QLatin1String(key)); }
-
-std::optional<QString> optionalText(const QVariantMap &arguments, const char *key) {
-    const QVariant value = argument(arguments, key);
-    if (!value.isValid() || value.isNull()) return std::nullopt;
-    return value.toString();
-}
-
-bool flag(const QVariantMap &arguments, const char *key, bool fallback) {
-    const QVariant value = argument(arguments, key);
-    return value.isValid() ? value.toBool() : fallback;
-}
 } // namespace
 
 std::optional<CreateChannelScreenState::Failure>
@@ -104,30 +93,17 @@ QString CreateChannelScreenState::filterHashtagInput(const QString &text) {
     return kept;
 }
 
-CreateChannelScreenState::CreateChannelScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &CreateChannelScreenState::registration = ScreenRegistry::add<CreateChannelScreenState>();
 
-CreateChannelScreenState::~CreateChannelScreenState() = default;
-
-void CreateChannelScreenState::open(const QVariantMap &arguments) {
-    _icon = argument(arguments, "icon").toString();
-    _title = argument(arguments, "title").toString();
-    _subtitle = optionalText(arguments, "subtitle");
-    _helpText = optionalText(arguments, "helpText");
-    _buttonText = optionalText(arguments, "buttonText");
-    _showNameInput = flag(arguments, "showNameInput", true);
-    _showSecretInput = flag(arguments, "showSecretInput", false);
-    _showHelpText = flag(arguments, "showHelpText", true);
-    _readOnlyName = flag(arguments, "readOnlyName", false);
-    _readOnlySecret = flag(arguments, "readOnlySecret", false);
-    _isHashtagChannel = flag(arguments, "isHashtagChannel", false);
-    const std::optional<QString> name = optionalText(arguments, "name");
-    const QVariant channelSecret = argument(arguments, "channelSecret");
-
+CreateChannelScreenState::CreateChannelScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _icon(std::move(args.icon)), _title(std::move(args.title)),
+      _subtitle(std::move(args.subtitle)), _helpText(std::move(args.helpText)), _buttonText(std::move(args.buttonText)),
+      _showNameInput(args.showNameInput), _showSecretInput(args.showSecretInput), _showHelpText(args.showHelpText),
+      _readOnlyName(args.readOnlyName), _readOnlySecret(args.readOnlySecret), _isHashtagChannel(args.isHashtagChannel) {
+    const std::optional<QString> &name = args.name;
     if (name) setNameText(*name);
-    if (channelSecret.isValid() && !channelSecret.isNull())
-        setSecretText(HexUtil::bytesToHex(channelSecret.toByteArray()));
-    if (flag(arguments, "generateSecretKey", false)) setSecretText(HexUtil::bytesToHex(RandomUtil::randomBytes()));
+    if (args.channelSecret) setSecretText(HexUtil::bytesToHex(*args.channelSecret));
+    if (args.generateSecretKey) setSecretText(HexUtil::bytesToHex(RandomUtil::randomBytes()));
     _listening = true;
     if (_isHashtagChannel) {
         if (name) {
@@ -137,14 +113,17 @@ void CreateChannelScreenState::open(const QVariantMap &arguments) {
             setNameText(QStringLiteral("#"));
         }
     }
-    const std::optional<QString> regionScope = optionalText(arguments, "regionScope");
-    setRegionScope(regionScope ? withoutFirstHash(*regionScope) : QString());
+    setRegionScope(args.regionScope ? withoutFirstHash(*args.regionScope) : QString());
     _advanced = !_regionScope.isEmpty();
-    Q_EMIT advancedChanged();
-    Q_EMIT openedChanged();
     // Runs once the form has been drawn: after the events already queued.
-    if (flag(arguments, "autoCreateChannel", false)) QTimer::singleShot(0, this, [this] { addChannel(); });
+    if (args.autoCreateChannel) QTimer::singleShot(0, this, [this] { addChannel(); });
 }
+
+CreateChannelScreenState::~CreateChannelScreenState() = default;
+
+bool CreateChannelScreenState::isRegionSelectorShown() { return Navigator::hasScreen<RegionSelectorScreen>(); }
+
+QString CreateChannelScreenState::title() const { return _title.isEmpty() ? R::strings().create_channel() : _title; }
 
 QString CreateChannelScreenState::subtitle() const {
     return _subtitle.value_or(R::strings().please_enter_a_name_for_the_channel());
@@ -187,12 +166,6 @@ void CreateChannelScreenState::setRegionScope(const QString &scope) {
     Q_EMIT regionScopeChanged();
 }
 
-void CreateChannelScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void CreateChannelScreenState::toggleAdvanced() {
     _advanced = !_advanced;
     Q_EMIT advancedChanged();
@@ -200,27 +173,22 @@ void CreateChannelScreenState::toggleAdvanced() {
 
 void CreateChannelScreenState::clearRegionScope() { setRegionScope({}); }
 
-void CreateChannelScreenState::selectRegionScope() { _tasks.start(runRegionSelector()); }
+void CreateChannelScreenState::selectRegionScope() { start(runRegionSelector()); }
 
 OwnedTask<void> CreateChannelScreenState::runRegionSelector() {
-    // The selector closes with {"name", "key" (hex)} for a chosen region,
-    // {"cleared": true} for a clear, or nothing.
-    const QVariantMap arguments{{QStringLiteral("regionScopeName"), QString(QLatin1Char('#') + _regionScope)}};
-    const QVariant result =
-        co_await call([&] { return Navigator::instance().open(QStringLiteral("RegionSelectorScreen"), arguments); });
-    const QVariantMap answer = result.toMap();
-    if (answer.value(QStringLiteral("cleared")).toBool()) {
-        clearRegionScope();
-    } else if (answer.contains(QStringLiteral("name"))) {
-        const QString name = answer.value(QStringLiteral("name")).toString();
-        setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
-    }
+    const std::optional<QString> scopeName =
+        _regionScope.isEmpty() ? std::nullopt : std::optional(QLatin1Char('#') + _regionScope);
+    const std::optional<RegionChoice> choice =
+        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>({.scopeName = scopeName}); });
+    if (!choice) co_return;
+    const QString name = choice->region ? choice->region->name : QString();
+    setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
 }
 
 void CreateChannelScreenState::addChannel() {
-    if (_busy) return;
+    if (isBusy()) return;
     setBusy(true);
-    _tasks.start(create());
+    start(create());
 }
 
 OwnedTask<void> CreateChannelScreenState::create() {
@@ -276,7 +244,5 @@ OwnedTask<void> CreateChannelScreenState::create() {
     }
     if (!channel) co_return;
     DialogUtil::closeAll();
-    Navigator::instance().close(_screenId, QVariant::fromValue(*channel));
+    close(*channel);
 }
-
-void CreateChannelScreenState::goBack() { Navigator::instance().close(_screenId); }

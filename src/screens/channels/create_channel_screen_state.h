@@ -1,11 +1,13 @@
 #pragma once
 
-#include "utils/task_owner.h"
+#include "database/rows/channel.h"
+#include "ui/screen_state.h"
+#include "utils/create_channel_screen.h"
+#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -13,28 +15,35 @@
 // The create-channel form: one form for every kind of channel. It collects a
 // name, a secret and an optional region scope, checks them, writes the
 // channel into the radio's first free slot and closes with the stored
-// Channel row. Opened by name ("CreateChannelScreen") with the options of
-// NavigationUtil::goToCreateChannelScreen.
-class CreateChannelScreenState : public QObject {
+// Channel row. NavigationUtil::goToCreateChannelScreen opens it.
+class CreateChannelScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString icon READ icon NOTIFY openedChanged)
-    Q_PROPERTY(QString title READ title NOTIFY openedChanged)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY openedChanged)
-    Q_PROPERTY(QString helpText READ helpText NOTIFY openedChanged)
-    Q_PROPERTY(QString buttonText READ buttonText NOTIFY openedChanged)
-    Q_PROPERTY(bool showNameInput READ showNameInput NOTIFY openedChanged)
-    Q_PROPERTY(bool showSecretInput READ showSecretInput NOTIFY openedChanged)
-    Q_PROPERTY(bool showHelpText READ showHelpText NOTIFY openedChanged)
-    Q_PROPERTY(bool readOnlyName READ readOnlyName NOTIFY openedChanged)
-    Q_PROPERTY(bool readOnlySecret READ readOnlySecret NOTIFY openedChanged)
-    Q_PROPERTY(bool hashtagChannel READ isHashtagChannel NOTIFY openedChanged)
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(QString icon READ icon CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    Q_PROPERTY(QString helpText READ helpText CONSTANT)
+    Q_PROPERTY(QString buttonText READ buttonText CONSTANT)
+    Q_PROPERTY(bool showNameInput READ showNameInput CONSTANT)
+    Q_PROPERTY(bool showSecretInput READ showSecretInput CONSTANT)
+    Q_PROPERTY(bool showHelpText READ showHelpText CONSTANT)
+    Q_PROPERTY(bool readOnlyName READ readOnlyName CONSTANT)
+    Q_PROPERTY(bool readOnlySecret READ readOnlySecret CONSTANT)
+    Q_PROPERTY(bool hashtagChannel READ isHashtagChannel CONSTANT)
     Q_PROPERTY(QString nameText READ nameText NOTIFY nameTextChanged)
     Q_PROPERTY(QString secretText READ secretText WRITE setSecretText NOTIFY secretTextChanged)
     Q_PROPERTY(QString regionScope READ regionScope NOTIFY regionScopeChanged)
     Q_PROPERTY(bool advanced READ isAdvanced NOTIFY advancedChanged)
-    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    // The region scope's picker and the advanced toggle show only while the
+    // region selector exists.
+    Q_PROPERTY(bool regionSelectorShown READ isRegionSelectorShown CONSTANT)
 public:
+    using Screen = CreateChannelScreen;
+    using Args = CreateChannelScreen::Args;
+    using Result = Channel;
+    static const ScreenRegistration &registration;
+
     static constexpr int maxNameBytes = 31;
     static constexpr int secretBytes = 16;
 
@@ -52,22 +61,19 @@ public:
     // "#" followed by lower-case letters, digits and "-", joined in order.
     static QString filterHashtagInput(const QString &text);
 
-    explicit CreateChannelScreenState(QObject *parent = nullptr);
+    explicit CreateChannelScreenState(Args args, QObject *parent = nullptr);
     ~CreateChannelScreenState() override;
 
-    // The navigator's arguments: icon, title, name, channelSecret (bytes),
-    // regionScope, subtitle, helpText, buttonText and the option flags.
-    Q_INVOKABLE void open(const QVariantMap &arguments);
     // The name field's edit: in hashtag mode only what the pattern allows is kept.
     Q_INVOKABLE void editName(const QString &text);
     Q_INVOKABLE void addChannel();
     Q_INVOKABLE void selectRegionScope();
     Q_INVOKABLE void clearRegionScope();
     Q_INVOKABLE void toggleAdvanced();
-    Q_INVOKABLE void goBack();
 
     QString icon() const { return _icon; }
-    QString title() const { return _title; }
+    // The form's own title when it was given none.
+    QString title() const;
     QString subtitle() const;
     QString helpText() const;
     QString buttonText() const;
@@ -82,26 +88,20 @@ public:
     void setSecretText(const QString &text);
     QString regionScope() const { return _regionScope; }
     bool isAdvanced() const { return _advanced; }
-    bool isBusy() const { return _busy; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
+    static bool isRegionSelectorShown();
 
 Q_SIGNALS:
-    void openedChanged();
     void nameTextChanged();
     void secretTextChanged();
     void regionScopeChanged();
     void advancedChanged();
-    void busyChanged();
 
 private:
     OwnedTask<void> create();
     OwnedTask<void> runRegionSelector();
     void setNameText(const QString &text);
     void setRegionScope(const QString &scope);
-    void setBusy(bool busy);
 
-    // The navigator entry of the form: the screen on top when it was made.
-    quint64 _screenId;
     QString _icon;
     QString _title;
     std::optional<QString> _subtitle;
@@ -120,6 +120,4 @@ private:
     QString _secretText;
     QString _regionScope;
     bool _advanced = false;
-    bool _busy = false;
-    TaskOwner _tasks;
 };

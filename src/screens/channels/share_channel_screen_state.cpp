@@ -1,12 +1,13 @@
 #include "share_channel_screen_state.h"
 
-#include "screens/channels/channel_screen_argument.h"
+#include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/task_owner.h"
 #include "utils/trellune_url_util.h"
 
 namespace {
@@ -18,45 +19,31 @@ QString nameWithoutFirstHash(const QString &name) {
 }
 } // namespace
 
-ShareChannelScreenState::ShareChannelScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &ShareChannelScreenState::registration = ScreenRegistry::add<ShareChannelScreenState>();
+
+ShareChannelScreenState::ShareChannelScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _channel(std::move(args.channel)), _secretText(HexUtil::bytesToHex(_channel.secret)),
+      _showContinueButton(args.showContinueButton),
+      _regionScope(_channel.regionScopeName ? nameWithoutFirstHash(*_channel.regionScopeName) : QString()),
+      _advanced(!_regionScope.isEmpty()) {}
 
 ShareChannelScreenState::~ShareChannelScreenState() = default;
 
-void ShareChannelScreenState::open(const QVariant &channel, const QVariant &channelIdx, bool showContinueButton) {
-    _showContinueButton = showContinueButton;
-    ChannelScreenArgument::open(_tasks, channel, channelIdx, [this](const Channel &row) { setChannel(row); });
-}
-
-void ShareChannelScreenState::setChannel(const Channel &channel) {
-    _channel = channel;
-    _name = channel.name;
-    _secretText = HexUtil::bytesToHex(channel.secret);
-    _regionScope = channel.regionScopeName ? nameWithoutFirstHash(*channel.regionScopeName) : QString();
-    _advanced = !_regionScope.isEmpty();
-    Q_EMIT loadedChanged();
-    Q_EMIT regionScopeChanged();
-    Q_EMIT advancedChanged();
-}
+bool ShareChannelScreenState::isRegionSelectorShown() { return Navigator::hasScreen<RegionSelectorScreen>(); }
 
 QString ShareChannelScreenState::qrText() const {
-    if (!_channel) return {};
-    return TrelluneUrlUtil::addChannel(_name, _secretText, _regionScope);
+    return TrelluneUrlUtil::addChannel(_channel.name, _secretText, _regionScope);
 }
 
 QString ShareChannelScreenState::storedLink() const {
-    if (!_channel) return {};
-    return TrelluneUrlUtil::addChannel(_channel->name, HexUtil::bytesToHex(_channel->secret),
-                                       _channel->regionScopeName);
+    return TrelluneUrlUtil::addChannel(_channel.name, _secretText, _channel.regionScopeName);
 }
 
 void ShareChannelScreenState::copyLink() {
-    if (!_channel) return;
     TaskOwner::application().start([link = storedLink()]() -> OwnedTask<void> { co_await ClipboardUtil::copy(link); });
 }
 
 void ShareChannelScreenState::copySecret() {
-    if (!_channel) return;
     TaskOwner::application().start(
         [secret = _secretText]() -> OwnedTask<void> { co_await ClipboardUtil::copy(secret); });
 }
@@ -74,29 +61,21 @@ void ShareChannelScreenState::toggleAdvanced() {
     Q_EMIT advancedChanged();
 }
 
-void ShareChannelScreenState::selectRegionScope() { _tasks.start(runRegionSelector()); }
+void ShareChannelScreenState::selectRegionScope() { start(runRegionSelector()); }
 
 OwnedTask<void> ShareChannelScreenState::runRegionSelector() {
-    // The selector closes with {"name", "key" (hex)} for a chosen region,
-    // {"cleared": true} for a clear, or nothing.
-    const QVariantMap arguments{{QStringLiteral("regionScopeName"), QString(QLatin1Char('#') + _regionScope)}};
-    const QVariant result =
-        co_await call([&] { return Navigator::instance().open(QStringLiteral("RegionSelectorScreen"), arguments); });
-    const QVariantMap answer = result.toMap();
-    if (answer.value(QStringLiteral("cleared")).toBool()) {
-        clearRegionScope();
-    } else if (answer.contains(QStringLiteral("name"))) {
-        const QString name = answer.value(QStringLiteral("name")).toString();
-        setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
-    }
+    const std::optional<QString> scopeName =
+        _regionScope.isEmpty() ? std::nullopt : std::optional(QLatin1Char('#') + _regionScope);
+    const std::optional<RegionChoice> choice =
+        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>({.scopeName = scopeName}); });
+    if (!choice) co_return;
+    const QString name = choice->region ? choice->region->name : QString();
+    setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
 }
 
 void ShareChannelScreenState::continueToChannel() {
-    if (!_channel) return;
-    const Channel channel = *_channel;
+    const Channel channel = _channel;
     DialogUtil::closeAll();
-    Navigator::instance().close(_screenId);
+    close();
     ChannelMessagesScreen::open(channel);
 }
-
-void ShareChannelScreenState::goBack() { Navigator::instance().close(_screenId); }

@@ -11,6 +11,7 @@
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "screens/channels/channel_messages_screen_state.h"
+#include "screens/settings/region_selector_screen.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
 #include "support/answered_timeouts.h"
@@ -18,6 +19,7 @@
 #include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Counts what the screens do with the wake lock.
 struct WakelockRecord {
@@ -52,7 +55,8 @@ private:
 
 // The fake radio on loopback as the current, identified connection (own name
 // "Al"), its database in a temporary folder with channel 1 ("#test"), the
-// recording presenter and navigator, and a recording wake lock.
+// recording presenter and navigator, a stand-in region selector and a
+// recording wake lock.
 class ChannelConversationTest : public ::testing::Test {
 protected:
     static inline const QByteArray secret = QByteArray(16, '\x21');
@@ -80,8 +84,7 @@ protected:
         ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(30));
         ServiceLocator::registerFactory<ScreenWakelockService>(
             [record = wakelock] { return std::make_unique<RecordingWakelockService>(record); });
-        for (const char *screen : {"RegionSelectorScreen", "ShareChannelScreen", "ViewPathScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
+        Navigator::instance().registerScreen(QStringLiteral("ViewPathScreen"));
     }
 
     void TearDown() override {
@@ -100,9 +103,8 @@ protected:
     // Opens the conversation of channel 1 and waits until it has settled;
     // the frames it sent on the way are forgotten.
     ChannelMessagesScreenState &openState() {
-        state = std::make_unique<ChannelMessagesScreenState>();
+        state = std::make_unique<ChannelMessagesScreenState>(ChannelMessagesScreenState::Args{.channelIdx = 1});
         state->setHighlightDuration(std::chrono::milliseconds(50));
-        state->open(1);
         EXPECT_TRUE(testing_support::runUntil([&] { return state->messagesLoaded() && state->isIdle(); }));
         radio.clearReceivedFrames();
         return *state;
@@ -146,5 +148,8 @@ protected:
     std::shared_ptr<WakelockRecord> wakelock = std::make_shared<WakelockRecord>();
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;
+    // The region selector is built elsewhere: a stand-in answers for it.
+    std::optional<testing_support::StandInScreenScope<RegionSelectorScreen>> regionSelector{std::in_place};
+    using RegionSelector = testing_support::StandInScreenState<RegionSelectorScreen>;
     std::unique_ptr<ChannelMessagesScreenState> state;
 };

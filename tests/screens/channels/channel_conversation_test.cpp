@@ -66,9 +66,8 @@ TEST_F(ChannelConversationTest, ANeverOpenedChannelHasNoUnreadMarkAndNoJump) {
     await(Preferences::shouldJumpToOldestUnreadMessage().set(true));
     for (int i = 0; i < 5; ++i)
         addMessage(QStringLiteral("Bob: %1").arg(i));
-    state = std::make_unique<ChannelMessagesScreenState>();
+    state = std::make_unique<ChannelMessagesScreenState>(ChannelMessagesScreenState::Args{.channelIdx = 1});
     QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
-    state->open(1);
     ASSERT_TRUE(runUntil([&] { return state->messagesLoaded() && state->isIdle(); }));
     EXPECT_EQ(state->oldestUnreadMessageId(), -1);
     EXPECT_EQ(jumps.count(), 0);
@@ -91,10 +90,9 @@ TEST_F(ChannelConversationTest, TheJumpToTheOldestUnreadMessageShowsItInAWindowO
         const int64_t id = addMessage(QStringLiteral("Bob: unread %1").arg(i));
         if (i == 0) oldestUnread = id;
     }
-    state = std::make_unique<ChannelMessagesScreenState>();
+    state = std::make_unique<ChannelMessagesScreenState>(ChannelMessagesScreenState::Args{.channelIdx = 1});
     QSignalSpy jumps(state.get(), &ChannelMessagesScreenState::positionRequested);
     ArrivalWatch arrivals(state.get());
-    state->open(1);
     ASSERT_TRUE(runUntil([&] { return jumps.count() == 1; }));
     EXPECT_EQ(state->oldestUnreadMessageId(), oldestUnread);
     constexpr int newer = StoreListModel::windowNewerPages * StoreListModel::defaultPageSize;
@@ -309,10 +307,16 @@ protected:
         view.show();
         ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
     }
+    void TearDown() override {
+        // The view goes before its state.
+        view.setSource({});
+        ChannelConversationTest::TearDown();
+    }
     void show() {
-        load(QStringLiteral("ChannelMessagesScreen"), {{QStringLiteral("channelIdx"), 1}});
-        conversation = qvariant_cast<ChannelMessagesScreenState *>(view.rootObject()->property("conversation"));
-        ASSERT_TRUE(conversation);
+        state = std::make_unique<ChannelMessagesScreenState>(ChannelMessagesScreenState::Args{.channelIdx = 1});
+        conversation = state.get();
+        load(QStringLiteral("ChannelMessagesScreen"),
+             {{QStringLiteral("screenState"), QVariant::fromValue(conversation)}});
         ASSERT_TRUE(runUntil([&] { return conversation->messagesLoaded() && conversation->isIdle(); }));
         conversation->setHighlightDuration(std::chrono::seconds(60));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));

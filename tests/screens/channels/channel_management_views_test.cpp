@@ -13,7 +13,10 @@
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_participants_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
+#include "screens/channels/create_channel_screen_state.h"
 #include "screens/channels/rename_channel_screen_state.h"
+#include "screens/channels/share_channel_screen_state.h"
+#include "screens/settings/region_selector_screen.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screen_registration.h"
@@ -197,43 +200,46 @@ TEST_F(ChannelManagementViewTest, AddChannelScreenShowsItsFiveRows) {
 }
 
 TEST_F(ChannelManagementViewTest, CreateChannelFormInEachMode) {
-    const testing_support::ScreenRegistrationScope selector(QStringLiteral("RegionSelectorScreen"));
+    const testing_support::StandInScreenScope<RegionSelectorScreen> selector;
     const struct {
         const char *shot;
-        QVariantMap arguments;
+        CreateChannelScreen::Args arguments;
         bool secretShown;
         bool scopeShown;
         int secretDigits;
     } forms[] = {
         {"create_private",
-         {{"icon", "lock"}, {"title", "Create a Private Channel"}, {"generateSecretKey", true}},
+         {.icon = QStringLiteral("lock"),
+          .title = QStringLiteral("Create a Private Channel"),
+          .generateSecretKey = true},
          false,
          false,
          32},
         {"join_private",
-         {{"icon", "lock"},
-          {"title", "Join a Private Channel"},
-          {"showSecretInput", true},
-          {"subtitle", "Please enter existing channel details."},
-          {"buttonText", "Join Channel"}},
+         {.icon = QStringLiteral("lock"),
+          .title = QStringLiteral("Join a Private Channel"),
+          .subtitle = QStringLiteral("Please enter existing channel details."),
+          .buttonText = QStringLiteral("Join Channel"),
+          .showSecretInput = true},
          true,
          false,
          0},
         {"join_hashtag_with_scope",
-         {{"icon", "tag"},
-          {"title", "Join a Hashtag Channel"},
-          {"isHashtagChannel", true},
-          {"name", "#hikers"},
-          {"regionScope", "#nz"},
-          {"showSecretInput", true},
-          {"buttonText", "Join Channel"}},
+         {.icon = QStringLiteral("tag"),
+          .title = QStringLiteral("Join a Hashtag Channel"),
+          .name = QStringLiteral("#hikers"),
+          .regionScope = QStringLiteral("#nz"),
+          .buttonText = QStringLiteral("Join Channel"),
+          .showSecretInput = true,
+          .isHashtagChannel = true},
          true,
          true,
          32},
     };
     for (const auto &form : forms) {
+        CreateChannelScreenState state(form.arguments);
         show(
-            QStringLiteral("CreateChannelScreen"), form.arguments, QString::fromLatin1(form.shot),
+            QStringLiteral("CreateChannelScreen"), stateOf(state), QString::fromLatin1(form.shot),
             [&](QQuickItem *root) { return visible(root, "addButton"); },
             [&](QQuickView &view) {
                 QQuickItem *root = view.rootObject();
@@ -248,23 +254,20 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
     const Channel hikers = channel(1);
     const QString link =
         TrelluneUrlUtil::addChannel(hikers.name, HexUtil::bytesToHex(hikers.secret), QStringLiteral("nz"));
-    {
-        const testing_support::ScreenRegistrationScope noSelector(QStringLiteral("RegionSelectorScreen"), false);
-        show(
-            QStringLiteral("ShareChannelScreen"),
-            {{"channel", QVariant::fromValue(hikers)}, {"showContinueButton", true}},
-            QStringLiteral("share_channel_without_region_selector"),
-            [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
-            [&](QQuickView &view) {
-                // The scope's picker and its advanced toggle wait for the region selector.
-                EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
-                EXPECT_FALSE(visible(view.rootObject(), "advancedButton"));
-            });
-    }
-    const testing_support::ScreenRegistrationScope selector(QStringLiteral("RegionSelectorScreen"));
+    ShareChannelScreenState afterCreation({.channel = hikers, .showContinueButton = true});
     show(
-        QStringLiteral("ShareChannelScreen"), {{"channel", QVariant::fromValue(hikers)}, {"showContinueButton", true}},
-        QStringLiteral("share_channel"),
+        QStringLiteral("ShareChannelScreen"), stateOf(afterCreation),
+        QStringLiteral("share_channel_without_region_selector"),
+        [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
+        [&](QQuickView &view) {
+            // The scope's picker and its advanced toggle wait for the region selector.
+            EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
+            EXPECT_FALSE(visible(view.rootObject(), "advancedButton"));
+        });
+    const testing_support::StandInScreenScope<RegionSelectorScreen> selector;
+    ShareChannelScreenState scoped({.channel = hikers, .showContinueButton = true});
+    show(
+        QStringLiteral("ShareChannelScreen"), stateOf(scoped), QStringLiteral("share_channel"),
         [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
         [&](QQuickView &view) {
             auto *code = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("qrCode"));
@@ -275,8 +278,9 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
             EXPECT_TRUE(visible(view.rootObject(), "regionScopeField"));
             EXPECT_TRUE(visible(view.rootObject(), "advancedButton"));
         });
+    ShareChannelScreenState unscoped({.channel = channel(2)});
     show(
-        QStringLiteral("ShareChannelScreen"), {{"channelIdx", 2}}, QStringLiteral("share_channel_unscoped"),
+        QStringLiteral("ShareChannelScreen"), stateOf(unscoped), QStringLiteral("share_channel_unscoped"),
         [](QQuickItem *root) { return visible(root, "qrCode"); },
         [](QQuickView &view) {
             EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));

@@ -76,8 +76,7 @@ QString textAt(QAbstractItemModel *model, int row) {
 
 TEST_F(ChannelMessagesScreenTest, StateShowsTheChannelAndFollowsItsMessages) {
     addBusyMessages(3);
-    ChannelMessagesScreenState state;
-    state.open(2);
+    ChannelMessagesScreenState state({.channelIdx = 2});
     ASSERT_TRUE(runUntil([&] { return state.messages() && state.messages()->rowCount() == 3; }));
     QAbstractItemModelTester tester(state.messages(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(state.channelName(), "#busy");
@@ -91,10 +90,9 @@ TEST_F(ChannelMessagesScreenTest, StateShowsTheChannelAndFollowsItsMessages) {
 }
 
 TEST_F(ChannelMessagesScreenTest, StateOfAMissingChannelStaysEmpty) {
-    ChannelMessagesScreenState state;
+    ChannelMessagesScreenState state({.channelIdx = 7});
     bool changed = false;
     QObject::connect(&state, &ChannelMessagesScreenState::channelChanged, [&] { changed = true; });
-    state.open(7);
     // Every read asked for so far has been answered.
     await(database->run([](SqlSession &) {}));
     EXPECT_FALSE(changed);
@@ -115,14 +113,10 @@ TEST_F(ChannelMessagesScreenTest, StateClosedBeforeItsChannelIsReadIsLeftAlone) 
     ASSERT_TRUE(runUntil([&] { return unread && unread->contains(quiet); }));
     const int64_t busyUnread = unread->value(busy);
     ASSERT_GT(busyUnread, 0);
-    {
-        ChannelMessagesScreenState state;
-        state.open(2);
-    }
+    { ChannelMessagesScreenState state({.channelIdx = 2}); }
     // A conversation left open on the other channel marks that one read: by
     // then the closed one has had every chance to do the same.
-    ChannelMessagesScreenState open;
-    open.open(5);
+    ChannelMessagesScreenState open({.channelIdx = 5});
     ASSERT_TRUE(runUntil([&] { return !unread->contains(quiet); }));
     EXPECT_EQ(unread->value(busy), busyUnread);
     EXPECT_FALSE(await(database->getChannelMessagesReadState(busySecret)).has_value());
@@ -135,9 +129,11 @@ TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhe
     // Set once per process, before any view loads.
     if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
     WarningCapture warnings;
+    // Made as the navigator makes it; goes after the view.
+    ChannelMessagesScreenState state({.channelIdx = 2});
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{QStringLiteral("channelIdx"), 2}});
+    view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
     view.setSource(QUrl(QStringLiteral(TRELLUNE_CHANNEL_MESSAGES_SCREEN_URL)));
     ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
     view.resize(480, 640);

@@ -248,8 +248,21 @@ TEST_F(ChannelSendingTest, ThePopupListsRegionsByNameAndOffersNoneWhereItCan) {
     state->chooseScopeEntry(3);
     ASSERT_TRUE(runUntil([&] { return state->channel()->regionScopeName == QStringLiteral("#b"); }));
     EXPECT_EQ(state->scopeLine(), QStringLiteral("Region: b"));
+
+    // Without a region selector the popup offers none.
+    regionSelector.reset();
+    openState();
+    EXPECT_FALSE(state->isRegionSelectorShown());
+    QVariantList entries;
+    QObject::connect(state.get(), &ChannelMessagesScreenState::scopePopupReady,
+                     [&](const QVariantList &shown) { entries = shown; });
+    state->openScopePopup();
+    ASSERT_TRUE(runUntil([&] { return !entries.isEmpty(); }));
+    EXPECT_EQ(entries.first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("None"));
 }
 
+// The region selector answers a region, nothing (the user went back) or a
+// cleared scope; it is asked with the channel's scope.
 TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend) {
     protocolVersion = 7;
     openState();
@@ -262,19 +275,30 @@ TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend)
     openState();
     state->selectRegionScope();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("RegionSelectorScreen"));
-    navigator.closeTop(QVariantMap{{QStringLiteral("name"), QStringLiteral("#alps")},
-                                   {QStringLiteral("key"), QString::fromLatin1(regionKey.toHex())}});
+    const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->args.scopeName, std::nullopt);
+    navigator.closeTop(QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#alps"), regionKey}}));
     ASSERT_TRUE(runUntil([&] { return state->channel()->regionScopeName == QStringLiteral("#alps"); }));
     ASSERT_TRUE(settle());
     radio.clearReceivedFrames();
     sendAndSettle(QStringLiteral("up high"));
     EXPECT_EQ(framesHex().first(), scoped);
 
+    // Going back from it keeps the scope.
+    state->selectRegionScope();
+    ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
+    selector = RegionSelector::of(navigator.stack.back().state);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->args.scopeName, QStringLiteral("#alps"));
+    navigator.closeTop();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedChannel()->regionScopeName, QStringLiteral("#alps"));
+
     // A clear keeps unscoped sending where the radio supports it.
     state->selectRegionScope();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-    navigator.closeTop(QVariantMap{{QStringLiteral("cleared"), true}});
+    navigator.closeTop(QVariant::fromValue(RegionChoice{}));
     ASSERT_TRUE(runUntil([&] { return !state->channel()->regionScopeName; }));
     EXPECT_TRUE(state->channel()->sendUnscoped);
 }

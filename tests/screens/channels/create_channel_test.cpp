@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/channels/create_channel_screen_state.h"
+#include "screens/channels/share_channel_screen_state.h"
 #include "support/fake_radio_frames.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -12,6 +13,7 @@
 #include "utils/transport_key_util.h"
 
 #include <QCryptographicHash>
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -32,8 +34,7 @@ class CreateChannelTest : public ChannelConversationTest {
 protected:
     void SetUp() override {
         ChannelConversationTest::SetUp();
-        for (const char *screen : {"CreateChannelScreen", "QrCodeScannerScreen", "ChannelMessagesScreen",
-                                   "AddContactScreen", "CompanionSetupScreen"})
+        for (const char *screen : {"QrCodeScannerScreen", "AddContactScreen", "CompanionSetupScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
     void TearDown() override {
@@ -49,19 +50,19 @@ protected:
                            [&](const auto &screen) { return screen.name == name; });
     }
 
-    // Pushes the form as the navigation helper does and makes its state.
-    std::unique_ptr<CreateChannelScreenState> openForm(const QVariantMap &arguments) {
-        Navigator::instance().open(QStringLiteral("CreateChannelScreen"), arguments);
-        EXPECT_EQ(topName(), QStringLiteral("CreateChannelScreen"));
-        auto form = std::make_unique<CreateChannelScreenState>();
-        form->open(arguments);
+    // Pushes the form with `args` and answers its state, which closes itself
+    // once it has added a channel.
+    QPointer<CreateChannelScreenState> openForm(CreateChannelScreen::Args args) {
+        Navigator::instance().open<CreateChannelScreenState>(std::move(args));
+        CreateChannelScreenState *form = navigator.top<CreateChannelScreenState>();
+        EXPECT_TRUE(form);
         return form;
     }
 
-    // Runs the form's add and waits until it has ended.
-    void add(CreateChannelScreenState &form) {
-        form.addChannel();
-        EXPECT_TRUE(runUntil([&] { return form.isIdle(); }));
+    // Runs the form's add and waits until it has ended (or the form has gone).
+    void add(const QPointer<CreateChannelScreenState> &form) {
+        form->addChannel();
+        EXPECT_TRUE(runUntil([&] { return !form || form->isIdle(); }));
     }
 
     std::optional<QString> lastError() const {
@@ -143,7 +144,7 @@ TEST_F(CreateChannelTest, HashtagFieldKeepsOnlyWhatThePatternAllowsAndDerivesThe
     for (const auto &edit : edits)
         EXPECT_EQ(CreateChannelScreenState::filterHashtagInput(edit.typed), edit.kept) << edit.typed.toStdString();
 
-    auto form = openForm({{"icon", "tag"}, {"title", "Join"}, {"isHashtagChannel", true}});
+    auto form = openForm({.icon = QStringLiteral("tag"), .title = QStringLiteral("Join"), .isHashtagChannel = true});
     EXPECT_EQ(form->nameText(), QStringLiteral("#"));
     EXPECT_EQ(form->secretText(), sha256Key(QStringLiteral("#")));
     EXPECT_TRUE(form->readOnlySecret());
@@ -154,21 +155,21 @@ TEST_F(CreateChannelTest, HashtagFieldKeepsOnlyWhatThePatternAllowsAndDerivesThe
     EXPECT_EQ(form->secretText(), ChannelUtil::getHashtagChannelKey(QStringLiteral("#trellune")));
 
     // A prefilled name is kept as given, and its key replaces a given secret.
-    auto prefilled = openForm({{"icon", "tag"},
-                               {"title", "Join"},
-                               {"isHashtagChannel", true},
-                               {"name", "#Ab"},
-                               {"channelSecret", QByteArray(16, '\x01')}});
+    auto prefilled = openForm({.icon = QStringLiteral("tag"),
+                               .title = QStringLiteral("Join"),
+                               .name = QStringLiteral("#Ab"),
+                               .channelSecret = QByteArray(16, '\x01'),
+                               .isHashtagChannel = true});
     EXPECT_EQ(prefilled->nameText(), QStringLiteral("#Ab"));
     EXPECT_EQ(prefilled->secretText(), sha256Key(QStringLiteral("#Ab")));
 }
 
 TEST_F(CreateChannelTest, OpeningFillsTheFormFromItsArguments) {
-    auto given = openForm({{"icon", "add"},
-                           {"title", "Add"},
-                           {"name", "Team"},
-                           {"channelSecret", QByteArray::fromHex(validSecret.toLatin1())},
-                           {"regionScope", "#nz"}});
+    auto given = openForm({.icon = QStringLiteral("add"),
+                           .title = QStringLiteral("Add"),
+                           .name = QStringLiteral("Team"),
+                           .channelSecret = QByteArray::fromHex(validSecret.toLatin1()),
+                           .regionScope = QStringLiteral("#nz")});
     EXPECT_EQ(given->nameText(), QStringLiteral("Team"));
     EXPECT_EQ(given->secretText(), validSecret);
     EXPECT_EQ(given->regionScope(), QStringLiteral("nz"));
@@ -176,8 +177,10 @@ TEST_F(CreateChannelTest, OpeningFillsTheFormFromItsArguments) {
     EXPECT_EQ(given->buttonText(), QStringLiteral("Create Channel"));
     EXPECT_EQ(given->subtitle(), QStringLiteral("Please enter a name for the channel."));
 
-    auto generated = openForm({{"icon", "lock"}, {"title", "Create"}, {"generateSecretKey", true}});
-    auto again = openForm({{"icon", "lock"}, {"title", "Create"}, {"generateSecretKey", true}});
+    const CreateChannelScreen::Args generating{
+        .icon = QStringLiteral("lock"), .title = QStringLiteral("Create"), .generateSecretKey = true};
+    auto generated = openForm(generating);
+    auto again = openForm(generating);
     EXPECT_TRUE(HexUtil::hexToFixedLengthBytes(generated->secretText(), 16).has_value());
     EXPECT_NE(generated->secretText(), again->secretText());
     EXPECT_FALSE(generated->isAdvanced());
@@ -253,12 +256,12 @@ TEST_F(CreateChannelTest, EachAddChannelRowOpensTheFormAndFollowsACreatedChannel
         for (auto expected = row.expected.begin(); expected != row.expected.end(); ++expected)
             EXPECT_EQ(arguments.value(expected.key()), expected.value()) << expected.key().toStdString();
 
-        CreateChannelScreenState form;
-        form.open(arguments);
-        row.fill(form);
-        const QString name = form.nameText();
-        const QByteArray secret = QByteArray::fromHex(form.secretText().toLatin1());
-        form.addChannel();
+        const QPointer<CreateChannelScreenState> form = navigator.top<CreateChannelScreenState>();
+        ASSERT_TRUE(form);
+        row.fill(*form);
+        const QString name = form->nameText();
+        const QByteArray secret = QByteArray::fromHex(form->secretText().toLatin1());
+        form->addChannel();
         ASSERT_TRUE(runUntil([&] { return topName() == row.next; })) << lastError().value_or(QString()).toStdString();
         EXPECT_FALSE(isOpen(QStringLiteral("AddChannelScreen")));
         EXPECT_FALSE(isOpen(QStringLiteral("CreateChannelScreen")));
@@ -271,9 +274,10 @@ TEST_F(CreateChannelTest, EachAddChannelRowOpensTheFormAndFollowsACreatedChannel
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->secret, secret);
         if (row.next == QStringLiteral("ShareChannelScreen")) {
-            const QVariantMap share = navigator.stack.back().arguments;
-            EXPECT_TRUE(share.value(QStringLiteral("showContinueButton")).toBool());
-            EXPECT_EQ(share.value(QStringLiteral("channel")).value<Channel>(), *stored);
+            const ShareChannelScreenState *share = navigator.top<ShareChannelScreenState>();
+            ASSERT_TRUE(share);
+            EXPECT_TRUE(share->showContinueButton());
+            EXPECT_EQ(share->channel(), *stored);
         } else {
             EXPECT_EQ(navigator.stack.back().path, QStringLiteral("/channels/%1").arg(slot));
         }
@@ -314,11 +318,11 @@ TEST_F(CreateChannelTest, FailuresOfTheRadioAndTheStoreShowWhyAndKeepTheFormOpen
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        auto form = openForm({{"icon", "public"},
-                              {"title", "Join"},
-                              {"name", "Public"},
-                              {"channelSecret", Constants::publicChannelSecret()}});
-        add(*form);
+        auto form = openForm({.icon = QStringLiteral("public"),
+                              .title = QStringLiteral("Join"),
+                              .name = QStringLiteral("Public"),
+                              .channelSecret = Constants::publicChannelSecret()});
+        add(form);
         EXPECT_EQ(lastError(), c.expected);
         EXPECT_EQ(presenter.messageBars.back().duration, c.duration);
         EXPECT_FALSE(form->isBusy());
@@ -334,12 +338,12 @@ TEST_F(CreateChannelTest, RegionScopeWithOrWithoutHashStoresTheSameRegionOnce) {
     int slot = 0;
     for (const QString &scope : {QStringLiteral("nz"), QStringLiteral("#nz")}) {
         SCOPED_TRACE(scope.toStdString());
-        auto form = openForm({{"icon", "lock"},
-                              {"title", "Create"},
-                              {"name", QStringLiteral("Scoped %1").arg(slot)},
-                              {"generateSecretKey", true},
-                              {"regionScope", scope}});
-        add(*form);
+        auto form = openForm({.icon = QStringLiteral("lock"),
+                              .title = QStringLiteral("Create"),
+                              .name = QStringLiteral("Scoped %1").arg(slot),
+                              .regionScope = scope,
+                              .generateSecretKey = true});
+        add(form);
         ASSERT_NE(topName(), QStringLiteral("CreateChannelScreen")) << lastError().value_or(QString()).toStdString();
         const std::optional<Channel> stored = await(database->getChannel(slot));
         ASSERT_TRUE(stored);
@@ -354,21 +358,26 @@ TEST_F(CreateChannelTest, RegionScopeWithOrWithoutHashStoresTheSameRegionOnce) {
     EXPECT_EQ(regions[0].key, key);
 }
 
+// The selector answers a region, nothing (the user went back) or a cleared
+// scope; it is asked with the form's scope.
 TEST_F(CreateChannelTest, TheRegionSelectorSetsAndClearsOnlyTheFormsScope) {
-    auto form = openForm({{"icon", "lock"}, {"title", "Create"}, {"generateSecretKey", true}});
+    auto form =
+        openForm({.icon = QStringLiteral("lock"), .title = QStringLiteral("Create"), .generateSecretKey = true});
     const struct {
         QVariant answer;
         QString expectedScope;
-        QString askedWith;
+        std::optional<QString> askedWith;
     } steps[] = {
-        {QVariantMap{{"name", "#nz"}, {"key", QString(32, u'1')}}, QStringLiteral("nz"), QStringLiteral("#")},
+        {QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#nz"), QByteArray(16, '\x11')}}),
+         QStringLiteral("nz"), std::nullopt},
         {QVariant(), QStringLiteral("nz"), QStringLiteral("#nz")},
-        {QVariantMap{{"cleared", true}}, QString(), QStringLiteral("#nz")},
+        {QVariant::fromValue(RegionChoice{}), QString(), QStringLiteral("#nz")},
     };
     for (const auto &step : steps) {
         form->selectRegionScope();
-        ASSERT_EQ(topName(), QStringLiteral("RegionSelectorScreen"));
-        EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("regionScopeName")).toString(), step.askedWith);
+        const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
+        ASSERT_TRUE(selector);
+        EXPECT_EQ(selector->args.scopeName, step.askedWith);
         navigator.closeTop(step.answer);
         ASSERT_TRUE(runUntil([&] { return form->isIdle(); }));
         EXPECT_EQ(form->regionScope(), step.expectedScope);
@@ -377,12 +386,15 @@ TEST_F(CreateChannelTest, TheRegionSelectorSetsAndClearsOnlyTheFormsScope) {
 }
 
 TEST_F(CreateChannelTest, ASecondPressDuringAnAddDoesNothing) {
-    auto form = openForm({{"icon", "lock"}, {"title", "Create"}, {"name", "Once"}, {"generateSecretKey", true}});
+    auto form = openForm({.icon = QStringLiteral("lock"),
+                          .title = QStringLiteral("Create"),
+                          .name = QStringLiteral("Once"),
+                          .generateSecretKey = true});
     radio.clearReceivedFrames();
     form->addChannel();
     EXPECT_TRUE(form->isBusy());
     form->addChannel();
-    ASSERT_TRUE(runUntil([&] { return form->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] { return !form || form->isIdle(); }));
     EXPECT_EQ(radio.receivedFrames(Constants::commandCodes.setChannel).size(), 1);
     EXPECT_EQ(radio.state().channels[0].name, QStringLiteral("Once"));
     EXPECT_EQ(radio.state().channels[1].name, QString());

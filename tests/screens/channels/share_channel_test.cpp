@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 
 #include <zbar.h>
 
@@ -35,10 +36,6 @@ std::optional<QString> scan(const QImage &modules) {
 
 class ShareChannelTest : public ChannelConversationTest {
 protected:
-    void SetUp() override {
-        ChannelConversationTest::SetUp();
-        Navigator::instance().registerScreen(QStringLiteral("ChannelMessagesScreen"));
-    }
     void TearDown() override {
         while (!navigator.stack.empty())
             navigator.closeTop();
@@ -50,11 +47,11 @@ protected:
         return *storedChannel();
     }
 
-    std::unique_ptr<ShareChannelScreenState> openShare(const Channel &channel, bool continueButton) {
-        Navigator::instance().open(QStringLiteral("ShareChannelScreen"),
-                                   {{"channel", QVariant::fromValue(channel)}, {"showContinueButton", continueButton}});
-        auto share = std::make_unique<ShareChannelScreenState>();
-        share->open(QVariant::fromValue(channel), {}, continueButton);
+    // Opens the share screen as its callers do; it may close itself.
+    QPointer<ShareChannelScreenState> openShare(const Channel &channel, bool continueButton) {
+        Navigator::instance().open<ShareChannelScreenState>({.channel = channel, .showContinueButton = continueButton});
+        ShareChannelScreenState *share = navigator.top<ShareChannelScreenState>();
+        EXPECT_TRUE(share);
         return share;
     }
 };
@@ -96,25 +93,42 @@ TEST_F(ShareChannelTest, AChannelWithoutScopeOpensWithTheAdvancedSettingsHidden)
     EXPECT_FALSE(share->qrText().contains(QStringLiteral("region_scope")));
     EXPECT_EQ(share->storedLink(), share->qrText());
 
-    // A scope picked here goes into the QR code only.
-    share->selectRegionScope();
-    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("RegionSelectorScreen"));
-    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("regionScopeName")), QStringLiteral("#"));
-    navigator.closeTop(QVariantMap{{"name", "#au"}, {"key", QString(32, u'2')}});
-    ASSERT_TRUE(runUntil([&] { return share->isIdle(); }));
-    EXPECT_EQ(share->regionScope(), QStringLiteral("au"));
-    EXPECT_TRUE(share->qrText().endsWith(QStringLiteral("&region_scope=au")));
-    EXPECT_FALSE(share->storedLink().contains(QStringLiteral("region_scope")));
+    // A scope picked here goes into the QR code only; going back from the
+    // selector keeps it, a clear takes it out again.
+    const struct {
+        QVariant answer;
+        std::optional<QString> askedWith;
+        QString scope;
+    } steps[] = {
+        {QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#au"), QByteArray(16, '\x22')}}),
+         std::nullopt, QStringLiteral("au")},
+        {QVariant(), QStringLiteral("#au"), QStringLiteral("au")},
+        {QVariant::fromValue(RegionChoice{}), QStringLiteral("#au"), QString()},
+    };
+    for (const auto &step : steps) {
+        share->selectRegionScope();
+        const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
+        ASSERT_TRUE(selector);
+        EXPECT_EQ(selector->args.scopeName, step.askedWith);
+        navigator.closeTop(step.answer);
+        ASSERT_TRUE(runUntil([&] { return share->isIdle(); }));
+        EXPECT_EQ(share->regionScope(), step.scope);
+        EXPECT_EQ(share->qrText().endsWith(QStringLiteral("&region_scope=au")), !step.scope.isEmpty());
+        EXPECT_FALSE(share->storedLink().contains(QStringLiteral("region_scope")));
+    }
     EXPECT_FALSE(storedChannel()->regionScopeName);
 }
 
-TEST_F(ShareChannelTest, OpenedBySlotTheScreenReadsTheStoredRow) {
+TEST_F(ShareChannelTest, TheConversationSharesItsChannelAsStored) {
     const Channel channel = scopedChannel();
-    ShareChannelScreenState share;
-    share.open({}, 1, false);
-    ASSERT_TRUE(runUntil([&] { return share.isLoaded(); }));
-    EXPECT_EQ(share.channelName(), channel.name);
-    EXPECT_EQ(share.regionScope(), QStringLiteral("nz"));
+    openState();
+    ASSERT_TRUE(runUntil([&] { return state->channel() == channel; }));
+    state->openShare();
+    const ShareChannelScreenState *share = navigator.top<ShareChannelScreenState>();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->channel(), channel);
+    EXPECT_EQ(share->regionScope(), QStringLiteral("nz"));
+    EXPECT_FALSE(share->showContinueButton());
 }
 
 TEST_F(ShareChannelTest, TheContinueButtonClosesTheScreenAndOpensTheConversation) {
@@ -122,6 +136,7 @@ TEST_F(ShareChannelTest, TheContinueButtonClosesTheScreenAndOpensTheConversation
     EXPECT_TRUE(share->showContinueButton());
     share->continueToChannel();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty() && navigator.stack.back().path == "/channels/1"; }));
+    EXPECT_TRUE(navigator.top<ChannelMessagesScreenState>());
     EXPECT_EQ(navigator.stack.size(), 1u);
     EXPECT_TRUE(presenter.events.contains(QStringLiteral("closeAll")));
 }

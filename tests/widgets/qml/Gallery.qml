@@ -227,8 +227,6 @@ ApplicationWindow {
         MapViewBody { width: 300; height: 250; viewState: DiscoverMapViewState {} }
         MapWidget { width: 300; height: 250 }
         DiscoverMapWidget { width: 300; height: 250 }
-        // Without a current database: its toolbar and an empty list.
-        ChannelMessagesScreen { width: 240; height: 120; channelIdx: 0 }
         HomePage { width: 240; height: 80 }
         // The message elements, with rows the test does not set (the message
         // elements test draws them with rows).
@@ -287,8 +285,6 @@ ApplicationWindow {
         ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
         ChannelIconAvatar { iconName: "tag" }
         RegionScopeField { width: 240; scope: "nz" }
-        CreateChannelScreen { width: 300; height: 300; title: "Create"; icon: "lock"; showSecretInput: true; regionScope: "nz" }
-        ShareChannelScreen { width: 300; height: 300; showContinueButton: true }
         // Remote management without a radio: nothing requested, every control shown.
         RepeaterLoginScreen { width: 240; height: 200 }
         RoomLoginScreen { width: 240; height: 200 }
@@ -313,7 +309,7 @@ ApplicationWindow {
         CustomPopupMenuPopup {}
         FilterPopupMenuPopup {}
         PositionMenu { piece: ({ kind: "latLong", text: "12.345,-7.890", index: 0 }); linkState: galleryLinkState }
-        ChannelScopeMenu { screenState: ChannelMessagesScreenState {} }
+        ChannelScopeMenu { entries: [{ label: "Set Region Scope", secondLine: "", checkable: false, checked: false }] }
         ConsoleLineMenu { consoleState: CommandLineWidgetState {} }
     }
 }
