@@ -96,16 +96,13 @@ QString CreateChannelScreenState::filterHashtagInput(const QString &text) {
 const ScreenRegistration &CreateChannelScreenState::registration = ScreenRegistry::add<CreateChannelScreenState>();
 
 CreateChannelScreenState::CreateChannelScreenState(Args args, QObject *parent)
-    : ScreenState(parent), _icon(std::move(args.icon)), _title(std::move(args.title)),
-      _subtitle(std::move(args.subtitle)), _helpText(std::move(args.helpText)), _buttonText(std::move(args.buttonText)),
-      _showNameInput(args.showNameInput), _showSecretInput(args.showSecretInput), _showHelpText(args.showHelpText),
-      _readOnlyName(args.readOnlyName), _readOnlySecret(args.readOnlySecret), _isHashtagChannel(args.isHashtagChannel) {
-    const std::optional<QString> &name = args.name;
+    : ScreenState(parent), _form(std::move(args)) {
+    const std::optional<QString> &name = _form.name;
     if (name) setNameText(*name);
-    if (args.channelSecret) setSecretText(HexUtil::bytesToHex(*args.channelSecret));
-    if (args.generateSecretKey) setSecretText(HexUtil::bytesToHex(RandomUtil::randomBytes()));
+    if (_form.channelSecret) setSecretText(HexUtil::bytesToHex(*_form.channelSecret));
+    if (_form.generateSecretKey) setSecretText(HexUtil::bytesToHex(RandomUtil::randomBytes()));
     _listening = true;
-    if (_isHashtagChannel) {
+    if (_form.isHashtagChannel) {
         if (name) {
             setNameText(*name);
             setSecretText(ChannelUtil::getHashtagChannelKey(*name));
@@ -113,35 +110,39 @@ CreateChannelScreenState::CreateChannelScreenState(Args args, QObject *parent)
             setNameText(QStringLiteral("#"));
         }
     }
-    setRegionScope(args.regionScope ? withoutFirstHash(*args.regionScope) : QString());
+    setRegionScope(_form.regionScope ? withoutFirstHash(*_form.regionScope) : QString());
     _advanced = !_regionScope.isEmpty();
     // Runs once the form has been drawn: after the events already queued.
-    if (args.autoCreateChannel) QTimer::singleShot(0, this, [this] { addChannel(); });
+    if (_form.autoCreateChannel) QTimer::singleShot(0, this, [this] { addChannel(); });
 }
 
 CreateChannelScreenState::~CreateChannelScreenState() = default;
 
 bool CreateChannelScreenState::isRegionSelectorShown() { return Navigator::hasScreen<RegionSelectorScreen>(); }
 
-QString CreateChannelScreenState::title() const { return _title.isEmpty() ? R::strings().create_channel() : _title; }
+QString CreateChannelScreenState::title() const {
+    return _form.title.isEmpty() ? R::strings().create_channel() : _form.title;
+}
 
 QString CreateChannelScreenState::subtitle() const {
-    return _subtitle.value_or(R::strings().please_enter_a_name_for_the_channel());
+    return _form.subtitle.value_or(R::strings().please_enter_a_name_for_the_channel());
 }
 
 QString CreateChannelScreenState::helpText() const {
-    return _helpText.value_or(R::strings().after_creating_the_channel_you_will_be_able_to_share_it());
+    return _form.helpText.value_or(R::strings().after_creating_the_channel_you_will_be_able_to_share_it());
 }
 
-QString CreateChannelScreenState::buttonText() const { return _buttonText.value_or(R::strings().create_channel()); }
+QString CreateChannelScreenState::buttonText() const {
+    return _form.buttonText.value_or(R::strings().create_channel());
+}
 
 void CreateChannelScreenState::editName(const QString &text) {
-    if (_readOnlyName) {
+    if (_form.readOnlyName) {
         // The field is told its text again.
         Q_EMIT nameTextChanged();
         return;
     }
-    const QString kept = _isHashtagChannel ? filterHashtagInput(text) : text;
+    const QString kept = _form.isHashtagChannel ? filterHashtagInput(text) : text;
     if (kept == _nameText && kept != text) Q_EMIT nameTextChanged();
     setNameText(kept);
 }
@@ -151,7 +152,7 @@ void CreateChannelScreenState::setNameText(const QString &text) {
         _nameText = text;
         Q_EMIT nameTextChanged();
     }
-    if (_listening && _isHashtagChannel) setSecretText(ChannelUtil::getHashtagChannelKey(_nameText));
+    if (_listening && _form.isHashtagChannel) setSecretText(ChannelUtil::getHashtagChannelKey(_nameText));
 }
 
 void CreateChannelScreenState::setSecretText(const QString &text) {
@@ -176,13 +177,10 @@ void CreateChannelScreenState::clearRegionScope() { setRegionScope({}); }
 void CreateChannelScreenState::selectRegionScope() { start(runRegionSelector()); }
 
 OwnedTask<void> CreateChannelScreenState::runRegionSelector() {
-    const std::optional<QString> scopeName =
-        _regionScope.isEmpty() ? std::nullopt : std::optional(QLatin1Char('#') + _regionScope);
+    const RegionSelectorScreen::Args asked = RegionSelectorScreen::forShownScope(_regionScope);
     const std::optional<RegionChoice> choice =
-        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>({.scopeName = scopeName}); });
-    if (!choice) co_return;
-    const QString name = choice->region ? choice->region->name : QString();
-    setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
+        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>(asked); });
+    if (choice) setRegionScope(RegionSelectorScreen::shownScope(*choice));
 }
 
 void CreateChannelScreenState::addChannel() {
@@ -194,7 +192,7 @@ void CreateChannelScreenState::addChannel() {
 OwnedTask<void> CreateChannelScreenState::create() {
     const QString name = _nameText.trimmed();
     const QString regionScope = _regionScope;
-    if (const std::optional<Failure> failure = validate(_nameText, _secretText, _isHashtagChannel)) {
+    if (const std::optional<Failure> failure = validate(_nameText, _secretText, _form.isHashtagChannel)) {
         setBusy(false);
         const std::optional<QString> title = failure->title.isEmpty() ? std::nullopt : std::optional(failure->title);
         co_await call([&] { return DialogUtil::showErrorMessage(failure->message, title); });

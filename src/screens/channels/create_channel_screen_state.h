@@ -71,18 +71,18 @@ public:
     Q_INVOKABLE void clearRegionScope();
     Q_INVOKABLE void toggleAdvanced();
 
-    QString icon() const { return _icon; }
+    QString icon() const { return _form.icon; }
     // The form's own title when it was given none.
     QString title() const;
     QString subtitle() const;
     QString helpText() const;
     QString buttonText() const;
-    bool showNameInput() const { return _showNameInput; }
-    bool showSecretInput() const { return _showSecretInput; }
-    bool showHelpText() const { return _showHelpText; }
-    bool readOnlyName() const { return _readOnlyName; }
-    bool readOnlySecret() const { return _readOnlySecret || _isHashtagChannel; }
-    bool isHashtagChannel() const { return _isHashtagChannel; }
+    bool showNameInput() const { return _form.showNameInput; }
+    bool showSecretInput() const { return _form.showSecretInput; }
+    bool showHelpText() const { return _form.showHelpText; }
+    bool readOnlyName() const { return _form.readOnlyName; }
+    bool readOnlySecret() const { return _form.readOnlySecret || _form.isHashtagChannel; }
+    bool isHashtagChannel() const { return _form.isHashtagChannel; }
     QString nameText() const { return _nameText; }
     QString secretText() const { return _secretText; }
     void setSecretText(const QString &text);
@@ -102,17 +102,8 @@ private:
     void setNameText(const QString &text);
     void setRegionScope(const QString &scope);
 
-    QString _icon;
-    QString _title;
-    std::optional<QString> _subtitle;
-    std::optional<QString> _helpText;
-    std::optional<QString> _buttonText;
-    bool _showNameInput = true;
-    bool _showSecretInput = false;
-    bool _showHelpText = true;
-    bool _readOnlyName = false;
-    bool _readOnlySecret = false;
-    bool _isHashtagChannel = false;
+    // What the form was opened with; its name, secret and scope start from here.
+    const Args _form;
     // The name listener: on once the form has opened.
     bool _listening = false;
 

@@ -64,13 +64,10 @@ void ShareChannelScreenState::toggleAdvanced() {
 void ShareChannelScreenState::selectRegionScope() { start(runRegionSelector()); }
 
 OwnedTask<void> ShareChannelScreenState::runRegionSelector() {
-    const std::optional<QString> scopeName =
-        _regionScope.isEmpty() ? std::nullopt : std::optional(QLatin1Char('#') + _regionScope);
+    const RegionSelectorScreen::Args asked = RegionSelectorScreen::forShownScope(_regionScope);
     const std::optional<RegionChoice> choice =
-        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>({.scopeName = scopeName}); });
-    if (!choice) co_return;
-    const QString name = choice->region ? choice->region->name : QString();
-    setRegionScope(name.startsWith(QLatin1Char('#')) ? name.mid(1) : name);
+        co_await call([&] { return Navigator::instance().open<RegionSelectorScreen>(asked); });
+    if (choice) setRegionScope(RegionSelectorScreen::shownScope(*choice));
 }
 
 void ShareChannelScreenState::continueToChannel() {

@@ -18,4 +18,14 @@ struct RegionSelectorScreen {
     };
     using Result = RegionChoice;
     static constexpr const char *name = "RegionSelectorScreen";
+
+    // For a form that shows its scope without the "#" (empty for none): the
+    // arguments that ask for it, and the scope a choice leaves it.
+    static Args forShownScope(const QString &scope) {
+        return {scope.isEmpty() ? std::nullopt : std::optional<QString>(QLatin1Char('#') + scope)};
+    }
+    static QString shownScope(const RegionChoice &choice) {
+        const QString name = choice.region ? choice.region->name : QString();
+        return name.startsWith(QLatin1Char('#')) ? name.mid(1) : name;
+    }
 };

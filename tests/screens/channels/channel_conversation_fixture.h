@@ -59,6 +59,8 @@ private:
 // recording wake lock.
 class ChannelConversationTest : public ::testing::Test {
 protected:
+    using RegionSelector = testing_support::StandInScreenState<RegionSelectorScreen>;
+
     static inline const QByteArray secret = QByteArray(16, '\x21');
     static constexpr int64_t now = 1'760'000'000'000;
 
@@ -110,6 +112,16 @@ protected:
         return *state;
     }
 
+    // Checks that the screen on top is the region selector, asked with
+    // `scopeName`, and closes it with `answer`.
+    void answerRegionSelector(const std::optional<QString> &scopeName, const QVariant &answer) {
+        ASSERT_FALSE(navigator.stack.empty());
+        const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
+        ASSERT_TRUE(selector);
+        EXPECT_EQ(selector->args.scopeName, scopeName);
+        navigator.closeTop(answer);
+    }
+
     // Waits until the state's work has ended.
     bool settle() {
         return testing_support::runUntil([&] { return state->isIdle(); });
@@ -150,6 +162,5 @@ protected:
     RecordingNavigatorHost navigator;
     // The region selector is built elsewhere: a stand-in answers for it.
     std::optional<testing_support::StandInScreenScope<RegionSelectorScreen>> regionSelector{std::in_place};
-    using RegionSelector = testing_support::StandInScreenState<RegionSelectorScreen>;
     std::unique_ptr<ChannelMessagesScreenState> state;
 };

@@ -275,10 +275,8 @@ TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend)
     openState();
     state->selectRegionScope();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-    const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
-    ASSERT_TRUE(selector);
-    EXPECT_EQ(selector->args.scopeName, std::nullopt);
-    navigator.closeTop(QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#alps"), regionKey}}));
+    answerRegionSelector(std::nullopt,
+                         QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#alps"), regionKey}}));
     ASSERT_TRUE(runUntil([&] { return state->channel()->regionScopeName == QStringLiteral("#alps"); }));
     ASSERT_TRUE(settle());
     radio.clearReceivedFrames();
@@ -288,17 +286,14 @@ TEST_F(ChannelSendingTest, TheRegionSelectorNeedsProtocol8AndChangesTheNextSend)
     // Going back from it keeps the scope.
     state->selectRegionScope();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-    selector = RegionSelector::of(navigator.stack.back().state);
-    ASSERT_TRUE(selector);
-    EXPECT_EQ(selector->args.scopeName, QStringLiteral("#alps"));
-    navigator.closeTop();
+    answerRegionSelector(QStringLiteral("#alps"), QVariant());
     ASSERT_TRUE(settle());
     EXPECT_EQ(storedChannel()->regionScopeName, QStringLiteral("#alps"));
 
     // A clear keeps unscoped sending where the radio supports it.
     state->selectRegionScope();
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-    navigator.closeTop(QVariant::fromValue(RegionChoice{}));
+    answerRegionSelector(QStringLiteral("#alps"), QVariant::fromValue(RegionChoice{}));
     ASSERT_TRUE(runUntil([&] { return !state->channel()->regionScopeName; }));
     EXPECT_TRUE(state->channel()->sendUnscoped);
 }

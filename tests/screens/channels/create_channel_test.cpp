@@ -375,10 +375,7 @@ TEST_F(CreateChannelTest, TheRegionSelectorSetsAndClearsOnlyTheFormsScope) {
     };
     for (const auto &step : steps) {
         form->selectRegionScope();
-        const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
-        ASSERT_TRUE(selector);
-        EXPECT_EQ(selector->args.scopeName, step.askedWith);
-        navigator.closeTop(step.answer);
+        answerRegionSelector(step.askedWith, step.answer);
         ASSERT_TRUE(runUntil([&] { return form->isIdle(); }));
         EXPECT_EQ(form->regionScope(), step.expectedScope);
     }

@@ -107,10 +107,7 @@ TEST_F(ShareChannelTest, AChannelWithoutScopeOpensWithTheAdvancedSettingsHidden)
     };
     for (const auto &step : steps) {
         share->selectRegionScope();
-        const RegionSelector *selector = RegionSelector::of(navigator.stack.back().state);
-        ASSERT_TRUE(selector);
-        EXPECT_EQ(selector->args.scopeName, step.askedWith);
-        navigator.closeTop(step.answer);
+        answerRegionSelector(step.askedWith, step.answer);
         ASSERT_TRUE(runUntil([&] { return share->isIdle(); }));
         EXPECT_EQ(share->regionScope(), step.scope);
         EXPECT_EQ(share->qrText().endsWith(QStringLiteral("&region_scope=au")), !step.scope.isEmpty());
