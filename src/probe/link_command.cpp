@@ -2,6 +2,8 @@
 
 #include "objects/companion_setup/companion_setup_v1.h"
 #include "probe/probe_output.h"
+#include "probe/recorded_screen.h"
+#include "utils/create_channel_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -78,6 +80,7 @@ int runLinkCommand(const QStringList &args) {
     Navigator &navigator = Navigator::instance();
     for (const char *screen : {"CompanionSetupScreen", "AddContactScreen"})
         navigator.registerScreen(QString::fromLatin1(screen));
+    recordScreens<CreateChannelScreen>();
     navigator.setHost(&host);
     DialogUtil::setPresenter(&presenter);
 

@@ -11,11 +11,14 @@
 #include "probe/connect_command.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/recorded_screen.h"
 #include "screens/main_screen/main_screen_state.h"
+#include "utils/channel_messages_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/navigator_host.h"
+#include "utils/setup_screen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +32,13 @@
 namespace main_command {
 namespace {
 
-// The screens the main screen opens by name; registered so that opening one is
-// printed. A screen opened through its state needs no registration.
+// The screens the main screen and its tabs open by name; registered so that
+// opening one is printed.
 const char *const kScreens[] = {
-    "SettingsScreen", "AboutScreen",      "DeveloperMenuScreen", "ToolsScreen",           "InternetMapScreen",
-    "DiscoverScreen", "AddContactScreen", "ContactScreen",       "ContactMessagesScreen",
+    "DiscoverScreen",
+    "AddContactScreen",
+    "ContactScreen",
+    "ContactMessagesScreen",
 };
 
 nlohmann::json jsonOf(const QVariant &value) {
@@ -146,6 +151,8 @@ int runMainCommand(const QStringList &args) {
     main_command::PrintingNavigatorHost host;
     for (const char *screen : main_command::kScreens)
         Navigator::instance().registerScreen(QString::fromLatin1(screen));
+    // The declared screens they open, printed as the application would open them.
+    recordScreens<SetupScreen, ChannelMessagesScreen>();
     Navigator::instance().setHost(&host);
     NotificationManager::instance().setService(std::make_unique<main_command::PrintingNotificationService>());
 

@@ -28,6 +28,7 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
     ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
     scenario.write(R"({
       "name": "Base Camp", "batteryMilliVolts": 3720,
+      "publicKey": "c0ffee0000000000000000000000000000000000000000000000000000000042",
       "contacts": [{"publicKey": "0100000000000000000000000000000000000000000000000000000000000001",
                     "type": 1, "name": "Alice"}],
       "channels": [{"name": "Public", "secret": "11111111111111111111111111111111"},
@@ -61,7 +62,12 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
     EXPECT_NE(std::find(subtitles.begin(), subtitles.end(), "Syncing Messages..."), subtitles.end());
     EXPECT_EQ(subtitles.back(), "60% \u2022 Base Camp");
     EXPECT_EQ(linesWith(run, "title").back(), "Trellune - Base Camp");
-    EXPECT_EQ(linesWith(run, "navigate").front()["screen"], "SetupScreen");
+    // The first-run setup of the radio, with its key as the application opens it.
+    const std::vector<json> opened = linesWith(run, "navigate");
+    ASSERT_FALSE(opened.empty()) << run.rawLines.join('\n').toStdString();
+    EXPECT_EQ(opened.front(),
+              json({{"screen", "SetupScreen"},
+                    {"publicKey", "c0ffee0000000000000000000000000000000000000000000000000000000042"}}));
 
     // One summary of the three messages.
     const std::vector<json> notifications = linesWith(run, "notification");
