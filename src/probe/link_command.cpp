@@ -2,7 +2,6 @@
 
 #include "objects/companion_setup/companion_setup_v1.h"
 #include "probe/probe_output.h"
-#include "probe/recorded_screen.h"
 #include "utils/create_channel_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
@@ -10,6 +9,7 @@
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
 #include "utils/navigator_host.h"
+#include "utils/stand_in_screen_state.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -80,7 +80,8 @@ int runLinkCommand(const QStringList &args) {
     Navigator &navigator = Navigator::instance();
     for (const char *screen : {"CompanionSetupScreen", "AddContactScreen"})
         navigator.registerScreen(QString::fromLatin1(screen));
-    recordScreens<CreateChannelScreen>();
+    // Declared screens, implemented by states that only keep their arguments.
+    ScreenRegistry::add<StandInScreenState<CreateChannelScreen>>();
     navigator.setHost(&host);
     DialogUtil::setPresenter(&presenter);
 

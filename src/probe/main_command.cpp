@@ -11,7 +11,6 @@
 #include "probe/connect_command.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
-#include "probe/recorded_screen.h"
 #include "screens/main_screen/main_screen_state.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/dialog_presenter.h"
@@ -19,6 +18,7 @@
 #include "utils/navigator.h"
 #include "utils/navigator_host.h"
 #include "utils/setup_screen.h"
+#include "utils/stand_in_screen_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,8 +151,10 @@ int runMainCommand(const QStringList &args) {
     main_command::PrintingNavigatorHost host;
     for (const char *screen : main_command::kScreens)
         Navigator::instance().registerScreen(QString::fromLatin1(screen));
-    // The declared screens they open, printed as the application would open them.
-    recordScreens<SetupScreen, ChannelMessagesScreen>();
+    // The declared screens they open, implemented by states that only keep
+    // their arguments: the host prints each opening as the application makes it.
+    ScreenRegistry::add<StandInScreenState<SetupScreen>>();
+    ScreenRegistry::add<StandInScreenState<ChannelMessagesScreen>>();
     Navigator::instance().setHost(&host);
     NotificationManager::instance().setService(std::make_unique<main_command::PrintingNotificationService>());
 

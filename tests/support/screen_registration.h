@@ -1,8 +1,8 @@
 #pragma once
 
-#include "utils/navigated_state.h"
 #include "utils/navigator.h"
 #include "utils/screen_registry.h"
+#include "utils/stand_in_screen_state.h"
 
 #include <QList>
 #include <QString>
@@ -45,23 +45,7 @@ private:
     QList<std::pair<QString, bool>> _before;
 };
 
-// A state implementing the declared screen `ScreenType` in a test, for a
-// screen the code under test opens but that is built elsewhere or not yet:
-// it keeps the arguments it was opened with, and the test closes it with a
-// result (RecordingNavigatorHost::closeTop).
-template <typename ScreenType> class StandInScreenState : public QObject, public NavigatedState {
-public:
-    using Screen = ScreenType;
-    using Args = typename Screen::Args;
-    using Result = typename Screen::Result;
-
-    explicit StandInScreenState(Args opened) : args(std::move(opened)) {}
-
-    // The stand-in that `state` is, or nullptr.
-    static StandInScreenState *of(QObject *state) { return dynamic_cast<StandInScreenState *>(state); }
-
-    const Args args;
-};
+using ::StandInScreenState;
 
 // Makes a StandInScreenState implement `Screen` for as long as it lives. Only
 // for a screen no state of the test's program implements: it is left
