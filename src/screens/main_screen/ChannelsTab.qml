@@ -13,14 +13,15 @@ Item {
     id: tab
 
     required property MainScreenState screenState
+    readonly property ChannelsTabState channelsTab: screenState.channelsTab
     readonly property alias list: channelList
 
     // The button of the empty state: add a channel, or clear the search.
     function emptyStateAction() {
-        if (tab.screenState.channelsEmptyState === "noChannels")
+        if (tab.channelsTab.emptyState === "noChannels")
             tab.screenState.openAddChannel();
-        else if (tab.screenState.channelsEmptyState === "noResults")
-            tab.screenState.channelsSearchController.clear();
+        else if (tab.channelsTab.emptyState === "noResults")
+            tab.channelsTab.searchController.clear();
     }
 
     function scrollToTop() {
@@ -39,10 +40,10 @@ Item {
             Layout.rightMargin: 8
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            visible: tab.screenState.channelsCount > 0
-            label: tab.screenState.channelsSearchHint
-            controller: tab.screenState.channelsSearchController
-            onSearchChanged: text => tab.screenState.channelsSearchText = text
+            visible: tab.channelsTab.count > 0
+            label: tab.channelsTab.searchHint
+            controller: tab.channelsTab.searchController
+            onSearchChanged: text => tab.channelsTab.searchText = text
             filterMenu: FilterPopupMenu {
                 objectName: "channelsOrderMenu"
                 entries: [
@@ -52,14 +53,14 @@ Item {
                     FilterPopupMenuRadioItem {
                         label: Strings.a_to_z
                         value: "a-z"
-                        groupValue: tab.screenState.channelsOrder
-                        action: () => tab.screenState.setChannelsOrder("a-z")
+                        groupValue: tab.channelsTab.order
+                        action: () => tab.channelsTab.setOrder("a-z")
                     },
                     FilterPopupMenuRadioItem {
                         label: Strings.latest_messages
                         value: "latest-messages"
-                        groupValue: tab.screenState.channelsOrder
-                        action: () => tab.screenState.setChannelsOrder("latest-messages")
+                        groupValue: tab.channelsTab.order
+                        action: () => tab.channelsTab.setOrder("latest-messages")
                     }
                 ]
             }
@@ -76,11 +77,11 @@ Item {
                 anchors.fill: parent
                 clip: true
                 visible: count > 0
-                model: tab.screenState.channelList
+                model: tab.channelsTab.channelList
                 boundsBehavior: Flickable.DragOverBounds
                 onDragEnded: {
                     if (verticalOvershoot < -64)
-                        tab.screenState.refreshChannels();
+                        tab.channelsTab.refresh();
                 }
 
                 NumberAnimation {
@@ -101,7 +102,7 @@ Item {
                     width: ListView.view.width
                     channel: model.channel
                     unreadCount: model.unreadCount
-                    tapAction: () => tab.screenState.openChannel(row.model.channelIdx)
+                    tapAction: () => tab.channelsTab.openChannel(row.model.channelIdx)
                 }
             }
 
@@ -109,7 +110,7 @@ Item {
                 objectName: "channelsRefreshing"
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
-                running: tab.screenState.channelsSyncing
+                running: tab.channelsTab.syncing
                 visible: running
             }
 
@@ -117,16 +118,16 @@ Item {
                 objectName: "channelsEmptyState"
                 anchors.fill: parent
                 visible: channelList.count === 0
-                iconName: tab.screenState.channelsEmptyState === "notConnected" ? "bluetooth"
-                          : tab.screenState.channelsEmptyState === "noChannels" ? "tag" : "search_off"
-                title: tab.screenState.channelsEmptyState === "notConnected" ? Strings.not_connected
-                       : tab.screenState.channelsEmptyState === "noChannels" ? Strings.no_channels : Strings.no_results
-                subtitle: tab.screenState.channelsEmptyState === "notConnected"
+                iconName: tab.channelsTab.emptyState === "notConnected" ? "bluetooth"
+                          : tab.channelsTab.emptyState === "noChannels" ? "tag" : "search_off"
+                title: tab.channelsTab.emptyState === "notConnected" ? Strings.not_connected
+                       : tab.channelsTab.emptyState === "noChannels" ? Strings.no_channels : Strings.no_results
+                subtitle: tab.channelsTab.emptyState === "notConnected"
                           ? Strings.connect_a_trellune_device_to_continue
-                          : tab.screenState.channelsEmptyState === "noChannels" ? Strings.no_channels_info
+                          : tab.channelsTab.emptyState === "noChannels" ? Strings.no_channels_info
                           : Strings.no_channels_match_your_search
-                actionLabel: tab.screenState.channelsEmptyState === "noChannels" ? Strings.add_a_channel
-                             : tab.screenState.channelsEmptyState === "noResults" ? Strings.clear_search : ""
+                actionLabel: tab.channelsTab.emptyState === "noChannels" ? Strings.add_a_channel
+                             : tab.channelsTab.emptyState === "noResults" ? Strings.clear_search : ""
                 action: () => tab.emptyStateAction()
             }
         }

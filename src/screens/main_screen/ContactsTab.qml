@@ -12,16 +12,17 @@ Item {
     id: tab
 
     required property MainScreenState screenState
+    readonly property ContactsTabState contactsTab: screenState.contactsTab
     readonly property alias list: contactList
 
     // The button of the empty state: add a contact, clear the search, or show every contact.
     function emptyStateAction() {
-        if (tab.screenState.contactsEmptyState === "noContacts")
+        if (tab.contactsTab.emptyState === "noContacts")
             tab.screenState.openScreen("AddContactScreen");
-        else if (tab.screenState.contactsEmptyState === "noResults")
-            tab.screenState.contactsSearchController.clear();
+        else if (tab.contactsTab.emptyState === "noResults")
+            tab.contactsTab.searchController.clear();
         else
-            tab.screenState.chooseContactsFilter("all");
+            tab.contactsTab.chooseFilter("all");
     }
 
     function scrollToTop() {
@@ -32,7 +33,7 @@ Item {
     EmptyStateActionWidget {
         objectName: "contactsNotConnected"
         anchors.fill: parent
-        visible: tab.screenState.contactsEmptyState === "notConnected"
+        visible: tab.contactsTab.emptyState === "notConnected"
         iconName: "bluetooth"
         title: Strings.not_connected
         subtitle: Strings.connect_a_trellune_device_to_continue
@@ -41,7 +42,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: tab.screenState.contactsEmptyState !== "notConnected"
+        visible: tab.contactsTab.emptyState !== "notConnected"
 
         CustomSearchBar {
             objectName: "contactsSearchBar"
@@ -50,13 +51,13 @@ Item {
             Layout.rightMargin: 8
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            visible: tab.screenState.contactsCount > 0
-            label: tab.screenState.contactsSearchHint
-            controller: tab.screenState.contactsSearchController
-            onSearchChanged: text => tab.screenState.contactsSearchText = text
+            visible: tab.contactsTab.count > 0
+            label: tab.contactsTab.searchHint
+            controller: tab.contactsTab.searchController
+            onSearchChanged: text => tab.contactsTab.searchText = text
             filterMenu: FilterPopupMenu {
                 objectName: "contactsFilterMenu"
-                active: tab.screenState.contactsFilterActive
+                active: tab.contactsTab.filterActive
                 entries: [
                     FilterPopupMenuLabelItem {
                         text: Strings.order
@@ -64,53 +65,53 @@ Item {
                     FilterPopupMenuRadioItem {
                         label: Strings.a_to_z
                         value: "a-z"
-                        groupValue: tab.screenState.contactsOrder
-                        action: () => tab.screenState.setContactsOrder("a-z")
+                        groupValue: tab.contactsTab.order
+                        action: () => tab.contactsTab.setOrder("a-z")
                     },
                     FilterPopupMenuRadioItem {
                         label: Strings.heard_recently
                         value: "heard-recently"
-                        groupValue: tab.screenState.contactsOrder
-                        action: () => tab.screenState.setContactsOrder("heard-recently")
+                        groupValue: tab.contactsTab.order
+                        action: () => tab.contactsTab.setOrder("heard-recently")
                     },
                     FilterPopupMenuRadioItem {
                         label: Strings.latest_messages
                         value: "latest-messages"
-                        groupValue: tab.screenState.contactsOrder
-                        action: () => tab.screenState.setContactsOrder("latest-messages")
+                        groupValue: tab.contactsTab.order
+                        action: () => tab.contactsTab.setOrder("latest-messages")
                     },
                     FilterPopupMenuLabelItem {
                         text: Strings.filter
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.all
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("all"))
-                        action: () => tab.screenState.chooseContactsFilter("all")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("all"))
+                        action: () => tab.contactsTab.chooseFilter("all")
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.favourites
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("favourite"))
-                        action: () => tab.screenState.chooseContactsFilter("favourite")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("favourite"))
+                        action: () => tab.contactsTab.chooseFilter("favourite")
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.users
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("chat"))
-                        action: () => tab.screenState.chooseContactsFilter("chat")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("chat"))
+                        action: () => tab.contactsTab.chooseFilter("chat")
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.repeaters
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("repeater"))
-                        action: () => tab.screenState.chooseContactsFilter("repeater")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("repeater"))
+                        action: () => tab.contactsTab.chooseFilter("repeater")
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.room_servers
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("room"))
-                        action: () => tab.screenState.chooseContactsFilter("room")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("room"))
+                        action: () => tab.contactsTab.chooseFilter("room")
                     },
                     FilterPopupMenuCheckboxItem {
                         label: Strings.sensors
-                        checked: (tab.screenState.contactsFilter, tab.screenState.hasContactsFilter("sensor"))
-                        action: () => tab.screenState.chooseContactsFilter("sensor")
+                        checked: (tab.contactsTab.filter, tab.contactsTab.hasFilter("sensor"))
+                        action: () => tab.contactsTab.chooseFilter("sensor")
                     }
                 ]
             }
@@ -127,16 +128,16 @@ Item {
                 anchors.fill: parent
                 clip: true
                 visible: count > 0
-                model: tab.screenState.contactList
+                model: tab.contactsTab.contactList
                 // Rows scrolled out are kept and given the rows scrolled in:
                 // building a row costs more than a frame has to spare.
                 reuseItems: true
                 // Pulling down past the top syncs the contacts, unless contacts are being selected.
-                boundsBehavior: tab.screenState.contactsPullToRefresh ? Flickable.DragOverBounds
+                boundsBehavior: tab.contactsTab.pullToRefresh ? Flickable.DragOverBounds
                                                                       : Flickable.StopAtBounds
                 onDragEnded: {
-                    if (verticalOvershoot < -64 && tab.screenState.contactsPullToRefresh)
-                        tab.screenState.refreshContacts();
+                    if (verticalOvershoot < -64 && tab.contactsTab.pullToRefresh)
+                        tab.contactsTab.refresh();
                 }
 
                 NumberAnimation {
@@ -161,11 +162,11 @@ Item {
                     contact: model.contact
                     unreadCount: model.unreadCount
                     selected: model.selected
-                    showShortKey: tab.screenState.showPublicKey
-                    unreadIndicatorEnabled: !tab.screenState.contactSelectionMode
-                    tapAction: () => tab.screenState.openContact(row.key)
-                    longPressAction: () => tab.screenState.startContactSelection(row.key)
-                    readonly property bool selectionMode: tab.screenState.contactSelectionMode
+                    showShortKey: tab.contactsTab.showPublicKey
+                    unreadIndicatorEnabled: !tab.contactsTab.selectionMode
+                    tapAction: () => tab.contactsTab.openContact(row.key)
+                    longPressAction: () => tab.contactsTab.startSelection(row.key)
+                    readonly property bool selectionMode: tab.contactsTab.selectionMode
 
                     // Only what the mode shows is built: the selection box, else the menu.
                     function buildTrailing() {
@@ -186,7 +187,7 @@ Item {
                             checked: row.model.selected
                             padding: 0
                             Accessible.name: row.title
-                            onClicked: tab.screenState.toggleContactSelected(row.key)
+                            onClicked: tab.contactsTab.toggleSelected(row.key)
                         }
                     }
 
@@ -208,44 +209,44 @@ Item {
                             readonly property TextMenuItem details: TextMenuItem {
                                 iconName: "info"
                                 text: Strings.details
-                                action: () => tab.screenState.openContactDetails(row.key)
+                                action: () => tab.contactsTab.openContactDetails(row.key)
                             }
                             readonly property TextMenuItem share: TextMenuItem {
                                 iconName: "share"
                                 text: Strings.share
-                                action: () => tab.screenState.shareContact(row.key)
+                                action: () => tab.contactsTab.shareContact(row.key)
                             }
                             readonly property TextMenuItem setPath: TextMenuItem {
                                 iconName: "route"
                                 text: Strings.set_path
-                                action: () => tab.screenState.setContactPath(row.key)
+                                action: () => tab.contactsTab.setContactPath(row.key)
                             }
                             readonly property TextMenuItem resetPath: TextMenuItem {
                                 iconName: "restart_alt"
                                 text: Strings.reset_path
-                                action: () => tab.screenState.resetContactPath(row.key)
+                                action: () => tab.contactsTab.resetContactPath(row.key)
                             }
                             readonly property TextMenuItem ping: TextMenuItem {
                                 iconName: "network_ping"
                                 text: Strings.ping_zero_hop
-                                action: () => tab.screenState.pingContact(row.key)
-                                longPressAction: () => tab.screenState.pingContactWithChoice(row.key)
+                                action: () => tab.contactsTab.pingContact(row.key)
+                                longPressAction: () => tab.contactsTab.pingContactWithChoice(row.key)
                             }
                             readonly property TextMenuItem trace: TextMenuItem {
                                 iconName: "timeline"
                                 text: Strings.trace_path
                                 shown: Screens.exists("TracePathScreen")
-                                action: () => tab.screenState.traceContact(row.key)
+                                action: () => tab.contactsTab.traceContact(row.key)
                             }
                             readonly property TextMenuItem remove: TextMenuItem {
                                 iconName: "delete"
                                 text: Strings.remove_contact
-                                action: () => tab.screenState.removeContact(row.key)
+                                action: () => tab.contactsTab.removeContact(row.key)
                             }
                             readonly property TextMenuItem favourite: TextMenuItem {
                                 iconName: row.model.favourite ? "check_box" : "check_box_outline_blank"
                                 text: Strings.favourite
-                                action: () => tab.screenState.toggleContactFavourite(row.key)
+                                action: () => tab.contactsTab.toggleContactFavourite(row.key)
                             }
                         }
                     }
@@ -256,7 +257,7 @@ Item {
                 objectName: "contactsRefreshing"
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
-                running: tab.screenState.contactsSyncing
+                running: tab.contactsTab.syncing
                 visible: running
             }
 
@@ -264,13 +265,13 @@ Item {
                 objectName: "contactsEmptyState"
                 anchors.fill: parent
                 visible: contactList.count === 0
-                iconName: tab.screenState.contactsEmptyState === "noContacts" ? "people" : "search_off"
-                title: tab.screenState.contactsEmptyState === "noContacts" ? Strings.no_contacts : Strings.no_results
-                subtitle: tab.screenState.contactsEmptyState === "noContacts" ? Strings.no_contacts_info
-                          : tab.screenState.contactsEmptyState === "noResults" ? Strings.no_contacts_match_your_search
+                iconName: tab.contactsTab.emptyState === "noContacts" ? "people" : "search_off"
+                title: tab.contactsTab.emptyState === "noContacts" ? Strings.no_contacts : Strings.no_results
+                subtitle: tab.contactsTab.emptyState === "noContacts" ? Strings.no_contacts_info
+                          : tab.contactsTab.emptyState === "noResults" ? Strings.no_contacts_match_your_search
                           : Strings.no_contacts_match_your_filters
-                actionLabel: tab.screenState.contactsEmptyState === "noContacts" ? Strings.add_contact
-                             : tab.screenState.contactsEmptyState === "noResults" ? Strings.clear_search
+                actionLabel: tab.contactsTab.emptyState === "noContacts" ? Strings.add_contact
+                             : tab.contactsTab.emptyState === "noResults" ? Strings.clear_search
                              : Strings.show_all_contacts
                 action: () => tab.emptyStateAction()
             }

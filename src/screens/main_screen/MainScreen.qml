@@ -64,7 +64,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
-            visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactSelectionMode
+            visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactsTab.selectionMode
 
             // Title and subtitle; a tap shows the voltage instead of the percentage.
             AbstractButton {
@@ -278,7 +278,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
-            visible: screen.screenState.contactSelectionMode
+            visible: screen.screenState.contactsTab.selectionMode
 
             ToolButton {
                 contentItem: Icon {
@@ -286,23 +286,23 @@ Page {
                     color: Theme.onAppBar
                 }
                 Accessible.name: Strings.cancel
-                onClicked: screen.screenState.exitContactMultiSelectMode()
+                onClicked: screen.screenState.contactsTab.exitSelectionMode()
             }
             Label {
                 objectName: "contactSelectionTitle"
                 Layout.fillWidth: true
-                text: screen.screenState.contactSelectionTitle
+                text: screen.screenState.contactsTab.selectionTitle
                 font.pixelSize: 20
             }
             ToolButton {
                 objectName: "deleteContactsButton"
-                enabled: !screen.screenState.deletingContacts
+                enabled: !screen.screenState.contactsTab.deleting
                 contentItem: Icon {
                     name: "delete"
                     color: Theme.onAppBar
                 }
                 Accessible.name: Strings.delete
-                onClicked: screen.screenState.deleteSelectedContacts()
+                onClicked: screen.screenState.contactsTab.deleteSelected()
             }
             CustomPopupMenu {
                 objectName: "contactSelectionMenu"
@@ -311,17 +311,17 @@ Page {
                     TextMenuItem {
                         iconName: "select_all"
                         text: Strings.select_all
-                        action: () => screen.screenState.selectAllContacts()
+                        action: () => screen.screenState.contactsTab.selectAll()
                     },
                     TextMenuItem {
                         iconName: "deselect"
                         text: Strings.deselect_all
-                        action: () => screen.screenState.deselectAllContacts()
+                        action: () => screen.screenState.contactsTab.deselectAll()
                     },
                     TextMenuItem {
                         iconName: "download"
                         text: Strings.export_contacts
-                        action: () => screen.screenState.exportSelectedContacts()
+                        action: () => screen.screenState.contactsTab.exportSelected()
                     }
                 ]
             }
@@ -365,7 +365,7 @@ Page {
 
     footer: TabBar {
         objectName: "bottomNavigation"
-        visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactSelectionMode
+        visible: !screen.screenState.chatSelectionMode && !screen.screenState.contactsTab.selectionMode
         currentIndex: screen.screenState.selectedTab
         onCurrentIndexChanged: screen.screenState.selectedTab = currentIndex
 

@@ -57,23 +57,13 @@ void MainScreenState::start() {
     connect(&_session, &RadioSession::connectionStarted, this, &MainScreenState::reset);
     connect(&_session, &RadioSession::databaseReady, this, &MainScreenState::initDatabaseSubscriptions);
     connect(&_session, &RadioSession::connectSequenceFinished, this, &MainScreenState::connectSequenceFinished);
-    connect(&Preferences::isContactsPullToRefreshEnabled(), &BoolPreference::changed, this,
-            [this](std::optional<bool> value) {
-                if (!value) return;
-                _pullToRefresh = *value;
-                rebuild();
-            });
-    connect(&Preferences::isContactsListShowPublicKeyEnabled(), &BoolPreference::changed, this,
-            [this](std::optional<bool> value) {
-                if (!value) return;
-                _showPublicKey = *value;
-                rebuild();
-            });
     // A session started before shows its radio's lists at once.
     if (_session.isDatabaseReady()) initDatabaseSubscriptions();
     _session.start();
     _tasks.start(loadPreferences());
     _chatsTab.start();
+    _contactsTab.start();
+    _channelsTab.start();
     BackMouseButtonFilter::setHomeBackAction([this] { handleBack(); });
 }
 
@@ -88,14 +78,12 @@ void MainScreenState::reset() {
     _chatSelectionMode = false;
     _selectedChatKeys.clear();
     _chatsTab.clearSearch();
-    _contactsSearchText.clear();
-    _channelsSearchText.clear();
-    _contactsSearchController.clear();
-    _channelsSearchController.clear();
     cancelDatabaseSubscriptions();
     refreshChatList();
-    refreshContactList();
-    refreshChannelList();
+    _contactsTab.clearSearch();
+    _contactsTab.setContacts(_contacts, _unreadContactCounts);
+    _channelsTab.clearSearch();
+    _channelsTab.setChannels(_channels, _unreadChannelCounts);
     Q_EMIT contactsChanged();
     Q_EMIT channelsChanged();
     Q_EMIT conversationsChanged();
@@ -105,20 +93,7 @@ void MainScreenState::reset() {
 }
 
 OwnedTask<void> MainScreenState::loadPreferences() {
-    const bool developer = co_await Preferences::isDeveloper().get();
-    const std::optional<QString> contactsOrder = co_await Preferences::orderContactsBy().get();
-    const std::optional<QString> channelsOrder = co_await Preferences::orderChannelsBy().get();
-    const QStringList contactsFilter = co_await Preferences::filterContactsBy().get();
-    const bool pullToRefresh = co_await Preferences::isContactsPullToRefreshEnabled().get();
-    const bool showPublicKey = co_await Preferences::isContactsListShowPublicKeyEnabled().get();
-    _developerMode = developer;
-    _contactsOrder = contactsOrder.value_or(QString::fromLatin1("heard-recently"));
-    _channelsOrder = channelsOrder.value_or(QString::fromLatin1("a-z"));
-    _contactsFilter = contactsFilter;
-    _pullToRefresh = pullToRefresh;
-    _showPublicKey = showPublicKey;
-    refreshContactList();
-    refreshChannelList();
+    _developerMode = co_await Preferences::isDeveloper().get();
     rebuild();
 }
 
@@ -218,8 +193,8 @@ void MainScreenState::refreshListsNow() {
     const int lists = std::exchange(_pendingListRefresh, 0);
     _sinceListRefresh.start();
     if (lists & chatRows) refreshChatList();
-    if (lists & contactRows) refreshContactList();
-    if (lists & channelRows) refreshChannelList();
+    if (lists & contactRows) _contactsTab.setContacts(_contacts, _unreadContactCounts);
+    if (lists & channelRows) _channelsTab.setChannels(_channels, _unreadChannelCounts);
     rebuild();
 }
 
@@ -302,6 +277,14 @@ void MainScreenState::refreshChatList() {
         sources.ownPublicKeyHex = HexUtil::bytesToHex(self->publicKey);
     sources.selectedKeys = _selectedChatKeys;
     _chatList.setSources(std::move(sources));
+}
+
+QString MainScreenState::chatsEmptyState() const {
+    if (_chatList.rowCount() > 0) return QString();
+    if (!isConnected() && _chatList.totalCount() == 0) return QStringLiteral("notConnected");
+    if (!_chatList.searchText().isEmpty()) return QStringLiteral("noResults");
+    if (_chatList.filter() == ChatListModel::Filter::all) return QStringLiteral("noChats");
+    return QStringLiteral("noMatch");
 }
 
 QString MainScreenState::selectionTitle() const { return R::strings().x_selected(selectedChatsCount()); }
@@ -392,8 +375,8 @@ void MainScreenState::setSelectedTab(int tab) {
 }
 
 void MainScreenState::handleBack() {
-    if (_contactSelectionMode) {
-        exitContactMultiSelectMode();
+    if (_contactsTab.isSelectionMode()) {
+        _contactsTab.exitSelectionMode();
         return;
     }
     if (_chatSelectionMode) {
@@ -486,7 +469,7 @@ void MainScreenState::openChat(int row) {
         return;
     }
     if (chat.isChannel) {
-        openChannel(int(chat.channelIdx));
+        _channelsTab.openChannel(int(chat.channelIdx));
         return;
     }
     const bool canWrite = chat.hasStoredContact && (chat.contactType == Constants::advTypes.chat ||

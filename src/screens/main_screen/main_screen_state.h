@@ -2,14 +2,13 @@
 
 #include "database/database.h"
 #include "packets/self_info_response.h"
-#include "screens/main_screen/channel_list_model.h"
+#include "screens/main_screen/channels_tab_state.h"
 #include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/chats_tab_state.h"
-#include "screens/main_screen/contact_list_model.h"
+#include "screens/main_screen/contacts_tab_state.h"
 #include "screens/main_screen/main_screen_subtitle.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
-#include "widgets/custom_search_bar_controller.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -23,15 +22,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class RadioSession;
 class WindowService;
 
-// The home screen's state: the tab bar, the app bar and the lists of the
-// tabs, fed from the current radio's database. What is done with the radio
+// The home screen's state: the tab bar, the app bar and the chat selection;
+// the tabs' states, which it feeds from the current radio's database. What is done with the radio
 // itself (the connect sequence, its events, the syncs, the battery) is the
 // radio session's, which outlives the screen: the state reads it. At start
 // it shows the data of the radio used last.
@@ -54,8 +52,6 @@ class MainScreenState : public QObject {
     Q_PROPERTY(bool hasToolsScreen READ hasToolsScreen CONSTANT)
     Q_PROPERTY(bool hasDeveloperMenuScreen READ hasDeveloperMenuScreen CONSTANT)
     Q_PROPERTY(bool hasAboutScreen READ hasAboutScreen CONSTANT)
-    Q_PROPERTY(int contactsCount READ contactsCount NOTIFY changed)
-    Q_PROPERTY(int channelsCount READ channelsCount NOTIFY changed)
     Q_PROPERTY(int chatsCount READ chatsCount NOTIFY changed)
     Q_PROPERTY(ChatListModel *chats READ chatList CONSTANT)
     Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY changed)
@@ -67,35 +63,8 @@ class MainScreenState : public QObject {
     Q_PROPERTY(ChatsTabState *chatsTab READ chatsTab CONSTANT)
     // What the chats tab shows without rows: "", "notConnected", "noResults", "noChats" or "noMatch".
     Q_PROPERTY(QString chatsEmptyState READ chatsEmptyState NOTIFY chatsEmptyStateChanged)
-
-    // ---- The contacts tab.
-    Q_PROPERTY(QAbstractItemModel *contactList READ contactListModel CONSTANT)
-    Q_PROPERTY(CustomSearchBarController *contactsSearchController READ contactsSearchController CONSTANT)
-    Q_PROPERTY(QString contactsSearchText READ contactsSearchText WRITE setContactsSearchText NOTIFY changed)
-    Q_PROPERTY(QString contactsSearchHint READ contactsSearchHint NOTIFY changed)
-    Q_PROPERTY(QString contactsOrder READ contactsOrder NOTIFY changed)
-    Q_PROPERTY(QStringList contactsFilter READ contactsFilter NOTIFY changed)
-    // The filter menu is marked while "all" is not among the filter values.
-    Q_PROPERTY(bool contactsFilterActive READ isContactsFilterActive NOTIFY changed)
-    // What the contacts tab shows without rows: "", "notConnected", "noResults", "noContacts" or "noMatch".
-    Q_PROPERTY(QString contactsEmptyState READ contactsEmptyState NOTIFY changed)
-    Q_PROPERTY(bool contactsPullToRefresh READ isContactsPullToRefreshAllowed NOTIFY changed)
-    Q_PROPERTY(bool showPublicKey READ isShowPublicKeyEnabled NOTIFY changed)
-    Q_PROPERTY(bool contactsSyncing READ isContactsSyncing NOTIFY changed)
-    Q_PROPERTY(bool contactSelectionMode READ isContactSelectionMode NOTIFY changed)
-    // "3 Selected".
-    Q_PROPERTY(QString contactSelectionTitle READ contactSelectionTitle NOTIFY changed)
-    Q_PROPERTY(bool deletingContacts READ isDeletingContacts NOTIFY changed)
-
-    // ---- The channels tab.
-    Q_PROPERTY(QAbstractItemModel *channelList READ channelListModel CONSTANT)
-    Q_PROPERTY(CustomSearchBarController *channelsSearchController READ channelsSearchController CONSTANT)
-    Q_PROPERTY(QString channelsSearchText READ channelsSearchText WRITE setChannelsSearchText NOTIFY changed)
-    Q_PROPERTY(QString channelsSearchHint READ channelsSearchHint NOTIFY changed)
-    Q_PROPERTY(QString channelsOrder READ channelsOrder NOTIFY changed)
-    // What the channels tab shows without rows: "", "notConnected", "noResults" or "noChannels".
-    Q_PROPERTY(QString channelsEmptyState READ channelsEmptyState NOTIFY changed)
-    Q_PROPERTY(bool channelsSyncing READ isChannelsSyncing NOTIFY changed)
+    Q_PROPERTY(ContactsTabState *contactsTab READ contactsTab CONSTANT)
+    Q_PROPERTY(ChannelsTabState *channelsTab READ channelsTab CONSTANT)
 public:
     // On the application's radio session.
     explicit MainScreenState(QObject *parent = nullptr);
@@ -103,7 +72,7 @@ public:
     ~MainScreenState() override;
 
     // Screen start: starts the session (which opens the last radio's
-    // database), follows it and the contact-list preferences.
+    // database) and the tabs, and follows the session.
     Q_INVOKABLE void start();
 
     RadioSession &session() { return _session; }
@@ -134,79 +103,13 @@ public:
     ChatsTabState *chatsTab() { return &_chatsTab; }
     QString chatsEmptyState() const;
 
-    // ---- The contacts tab.
-    ContactListModel *contactList() { return &_contactList; }
-    QAbstractItemModel *contactListModel() { return &_contactList; }
-    CustomSearchBarController *contactsSearchController() { return &_contactsSearchController; }
-    const QString &contactsSearchText() const { return _contactsSearchText; }
-    void setContactsSearchText(const QString &text);
-    QString contactsSearchHint() const;
-    Q_INVOKABLE bool hasContactsFilter(const QString &value) const { return _contactsFilter.contains(value); }
-    bool isContactsFilterActive() const { return !_contactsFilter.contains(QLatin1String("all")); }
-    QString contactsEmptyState() const;
-    // The pull gesture works while pull-to-refresh is on and no contact is selected.
-    bool isContactsPullToRefreshAllowed() const { return _pullToRefresh && !_contactSelectionMode; }
-    // Stores the order ("a-z", "heard-recently", "latest-messages") here and in the preferences.
-    Q_INVOKABLE void setContactsOrder(const QString &order);
-    // Makes `value` the only filter value and stores it: the filters exclude each other.
-    Q_INVOKABLE void chooseContactsFilter(const QString &value);
-    // Pull-to-refresh: syncs the contacts unless contacts are being selected.
-    Q_INVOKABLE void refreshContacts();
-    // A tap on a contact: toggles it in selection mode, else opens it by its type.
-    Q_INVOKABLE void openContact(const QString &publicKeyHex);
-    // The contact's menu.
-    Q_INVOKABLE void openContactDetails(const QString &publicKeyHex);
-    Q_INVOKABLE void shareContact(const QString &publicKeyHex);
-    Q_INVOKABLE void setContactPath(const QString &publicKeyHex);
-    Q_INVOKABLE void resetContactPath(const QString &publicKeyHex);
-    Q_INVOKABLE void pingContact(const QString &publicKeyHex);
-    // A long press on the ping entry: asks how many key bytes, then pings.
-    Q_INVOKABLE void pingContactWithChoice(const QString &publicKeyHex);
-    Q_INVOKABLE void traceContact(const QString &publicKeyHex);
-    Q_INVOKABLE void removeContact(const QString &publicKeyHex);
-    Q_INVOKABLE void toggleContactFavourite(const QString &publicKeyHex);
-
-    // ---- Contact selection.
-    bool isContactSelectionMode() const { return _contactSelectionMode; }
-    // In the order they were selected.
-    const QList<Contact> &selectedContacts() const { return _selectedContacts; }
-    QString contactSelectionTitle() const;
-    bool isDeletingContacts() const { return _deletingContacts; }
-    // Removes the contact from the selection, or appends it; an emptied
-    // selection leaves selection mode.
-    Q_INVOKABLE void toggleContactSelected(const QString &publicKeyHex);
-    // A long press: selection mode with this contact alone, unless already on.
-    Q_INVOKABLE void startContactSelection(const QString &publicKeyHex);
-    Q_INVOKABLE void exitContactMultiSelectMode();
-    // Exactly the contacts shown (filter, order and search applied).
-    Q_INVOKABLE void selectAllContacts();
-    Q_INVOKABLE void deselectAllContacts();
-    // Asks, then removes the selected contacts from the radio and the store,
-    // last selected first. The first failure is shown and ends it; the
-    // contacts not yet removed stay selected. A press while it runs does nothing.
-    Q_INVOKABLE void deleteSelectedContacts();
-    // Saves the selected contacts to a file the user chooses.
-    Q_INVOKABLE void exportSelectedContacts();
-
-    // ---- The channels tab.
-    ChannelListModel *channelList() { return &_channelList; }
-    QAbstractItemModel *channelListModel() { return &_channelList; }
-    CustomSearchBarController *channelsSearchController() { return &_channelsSearchController; }
-    const QString &channelsSearchText() const { return _channelsSearchText; }
-    void setChannelsSearchText(const QString &text);
-    QString channelsSearchHint() const;
-    QString channelsEmptyState() const;
-    // Stores the order ("a-z", "latest-messages") here and in the preferences.
-    Q_INVOKABLE void setChannelsOrder(const QString &order);
-    // Pull-to-refresh.
-    Q_INVOKABLE void refreshChannels();
-    // A tap on a channel row: its conversation.
-    Q_INVOKABLE void openChannel(int channelIdx);
+    ContactsTabState *contactsTab() { return &_contactsTab; }
+    ChannelsTabState *channelsTab() { return &_channelsTab; }
 
     // ---- Tabs and the back action.
     int selectedTab() const { return _selectedTab; }
     void setSelectedTab(int tab);
-    // Leaves a selection mode, else returns to the chats tab, else minimises
+    // Leaves a selection mode (the contacts tab's first), else returns to the chats tab, else minimises
     // the window (or asks to exit when it cannot be minimised).
     Q_INVOKABLE void handleBack();
     // ---- App bar and rows.
@@ -279,11 +182,6 @@ public:
 
     // ---- Mirrored preferences.
     bool isDeveloperMode() const { return _developerMode; }
-    const QString &contactsOrder() const { return _contactsOrder; }
-    const QString &channelsOrder() const { return _channelsOrder; }
-    const QStringList &contactsFilter() const { return _contactsFilter; }
-    bool isPullToRefreshEnabled() const { return _pullToRefresh; }
-    bool isShowPublicKeyEnabled() const { return _showPublicKey; }
 
 Q_SIGNALS:
     // Any value shown changed (the screen rebuilds).
@@ -319,12 +217,6 @@ private:
     bool storeWatchesSettled() const;
     void refreshChatList();
     OwnedTask<void> deleteChats(QList<QString> keys);
-    OwnedTask<void> deleteContacts();
-    void refreshContactList();
-    void refreshChannelList();
-    // The stored contact with that key, when there is one.
-    std::optional<Contact> findContact(const QString &publicKeyHex) const;
-    void runContactAction(const QString &publicKeyHex, std::function<QCoro::Task<void>(Contact)> action);
     OwnedTask<void> exitApplication();
     // Opens the declared screen, which answers nothing.
     template <typename Screen> void openDeclared();
@@ -355,23 +247,11 @@ private:
     bool _showVoltage = false;
 
     bool _developerMode = false;
-    QString _contactsOrder = QStringLiteral("heard-recently");
-    QString _channelsOrder = QStringLiteral("a-z");
-    QStringList _contactsFilter;
-    bool _pullToRefresh = true;
-    bool _showPublicKey = true;
 
     ChatListModel _chatList;
     ChatsTabState _chatsTab{&_chatList};
-    ContactListModel _contactList;
-    ChannelListModel _channelList;
-    CustomSearchBarController _contactsSearchController;
-    CustomSearchBarController _channelsSearchController;
-    QString _contactsSearchText;
-    QString _channelsSearchText;
-    bool _contactSelectionMode = false;
-    QList<Contact> _selectedContacts;
-    bool _deletingContacts = false;
+    ContactsTabState _contactsTab{_session};
+    ChannelsTabState _channelsTab{_session};
     bool _chatSelectionMode = false;
     QSet<QString> _selectedChatKeys;
     bool _deletingChats = false;

@@ -141,12 +141,14 @@ protected:
         radio.state().channels[0] = {QStringLiteral("Public"), Constants::publicChannelSecret()};
         radio.state().channels[1] = {QStringLiteral("#alpha"), QByteArray(16, '\x0a')};
         connectAndSync();
-        ASSERT_TRUE(runUntil([&] { return state->contactList()->rowCount() == 10; }));
-        ASSERT_TRUE(runUntil([&] { return state->channelList()->rowCount() == 2; }));
+        ASSERT_TRUE(runUntil([&] { return contacts()->contactList()->rowCount() == 10; }));
+        ASSERT_TRUE(runUntil([&] { return channels()->channelList()->rowCount() == 2; }));
     }
 
+    ContactsTabState *contacts() const { return state->contactsTab(); }
+    ChannelsTabState *channels() const { return state->channelsTab(); }
     QString keyOf(int index) const { return HexUtil::bytesToHex(FakeRadioFrames::numberedContact(index).publicKey); }
-    QStringList shownNames() const { return namesOf(state->contactList()->shown()); }
+    QStringList shownNames() const { return namesOf(contacts()->contactList()->shown()); }
     // The keys of the contacts the radio was asked to remove, in order.
     QStringList removedKeys() const {
         QStringList keys;
@@ -159,79 +161,79 @@ protected:
 };
 
 TEST_F(ContactsTabTest, TheFilterIsExclusiveAndStoredAndTheHintCountsWhatIsShown) {
-    QAbstractItemModelTester tester(state->contactList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy resets(state->contactList(), &QAbstractItemModel::modelReset);
-    EXPECT_EQ(state->contactsSearchHint(), "Search 10 Contacts...");
-    EXPECT_FALSE(state->isContactsFilterActive());
+    QAbstractItemModelTester tester(contacts()->contactList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(contacts()->contactList(), &QAbstractItemModel::modelReset);
+    EXPECT_EQ(contacts()->searchHint(), "Search 10 Contacts...");
+    EXPECT_FALSE(contacts()->isFilterActive());
 
-    state->chooseContactsFilter(QStringLiteral("repeater"));
-    state->setContactsSearchText(QStringLiteral("repeater 1"));
+    contacts()->chooseFilter(QStringLiteral("repeater"));
+    contacts()->setSearchText(QStringLiteral("repeater 1"));
     EXPECT_EQ(shownNames(), QStringList({"Repeater 1"}));
-    EXPECT_EQ(state->contactsSearchHint(), "Search 1 Repeater...");
-    state->setContactsSearchText(QStringLiteral("e"));
-    EXPECT_EQ(state->contactsSearchHint(), "Search 7 Repeaters...");
-    EXPECT_TRUE(state->isContactsFilterActive());
+    EXPECT_EQ(contacts()->searchHint(), "Search 1 Repeater...");
+    contacts()->setSearchText(QStringLiteral("e"));
+    EXPECT_EQ(contacts()->searchHint(), "Search 7 Repeaters...");
+    EXPECT_TRUE(contacts()->isFilterActive());
 
     // Users while repeaters are ticked leaves only users.
-    state->setContactsSearchText(QString());
-    state->chooseContactsFilter(QStringLiteral("chat"));
-    EXPECT_EQ(state->contactsFilter(), QStringList({"chat"}));
+    contacts()->setSearchText(QString());
+    contacts()->chooseFilter(QStringLiteral("chat"));
+    EXPECT_EQ(contacts()->filter(), QStringList({"chat"}));
     EXPECT_EQ(shownNames().size(), 3);
-    EXPECT_EQ(state->contactsSearchHint(), "Search 3 Users...");
+    EXPECT_EQ(contacts()->searchHint(), "Search 3 Users...");
     EXPECT_EQ(await(Preferences::filterContactsBy().get()), QStringList({"chat"}));
 
     // A filter that matches nothing, then All again.
-    state->chooseContactsFilter(QStringLiteral("sensor"));
-    EXPECT_EQ(state->contactsEmptyState(), "noMatch");
-    state->chooseContactsFilter(QStringLiteral("all"));
+    contacts()->chooseFilter(QStringLiteral("sensor"));
+    EXPECT_EQ(contacts()->emptyState(), "noMatch");
+    contacts()->chooseFilter(QStringLiteral("all"));
     EXPECT_EQ(shownNames().size(), 10);
-    EXPECT_EQ(state->contactsSearchHint(), "Search 10 Contacts...");
+    EXPECT_EQ(contacts()->searchHint(), "Search 10 Contacts...");
     EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(ContactsTabTest, TheOrderIsStoredAndHeardRecentlyPutsTheLatestFirst) {
-    state->setContactsOrder(QStringLiteral("heard-recently"));
+    contacts()->setOrder(QStringLiteral("heard-recently"));
     EXPECT_EQ(shownNames().first(), "User 10");
-    state->setContactsOrder(QStringLiteral("a-z"));
+    contacts()->setOrder(QStringLiteral("a-z"));
     EXPECT_EQ(shownNames().first(), "Repeater 1");
     EXPECT_EQ(await(Preferences::orderContactsBy().get()), std::optional<QString>("a-z"));
-    state->setChannelsOrder(QStringLiteral("latest-messages"));
+    channels()->setOrder(QStringLiteral("latest-messages"));
     EXPECT_EQ(await(Preferences::orderChannelsBy().get()), std::optional<QString>("latest-messages"));
 
     // Read back by the next screen.
     state.reset();
     startState();
-    ASSERT_TRUE(runUntil([&] { return state->contactsOrder() == "a-z"; }));
-    EXPECT_EQ(state->channelsOrder(), "latest-messages");
+    ASSERT_TRUE(runUntil([&] { return contacts()->order() == "a-z"; }));
+    EXPECT_EQ(channels()->order(), "latest-messages");
 }
 
 TEST_F(ContactsTabTest, SelectAllTakesWhatIsShownAndDeselectAllKeepsTheMode) {
-    state->startContactSelection(keyOf(8));
-    EXPECT_TRUE(state->isContactSelectionMode());
-    EXPECT_FALSE(state->isContactsPullToRefreshAllowed());
-    state->startContactSelection(keyOf(9)); // already on: nothing happens
-    EXPECT_EQ(state->contactSelectionTitle(), "1 Selected");
+    contacts()->startSelection(keyOf(8));
+    EXPECT_TRUE(contacts()->isSelectionMode());
+    EXPECT_FALSE(contacts()->isPullToRefreshAllowed());
+    contacts()->startSelection(keyOf(9)); // already on: nothing happens
+    EXPECT_EQ(contacts()->selectionTitle(), "1 Selected");
 
-    state->setContactsSearchText(QStringLiteral("user"));
-    state->selectAllContacts();
-    EXPECT_EQ(state->contactSelectionTitle(), "3 Selected");
-    EXPECT_TRUE(state->contactList()->value(0, "selected").toBool());
+    contacts()->setSearchText(QStringLiteral("user"));
+    contacts()->selectAll();
+    EXPECT_EQ(contacts()->selectionTitle(), "3 Selected");
+    EXPECT_TRUE(contacts()->contactList()->value(0, "selected").toBool());
 
-    state->deselectAllContacts();
-    EXPECT_TRUE(state->isContactSelectionMode());
-    EXPECT_EQ(state->contactSelectionTitle(), "0 Selected");
+    contacts()->deselectAll();
+    EXPECT_TRUE(contacts()->isSelectionMode());
+    EXPECT_EQ(contacts()->selectionTitle(), "0 Selected");
 
     // Tapping a row toggles it; the last one deselected ends the mode.
-    state->openContact(keyOf(9));
-    EXPECT_EQ(state->selectedContacts().size(), 1);
-    state->openContact(keyOf(9));
-    EXPECT_FALSE(state->isContactSelectionMode());
+    contacts()->openContact(keyOf(9));
+    EXPECT_EQ(contacts()->selectedContacts().size(), 1);
+    contacts()->openContact(keyOf(9));
+    EXPECT_FALSE(contacts()->isSelectionMode());
 
     // The back action leaves contact selection first.
     state->setSelectedTab(1);
-    state->startContactSelection(keyOf(9));
+    contacts()->startSelection(keyOf(9));
     state->handleBack();
-    EXPECT_FALSE(state->isContactSelectionMode());
+    EXPECT_FALSE(contacts()->isSelectionMode());
     EXPECT_EQ(state->selectedTab(), 1);
 }
 
@@ -246,12 +248,12 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
         }
         radio.send(FakeRadioFrames::ok());
     });
-    state->startContactSelection(keyOf(8));
-    state->toggleContactSelected(keyOf(9));
-    state->toggleContactSelected(keyOf(10));
+    contacts()->startSelection(keyOf(8));
+    contacts()->toggleSelected(keyOf(9));
+    contacts()->toggleSelected(keyOf(10));
     dialogs.confirmAnswers = {true};
-    state->deleteSelectedContacts();
-    state->deleteSelectedContacts(); // a second press while it runs
+    contacts()->deleteSelected();
+    contacts()->deleteSelected(); // a second press while it runs
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     EXPECT_EQ(dialogs.confirmations.size(), 1u);
     EXPECT_EQ(dialogs.confirmations[0].title, "Delete 3 contacts");
@@ -259,9 +261,9 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
               "Are you sure you want to delete the selected contacts? This can not be undone!");
     EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
     EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9)}));
-    EXPECT_TRUE(state->isContactSelectionMode());
-    EXPECT_FALSE(state->isDeletingContacts());
-    EXPECT_EQ(state->contactSelectionTitle(), "2 Selected");
+    EXPECT_TRUE(contacts()->isSelectionMode());
+    EXPECT_FALSE(contacts()->isDeleting());
+    EXPECT_EQ(contacts()->selectionTitle(), "2 Selected");
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 9; }));
 
     // Once the radio agrees the rest goes, and the mode ends.
@@ -269,39 +271,39 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
     radio.setHandler(Constants::commandCodes.removeContact,
                      [this](const QByteArray &) { radio.send(FakeRadioFrames::ok()); });
     dialogs.confirmAnswers = {true};
-    state->deleteSelectedContacts();
+    contacts()->deleteSelected();
     ASSERT_TRUE(runUntil([&] { return dialogs.messageBars.size() == 2; }));
     EXPECT_EQ(dialogs.confirmations.back().title, "Delete 2 contacts");
     EXPECT_EQ(dialogs.messageBars.back().message, "Deleted 2 contacts");
     EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9), keyOf(9), keyOf(8)}));
-    EXPECT_FALSE(state->isContactSelectionMode());
+    EXPECT_FALSE(contacts()->isSelectionMode());
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 7; }));
 }
 
 TEST_F(ContactsTabTest, DeletingWithoutARadioFailsAtTheFirstContact) {
-    state->startContactSelection(keyOf(8));
+    contacts()->startSelection(keyOf(8));
     dialogs.confirmAnswers = {false};
-    state->deleteSelectedContacts();
+    contacts()->deleteSelected();
     ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 1; }));
-    ASSERT_TRUE(runUntil([&] { return !state->isDeletingContacts(); }));
+    ASSERT_TRUE(runUntil([&] { return !contacts()->isDeleting(); }));
     EXPECT_TRUE(removedKeys().isEmpty());
 
     await(connections.back()->disconnect());
     ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
     dialogs.confirmAnswers = {true};
-    state->deleteSelectedContacts();
+    contacts()->deleteSelected();
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
-    EXPECT_TRUE(state->isContactSelectionMode());
-    EXPECT_EQ(state->contactSelectionTitle(), "1 Selected");
+    EXPECT_TRUE(contacts()->isSelectionMode());
+    EXPECT_EQ(contacts()->selectionTitle(), "1 Selected");
 }
 
 TEST_F(ContactsTabTest, ExportSavesTheSelectedContacts) {
     const QString path = folder.filePath(QStringLiteral("export.json"));
     dialogs.saveFileAnswers = {path};
-    state->startContactSelection(keyOf(8));
-    state->toggleContactSelected(keyOf(2));
-    state->exportSelectedContacts();
+    contacts()->startSelection(keyOf(8));
+    contacts()->toggleSelected(keyOf(2));
+    contacts()->exportSelected();
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -320,50 +322,50 @@ TEST_F(ContactsTabTest, PullToRefreshSyncsUnlessContactsAreSelected) {
         return count;
     };
     const int before = contactListRequests();
-    state->startContactSelection(keyOf(1));
-    state->refreshContacts();
+    contacts()->startSelection(keyOf(1));
+    contacts()->refresh();
     EXPECT_FALSE(state->isContactsSyncing());
     // Answered after anything asked before it: a sync asked for would have reached the radio.
     await(connections.back()->getBatteryAndStorage());
     EXPECT_EQ(contactListRequests(), before);
-    state->exitContactMultiSelectMode();
+    contacts()->exitSelectionMode();
 
     radio.state().contacts.append(FakeRadioFrames::numberedContact(11));
-    state->refreshContacts();
+    contacts()->refresh();
     EXPECT_TRUE(state->isContactsSyncing());
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 11 && !state->isContactsSyncing(); }));
     EXPECT_EQ(contactListRequests(), before + 1);
 
     radio.state().channels[2] = {QStringLiteral("#new"), QByteArray(16, '\x0c')};
-    state->refreshChannels();
+    channels()->refresh();
     ASSERT_TRUE(runUntil([&] { return state->channelsCount() == 3 && !state->isChannelsSyncing(); }));
 }
 
 TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
-    EXPECT_EQ(state->channelsSearchHint(), "Search 2 Channels...");
-    state->setChannelsSearchText(QStringLiteral("nothing"));
-    EXPECT_EQ(state->channelsEmptyState(), "noResults");
-    state->setContactsSearchText(QStringLiteral("nothing"));
-    EXPECT_EQ(state->contactsEmptyState(), "noResults");
+    EXPECT_EQ(channels()->searchHint(), "Search 2 Channels...");
+    channels()->setSearchText(QStringLiteral("nothing"));
+    EXPECT_EQ(channels()->emptyState(), "noResults");
+    contacts()->setSearchText(QStringLiteral("nothing"));
+    EXPECT_EQ(contacts()->emptyState(), "noResults");
 
     await(connections.back()->disconnect());
     ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
     // Stored channels and a search that matches none: not connected, not "No Results".
-    EXPECT_EQ(state->channelsEmptyState(), "notConnected");
+    EXPECT_EQ(channels()->emptyState(), "notConnected");
     // Contacts are searched offline.
-    EXPECT_EQ(state->contactsEmptyState(), "noResults");
-    state->setChannelsSearchText(QString());
-    EXPECT_EQ(state->channelsEmptyState(), "");
-    EXPECT_EQ(state->channelList()->value(0, "title").toString(), "Public");
+    EXPECT_EQ(contacts()->emptyState(), "noResults");
+    channels()->setSearchText(QString());
+    EXPECT_EQ(channels()->emptyState(), "");
+    EXPECT_EQ(channels()->channelList()->value(0, "title").toString(), "Public");
 }
 
 // Row menus and taps open their screens by name with the contact.
 TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
     for (const char *name : {"ContactScreen", "TracePathScreen", "RepeaterLoginScreen"})
         Navigator::instance().registerScreen(QString::fromLatin1(name));
-    state->openContactDetails(keyOf(3));
-    state->setContactPath(keyOf(3));
-    state->openContact(keyOf(3));
+    contacts()->openContactDetails(keyOf(3));
+    contacts()->setContactPath(keyOf(3));
+    contacts()->openContact(keyOf(3));
     // What was pushed besides the first-run setup.
     const auto pushed = [this] {
         std::vector<RecordingNavigatorHost::Pushed> screens;
@@ -379,7 +381,7 @@ TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
     EXPECT_EQ(pushed()[2].name, "RepeaterLoginScreen");
 
     // Favourite flips the radio's flag.
-    state->toggleContactFavourite(keyOf(3));
+    contacts()->toggleContactFavourite(keyOf(3));
     ASSERT_TRUE(runUntil([&] { return (radio.state().contacts[2].flags & 1) == 1; }));
 }
 

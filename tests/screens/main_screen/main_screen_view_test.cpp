@@ -253,7 +253,7 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
     EXPECT_TRUE(listHas("channelList", 2)) << listCount("channelList");
     screenshot("offline-channels");
     // A search that matches no channel while disconnected shows the not-connected state.
-    state->setChannelsSearchText(QStringLiteral("nothing"));
+    state->channelsTab()->setSearchText(QStringLiteral("nothing"));
     EXPECT_TRUE(runUntil([&] { return shown("channelsEmptyState"); }, kGiveUp));
     screenshot("offline-channels-no-match");
     selectTab(3);
@@ -269,8 +269,12 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    ASSERT_TRUE(runUntil([&] { return state->contactList()->rowCount() == 3 && state->channelList()->rowCount() == 2; },
-                         kGiveUp));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return state->contactsTab()->contactList()->rowCount() == 3 &&
+                   state->channelsTab()->channelList()->rowCount() == 2;
+        },
+        kGiveUp));
     selectTab(1);
     EXPECT_TRUE(listHas("contactList", 3)) << listCount("contactList");
     // Each row builds its menu when the list lays it out.
@@ -291,8 +295,8 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
                                   common + "Ping (Zero Hop), Trace Path, Remove Contact, Favourite",
                                   common + "Remove Contact, Favourite"}));
 
-    const QString aliceKey = state->contactList()->value(0, "publicKey").toString();
-    state->startContactSelection(aliceKey);
+    const QString aliceKey = state->contactsTab()->contactList()->value(0, "publicKey").toString();
+    state->contactsTab()->startSelection(aliceKey);
     auto *title = item("contactSelectionTitle");
     ASSERT_TRUE(title);
     EXPECT_TRUE(runUntil(
@@ -308,12 +312,12 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     state->handleBack();
     EXPECT_TRUE(runUntil([&] { return shown("bottomNavigation"); }, kGiveUp));
 
-    state->chooseContactsFilter(QStringLiteral("sensor"));
+    state->contactsTab()->chooseFilter(QStringLiteral("sensor"));
     EXPECT_TRUE(runUntil([&] { return shown("contactsEmptyState") && shown("actionButton"); }, kGiveUp));
     EXPECT_TRUE(shown("contactsEmptyState"));
     EXPECT_TRUE(shown("actionButton"));
     screenshot("contacts-no-match");
-    state->chooseContactsFilter(QStringLiteral("all"));
+    state->contactsTab()->chooseFilter(QStringLiteral("all"));
 
     selectTab(2);
     EXPECT_TRUE(listHas("channelList", 2)) << listCount("channelList");

@@ -1,0 +1,75 @@
+#include "screens/main_screen/channels_tab_state.h"
+
+#include "manager/radio_session.h"
+#include "preferences.h"
+#include "r.h"
+#include "utils/call.h"
+#include "utils/channel_messages_screen.h"
+
+ChannelsTabState::ChannelsTabState(RadioSession &session, QObject *parent) : QObject(parent), _session(session) {}
+
+void ChannelsTabState::start() {
+    if (_started) return;
+    _started = true;
+    connect(&_session, &RadioSession::changed, this, &ChannelsTabState::changed);
+    _tasks.start(loadOrder());
+}
+
+OwnedTask<void> ChannelsTabState::loadOrder() {
+    const std::optional<QString> order = co_await Preferences::orderChannelsBy().get();
+    _order = order.value_or(QString::fromLatin1("a-z"));
+    refreshList();
+}
+
+void ChannelsTabState::setChannels(const QList<Channel> &channels, const QHash<QString, int64_t> &unreadCounts) {
+    _channels = channels;
+    _unreadCounts = unreadCounts;
+    refreshList();
+}
+
+void ChannelsTabState::clearSearch() {
+    const bool searched = !_searchText.isEmpty();
+    _searchText.clear();
+    _searchController.clear();
+    if (searched) refreshList();
+}
+
+void ChannelsTabState::refreshList() {
+    _channelList.setChannels(ChannelListModel::searchChannels(_channels, _order, _searchText), _unreadCounts);
+    Q_EMIT changed();
+}
+
+void ChannelsTabState::setSearchText(const QString &text) {
+    if (text == _searchText) return;
+    _searchText = text;
+    refreshList();
+}
+
+QString ChannelsTabState::searchHint() const { return R::strings().search_x_channels(count()) + QStringLiteral("..."); }
+
+QString ChannelsTabState::emptyState() const {
+    if (_channelList.rowCount() > 0) return QString();
+    if (!_session.isConnected()) return QStringLiteral("notConnected");
+    if (!_searchText.isEmpty()) return QStringLiteral("noResults");
+    return QStringLiteral("noChannels");
+}
+
+bool ChannelsTabState::isSyncing() const { return _session.isChannelsSyncing(); }
+
+void ChannelsTabState::setOrder(const QString &order) {
+    _order = order;
+    refreshList();
+    _tasks.start(
+        [order]() -> OwnedTask<void> { co_await call([&] { return Preferences::orderChannelsBy().set(order); }); });
+}
+
+void ChannelsTabState::refresh() { _session.refreshChannels(); }
+
+void ChannelsTabState::openChannel(int channelIdx) {
+    for (const Channel &channel : std::as_const(_channels)) {
+        if (channel.channelIdx != channelIdx) continue;
+        _tasks.start(
+            [channel]() -> OwnedTask<void> { co_await call([&] { return ChannelMessagesScreen::open(channel); }); });
+        return;
+    }
+}

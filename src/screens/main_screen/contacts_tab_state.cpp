@@ -1,0 +1,300 @@
+#include "screens/main_screen/contacts_tab_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "manager/database_manager.h"
+#include "manager/radio_session.h"
+#include "manager/request_manager.h"
+#include "preferences.h"
+#include "r.h"
+#include "screens/discover/set_contact_path_screen_state.h"
+#include "utils/call.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigation_util.h"
+#include "utils/navigator.h"
+#include "utils/result_dropped.h"
+
+#include <algorithm>
+
+ContactsTabState::ContactsTabState(RadioSession &session, QObject *parent) : QObject(parent), _session(session) {}
+
+void ContactsTabState::start() {
+    if (_started) return;
+    _started = true;
+    connect(&_session, &RadioSession::changed, this, &ContactsTabState::changed);
+    connect(&Preferences::isContactsPullToRefreshEnabled(), &BoolPreference::changed, this,
+            [this](std::optional<bool> value) {
+                if (!value) return;
+                _pullToRefresh = *value;
+                Q_EMIT changed();
+            });
+    connect(&Preferences::isContactsListShowPublicKeyEnabled(), &BoolPreference::changed, this,
+            [this](std::optional<bool> value) {
+                if (!value) return;
+                _showPublicKey = *value;
+                Q_EMIT changed();
+            });
+    _tasks.start(loadPreferences());
+}
+
+OwnedTask<void> ContactsTabState::loadPreferences() {
+    const std::optional<QString> order = co_await Preferences::orderContactsBy().get();
+    const QStringList filter = co_await Preferences::filterContactsBy().get();
+    const bool pullToRefresh = co_await Preferences::isContactsPullToRefreshEnabled().get();
+    const bool showPublicKey = co_await Preferences::isContactsListShowPublicKeyEnabled().get();
+    _order = order.value_or(QString::fromLatin1("heard-recently"));
+    _filter = filter;
+    _pullToRefresh = pullToRefresh;
+    _showPublicKey = showPublicKey;
+    refreshList();
+}
+
+void ContactsTabState::setContacts(const QList<Contact> &contacts, const QHash<QString, int64_t> &unreadCounts) {
+    _contacts = contacts;
+    _unreadCounts = unreadCounts;
+    refreshList();
+}
+
+void ContactsTabState::clearSearch() {
+    const bool searched = !_searchText.isEmpty();
+    _searchText.clear();
+    _searchController.clear();
+    if (searched) refreshList();
+}
+
+void ContactsTabState::refreshList() {
+    QSet<QByteArray> selected;
+    for (const Contact &contact : std::as_const(_selectedContacts))
+        selected.insert(contact.publicKey);
+    _contactList.setContacts(ContactListModel::search(_contacts, _filter, _order, _searchText), _unreadCounts,
+                             selected);
+    Q_EMIT changed();
+}
+
+void ContactsTabState::setSearchText(const QString &text) {
+    if (text == _searchText) return;
+    _searchText = text;
+    refreshList();
+}
+
+QString ContactsTabState::searchHint() const {
+    const AppLocalizations &strings = R::strings();
+    const int shown = _contactList.rowCount();
+    QString hint = strings.search_x_contacts(count());
+    if (_filter.size() == 1) {
+        const QString &only = _filter.first();
+        if (only == QLatin1String("chat"))
+            hint = strings.search_x_users(shown);
+        else if (only == QLatin1String("repeater"))
+            hint = strings.search_x_repeaters(shown);
+        else if (only == QLatin1String("room"))
+            hint = strings.search_x_room_servers(shown);
+        else if (only == QLatin1String("sensor"))
+            hint = strings.search_x_sensors(shown);
+        else if (only == QLatin1String("favourite"))
+            hint = strings.search_x_favourites(shown);
+    }
+    return hint + QStringLiteral("...");
+}
+
+QString ContactsTabState::emptyState() const {
+    if (!_session.isConnected() && _contacts.isEmpty()) return QStringLiteral("notConnected");
+    if (_contactList.rowCount() > 0) return QString();
+    if (!_searchText.isEmpty()) return QStringLiteral("noResults");
+    if (_filter.contains(QLatin1String("all"))) return QStringLiteral("noContacts");
+    return QStringLiteral("noMatch");
+}
+
+bool ContactsTabState::isSyncing() const { return _session.isContactsSyncing(); }
+
+void ContactsTabState::setOrder(const QString &order) {
+    _order = order;
+    refreshList();
+    _tasks.start(
+        [order]() -> OwnedTask<void> { co_await call([&] { return Preferences::orderContactsBy().set(order); }); });
+}
+
+void ContactsTabState::chooseFilter(const QString &value) {
+    _filter = {value};
+    refreshList();
+    const QStringList filter = _filter;
+    _tasks.start(
+        [filter]() -> OwnedTask<void> { co_await call([&] { return Preferences::filterContactsBy().set(filter); }); });
+}
+
+void ContactsTabState::refresh() {
+    if (_selectionMode) return;
+    _session.refreshContacts();
+}
+
+// ---- A row.
+
+std::optional<Contact> ContactsTabState::findContact(const QString &publicKeyHex) const {
+    for (const Contact &contact : _contacts) {
+        if (HexUtil::bytesToHex(contact.publicKey) == publicKeyHex) return contact;
+    }
+    return std::nullopt;
+}
+
+void ContactsTabState::runContactAction(const QString &publicKeyHex, std::function<QCoro::Task<void>(Contact)> action) {
+    const std::optional<Contact> contact = findContact(publicKeyHex);
+    if (!contact) return;
+    _tasks.start([contact = *contact, action = std::move(action)]() -> OwnedTask<void> {
+        co_await call([&] { return action(contact); });
+    });
+}
+
+void ContactsTabState::openContact(const QString &publicKeyHex) {
+    if (_selectionMode) {
+        toggleSelected(publicKeyHex);
+        return;
+    }
+    runContactAction(publicKeyHex, &NavigationUtil::navigateToContact);
+}
+
+void ContactsTabState::openContactDetails(const QString &publicKeyHex) {
+    if (!findContact(publicKeyHex)) return;
+    _tasks.start([publicKeyHex]() -> OwnedTask<void> {
+        co_await call([&] {
+            return Navigator::instance().open(QStringLiteral("ContactScreen"),
+                                              {{QStringLiteral("publicKey"), publicKeyHex}});
+        });
+    });
+}
+
+void ContactsTabState::shareContact(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, &ContactUtil::shareContact);
+}
+
+void ContactsTabState::setContactPath(const QString &publicKeyHex) {
+    const std::optional<Contact> contact = findContact(publicKeyHex);
+    if (!contact) return;
+    // Opened, not awaited: the screen answers nothing.
+    Navigator::instance().open<SetContactPathScreenState>({.contact = *contact});
+}
+
+void ContactsTabState::resetContactPath(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, [](Contact contact) { return RequestManager::resetContactPath(contact.publicKey); });
+}
+
+void ContactsTabState::pingContact(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, &RequestManager::pingContact);
+}
+
+void ContactsTabState::pingContactWithChoice(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, [](Contact contact) -> QCoro::Task<void> {
+        const std::optional<int> size = co_await DialogUtil::showPingDialog(contact.publicKey);
+        if (size) co_await RequestManager::pingContact(contact);
+    });
+}
+
+void ContactsTabState::traceContact(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, &RequestManager::traceContact);
+}
+
+void ContactsTabState::removeContact(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, [](Contact contact) -> QCoro::Task<void> {
+        co_await RequestManager::removeContact(contact.publicKey);
+    });
+}
+
+void ContactsTabState::toggleContactFavourite(const QString &publicKeyHex) {
+    runContactAction(publicKeyHex, [](Contact contact) {
+        const bool favourite = (contact.flags & 1) != 0;
+        return RequestManager::updateContactIsFavourite(contact, !favourite);
+    });
+}
+
+// ---- The selection.
+
+QString ContactsTabState::selectionTitle() const { return R::strings().x_selected(int(_selectedContacts.size())); }
+
+void ContactsTabState::toggleSelected(const QString &publicKeyHex) {
+    const QByteArray key = HexUtil::hexToUint8List(publicKeyHex);
+    const auto found = std::find_if(_selectedContacts.begin(), _selectedContacts.end(),
+                                    [&key](const Contact &contact) { return contact.publicKey == key; });
+    if (found != _selectedContacts.end()) {
+        _selectedContacts.erase(found);
+    } else if (const std::optional<Contact> contact = findContact(publicKeyHex)) {
+        _selectedContacts.append(*contact);
+    }
+    if (_selectedContacts.isEmpty()) _selectionMode = false;
+    refreshList();
+}
+
+void ContactsTabState::startSelection(const QString &publicKeyHex) {
+    if (_selectionMode) return;
+    const std::optional<Contact> contact = findContact(publicKeyHex);
+    if (!contact) return;
+    _selectionMode = true;
+    _selectedContacts = {*contact};
+    refreshList();
+}
+
+void ContactsTabState::exitSelectionMode() {
+    _selectionMode = false;
+    _selectedContacts.clear();
+    refreshList();
+}
+
+void ContactsTabState::selectAll() {
+    _selectedContacts = _contactList.shown();
+    refreshList();
+}
+
+void ContactsTabState::deselectAll() {
+    _selectedContacts.clear();
+    refreshList();
+}
+
+void ContactsTabState::deleteSelected() {
+    // A second press while the deletion runs does nothing.
+    if (_deleting) return;
+    _tasks.start(deleteContacts());
+}
+
+OwnedTask<void> ContactsTabState::deleteContacts() {
+    const AppLocalizations &strings = R::strings();
+    const int total = int(_selectedContacts.size());
+    _deleting = true;
+    Q_EMIT changed();
+    const bool confirmed =
+        co_await DialogUtil::showConfirmDialog(strings.delete_x_contacts_info(), strings.delete_x_contacts(total));
+    if (!confirmed) {
+        _deleting = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        while (!_selectedContacts.isEmpty()) {
+            const QByteArray key = _selectedContacts.last().publicKey;
+            Connection &connection = ConnectionManager::connection();
+            co_await call([&] { return connection.removeContact(key); });
+            const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+            if (database) co_await call([&] { return database->deleteContactByPublicKey(key); });
+            _selectedContacts.removeIf([&key](const Contact &contact) { return contact.publicKey == key; });
+            refreshList();
+        }
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _deleting = false;
+    if (failure) {
+        Q_EMIT changed();
+        co_await DialogUtil::showErrorException(failure);
+        co_return;
+    }
+    exitSelectionMode();
+    co_await DialogUtil::showSuccessMessage(strings.deleted_x_contacts(total));
+}
+
+void ContactsTabState::exportSelected() {
+    const QList<Contact> contacts = _selectedContacts;
+    _tasks.start(
+        [contacts]() -> OwnedTask<void> { co_await call([&] { return RequestManager::exportContacts(contacts); }); });
+}
