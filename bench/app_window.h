@@ -86,6 +86,7 @@ public:
 
     // Loads the screen without waiting.
     void load() {
+        aboutToLoad();
         view.setSource(QUrl(_url));
         list = view.rootObject()->findChild<QQuickItem *>(_listName);
         if (!list) throw std::runtime_error("the screen has no list named " + _listName.toStdString());
@@ -111,6 +112,10 @@ public:
     }
 
 protected:
+    // The screen is loaded next: a state made as the navigator makes it,
+    // when the opening is timed with it, is made here and handed to the
+    // view with setInitialProperties.
+    virtual void aboutToLoad() {}
     // The screen's root is there: what a benchmark reads of it.
     virtual void loaded(QQuickItem &) {}
 

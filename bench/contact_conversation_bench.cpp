@@ -159,15 +159,20 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-// The open contact's conversation in the application's window, unloaded again when it goes.
-struct OpenView : WindowScreen {
-    ContactMessagesScreenState *state = nullptr;
+// The conversation's state, a base so that it goes after the view.
+struct ConversationState {
+    std::unique_ptr<ContactMessagesScreenState> state;
+};
 
+// The open contact's conversation in the application's window, unloaded
+// again when it goes. Its state is made as the navigator makes it, within
+// the opening's time.
+struct OpenView : ConversationState, WindowScreen {
     OpenView()
-        : WindowScreen(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml"), QStringLiteral("messageList"),
-                       {{QStringLiteral("publicKey"), HexUtil::bytesToHex(generated().openKey())}}) {}
-    void loaded(QQuickItem &root) override {
-        state = qvariant_cast<ContactMessagesScreenState *>(root.property("conversation"));
+        : WindowScreen(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml"), QStringLiteral("messageList"), {}) {}
+    void aboutToLoad() override {
+        state = std::make_unique<ContactMessagesScreenState>(ContactMessagesScreenState::Args{generated().openKey()});
+        view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
     }
 };
 
@@ -316,7 +321,7 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
                 view.view, [&] { return jumpedTo.has_value() && view.list->property("placingIndex").toInt() < 0; });
             QObject listening;
             view.load();
-            QObject::connect(view.state, &ContactMessagesScreenState::positionRequested, &listening,
+            QObject::connect(view.state.get(), &ContactMessagesScreenState::positionRequested, &listening,
                              [&](int index, bool) { jumpedTo = index; });
             placed.waitUntilDrawn();
         }

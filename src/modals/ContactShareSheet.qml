@@ -12,15 +12,9 @@ import Trellune
 Page {
     id: sheet
 
-    // One of the two, as the sheet was opened.
-    property var contact: null
-    property var discoveredContact: null
+    required property ContactShareSheetState screenState
 
-    title: sheetState.title
-
-    ContactShareSheetState {
-        id: sheetState
-    }
+    title: sheet.screenState.title
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -37,12 +31,12 @@ Page {
                     name: "close"
                     color: Theme.onAppBar
                 }
-                onClicked: sheetState.close()
+                onClicked: sheet.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
-                title: sheetState.title
-                subtitle: sheetState.subtitle
+                title: sheet.screenState.title
+                subtitle: sheet.screenState.subtitle
                 titleSize: 20
             }
         }
@@ -53,7 +47,7 @@ Page {
         anchors.fill: parent
         anchors.margins: 8
         spacing: 8
-        model: sheetState.rows
+        model: sheet.screenState.rows
 
         delegate: SettingsListItem {
             required property var modelData
@@ -62,9 +56,7 @@ Page {
             iconName: modelData.icon
             title: modelData.title
             subtitle: modelData.subtitle
-            onTapped: sheetState.choose(modelData.action)
+            onTapped: sheet.screenState.choose(modelData.action)
         }
     }
-
-    Component.onCompleted: sheetState.open(contact !== null ? contact : discoveredContact)
 }

@@ -19,25 +19,17 @@ QVariantMap row(const char *action, const char *icon, const QString &title, cons
 }
 } // namespace
 
-ContactShareSheetState::ContactShareSheetState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ContactShareSheetState::registration = ScreenRegistry::add<ContactShareSheetState>();
 
-void ContactShareSheetState::open(const QVariant &row) {
+ContactShareSheetState::ContactShareSheetState(Args args, QObject *parent) : ScreenState(parent) {
     const auto &strings = R::strings();
-    _rows.clear();
-    if (row.canConvert<Contact>()) {
-        const Contact contact = row.value<Contact>();
-        _shared = {contact.publicKey, int(contact.type), ContactUtil::getDisplayName(contact), contact};
+    if (const auto *contact = std::get_if<Contact>(&args.shared)) {
+        _shared = {contact->publicKey, int(contact->type), ContactUtil::getDisplayName(*contact), *contact};
         _title = strings.share_contact();
-    } else if (row.canConvert<DiscoveredContact>()) {
-        const DiscoveredContact contact = row.value<DiscoveredContact>();
-        _shared = {contact.publicKey, int(contact.type), contact.advName, std::nullopt};
-        _title = strings.share_discovered_contact();
     } else {
-        _shared = {};
-        _title.clear();
-        _subtitle.clear();
-        Q_EMIT changed();
-        return;
+        const auto &heard = std::get<DiscoveredContact>(args.shared);
+        _shared = {heard.publicKey, int(heard.type), heard.advName, std::nullopt};
+        _title = strings.share_discovered_contact();
     }
     _subtitle = _shared.name;
     _rows.append(::row("copy_public_key", "key", strings.copy_public_key(),
@@ -48,17 +40,14 @@ void ContactShareSheetState::open(const QVariant &row) {
         _rows.append(::row("upload_to_internet_map", "map", strings.upload_to_internet_map()));
         _rows.append(::row("zero_hop_advert", "sensors", strings.zero_hop_advert()));
     }
-    Q_EMIT changed();
 }
 
 void ContactShareSheetState::choose(const QString &action) {
     Shared shared = _shared;
     // Closing the sheet ends this state; the action is the application's.
-    Navigator::instance().goBack();
+    close();
     TaskOwner::application().start(act(action, std::move(shared)));
 }
-
-void ContactShareSheetState::close() { Navigator::instance().goBack(); }
 
 OwnedTask<void> ContactShareSheetState::act(QString action, Shared shared) {
     if (shared.publicKey.isEmpty()) co_return;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "database/rows/contact.h"
-#include "database/rows/discovered_contact.h"
+#include "ui/screen_state.h"
+#include "utils/contact_share_sheet.h"
+#include "utils/owned_task.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-#include "utils/owned_task.h"
 
 #include <optional>
 
@@ -17,18 +18,21 @@
 // copy the public key, copy a link, show the QR code screen, upload to the
 // internet map, or have the radio advertise the contact to its neighbours
 // (the last two for a contact only).
-class ContactShareSheetState : public QObject {
+class ContactShareSheetState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     // One map per row: "action" (its catalogue key), "icon", "title", "subtitle".
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 public:
-    explicit ContactShareSheetState(QObject *parent = nullptr);
+    using Screen = ContactShareSheet;
+    using Args = ContactShareSheet::Args;
+    using Result = ContactShareSheet::Result;
+    static const ScreenRegistration &registration;
 
-    // Takes the sheet's argument: a Contact or a DiscoveredContact.
-    Q_INVOKABLE void open(const QVariant &row);
+    explicit ContactShareSheetState(Args args, QObject *parent = nullptr);
 
     QString title() const { return _title; }
     QString subtitle() const { return _subtitle; }
@@ -37,11 +41,6 @@ public:
     // Closes the sheet, then runs the row's action; an action the sheet does
     // not offer only closes it.
     Q_INVOKABLE void choose(const QString &action);
-    // The close button: closes the sheet.
-    Q_INVOKABLE void close();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     // The row the sheet shares.

@@ -1,5 +1,6 @@
 #include "modals/known_repeaters_bottom_sheet_state.h"
 
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
@@ -35,8 +36,7 @@ void KnownRepeatersBottomSheetState::choose(int row) {
     const PickerLists::KnownRepeater &node = _nodes.at(row);
     // The page stays open beneath the node's screen.
     if (node.isContact)
-        Navigator::instance().open(QString::fromLatin1(contactScreenName),
-                                   {{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)}});
+        Navigator::instance().open<ContactScreenState>({.publicKey = node.publicKey});
     else
         Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = node.publicKey});
 }

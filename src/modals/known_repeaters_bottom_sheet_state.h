@@ -28,10 +28,6 @@ public:
     using Result = void;
     static const ScreenRegistration &registration;
 
-    // The screen a tapped contact opens, by its key in lower-case
-    // hexadecimal; a node only heard opens its discovered-contact screen.
-    static constexpr const char *contactScreenName = "ContactScreen";
-
     explicit KnownRepeatersBottomSheetState(Args args, QObject *parent = nullptr);
 
     Q_INVOKABLE void choose(int row);

@@ -13,6 +13,8 @@
 #include "probe/probe_session.h"
 #include "screens/main_screen/main_screen_state.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
+#include "utils/contact_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
@@ -37,8 +39,6 @@ namespace {
 const char *const kScreens[] = {
     "DiscoverScreen",
     "AddContactScreen",
-    "ContactScreen",
-    "ContactMessagesScreen",
 };
 
 nlohmann::json jsonOf(const QVariant &value) {
@@ -155,6 +155,8 @@ int runMainCommand(const QStringList &args) {
     // their arguments: the host prints each opening as the application makes it.
     ScreenRegistry::add<StandInScreenState<SetupScreen>>();
     ScreenRegistry::add<StandInScreenState<ChannelMessagesScreen>>();
+    ScreenRegistry::add<StandInScreenState<ContactScreen>>();
+    ScreenRegistry::add<StandInScreenState<ContactMessagesScreen>>();
     Navigator::instance().setHost(&host);
     NotificationManager::instance().setService(std::make_unique<main_command::PrintingNotificationService>());
 

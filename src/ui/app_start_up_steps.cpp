@@ -9,8 +9,6 @@
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
 #include "ui/screen_preloader.h"
-#include "utils/contact_messages_screen.h"
-#include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
 #include "utils/platform_util.h"
@@ -61,11 +59,7 @@ QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::i
 void AppStartUpSteps::addOriginPressFilter() {}
 
 void AppStartUpSteps::registerScreens() {
-    NavigatorStack::registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ContactShareSheet.qml")));
-    NavigatorStack::registerScreen(QString::fromLatin1(ContactMessagesScreen::screenName),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
-    for (const char *screen : {"DiscoverScreen", "AddContactScreen", "ViewPathScreen"}) {
+    for (const char *screen : {"DiscoverScreen", "AddContactScreen"}) {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
@@ -74,8 +68,6 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    NavigatorStack::registerScreen(QStringLiteral("ContactScreen"),
-                                   QUrl(QStringLiteral("qrc:/Trellune/ContactScreen.qml")));
     NavigatorStack::registerScreen(QStringLiteral("QrCodeScannerScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
 }

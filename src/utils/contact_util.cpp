@@ -6,11 +6,11 @@
 #include "packets/self_info_response.h"
 #include "r.h"
 
+#include "utils/contact_share_sheet.h"
 #include "utils/decimal_util.h"
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/task_owner.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -213,22 +213,13 @@ QString ContactUtil::getDisplayName(const Contact &contact) { return contact.cus
 
 bool ContactUtil::hasFloodPath(const Contact &contact) { return (contact.outPathLen & 0xFF) == 0xFF; }
 
-namespace {
-void openShareSheet(const char *argument, QVariant row) {
-    // Opened, not awaited: the sheet's closing is of no interest here.
-    const QVariantMap arguments{{QString::fromLatin1(argument), std::move(row)}};
-    TaskOwner::application().start([arguments]() -> OwnedTask<void> {
-        co_await Navigator::instance().open(QString::fromLatin1(ContactUtil::shareSheetScreenName), arguments);
-    });
-}
-} // namespace
-
 QCoro::Task<void> ContactUtil::shareContact(Contact contact) {
-    openShareSheet("contact", QVariant::fromValue(std::move(contact)));
+    // Opened, not awaited: the sheet's closing is of no interest here.
+    Navigator::instance().open<ContactShareSheet>({.shared = std::move(contact)});
     co_return;
 }
 
 QCoro::Task<void> ContactUtil::shareDiscoveredContact(DiscoveredContact contact) {
-    openShareSheet("discoveredContact", QVariant::fromValue(std::move(contact)));
+    Navigator::instance().open<ContactShareSheet>({.shared = std::move(contact)});
     co_return;
 }

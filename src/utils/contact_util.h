@@ -85,9 +85,6 @@ public:
     static bool hasPermissionTelemetryModeLocation(int flags) { return flags & 0x04; }
     static bool hasPermissionTelemetryModeEnvironment(int flags) { return flags & 0x08; }
 
-    // The bottom sheet of share actions, opened by this name with the row as
-    // its argument "contact" (a Contact) or "discoveredContact" (a DiscoveredContact).
-    static constexpr const char *shareSheetScreenName = "ContactShareSheet";
     // Open the share sheet of a contact or of a discovered contact; they
     // complete once it is opened (it acts by itself). Nothing opens while no
     // window is shown.

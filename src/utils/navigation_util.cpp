@@ -5,6 +5,7 @@
 #include "r.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
+#include "utils/contact_screen.h"
 #include "utils/deep_link.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -130,7 +131,6 @@ QCoro::Task<void> NavigationUtil::goToCreateChannelScreen(QString icon, QString 
 }
 
 QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {
-    const QString publicKeyHex = HexUtil::bytesToHex(contact.publicKey);
     switch (contact.type) {
     case 1: ContactMessagesScreen::open(contact.publicKey); break;
     case 2: co_await navigateToRepeaterAdmin(std::move(contact)); break;
@@ -138,9 +138,7 @@ QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {
         Navigator::instance().open(QStringLiteral("RoomLoginScreen"),
                                    {{QStringLiteral("contact"), QVariant::fromValue(contact)}});
         break;
-    case 4:
-        Navigator::instance().open(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), publicKeyHex}});
-        break;
+    case 4: Navigator::instance().open<ContactScreen>({.publicKey = contact.publicKey}); break;
     default: co_await DialogUtil::showErrorMessage(unsupportedContactText(), R::strings().not_supported()); break;
     }
 }

@@ -4,6 +4,7 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/map/map_screen_state.h"
 #include "utils/auto_link_matchers.h"
@@ -189,11 +190,9 @@ OwnedTask<void> AutoLinkTextState::openChannelCard(AutoLinkSpan card) {
 }
 
 OwnedTask<void> AutoLinkTextState::openContactCard(AutoLinkSpan card) {
-    const QString keyHex = HexUtil::bytesToHex(card.publicKey);
     if (const auto database = DatabaseManager::currentDatabase()) {
         if (co_await database->getContact(card.publicKey)) {
-            Navigator::instance().open(QString::fromLatin1(contactScreenName),
-                                       {{QString::fromLatin1("publicKey"), keyHex}});
+            Navigator::instance().open<ContactScreenState>({.publicKey = card.publicKey});
             co_return;
         }
         if (co_await database->getDiscoveredContact(card.publicKey)) {

@@ -61,7 +61,6 @@ public:
 
     // The screens these open, by name.
     static constexpr const char *addContactScreenName = "AddContactScreen";
-    static constexpr const char *contactScreenName = "ContactScreen";
 
 Q_SIGNALS:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "modals/message_actions_sheet_state.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/decimal_util.h"
@@ -219,6 +220,5 @@ void ContactMessageWidgetState::runAction(const QString &action) {
 void ContactMessageWidgetState::openAuthor() {
     const auto author = findRoomPostAuthorContact();
     if (!author) return;
-    Navigator::instance().open(QStringLiteral("ContactScreen"),
-                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(author->publicKey)}});
+    Navigator::instance().open<ContactScreenState>({.publicKey = author->publicKey});
 }

@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "manager/user_operations_fixture.h"
 #include "screens/contacts/share_contact_screen_state.h"
+#include "utils/contact_share_sheet.h"
 #include "utils/contact_util.h"
 #include "utils/navigator.h"
 #include "utils/task_owner.h"
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 using testing_support::await;
 using Kind = DialogPresenter::MessageBarKind;
@@ -40,28 +42,23 @@ class ContactShareSheetTest : public UserOperationsTest {
 protected:
     void SetUp() override {
         UserOperationsTest::SetUp();
-        Navigator::instance().registerScreen(QString::fromLatin1(ContactUtil::shareSheetScreenName));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
 
-    // Opens the sheet as the navigator would, with the argument it was given.
-    std::unique_ptr<ContactShareSheetState> openSheet() {
+    // The sheet on top, as the navigator made it; it goes as the sheet closes.
+    QPointer<ContactShareSheetState> openSheet() {
         EXPECT_FALSE(view->stack.empty());
-        auto state = std::make_unique<ContactShareSheetState>();
-        const QVariantMap &arguments = view->stack.back().arguments;
-        state->open(arguments.contains(QStringLiteral("contact"))
-                        ? arguments.value(QStringLiteral("contact"))
-                        : arguments.value(QStringLiteral("discoveredContact")));
+        const QPointer<ContactShareSheetState> state = view->top<ContactShareSheetState>();
+        EXPECT_TRUE(state);
         return state;
     }
 
     // Chooses a row; the sheet closes at once and the action runs on.
-    void choose(std::unique_ptr<ContactShareSheetState> state, const char *action) {
+    void choose(const QPointer<ContactShareSheetState> &state, const char *action) {
+        ASSERT_TRUE(state);
         state->choose(QString::fromLatin1(action));
         for (const auto &screen : view->stack)
-            EXPECT_NE(screen.name, QLatin1String(ContactUtil::shareSheetScreenName)) << action;
-        // The sheet's state goes with the sheet.
-        state.reset();
+            EXPECT_NE(screen.name, QLatin1String(ContactShareSheet::name)) << action;
     }
 
     static QStringList column(const ContactShareSheetState &state, const char *field) {
@@ -184,7 +181,7 @@ TEST_F(ContactShareSheetTest, UploadingToTheInternetMapAsksFirst) {
 TEST_F(ContactShareSheetTest, TheCloseButtonOnlyClosesTheSheet) {
     await(ContactUtil::shareContact(contactRow()));
     auto state = openSheet();
-    state->close();
+    state->goBack();
     EXPECT_TRUE(view->stack.empty());
     ASSERT_TRUE(actionsFinished());
     EXPECT_TRUE(presenter.messageBars.empty());

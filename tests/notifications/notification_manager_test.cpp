@@ -18,6 +18,7 @@
 #include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/navigator.h"
 #include "utils/task_owner.h"
 
@@ -59,7 +60,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(_folder.isValid());
         PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
-        for (const char *screen : {"ContactMessagesScreen", "DiscoverScreen"})
+        for (const char *screen : {"DiscoverScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         startServer({QStringLiteral("actions"), QStringLiteral("body")});
     }
@@ -96,6 +97,7 @@ protected:
     std::unique_ptr<FakeNotificationServer> server;
     // The conversation's state is the interface's: a stand-in is opened.
     testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
+    testing_support::StandInScreenScope<ContactMessagesScreen> contactConversation;
 
 private:
     QTemporaryDir _folder;

@@ -9,6 +9,8 @@
 #include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
+#include "utils/contact_screen.h"
 #include "utils/create_channel_screen.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
@@ -48,9 +50,8 @@ const char kRadioSettings[] = R"("radio_settings":{"title":"EU","description":"N
 class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *screen :
-             {"CompanionSetupScreen", "AddContactScreen", "ContactMessagesScreen", "RepeaterLoginScreen",
-              "RoomLoginScreen", "SensorLoginScreen", "ContactScreen", "RoomManagementScreen", "HomeOfTheCaller"}) {
+        for (const char *screen : {"CompanionSetupScreen", "AddContactScreen", "RepeaterLoginScreen", "RoomLoginScreen",
+                                   "SensorLoginScreen", "RoomManagementScreen", "HomeOfTheCaller"}) {
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
@@ -99,6 +100,8 @@ protected:
     testing_support::StandInScreenScope<CreateChannelScreen> createChannel;
     testing_support::StandInScreenScope<ShareChannelScreen> shareChannel;
     testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
+    testing_support::StandInScreenScope<ContactScreen> contactScreen;
+    testing_support::StandInScreenScope<ContactMessagesScreen> contactConversation;
     LogCapture log;
     std::vector<AddedContact> addedContacts;
     QStringList openedUrls;

@@ -366,7 +366,6 @@ TEST_F(BubbleTest, RoomPostsShowTheirAuthorFoundByKeyPrefix) {
 
     // The known author's avatar opens the contact's screen; an unknown one's does nothing.
     RecordingNavigatorHost host;
-    Navigator::instance().registerScreen(QStringLiteral("ContactScreen"));
     ContactMessage message = contactMessage(QStringLiteral("received"));
     message.txtType = 2;
     message.roomPostAuthorPubKeyPrefix = QStringLiteral("0badc0de");

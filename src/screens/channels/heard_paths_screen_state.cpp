@@ -79,7 +79,8 @@ void HeardPathsScreenState::toggleDiscoverList() {
 
 void HeardPathsScreenState::openPath(int index) {
     if (index < 0 || index >= _entries.size()) return;
-    Navigator::instance().open(QStringLiteral("ViewPathScreen"), pathArguments(_entries.at(index)));
+    // Opened, not awaited: the path view answers nothing.
+    Navigator::instance().open<ViewPathScreenState>(pathArguments(_entries.at(index)));
 }
 
 void HeardPathsScreenState::addRepeaterLines(QVariantMap &row, const HeardPathEntry &entry) {

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "heard_path_entry.h"
 #include "heard_path_list_model.h"
+#include "screens/discover/view_path_screen_state.h"
 #include "ui/screen_state.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ protected:
     // The row the view shows for an entry.
     virtual QVariantMap rowFor(const HeardPathEntry &) const { return {}; }
     // The path view's arguments for an entry.
-    virtual QVariantMap pathArguments(const HeardPathEntry &) const { return {}; }
+    virtual ViewPathScreenState::Args pathArguments(const HeardPathEntry &) const { return {}; }
     // The known-repeaters and hops lines, as both screens show them.
     static void addRepeaterLines(QVariantMap &row, const HeardPathEntry &entry);
 

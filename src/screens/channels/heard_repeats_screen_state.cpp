@@ -29,22 +29,17 @@ QVariantMap HeardRepeatsScreenState::rowFor(const HeardPathEntry &entry) const {
     return row;
 }
 
-QVariantMap HeardRepeatsScreenState::pathArguments(const HeardPathEntry &entry) const {
+ViewPathScreenState::Args HeardRepeatsScreenState::pathArguments(const HeardPathEntry &entry) const {
     const AppLocalizations &strings = R::strings();
     const std::optional<SelfInfoResponse> self = ConnectionManager::currentSelfInfo();
-    QVariantMap arguments{{QStringLiteral("path"), QString::fromLatin1(entry.path.toHex())},
-                          {QStringLiteral("bytesPerHop"), entry.bytesPerHop},
-                          {QStringLiteral("hopCount"), entry.hopCount},
-                          {QStringLiteral("originType"), 1},
-                          {QStringLiteral("originName"), self ? self->name : QString()},
-                          {QStringLiteral("originCaption"), strings.you_sent_the_message()},
-                          {QStringLiteral("hopCaption"), strings.repeated_the_message()},
-                          {QStringLiteral("destinationCaption"), strings.you_received_the_message()}};
-    if (self) {
-        if (const auto position = ContactUtil::getPositionFromSelfInfo(&*self)) {
-            arguments.insert(QStringLiteral("originLatitude"), position->latitude());
-            arguments.insert(QStringLiteral("originLongitude"), position->longitude());
-        }
-    }
-    return arguments;
+    // The own radio sent the message and heard it repeated.
+    return {.path = entry.path,
+            .pathHashSize = entry.bytesPerHop,
+            .pathHashCount = entry.hopCount,
+            .senderType = 1,
+            .senderName = self ? self->name : QString(),
+            .senderPosition = ContactUtil::getPositionFromSelfInfo(self ? &*self : nullptr),
+            .senderCaption = strings.you_sent_the_message(),
+            .repeaterCaption = strings.repeated_the_message(),
+            .receiverCaption = strings.you_received_the_message()};
 }

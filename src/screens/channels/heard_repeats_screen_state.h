@@ -28,5 +28,5 @@ public:
 
 protected:
     QVariantMap rowFor(const HeardPathEntry &entry) const override;
-    QVariantMap pathArguments(const HeardPathEntry &entry) const override;
+    ViewPathScreenState::Args pathArguments(const HeardPathEntry &entry) const override;
 };

@@ -35,14 +35,14 @@ QVariantMap HeardViaScreenState::rowFor(const HeardPathEntry &entry) const {
     return row;
 }
 
-QVariantMap HeardViaScreenState::pathArguments(const HeardPathEntry &entry) const {
+ViewPathScreenState::Args HeardViaScreenState::pathArguments(const HeardPathEntry &entry) const {
     const AppLocalizations &strings = R::strings();
-    return {{QStringLiteral("path"), QString::fromLatin1(entry.path.toHex())},
-            {QStringLiteral("bytesPerHop"), entry.bytesPerHop},
-            {QStringLiteral("hopCount"), entry.hopCount},
-            {QStringLiteral("originType"), 1},
-            {QStringLiteral("originName"), _senderName},
-            {QStringLiteral("originCaption"), strings.sent_the_message()},
-            {QStringLiteral("hopCaption"), strings.repeated_the_message()},
-            {QStringLiteral("destinationCaption"), strings.you_received_the_message()}};
+    return {.path = entry.path,
+            .pathHashSize = entry.bytesPerHop,
+            .pathHashCount = entry.hopCount,
+            .senderType = 1,
+            .senderName = _senderName,
+            .senderCaption = strings.sent_the_message(),
+            .repeaterCaption = strings.repeated_the_message(),
+            .receiverCaption = strings.you_received_the_message()};
 }

@@ -32,7 +32,7 @@ public:
 
 protected:
     QVariantMap rowFor(const HeardPathEntry &entry) const override;
-    QVariantMap pathArguments(const HeardPathEntry &entry) const override;
+    ViewPathScreenState::Args pathArguments(const HeardPathEntry &entry) const override;
 
 private:
     QString _senderName;

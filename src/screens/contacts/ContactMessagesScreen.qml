@@ -11,43 +11,32 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's arguments.
-    property string publicKey: ""
-    property bool showMessageComposer: true
-    property string infoBannerText: ""
-    property var roomLoginResponse: undefined
-    // The state, for tests.
-    readonly property alias conversation: screenState
+    required property ContactMessagesScreenState screenState
     // The search's matches are shown instead of the conversation once there is a query.
-    readonly property bool showsResults: screenState.searching && screenState.searchQuery !== ""
+    readonly property bool showsResults: screen.screenState.searching && screen.screenState.searchQuery !== ""
 
     // The screen's name for a screen reader.
-    title: screenState.title
+    title: screen.screenState.title
     // The stack sizes the screen; its content does not.
     implicitWidth: 480
     implicitHeight: 800
 
-    ContactMessagesScreenState {
-        id: screenState
+    Connections {
+        target: screen.screenState
 
-        publicKey: screen.publicKey
-        showMessageComposer: screen.showMessageComposer
-        infoBannerText: screen.infoBannerText
-        roomLoginResponse: screen.roomLoginResponse
-
-        onPositionRequested: (index, atTop) => {
+        function onPositionRequested(index: int, atTop: bool) {
             messageList.place(index, atTop);
         }
-        onScrollToBottomRequested: {
+        function onScrollToBottomRequested() {
             scrollAnimation.stop();
             const list = screen.showsResults ? searchList : messageList;
             scrollAnimation.target = list;
             scrollAnimation.to = list.originY + list.contentHeight - list.height;
             scrollAnimation.start();
         }
-        onComposerTextChanged: {
-            if (composer.text !== screenState.composerText)
-                composer.text = screenState.composerText;
+        function onComposerTextChanged() {
+            if (composer.text !== screen.screenState.composerText)
+                composer.text = screen.screenState.composerText;
         }
     }
 
@@ -55,13 +44,11 @@ Page {
         id: searchController
     }
 
-    Component.onCompleted: screenState.open()
-
     // Tells the state where the list shown stands: its distance from the
     // newest message, and from the oldest one loaded.
     function reportEdges(list: ListView) {
-        screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
-        screenState.setDistanceToOldest(list.contentY - list.originY);
+        screen.screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
+        screen.screenState.setDistanceToOldest(list.contentY - list.originY);
     }
 
     header: ToolBar {
@@ -73,19 +60,19 @@ Page {
 
             UnreadChatsBackButton {
                 objectName: "backButton"
-                contactPublicKey: screen.publicKey
+                contactPublicKey: screen.screenState.publicKeyHex
             }
             Item {
                 implicitWidth: 8
             }
             GradientAvatar {
                 objectName: "avatar"
-                visible: screenState.hasContact
-                contactType: screenState.contactType
-                name: screenState.title
+                visible: screen.screenState.hasContact
+                contactType: screen.screenState.contactType
+                name: screen.screenState.title
                 radius: 18
                 initialsFontSize: 14
-                tapAction: () => screenState.openContact()
+                tapAction: () => screen.screenState.openContact()
             }
             Item {
                 implicitWidth: 8
@@ -93,16 +80,16 @@ Page {
             AppBarTitle {
                 objectName: "appBarTitle"
                 Layout.fillWidth: true
-                title: screenState.title
-                subtitle: screenState.subtitle
+                title: screen.screenState.title
+                subtitle: screen.screenState.subtitle
                 titleSize: 20
-                tapAction: screenState.hasContact ? () => screenState.openContact() : null
+                tapAction: screen.screenState.hasContact ? () => screen.screenState.openContact() : null
             }
             CustomPopupMenu {
                 objectName: "menuButton"
                 iconColor: "white"
-                entries: !screenState.hasContact ? [deleteHistoryEntry]
-                         : screenState.contactType === 3 ? [remoteManagementEntry, detailsEntry, searchEntry, shareEntry, setPathEntry, resetPathEntry, deleteHistoryEntry]
+                entries: !screen.screenState.hasContact ? [deleteHistoryEntry]
+                         : screen.screenState.contactType === 3 ? [remoteManagementEntry, detailsEntry, searchEntry, shareEntry, setPathEntry, resetPathEntry, deleteHistoryEntry]
                          : [detailsEntry, searchEntry, shareEntry, setPathEntry, resetPathEntry, deleteHistoryEntry]
             }
         }
@@ -117,49 +104,49 @@ Page {
 
             iconName: "settings"
             text: Strings.remote_management
-            action: () => screenState.openRemoteManagement()
+            action: () => screen.screenState.openRemoteManagement()
         }
         TextMenuItem {
             id: detailsEntry
 
             iconName: "person"
             text: Strings.details
-            action: () => screenState.openContact()
+            action: () => screen.screenState.openContact()
         }
         TextMenuItem {
             id: searchEntry
 
             iconName: "search"
             text: Strings.search
-            action: () => screenState.startSearch()
+            action: () => screen.screenState.startSearch()
         }
         TextMenuItem {
             id: shareEntry
 
             iconName: "share"
             text: Strings.share
-            action: () => screenState.share()
+            action: () => screen.screenState.share()
         }
         TextMenuItem {
             id: setPathEntry
 
             iconName: "alt_route"
             text: Strings.set_path
-            action: () => screenState.openSetPath()
+            action: () => screen.screenState.openSetPath()
         }
         TextMenuItem {
             id: resetPathEntry
 
             iconName: "close"
             text: Strings.reset_path
-            action: () => screenState.resetPath()
+            action: () => screen.screenState.resetPath()
         }
         TextMenuItem {
             id: deleteHistoryEntry
 
             iconName: "delete"
             text: Strings.delete_message_history
-            action: () => screenState.deleteMessageHistory()
+            action: () => screen.screenState.deleteMessageHistory()
         }
     }
 
@@ -173,18 +160,18 @@ Page {
             InfoBannerWidget {
                 objectName: "infoBanner"
                 Layout.fillWidth: true
-                visible: screenState.infoBannerText !== ""
-                text: screenState.infoBannerText
+                visible: screen.screenState.infoBannerText !== ""
+                text: screen.screenState.infoBannerText
             }
             InfoBannerWidget {
                 objectName: "noPermissionBanner"
                 Layout.fillWidth: true
-                visible: screenState.showsNoPermissionBanner
+                visible: screen.screenState.showsNoPermissionBanner
                 text: Strings.you_dont_have_permission_to_post_in_this_room
             }
             MiniInfoBannerWidget {
                 Layout.fillWidth: true
-                visible: screenState.searching
+                visible: screen.screenState.searching
                 text: Strings.tap_a_message_to_jump_to_conversation
             }
             CustomSearchBar {
@@ -193,19 +180,19 @@ Page {
                 objectName: "searchBar"
                 Layout.fillWidth: true
                 Layout.margins: 8
-                visible: screenState.searching
+                visible: screen.screenState.searching
                 controller: searchController
-                label: screenState.searchLabel
+                label: screen.screenState.searchLabel
                 alwaysShowClear: true
-                onSearchChanged: text => screenState.searchQuery = text
-                onCleared: screenState.clearSearch()
+                onSearchChanged: text => screen.screenState.searchQuery = text
+                onCleared: screen.screenState.clearSearch()
 
                 // A search ended another way (a tapped result) starts empty next time.
                 Connections {
-                    target: screenState
+                    target: screen.screenState
 
                     function onSearchChanged() {
-                        if (!screenState.searching && searchBar.text !== "")
+                        if (!screen.screenState.searching && searchBar.text !== "")
                             searchController.clear();
                     }
                 }
@@ -214,7 +201,7 @@ Page {
                 objectName: "addMeBanner"
                 Layout.fillWidth: true
                 Layout.margins: 6
-                visible: screenState.showsAddMeBanner
+                visible: screen.screenState.showsAddMeBanner
                 implicitHeight: addMeText.implicitHeight + 24
                 radius: 12
                 color: Theme.information
@@ -245,9 +232,9 @@ Page {
                     // Hidden while the search's matches show, with its rows and
                     // its place kept for the search's end.
                     visible: !screen.showsResults
-                    model: screenState.messages
+                    model: screen.screenState.messages
                     Accessible.role: Accessible.List
-                    Accessible.name: screenState.title
+                    Accessible.name: screen.screenState.title
 
                     onContentYChanged: {
                         if (!screen.showsResults)
@@ -255,7 +242,7 @@ Page {
                     }
                     onOriginYChanged: {
                         if (!screen.showsResults)
-                            screenState.setDistanceToOldest(contentY - originY);
+                            screen.screenState.setDistanceToOldest(contentY - originY);
                     }
                     // Shown again as a search ends.
                     onVisibleChanged: {
@@ -295,7 +282,7 @@ Page {
                             Layout.fillWidth: true
 
                             Repeater {
-                                model: !screenState.searching && Number(row.messageId) === screenState.oldestUnreadMessageId ? 1 : 0
+                                model: !screen.screenState.searching && Number(row.messageId) === screen.screenState.oldestUnreadMessageId ? 1 : 0
 
                                 NewMessagesDivider {
                                     objectName: "newMessagesDivider"
@@ -315,7 +302,7 @@ Page {
                         HighlightWidget {
                             Layout.fillWidth: true
                             implicitHeight: bubble.implicitHeight
-                            isHighlighted: Number(row.messageId) === screenState.highlightedMessageId
+                            isHighlighted: Number(row.messageId) === screen.screenState.highlightedMessageId
 
                             ContactMessageWidget {
                                 id: bubble
@@ -324,12 +311,12 @@ Page {
                                 width: parent.width
                                 isOutgoing: row.isOutgoing
                                 message: row.message
-                                contacts: screenState.contacts
+                                contacts: screen.screenState.contacts
                                 showActions: true
-                                tapAction: screenState.searching ? (_ => screenState.tapSearchResult(Number(row.messageId))) : null
-                                onDeleteMessage: screenState.deleteMessage(Number(row.messageId))
-                                onCancel: screenState.cancelSendingMessage(Number(row.messageId))
-                                onRetry: screenState.retryMessage(Number(row.messageId))
+                                tapAction: screen.screenState.searching ? (_ => screen.screenState.tapSearchResult(Number(row.messageId))) : null
+                                onDeleteMessage: screen.screenState.deleteMessage(Number(row.messageId))
+                                onCancel: screen.screenState.cancelSendingMessage(Number(row.messageId))
+                                onRetry: screen.screenState.retryMessage(Number(row.messageId))
                             }
                         }
                     }
@@ -346,7 +333,7 @@ Page {
                     clip: true
                     verticalLayoutDirection: ListView.BottomToTop
                     visible: screen.showsResults
-                    model: screenState.searchResults
+                    model: screen.screenState.searchResults
                     delegate: messageList.delegate
                     reuseItems: true
                     Accessible.role: Accessible.List
@@ -358,7 +345,7 @@ Page {
                     }
                     onOriginYChanged: {
                         if (screen.showsResults)
-                            screenState.setDistanceToOldest(contentY - originY);
+                            screen.screenState.setDistanceToOldest(contentY - originY);
                     }
                     onVisibleChanged: {
                         if (visible)
@@ -370,12 +357,12 @@ Page {
                     objectName: "emptyState"
                     anchors.fill: parent
                     visible: (screen.showsResults ? searchList.count : messageList.count) === 0
-                             && (screenState.searching ? screenState.searchQuery !== "" : screenState.messagesLoaded)
-                    iconName: screenState.searching ? "search" : "message"
-                    title: screenState.searching ? Strings.no_results : Strings.no_messages
-                    subtitle: screenState.searching ? Strings.no_messages_match_your_search : screenState.emptyText
-                    actionLabel: screenState.searching ? Strings.clear_search : ""
-                    action: screenState.searching ? () => searchController.clear() : null
+                             && (screen.screenState.searching ? screen.screenState.searchQuery !== "" : screen.screenState.messagesLoaded)
+                    iconName: screen.screenState.searching ? "search" : "message"
+                    title: screen.screenState.searching ? Strings.no_results : Strings.no_messages
+                    subtitle: screen.screenState.searching ? Strings.no_messages_match_your_search : screen.screenState.emptyText
+                    actionLabel: screen.screenState.searching ? Strings.clear_search : ""
+                    action: screen.screenState.searching ? () => searchController.clear() : null
                 }
 
                 RoundButton {
@@ -383,21 +370,21 @@ Page {
                     anchors.bottom: parent.bottom
                     anchors.right: parent.right
                     anchors.margins: 8
-                    visible: screenState.showsScrollToBottom
+                    visible: screen.screenState.showsScrollToBottom
                     contentItem: Icon {
                         name: "arrow_downward"
                         color: Theme.onBackground
                     }
                     text: Strings.latest_messages
                     Accessible.name: Strings.latest_messages
-                    onClicked: screenState.scrollToBottom()
+                    onClicked: screen.screenState.scrollToBottom()
                 }
             }
 
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: composer.implicitHeight + 16
-                visible: screenState.showsComposer
+                visible: screen.screenState.showsComposer
                 color: Theme.background
 
                 Rectangle {
@@ -413,11 +400,11 @@ Page {
                     objectName: "composer"
                     anchors.fill: parent
                     anchors.margins: 8
-                    isSending: screenState.sending
-                    maxBytes: screenState.maxMessageBytes
+                    isSending: screen.screenState.sending
+                    maxBytes: screen.screenState.maxMessageBytes
                     isMentionsEnabled: false
-                    onEdited: screenState.composerText = composer.text
-                    onSend: screenState.send()
+                    onEdited: screen.screenState.composerText = composer.text
+                    onSend: screen.screenState.send()
                     onSendLongPress: position => sendOptions.popup(composer, position.x, position.y)
                 }
             }
@@ -432,17 +419,17 @@ Page {
         MenuItem {
             text: Strings.auto_send + " · " + Strings.send_via_current_path
             Accessible.name: Strings.auto_send
-            onTriggered: screenState.send()
+            onTriggered: screen.screenState.send()
         }
         MenuItem {
             text: Strings.send_direct + " · " + Strings.send_directly_to_this_contact
             Accessible.name: Strings.send_direct
-            onTriggered: screenState.sendDirect()
+            onTriggered: screen.screenState.sendDirect()
         }
         MenuItem {
             text: Strings.send_flood + " · " + Strings.send_via_all_repeaters
             Accessible.name: Strings.send_flood
-            onTriggered: screenState.sendFlood()
+            onTriggered: screen.screenState.sendFlood()
         }
     }
 }

@@ -11,10 +11,7 @@ import Trellune
 Page {
     id: screen
 
-    // The screen's argument: the contact's key in hexadecimal.
-    property string publicKey: ""
-    // The state, for tests.
-    readonly property alias contactState: screenState
+    required property ContactScreenState screenState
 
     component FieldButton: ToolButton {
         id: fieldButton
@@ -40,12 +37,6 @@ Page {
 
     title: Strings.contact
 
-    ContactScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.open(publicKey)
-
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
@@ -60,7 +51,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -100,16 +91,16 @@ Page {
                         GradientAvatar {
                             objectName: "avatar"
                             anchors.centerIn: parent
-                            visible: screenState.hasContact
-                            contactType: screenState.contactType
-                            name: screenState.displayName
+                            visible: screen.screenState.hasContact
+                            contactType: screen.screenState.contactType
+                            name: screen.screenState.displayName
                             radius: 40
                             initialsFontSize: 28
                         }
                         Rectangle {
                             objectName: "unknownAvatar"
                             anchors.fill: parent
-                            visible: !screenState.hasContact
+                            visible: !screen.screenState.hasContact
                             radius: width / 2
                             color: Theme.grey600
 
@@ -126,7 +117,7 @@ Page {
                     objectName: "displayName"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: screenState.displayName
+                    text: screen.screenState.displayName
                     textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: 21
@@ -136,7 +127,7 @@ Page {
                     objectName: "shortKey"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: screenState.shortKey
+                    text: screen.screenState.shortKey
                     textFormat: Text.PlainText
                     color: Material.hintTextColor
                 }
@@ -162,34 +153,34 @@ Page {
                         padding: 4
 
                         CardButton {
-                            visible: screenState.canMessage
+                            visible: screen.screenState.canMessage
                             iconName: "send"
                             label: Strings.message
-                            onClicked: screenState.message()
+                            onClicked: screen.screenState.message()
                         }
                         CardButton {
-                            visible: screenState.canManage
+                            visible: screen.screenState.canManage
                             iconName: "settings"
                             label: Strings.manage
-                            onClicked: screenState.manage()
+                            onClicked: screen.screenState.manage()
                         }
                         CardButton {
-                            visible: screenState.hasContact
-                            iconName: screenState.favourite ? "star" : "star_border"
-                            iconColor: screenState.favourite ? Theme.amber700 : Material.foreground
+                            visible: screen.screenState.hasContact
+                            iconName: screen.screenState.favourite ? "star" : "star_border"
+                            iconColor: screen.screenState.favourite ? Theme.amber700 : Material.foreground
                             label: Strings.favourite
-                            onClicked: screenState.toggleFavourite(true)
+                            onClicked: screen.screenState.toggleFavourite(true)
                         }
                         CardButton {
-                            visible: screenState.hasTelemetry
+                            visible: screen.screenState.hasTelemetry
                             iconName: "show_chart"
                             label: Strings.telemetry
-                            onClicked: screenState.openTelemetry()
+                            onClicked: screen.screenState.openTelemetry()
                         }
                         CardButton {
                             iconName: "share"
                             label: Strings.share
-                            onClicked: screenState.share()
+                            onClicked: screen.screenState.share()
                         }
                     }
                 }
@@ -205,41 +196,41 @@ Page {
                         objectName: "nameField"
                         label: Strings.name
                         iconName: "person"
-                        text: screenState.hasContact ? screenState.displayName : ""
+                        text: screen.screenState.hasContact ? screen.screenState.displayName : ""
                         trailing: FieldButton {
                             text: Strings.rename_contact
                             iconName: "edit"
-                            onClicked: screenState.rename()
+                            onClicked: screen.screenState.rename()
                         }
                     }
                     ContactInfoField {
                         objectName: "publicKeyField"
                         label: Strings.public_key
                         iconName: "key"
-                        text: screenState.publicKeyText
+                        text: screen.screenState.publicKeyText
                         trailing: FieldButton {
                             text: Strings.copy
                             iconName: "content_copy"
-                            onClicked: screenState.copyPublicKey()
+                            onClicked: screen.screenState.copyPublicKey()
                         }
                     }
                     ContactInfoField {
                         objectName: "positionField"
                         label: Strings.position
                         iconName: "place"
-                        text: screenState.positionText
+                        text: screen.screenState.positionText
                         trailing: CustomPopupMenu {
                             text: Strings.position
                             entries: [
                                 TextMenuItem {
                                     iconName: "content_copy"
                                     text: Strings.copy
-                                    action: () => screenState.copyPosition()
+                                    action: () => screen.screenState.copyPosition()
                                 },
                                 TextMenuItem {
                                     iconName: "location_off"
                                     text: Strings.forget_position
-                                    action: () => screenState.forgetPosition()
+                                    action: () => screen.screenState.forgetPosition()
                                 }
                             ]
                         }
@@ -248,13 +239,13 @@ Page {
                         objectName: "distanceField"
                         label: Strings.distance_away
                         iconName: "social_distance"
-                        text: screenState.distanceText
+                        text: screen.screenState.distanceText
                     }
                     ContactInfoField {
                         objectName: "typeField"
                         label: Strings.contact_type
                         iconName: "info"
-                        text: screenState.typeText
+                        text: screen.screenState.typeText
                     }
 
                     SectionHeader {
@@ -262,16 +253,16 @@ Page {
                     }
                     ContactInfoField {
                         objectName: "lastAdvertField"
-                        label: screenState.lastAdvertLabel
+                        label: screen.screenState.lastAdvertLabel
                         iconName: "sensors"
-                        text: screenState.lastAdvertText
+                        text: screen.screenState.lastAdvertText
                         trailing: CustomPopupMenu {
                             text: Strings.last_advert_heard
                             entries: [
                                 TextMenuItem {
                                     iconName: "clear"
                                     text: Strings.clear
-                                    action: () => screenState.clearLastAdvert()
+                                    action: () => screen.screenState.clearLastAdvert()
                                 }
                             ]
                         }
@@ -284,33 +275,33 @@ Page {
                         objectName: "hopsField"
                         label: Strings.hops_away
                         iconName: "place"
-                        text: screenState.hopsText
+                        text: screen.screenState.hopsText
                         trailing: FieldButton {
                             text: Strings.reset_path
                             iconName: "close"
-                            onClicked: screenState.resetPath()
+                            onClicked: screen.screenState.resetPath()
                         }
                     }
                     ContactInfoField {
                         objectName: "outPathField"
                         label: Strings.out_path
                         iconName: "alt_route"
-                        text: screenState.outPathText
+                        text: screen.screenState.outPathText
                         trailing: FieldButton {
                             text: Strings.out_path
                             iconName: "edit"
-                            onClicked: screenState.editPath()
+                            onClicked: screen.screenState.editPath()
                         }
                     }
                     ContactInfoField {
                         objectName: "hashSizeField"
                         label: Strings.out_path_hash_size
                         iconName: "tag"
-                        text: screenState.hashSizeText
+                        text: screen.screenState.hashSizeText
                         trailing: FieldButton {
                             text: Strings.path_hash_size
                             iconName: "info_outline"
-                            onClicked: screenState.showHashSizeInfo()
+                            onClicked: screen.screenState.showHashSizeInfo()
                         }
                     }
 
@@ -320,78 +311,78 @@ Page {
                     SettingsListItem {
                         objectName: "favouriteRow"
                         Layout.fillWidth: true
-                        visible: screenState.hasContact
+                        visible: screen.screenState.hasContact
                         iconName: "star"
                         title: Strings.favourite
                         trailing: CheckBox {
-                            checked: screenState.favourite
+                            checked: screen.screenState.favourite
                             Accessible.name: Strings.favourite
-                            onClicked: screenState.toggleFavourite(false)
+                            onClicked: screen.screenState.toggleFavourite(false)
                         }
-                        onTapped: screenState.toggleFavourite(false)
+                        onTapped: screen.screenState.toggleFavourite(false)
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.canMessage
+                        visible: screen.screenState.canMessage
                         iconName: "send"
                         title: Strings.send_a_message
-                        onTapped: screenState.message()
+                        onTapped: screen.screenState.message()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.canMessage
+                        visible: screen.screenState.canMessage
                         iconName: "terminal"
                         title: Strings.command_line
-                        onTapped: screenState.openCommandLine()
+                        onTapped: screen.screenState.openCommandLine()
                     }
                     SettingsListItem {
                         objectName: "pingRow"
                         Layout.fillWidth: true
-                        visible: screenState.canPing
+                        visible: screen.screenState.canPing
                         iconName: "bolt"
                         title: Strings.ping_zero_hop
-                        busy: screenState.pingBusy
-                        longPressAction: () => screenState.pingWithPrefixChoice()
-                        onTapped: screenState.ping()
+                        busy: screen.screenState.pingBusy
+                        longPressAction: () => screen.screenState.pingWithPrefixChoice()
+                        onTapped: screen.screenState.ping()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.canTrace && Screens.exists("TracePathScreen")
+                        visible: screen.screenState.canTrace && Screens.exists("TracePathScreen")
                         iconName: "route"
                         title: Strings.trace_path
-                        onTapped: screenState.trace()
+                        onTapped: screen.screenState.trace()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
                         iconName: "security"
                         title: Strings.permissions
-                        onTapped: screenState.openPermissions()
+                        onTapped: screen.screenState.openPermissions()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.canManage
+                        visible: screen.screenState.canManage
                         iconName: "settings"
                         title: Strings.remote_management
-                        onTapped: screenState.manage()
+                        onTapped: screen.screenState.manage()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
                         iconName: "map"
                         title: Strings.view_on_map
-                        onTapped: screenState.viewOnMap()
+                        onTapped: screen.screenState.viewOnMap()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
-                        visible: screenState.hasTelemetry
+                        visible: screen.screenState.hasTelemetry
                         iconName: "show_chart"
                         title: Strings.view_telemetry
-                        onTapped: screenState.openTelemetry()
+                        onTapped: screen.screenState.openTelemetry()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
                         iconName: "share"
                         title: Strings.share
-                        onTapped: screenState.share()
+                        onTapped: screen.screenState.share()
                     }
                     SettingsListItem {
                         Layout.fillWidth: true
@@ -399,7 +390,7 @@ Page {
                         iconColor: Theme.error
                         title: Strings.remove_contact
                         titleColor: Theme.error
-                        onTapped: screenState.remove()
+                        onTapped: screen.screenState.remove()
                     }
                 }
             }

@@ -5,13 +5,13 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "logging/app_logger.h"
 #include "manager/connection_manager.h"
-#include "manager/database_manager.h"
 #include "manager/direct_message_send_observer.h"
 #include "manager/direct_message_sender.h"
 #include "manager/request_manager.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
@@ -46,8 +46,33 @@ private:
     ContactMessagesScreenState *_screen;
 };
 
-ContactMessagesScreenState::ContactMessagesScreenState(QObject *parent)
-    : QObject(parent), _observer(new ContactMessagesSendObserver(this)) {}
+const ScreenRegistration &ContactMessagesScreenState::registration = ScreenRegistry::add<ContactMessagesScreenState>();
+
+ContactMessagesScreenState::ContactMessagesScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)),
+      _infoBannerText(args.options.infoBannerText.value_or(QString())),
+      _roomLoginResponse(std::move(args.options.roomLoginResponse)), _observer(new ContactMessagesSendObserver(this)) {
+    // Without a key there is no contact to know.
+    if (_publicKey.isEmpty()) {
+        setContact(std::nullopt);
+        return;
+    }
+    _composerShown = args.options.showMessageComposer && !showsNoPermissionBanner();
+    _database = context().store();
+    if (_database) {
+        _contactWatch = _database->watchContact(_publicKey);
+        _contactWatch->listen(this, [this](const std::optional<Contact> &row) { setContact(row); });
+        _contactsWatch = _database->watchContacts();
+        _contactsWatch->listen(this, [this](const QList<Contact> &rows) {
+            _contacts = rows;
+            Q_EMIT contactsChanged();
+        });
+    } else {
+        // Without a store nothing is known of the contact.
+        setContact(std::nullopt);
+    }
+    start(init());
+}
 
 ContactMessagesScreenState::~ContactMessagesScreenState() {
     // Every way out of the screen keeps the composer's text as the draft
@@ -66,52 +91,9 @@ ContactMessagesScreenState::~ContactMessagesScreenState() {
 
 QString ContactMessagesScreenState::publicKeyHex() const { return HexUtil::bytesToHex(_publicKey); }
 
-void ContactMessagesScreenState::setPublicKeyHex(const QString &hex) {
-    if (_started || !HexUtil::isHex(hex) || hex.size() % 2 != 0) return;
-    _publicKey = HexUtil::hexToUint8List(hex.toLower());
-    Q_EMIT argumentsChanged();
-}
-
-QVariant ContactMessagesScreenState::roomLoginResponseValue() const {
-    return _roomLoginResponse ? QVariant::fromValue(*_roomLoginResponse) : QVariant();
-}
-
-void ContactMessagesScreenState::setRoomLoginResponseValue(const QVariant &value) {
-    setRoomLoginResponse(value.canConvert<LoginSuccessPush>() ? std::optional(value.value<LoginSuccessPush>())
-                                                              : std::nullopt);
-}
-
-void ContactMessagesScreenState::setRoomLoginResponse(std::optional<LoginSuccessPush> response) {
-    if (_started) return;
-    _roomLoginResponse = std::move(response);
-    Q_EMIT argumentsChanged();
-}
-
 QByteArray ContactMessagesScreenState::ownPublicKey() const {
     const auto self = ConnectionManager::currentSelfInfo();
     return self ? self->publicKey : QByteArray();
-}
-
-void ContactMessagesScreenState::open() {
-    if (_started || _publicKey.isEmpty()) return;
-    _started = true;
-    _composerShown = _showMessageComposer;
-    if (showsNoPermissionBanner()) _composerShown = false;
-    Q_EMIT bannersChanged();
-    _database = DatabaseManager::currentDatabase();
-    if (_database) {
-        _contactWatch = _database->watchContact(_publicKey);
-        _contactWatch->listen(this, [this](const std::optional<Contact> &row) { setContact(row); });
-        _contactsWatch = _database->watchContacts();
-        _contactsWatch->listen(this, [this](const QList<Contact> &rows) {
-            _contacts = rows;
-            Q_EMIT contactsChanged();
-        });
-    } else {
-        // Without a store nothing is known of the contact.
-        setContact(std::nullopt);
-    }
-    _tasks.start(init());
 }
 
 OwnedTask<void> ContactMessagesScreenState::init() {
@@ -172,18 +154,18 @@ void ContactMessagesScreenState::onFirstPage() {
     // One jump per opening, tried on the first page only.
     if (_jumpToOldestUnread && !_jumpDone) {
         _jumpDone = true;
-        if (_oldestUnreadId) _tasks.start(jumpTo(*_oldestUnreadId, true, false));
+        if (_oldestUnreadId) start(jumpTo(*_oldestUnreadId, true, false));
     }
     updateReadState();
 }
 
 void ContactMessagesScreenState::onStoreChange() {
     updateReadState();
-    if (_searching) _tasks.start(loadCount());
+    if (_searching) start(loadCount());
 }
 
 void ContactMessagesScreenState::updateReadState() {
-    if (_database) _tasks.start(markRead());
+    if (_database) start(markRead());
 }
 
 OwnedTask<void> ContactMessagesScreenState::markRead() {
@@ -237,8 +219,6 @@ QString ContactMessagesScreenState::emptyText() const {
     return R::strings().be_the_first_to_say_hello();
 }
 
-void ContactMessagesScreenState::goBack() { Navigator::instance().goBack(); }
-
 // Search.
 
 void ContactMessagesScreenState::startSearch() {
@@ -249,20 +229,20 @@ void ContactMessagesScreenState::startSearch() {
     _searchResults.reset();
     Q_EMIT searchChanged();
     Q_EMIT bannersChanged();
-    _tasks.start(loadCount());
+    start(loadCount());
 }
 
 void ContactMessagesScreenState::setSearchQuery(const QString &query) {
     if (!_searching || !_database) return;
     if (query == _searchQuery) return;
     _searchQuery = query;
-    _searchResults =
-        query.isEmpty()
-            ? nullptr
-            : std::make_unique<ConversationListModel>(
-                  _database.get(),
-                  std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()), query),
-                  "timestamp");
+    _searchResults = query.isEmpty()
+                         ? nullptr
+                         : std::make_unique<ConversationListModel>(
+                               _database.get(),
+                               std::make_shared<ContactMessageListQuery>(HexUtil::bytesToHex(_publicKey),
+                                                                         HexUtil::bytesToHex(ownPublicKey()), query),
+                               "timestamp");
     Q_EMIT searchChanged();
 }
 
@@ -284,7 +264,7 @@ void ContactMessagesScreenState::tapSearchResult(qint64 messageId) {
     jumpToMessageId(messageId);
 }
 
-void ContactMessagesScreenState::jumpToMessageId(qint64 messageId) { _tasks.start(jumpTo(messageId, false, true)); }
+void ContactMessagesScreenState::jumpToMessageId(qint64 messageId) { start(jumpTo(messageId, false, true)); }
 
 void ContactMessagesScreenState::setHighlight(std::optional<int64_t> id) {
     const quint64 generation = ++_highlightGeneration;
@@ -292,7 +272,7 @@ void ContactMessagesScreenState::setHighlight(std::optional<int64_t> id) {
         _highlightedId = id;
         Q_EMIT highlightChanged();
     }
-    if (id) _tasks.start(clearHighlightLater(generation));
+    if (id) start(clearHighlightLater(generation));
 }
 
 OwnedTask<void> ContactMessagesScreenState::clearHighlightLater(quint64 generation) {
@@ -319,7 +299,7 @@ StoreListModel *ContactMessagesScreenState::shownList() const {
     return _searching && !_searchQuery.isEmpty() ? _searchResults.get() : _messages.get();
 }
 
-void ContactMessagesScreenState::scrollToBottom() { _tasks.start(showNewest()); }
+void ContactMessagesScreenState::scrollToBottom() { start(showNewest()); }
 
 OwnedTask<void> ContactMessagesScreenState::showNewest() {
     // From a window of older rows the newest page is read first.
@@ -329,7 +309,7 @@ OwnedTask<void> ContactMessagesScreenState::showNewest() {
 
 // Message actions: local only, nothing reaches the radio.
 
-void ContactMessagesScreenState::deleteMessage(qint64 messageId) { _tasks.start(confirmDelete(messageId)); }
+void ContactMessagesScreenState::deleteMessage(qint64 messageId) { start(confirmDelete(messageId)); }
 
 OwnedTask<void> ContactMessagesScreenState::confirmDelete(int64_t messageId) {
     const AppLocalizations &strings = R::strings();
@@ -343,7 +323,7 @@ OwnedTask<void> ContactMessagesScreenState::confirmDelete(int64_t messageId) {
     co_await call([&] { return DialogUtil::showSuccessMessage(R::strings().message_deleted()); });
 }
 
-void ContactMessagesScreenState::deleteMessageHistory() { _tasks.start(confirmDeleteHistory()); }
+void ContactMessagesScreenState::deleteMessageHistory() { start(confirmDeleteHistory()); }
 
 OwnedTask<void> ContactMessagesScreenState::confirmDeleteHistory() {
     const AppLocalizations &strings = R::strings();
@@ -362,7 +342,7 @@ void ContactMessagesScreenState::cancelSendingMessage(qint64 messageId) {
     if (_database) _database->setMessageCancelledById(messageId);
 }
 
-void ContactMessagesScreenState::retryMessage(qint64 messageId) { _tasks.start(retry(messageId)); }
+void ContactMessagesScreenState::retryMessage(qint64 messageId) { start(retry(messageId)); }
 
 OwnedTask<void> ContactMessagesScreenState::retry(int64_t messageId) {
     // The retry waits for the send that holds the button; the old row stays
@@ -384,7 +364,7 @@ OwnedTask<void> ContactMessagesScreenState::retry(int64_t messageId) {
 
 void ContactMessagesScreenState::openContact() {
     if (!_contact) return;
-    Navigator::instance().open(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), publicKeyHex()}});
+    Navigator::instance().open<ContactScreenState>({.publicKey = _publicKey});
 }
 
 void ContactMessagesScreenState::openRemoteManagement() {
@@ -422,9 +402,9 @@ void ContactMessagesScreenState::startSend(bool clearComposer, const QString &te
     DirectMessageSender::instance().send({_publicKey, text, clearComposer, replaces, _observer});
 }
 
-void ContactMessagesScreenState::sendDirect() { _tasks.start(sendWithPath(true)); }
+void ContactMessagesScreenState::sendDirect() { start(sendWithPath(true)); }
 
-void ContactMessagesScreenState::sendFlood() { _tasks.start(sendWithPath(false)); }
+void ContactMessagesScreenState::sendFlood() { start(sendWithPath(false)); }
 
 // The path changes first; the send then reads it from the store.
 OwnedTask<void> ContactMessagesScreenState::sendWithPath(bool direct) {

@@ -4,7 +4,9 @@
 #include "database/database.h"
 #include "database/rows/contact.h"
 #include "packets/login_success_push.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/contact_messages_screen.h"
+#include "utils/screen_registry.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -29,16 +31,14 @@ class ScreenWakelockService;
 //
 // The list is newest first (row 0 is the newest message); the view asks to
 // be positioned through positionRequested once the rows are loaded.
-class ContactMessagesScreenState : public QObject {
+class ContactMessagesScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    // The screen's arguments, set before open().
-    Q_PROPERTY(QString publicKey READ publicKeyHex WRITE setPublicKeyHex NOTIFY argumentsChanged)
-    Q_PROPERTY(bool showMessageComposer MEMBER _showMessageComposer NOTIFY argumentsChanged)
-    Q_PROPERTY(QString infoBannerText MEMBER _infoBannerText NOTIFY argumentsChanged)
-    // A LoginSuccessPush, or nothing.
-    Q_PROPERTY(
-        QVariant roomLoginResponse READ roomLoginResponseValue WRITE setRoomLoginResponseValue NOTIFY argumentsChanged)
+    QML_UNCREATABLE("Made by the navigator.")
+    // The contact's key in hexadecimal.
+    Q_PROPERTY(QString publicKeyHex READ publicKeyHex CONSTANT)
+    // Empty when the screen was opened without a banner.
+    Q_PROPERTY(QString infoBannerText READ infoBannerText CONSTANT)
 
     // The contact as the store holds it now.
     Q_PROPERTY(bool contactLoaded READ contactLoaded NOTIFY contactChanged)
@@ -68,7 +68,7 @@ class ContactMessagesScreenState : public QObject {
     Q_PROPERTY(bool showsScrollToBottom READ showsScrollToBottom NOTIFY showsScrollToBottomChanged)
 
     // Banners, the empty state and the composer.
-    Q_PROPERTY(bool showsNoPermissionBanner READ showsNoPermissionBanner NOTIFY argumentsChanged)
+    Q_PROPERTY(bool showsNoPermissionBanner READ showsNoPermissionBanner CONSTANT)
     Q_PROPERTY(bool showsAddMeBanner READ showsAddMeBanner NOTIFY bannersChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY contactChanged)
     Q_PROPERTY(bool showsComposer READ showsComposer NOTIFY bannersChanged)
@@ -76,19 +76,24 @@ class ContactMessagesScreenState : public QObject {
     Q_PROPERTY(int maxMessageBytes READ getMessageTextMaxLength CONSTANT)
     Q_PROPERTY(QString composerText READ composerText WRITE setComposerText NOTIFY composerTextChanged)
 public:
+    using Screen = ContactMessagesScreen;
+    using Args = ContactMessagesScreen::Args;
+    using Result = ContactMessagesScreen::Result;
+    static const ScreenRegistration &registration;
+    // As the declared screen gives them, whichever type a caller opens.
+    static QString path(const Args &args) { return Screen::path(args); }
+    static QVariantMap routeArguments(const Args &args) { return Screen::routeArguments(args); }
+
     static constexpr double scrollToBottomThreshold = 1000;
     // Older rows are read while the view's top edge is nearer than this to
     // the oldest row loaded (pixels).
     static constexpr double olderRowsDistance = StoreListModel::edgeDistance;
     static constexpr int messageTextMaxLength = 150;
 
-    explicit ContactMessagesScreenState(QObject *parent = nullptr);
+    // Starts the screen: the contact, the messages, the draft. Every way
+    // out of the screen keeps the composer's text as the draft.
+    explicit ContactMessagesScreenState(Args args, QObject *parent = nullptr);
     ~ContactMessagesScreenState() override;
-
-    // Starts the screen: the contact, the messages, the draft.
-    Q_INVOKABLE void open();
-    // The back button: the screen closes (its draft is kept as it closes).
-    Q_INVOKABLE void goBack();
 
     // Search.
     Q_INVOKABLE void startSearch();
@@ -122,11 +127,9 @@ public:
     void sendTextMessage(bool clearComposer, const QString &text);
     static int getMessageTextMaxLength() { return messageTextMaxLength; }
 
+    const QByteArray &publicKey() const { return _publicKey; }
     QString publicKeyHex() const;
-    void setPublicKeyHex(const QString &hex);
-    QVariant roomLoginResponseValue() const;
-    void setRoomLoginResponseValue(const QVariant &value);
-    void setRoomLoginResponse(std::optional<LoginSuccessPush> response);
+    QString infoBannerText() const { return _infoBannerText; }
 
     bool contactLoaded() const { return _contactLoaded; }
     bool hasContact() const { return _contact.has_value(); }
@@ -155,14 +158,11 @@ public:
     bool isSending() const { return _sending; }
     QString composerText() const { return _composerText; }
     void setComposerText(const QString &text);
-    // The work started so far has ended (tests wait on it).
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
     // How long a jumped-to message stays highlighted.
     void setHighlightDuration(std::chrono::milliseconds duration) { _highlightDuration = duration; }
 
 Q_SIGNALS:
-    void argumentsChanged();
     void contactChanged();
     void contactsChanged();
     void messagesChanged();
@@ -205,10 +205,9 @@ private:
     void startSend(bool clearComposer, const QString &text, std::optional<int64_t> replaces);
     QByteArray ownPublicKey() const;
 
-    QByteArray _publicKey;
-    bool _showMessageComposer = true;
-    QString _infoBannerText;
-    std::optional<LoginSuccessPush> _roomLoginResponse;
+    const QByteArray _publicKey;
+    const QString _infoBannerText;
+    const std::optional<LoginSuccessPush> _roomLoginResponse;
     std::shared_ptr<Database> _database;
     std::optional<Contact> _contact;
     bool _contactLoaded = false;
@@ -230,9 +229,7 @@ private:
     bool _sending = false;
     QString _composerText;
     bool _saveDrafts = false;
-    bool _started = false;
     std::unique_ptr<ScreenWakelockService> _wakelock;
     QPointer<DirectMessageSendObserver> _observer;
     std::chrono::milliseconds _highlightDuration{4000};
-    TaskOwner _tasks;
 };

@@ -8,7 +8,6 @@
 #include "screens/map/map_screen_state.h"
 
 #include "manager/connection_manager.h"
-#include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
 #include "utils/call.h"
@@ -28,19 +27,19 @@ template <typename F> void runDetached(TaskOwner &owner, F makeTask) {
 }
 } // namespace
 
-ContactScreenState::ContactScreenState(QObject *parent) : QObject(parent) {}
+const ScreenRegistration &ContactScreenState::registration = ScreenRegistry::add<ContactScreenState>();
 
-ContactScreenState::~ContactScreenState() = default;
-
-void ContactScreenState::open(const QString &publicKeyHex) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    const auto database = DatabaseManager::currentDatabase();
+ContactScreenState::ContactScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(args.publicKey)) {
+    const auto database = context().store();
     if (!database) return;
     _watch = database->watchContact(_publicKey);
     _watch->listen(this, [this](const std::optional<Contact> &row) {
         if (row) setContact(*row);
     });
 }
+
+ContactScreenState::~ContactScreenState() = default;
 
 void ContactScreenState::setContact(const Contact &contact) {
     _contact = contact;
@@ -77,23 +76,23 @@ void ContactScreenState::setFavouriteBusy(bool busy) {
 
 void ContactScreenState::message() {
     if (!canMessage()) return;
-    runDetached(_tasks, [contact = *_contact] { return NavigationUtil::navigateToContact(contact); });
+    runDetached(tasks(), [contact = *_contact] { return NavigationUtil::navigateToContact(contact); });
 }
 
 void ContactScreenState::manage() {
     if (!_contact) return;
     const Contact contact = *_contact;
     switch (contact.type) {
-    case 2: runDetached(_tasks, [contact] { return NavigationUtil::navigateToRepeaterAdmin(contact); }); break;
-    case 3: runDetached(_tasks, [contact] { return NavigationUtil::navigateToContact(contact); }); break;
-    case 4: runDetached(_tasks, [contact] { return NavigationUtil::navigateToSensorAdmin(contact); }); break;
+    case 2: runDetached(tasks(), [contact] { return NavigationUtil::navigateToRepeaterAdmin(contact); }); break;
+    case 3: runDetached(tasks(), [contact] { return NavigationUtil::navigateToContact(contact); }); break;
+    case 4: runDetached(tasks(), [contact] { return NavigationUtil::navigateToSensorAdmin(contact); }); break;
     default: break;
     }
 }
 
 void ContactScreenState::toggleFavourite(bool guarded) {
     if (!_contact || (guarded && _favouriteBusy)) return;
-    _tasks.start(runFavouriteToggle(*_contact));
+    tasks().start(runFavouriteToggle(*_contact));
 }
 
 OwnedTask<void> ContactScreenState::runFavouriteToggle(Contact contact) {
@@ -106,7 +105,7 @@ OwnedTask<void> ContactScreenState::runFavouriteToggle(Contact contact) {
 void ContactScreenState::openTelemetry() {
     if (!hasTelemetry()) return;
     if (_contact->type == 2) {
-        _tasks.start(runTelemetryLogin(*_contact));
+        tasks().start(runTelemetryLogin(*_contact));
         return;
     }
     Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = _contact->publicKey});
@@ -128,7 +127,7 @@ OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
 
 void ContactScreenState::share() {
     if (!_contact) return;
-    runDetached(_tasks, [contact = *_contact] { return ContactUtil::shareContact(contact); });
+    runDetached(tasks(), [contact = *_contact] { return ContactUtil::shareContact(contact); });
 }
 
 void ContactScreenState::rename() {
@@ -139,17 +138,17 @@ void ContactScreenState::rename() {
 
 void ContactScreenState::copyPublicKey() {
     if (!_contact) return;
-    runDetached(_tasks, [text = _texts.publicKey] { return ClipboardUtil::copy(text); });
+    runDetached(tasks(), [text = _texts.publicKey] { return ClipboardUtil::copy(text); });
 }
 
 void ContactScreenState::copyPosition() {
     if (!_contact) return;
-    runDetached(_tasks, [text = _texts.position] { return ClipboardUtil::copy(text); });
+    runDetached(tasks(), [text = _texts.position] { return ClipboardUtil::copy(text); });
 }
 
 void ContactScreenState::forgetPosition() {
     if (!_contact) return;
-    _tasks.start(runForgetPosition(*_contact));
+    tasks().start(runForgetPosition(*_contact));
 }
 
 OwnedTask<void> ContactScreenState::runForgetPosition(Contact contact) {
@@ -164,7 +163,7 @@ OwnedTask<void> ContactScreenState::runForgetPosition(Contact contact) {
 
 void ContactScreenState::clearLastAdvert() {
     if (!_contact) return;
-    _tasks.start(runClearLastAdvert(*_contact));
+    tasks().start(runClearLastAdvert(*_contact));
 }
 
 OwnedTask<void> ContactScreenState::runClearLastAdvert(Contact contact) {
@@ -181,7 +180,7 @@ OwnedTask<void> ContactScreenState::runClearLastAdvert(Contact contact) {
 
 void ContactScreenState::resetPath() {
     if (_publicKey.isEmpty()) return;
-    runDetached(_tasks, [key = _publicKey] { return RequestManager::resetContactPath(key); });
+    runDetached(tasks(), [key = _publicKey] { return RequestManager::resetContactPath(key); });
 }
 
 void ContactScreenState::editPath() {
@@ -199,7 +198,7 @@ void ContactScreenState::showHashSizeInfo() {
     QStringList bullets;
     for (const QString &line : lines)
         bullets.append(QStringLiteral("• ") + line);
-    runDetached(_tasks, [title = strings.path_hash_size(), text = bullets.join(u'\n')] {
+    runDetached(tasks(), [title = strings.path_hash_size(), text = bullets.join(u'\n')] {
         return DialogUtil::showInfoDialog(title, text);
     });
 }
@@ -211,12 +210,12 @@ void ContactScreenState::openCommandLine() {
 
 void ContactScreenState::ping() {
     if (!canPing() || _pingBusy) return;
-    _tasks.start(runPing(false));
+    tasks().start(runPing(false));
 }
 
 void ContactScreenState::pingWithPrefixChoice() {
     if (!canPing() || _pingBusy) return;
-    _tasks.start(runPing(true));
+    tasks().start(runPing(true));
 }
 
 OwnedTask<void> ContactScreenState::runPing(bool askPrefix) {
@@ -232,7 +231,7 @@ OwnedTask<void> ContactScreenState::runPing(bool askPrefix) {
 
 void ContactScreenState::trace() {
     if (!canTrace()) return;
-    runDetached(_tasks, [contact = *_contact] { return RequestManager::traceContact(contact); });
+    runDetached(tasks(), [contact = *_contact] { return RequestManager::traceContact(contact); });
 }
 
 void ContactScreenState::openPermissions() {
@@ -243,7 +242,7 @@ void ContactScreenState::openPermissions() {
 void ContactScreenState::viewOnMap() {
     const std::optional<QGeoCoordinate> position = _contact ? ContactUtil::getPosition(*_contact) : std::nullopt;
     if (!position) {
-        runDetached(_tasks, [] {
+        runDetached(tasks(), [] {
             return DialogUtil::showInfoMessage(R::strings().this_contact_doesnt_have_a_valid_position());
         });
         return;
@@ -254,12 +253,10 @@ void ContactScreenState::viewOnMap() {
 
 void ContactScreenState::remove() {
     if (!_contact) return;
-    _tasks.start(runRemoval(_contact->publicKey));
+    tasks().start(runRemoval(_contact->publicKey));
 }
 
 OwnedTask<void> ContactScreenState::runRemoval(QByteArray publicKey) {
     const bool removed = co_await call([&] { return RequestManager::removeContact(publicKey); });
-    if (removed) Navigator::instance().close(_screenId);
+    if (removed) close();
 }
-
-void ContactScreenState::goBack() { Navigator::instance().goBack(); }

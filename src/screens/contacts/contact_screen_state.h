@@ -3,8 +3,10 @@
 #include "contact_field_texts.h"
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
+#include "ui/screen_state.h"
+#include "utils/contact_screen.h"
 #include "utils/navigator.h"
-#include "utils/task_owner.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>
@@ -18,9 +20,10 @@
 // Changes go through the request layer, which re-reads the contact into the
 // store; the screen shows them when the row changes. A row that disappears
 // leaves the last values shown.
-class ContactScreenState : public QObject {
+class ContactScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(bool hasContact READ hasContact NOTIFY contactChanged)
     Q_PROPERTY(int contactType READ contactType NOTIFY contactChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY contactChanged)
@@ -44,14 +47,17 @@ class ContactScreenState : public QObject {
     Q_PROPERTY(bool pingBusy READ isPingBusy NOTIFY pingBusyChanged)
     Q_PROPERTY(bool favouriteBusy READ isFavouriteBusy NOTIFY favouriteBusyChanged)
 public:
-    static constexpr const char *screenName = "ContactScreen";
+    using Screen = ContactScreen;
+    using Args = ContactScreen::Args;
+    using Result = ContactScreen::Result;
+    static const ScreenRegistration &registration;
+    // As the declared screen gives them, whichever type a caller opens.
+    static QVariantMap routeArguments(const Args &args) { return Screen::routeArguments(args); }
+
     static constexpr const char *repeaterLoginScreenName = "RepeaterLoginScreen";
 
-    explicit ContactScreenState(QObject *parent = nullptr);
+    explicit ContactScreenState(Args args, QObject *parent = nullptr);
     ~ContactScreenState() override;
-
-    // `publicKeyHex`: the contact's key in hexadecimal.
-    Q_INVOKABLE void open(const QString &publicKeyHex);
 
     Q_INVOKABLE void message();
     Q_INVOKABLE void manage();
@@ -74,7 +80,6 @@ public:
     Q_INVOKABLE void openPermissions();
     Q_INVOKABLE void viewOnMap();
     Q_INVOKABLE void remove();
-    Q_INVOKABLE void goBack();
 
     bool hasContact() const { return _contact.has_value(); }
     const std::optional<Contact> &contact() const { return _contact; }
@@ -103,7 +108,6 @@ public:
     bool canTrace() const { return contactType() == 2; }
     bool isPingBusy() const { return _pingBusy; }
     bool isFavouriteBusy() const { return _favouriteBusy; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void contactChanged();
@@ -121,12 +125,10 @@ private:
     OwnedTask<void> runClearLastAdvert(Contact contact);
     OwnedTask<void> runRemoval(QByteArray publicKey);
 
-    quint64 _screenId = Navigator::instance().topId();
     QByteArray _publicKey;
     std::optional<Contact> _contact;
     ContactFieldTexts _texts;
     bool _pingBusy = false;
     bool _favouriteBusy = false;
     std::unique_ptr<WatchedQuery<std::optional<Contact>>> _watch;
-    TaskOwner _tasks;
 };

@@ -11,34 +11,14 @@ import Trellune
 Page {
     id: screen
 
-    property var path
-    property int pathHashSize: 1
-    property int pathHashCount: 0
-    property int senderType: 1
-    property var senderPosition: null
-    property string senderName: ""
-    property var infoText: null
-    property string senderCaption: ""
-    property string repeaterCaption: ""
-    property string receiverCaption: ""
-    readonly property alias screenState: screenState
+    required property ViewPathScreenState screenState
 
-    title: Strings.view_path
+    title: screen.screenState.title
 
-    ViewPathScreenState {
-        id: screenState
-
-        map: tileMap
-    }
-
-    Component.onCompleted: {
-        screenState.path = screen.path;
-        screenState.pathHashSize = screen.pathHashSize;
-        screenState.pathHashCount = screen.pathHashCount;
-        screenState.senderType = screen.senderType;
-        screenState.senderPosition = screen.senderPosition;
-        screenState.senderName = screen.senderName;
-        screenState.start();
+    Binding {
+        target: screen.screenState
+        property: "map"
+        value: tileMap
     }
 
     header: ToolBar {
@@ -55,12 +35,12 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
                 title: screen.title
-                subtitle: screenState.subtitle
+                subtitle: screen.screenState.subtitle
             }
             CustomPopupMenu {
                 objectName: "pathMenu"
@@ -69,19 +49,19 @@ Page {
                     TextMenuItem {
                         iconName: "content_copy"
                         text: Strings.copy_path
-                        subtitle: screenState.pathPreview
-                        action: () => screenState.copyPath()
+                        subtitle: screen.screenState.pathPreview
+                        action: () => screen.screenState.copyPath()
                     },
                     TextMenuItem {
                         iconName: "content_copy"
                         text: Strings.copy_reverse_path
-                        subtitle: screenState.reversePathPreview
-                        action: () => screenState.copyReversePath()
+                        subtitle: screen.screenState.reversePathPreview
+                        action: () => screen.screenState.copyReversePath()
                     },
                     TextMenuItem {
-                        iconName: screenState.useDiscoverList ? "check_box" : "check_box_outline_blank"
+                        iconName: screen.screenState.useDiscoverList ? "check_box" : "check_box_outline_blank"
                         text: Strings.use_discover_list
-                        action: () => screenState.toggleUseDiscoverList()
+                        action: () => screen.screenState.toggleUseDiscoverList()
                     }
                 ]
             }
@@ -94,15 +74,15 @@ Page {
 
         InfoBannerWidget {
             Layout.fillWidth: true
-            visible: screen.infoText !== null && screen.infoText !== undefined
-            text: visible ? screen.infoText : ""
+            visible: text !== ""
+            text: screen.screenState.infoText
         }
 
         // Both views stay built, so the map has a camera before it is shown.
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            currentIndex: screenState.view
+            currentIndex: screen.screenState.view
 
             // At most 63 hops: every row is built.
             Flickable {
@@ -120,13 +100,13 @@ Page {
                     PathNodeRow {
                         objectName: "senderRow"
                         width: hopColumn.width
-                        contactType: screen.senderType
-                        name: screen.senderName
-                        caption: screen.senderCaption
+                        contactType: screen.screenState.senderType
+                        name: screen.screenState.senderName
+                        caption: screen.screenState.senderCaption
                     }
                     Repeater {
                         objectName: "hopRows"
-                        model: screenState.hops
+                        model: screen.screenState.hops
 
                         ItemDelegate {
                             id: hopRow
@@ -140,8 +120,8 @@ Page {
 
                             width: hopColumn.width
                             Accessible.name: title
-                            Accessible.description: hopNumber + " • " + screen.repeaterCaption
-                            onClicked: screenState.showKnownRepeaters(index)
+                            Accessible.description: hopNumber + " • " + screen.screenState.repeaterCaption
+                            onClicked: screen.screenState.showKnownRepeaters(index)
 
                             contentItem: RowLayout {
                                 spacing: 16
@@ -170,7 +150,7 @@ Page {
                                     }
                                     Label {
                                         Layout.fillWidth: true
-                                        text: hopRow.hopNumber + " • " + screen.repeaterCaption
+                                        text: hopRow.hopNumber + " • " + screen.screenState.repeaterCaption
                                         textFormat: Text.PlainText
                                         opacity: 0.7
                                         font.pixelSize: 12
@@ -188,8 +168,8 @@ Page {
                         objectName: "selfRow"
                         width: hopColumn.width
                         contactType: 1
-                        name: screenState.selfName
-                        caption: screen.receiverCaption
+                        name: screen.screenState.selfName
+                        caption: screen.screenState.receiverCaption
                     }
                 }
             }
@@ -200,13 +180,13 @@ Page {
 
                     objectName: "pathMap"
                     anchors.fill: parent
-                    visible: screenState.hasMarkers
+                    visible: screen.screenState.hasMarkers
                     minZoom: 2
                     maxZoom: 22
                     backgroundColor: "#E0E0E0"
-                    layerName: screenState.layerName
-                    urlTemplate: screenState.urlTemplate
-                    maxNativeZoom: screenState.maxNativeZoom
+                    layerName: screen.screenState.layerName
+                    urlTemplate: screen.screenState.urlTemplate
+                    maxNativeZoom: screen.screenState.maxNativeZoom
                     Accessible.role: Accessible.Graphic
                     Accessible.name: Strings.map
 
@@ -216,11 +196,11 @@ Page {
                         objectName: "pathLines"
                         anchors.fill: parent
                         map: tileMap
-                        polylines: screenState.polylines
+                        polylines: screen.screenState.polylines
                     }
 
                     Repeater {
-                        model: screenState.markers
+                        model: screen.screenState.markers
 
                         MapContactMarker {
                             required property var modelData
@@ -246,7 +226,7 @@ Page {
                         spacing: 4
 
                         Repeater {
-                            model: screenState.notices
+                            model: screen.screenState.notices
 
                             Rectangle {
                                 id: notice
@@ -280,8 +260,8 @@ Page {
                     }
 
                     AttributionOverlay {
-                        attributionText: screenState.attributionText
-                        attributionLink: screenState.attributionLink
+                        attributionText: screen.screenState.attributionText
+                        attributionLink: screen.screenState.attributionLink
                     }
 
                     ColumnLayout {
@@ -291,19 +271,19 @@ Page {
                         spacing: 4
 
                         CurrentPositionFloatingActionButton {
-                            onPositionFound: (latitude, longitude) => screenState.moveToPosition(latitude, longitude)
+                            onPositionFound: (latitude, longitude) => screen.screenState.moveToPosition(latitude, longitude)
                         }
                         MapTileLayerFloatingActionButton {
-                            layerNames: screenState.tileLayerNames
-                            selectedIndex: screenState.selectedLayerIndex
-                            onLayerChosen: index => screenState.selectTileLayer(index)
+                            layerNames: screen.screenState.tileLayerNames
+                            selectedIndex: screen.screenState.selectedLayerIndex
+                            onLayerChosen: index => screen.screenState.selectTileLayer(index)
                         }
                     }
                 }
                 EmptyStateActionWidget {
                     objectName: "noPathInfo"
                     anchors.fill: parent
-                    visible: !screenState.hasMarkers
+                    visible: !screen.screenState.hasMarkers
                     iconName: "map"
                     title: Strings.no_path_info
                     subtitle: Strings.some_nodes_are_missing_position
@@ -314,8 +294,8 @@ Page {
 
     footer: TabBar {
         objectName: "viewTabs"
-        currentIndex: screenState.view
-        onCurrentIndexChanged: screenState.view = currentIndex
+        currentIndex: screen.screenState.view
+        onCurrentIndexChanged: screen.screenState.view = currentIndex
 
         TabButton {
             text: Strings.list_view

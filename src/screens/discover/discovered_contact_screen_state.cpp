@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/map/discover_map_screen_state.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
@@ -137,8 +138,7 @@ OwnedTask<void> DiscoveredContactScreenState::addNode(DiscoveredContact row) {
 void DiscoveredContactScreenState::showAdded() { info(R::strings().youve_already_added_this_node_as_a_contact()); }
 
 void DiscoveredContactScreenState::viewContact() {
-    Navigator::instance().open(QStringLiteral("ContactScreen"),
-                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(_publicKey)}});
+    Navigator::instance().open<ContactScreenState>({.publicKey = _publicKey});
 }
 
 void DiscoveredContactScreenState::share() {
@@ -176,26 +176,22 @@ void DiscoveredContactScreenState::copyPosition() {
         [text = _positionText]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
 
-QVariantMap DiscoveredContactScreenState::advertPathArguments(const DiscoveredContact &row) {
+ViewPathScreenState::Args DiscoveredContactScreenState::advertPathArguments(const DiscoveredContact &row) {
     const AppLocalizations &strings = R::strings();
     const QByteArray bytes = row.advertPath.value_or(QByteArray());
     std::optional<TrellunePath> path;
     if (row.advertPathLen) path = TrellunePath::fromPathAndLength(bytes, int(*row.advertPathLen));
-    QVariantMap arguments{
-        {QStringLiteral("path"), bytes},
-        {QStringLiteral("pathHashSize"), path ? path->hashSize() : 1},
-        {QStringLiteral("pathHashCount"), path ? path->hopCount() : int(bytes.size())},
-        {QStringLiteral("senderType"), int(row.type)},
-        {QStringLiteral("senderName"), row.advName},
-        {QStringLiteral("title"), strings.view_advert_path()},
-        {QStringLiteral("infoText"), strings.your_companion_radio_received_this_advert_via_the_following_path()},
-        {QStringLiteral("senderCaption"), strings.sent_the_advert()},
-        {QStringLiteral("repeaterCaption"), strings.repeated_the_advert()},
-        {QStringLiteral("receiverCaption"), strings.you_received_the_advert()},
-    };
-    if (const auto position = DiscoveredContactUtil::getPosition(row))
-        arguments.insert(QStringLiteral("senderPosition"), QVariant::fromValue(*position));
-    return arguments;
+    return {.path = bytes,
+            .pathHashSize = path ? path->hashSize() : 1,
+            .pathHashCount = path ? path->hopCount() : int(bytes.size()),
+            .senderType = int(row.type),
+            .senderName = row.advName,
+            .senderPosition = DiscoveredContactUtil::getPosition(row),
+            .title = strings.view_advert_path(),
+            .infoText = strings.your_companion_radio_received_this_advert_via_the_following_path(),
+            .senderCaption = strings.sent_the_advert(),
+            .repeaterCaption = strings.repeated_the_advert(),
+            .receiverCaption = strings.you_received_the_advert()};
 }
 
 void DiscoveredContactScreenState::viewAdvertPath() {
@@ -204,7 +200,7 @@ void DiscoveredContactScreenState::viewAdvertPath() {
         info(R::strings().the_advert_path_for_this_contact_is_unknown(), _row->advName);
         return;
     }
-    Navigator::instance().open(QStringLiteral("ViewPathScreen"), advertPathArguments(*_row));
+    Navigator::instance().open<ViewPathScreenState>(advertPathArguments(*_row));
 }
 
 void DiscoveredContactScreenState::viewOnMap() {

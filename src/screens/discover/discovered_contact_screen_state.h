@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "screens/discover/view_path_screen_state.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 
@@ -62,7 +63,7 @@ public:
     Q_INVOKABLE void removeFromDiscover();
 
     // The arguments of the advert-path view of a row.
-    static QVariantMap advertPathArguments(const DiscoveredContact &row);
+    static ViewPathScreenState::Args advertPathArguments(const DiscoveredContact &row);
 
     const QByteArray &publicKey() const { return _publicKey; }
     bool hasRow() const { return _row.has_value(); }

@@ -28,26 +28,31 @@ std::optional<SelfInfoResponse> selfInfo() { return ConnectionManager::currentSe
 QString repeatersInStoreOrder() { return QStringLiteral("WHERE \"type\" = 2 ORDER BY \"id\""); }
 } // namespace
 
-ViewPathScreenState::ViewPathScreenState(QObject *parent)
-    : QObject(parent), _hops({"firstByte", "title", "hopNumber", "countText", "manyRepeaters"}) {}
+const ScreenRegistration &ViewPathScreenState::registration =
+    ScreenRegistry::add<ViewPathScreenState>("ViewPathScreen");
 
-ViewPathScreenState::~ViewPathScreenState() = default;
-
-void ViewPathScreenState::start() {
+ViewPathScreenState::ViewPathScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _args(std::move(args)),
+      _hops({"firstByte", "title", "hopNumber", "countText", "manyRepeaters"}) {
     connect(&Preferences::shouldUseDiscoverListInPathViewer(), &BoolPreference::changed, this,
             [this](std::optional<bool> value) {
                 if (!value || *value == _useDiscoverList) return;
                 _useDiscoverList = *value;
                 Q_EMIT useDiscoverListChanged();
             });
-    // On a later turn: the view's layer button builds its menu once it is complete.
-    QTimer::singleShot(0, this, [this] {
-        _tasks.start([this]() -> OwnedTask<void> {
-            _layers = co_await Constants::map().allTileLayers();
-            Q_EMIT tileLayerChanged();
-        });
+    tasks().start([this]() -> OwnedTask<void> {
+        _layers = co_await Constants::map().allTileLayers();
+        Q_EMIT tileLayerChanged();
     });
     init();
+}
+
+ViewPathScreenState::~ViewPathScreenState() = default;
+
+QString ViewPathScreenState::title() const { return _args.title.isEmpty() ? R::strings().view_path() : _args.title; }
+
+QString ViewPathScreenState::senderName() const {
+    return _args.senderName.isEmpty() ? R::strings().unknown() : _args.senderName;
 }
 
 QStringList ViewPathScreenState::tileLayerNames() const {
@@ -87,7 +92,7 @@ void ViewPathScreenState::moveToPosition(double latitude, double longitude) {
     if (_map) _map->moveTo(latitude, longitude, currentPositionZoom);
 }
 
-void ViewPathScreenState::init() { _tasks.start(readHops(++_generation)); }
+void ViewPathScreenState::init() { start(readHops(++_generation)); }
 
 OwnedTask<void> ViewPathScreenState::readHops(quint64 generation) {
     std::optional<QList<PathView::PathItem>> items;
@@ -100,7 +105,7 @@ OwnedTask<void> ViewPathScreenState::readHops(quint64 generation) {
         if (const auto database = DatabaseManager::currentDatabase()) {
             // Reading the repeaters and matching them to the hops happen on
             // the store's thread: thousands of heard nodes never reach this one.
-            auto job = [path = _path, size = _pathHashSize, count = _pathHashCount,
+            auto job = [path = _args.path, size = _args.pathHashSize, count = _args.pathHashCount,
                         useDiscoverList](SqlSession &session) {
                 const QList<Contact> contacts = selectRows<Contact>(session, repeatersInStoreOrder());
                 QList<DiscoveredContact> discovered;
@@ -109,7 +114,7 @@ OwnedTask<void> ViewPathScreenState::readHops(quint64 generation) {
             };
             items = co_await call([&] { return database->run(std::move(job)); });
         } else {
-            items = PathView::readHops(_path, _pathHashSize, _pathHashCount, {}, {});
+            items = PathView::readHops(_args.path, _args.pathHashSize, _args.pathHashCount, {}, {});
         }
     } catch (const ResultDropped &) {
         throw;
@@ -151,10 +156,8 @@ QString ViewPathScreenState::selfName() const {
 
 void ViewPathScreenState::buildMarkers() {
     std::optional<PathView::Node> sender;
-    if (_senderPosition.canConvert<QGeoCoordinate>()) {
-        const QGeoCoordinate position = _senderPosition.value<QGeoCoordinate>();
-        if (position.isValid()) sender = PathView::Node{position, _senderName, _senderType};
-    }
+    if (_args.senderPosition && _args.senderPosition->isValid())
+        sender = PathView::Node{*_args.senderPosition, senderName(), _args.senderType};
     std::optional<PathView::Node> self;
     const auto info = selfInfo();
     if (const auto position = ContactUtil::getPositionFromSelfInfo(info ? &*info : nullptr))
@@ -242,7 +245,7 @@ QVariantList ViewPathScreenState::polylines() const {
     return list;
 }
 
-void ViewPathScreenState::toggleUseDiscoverList() { _tasks.start(setUseDiscoverList(!_useDiscoverList)); }
+void ViewPathScreenState::toggleUseDiscoverList() { start(setUseDiscoverList(!_useDiscoverList)); }
 
 OwnedTask<void> ViewPathScreenState::setUseDiscoverList(bool use) {
     co_await Preferences::shouldUseDiscoverListInPathViewer().set(use);
@@ -250,13 +253,13 @@ OwnedTask<void> ViewPathScreenState::setUseDiscoverList(bool use) {
 }
 
 void ViewPathScreenState::copyPath() {
-    _tasks.start([text = PathView::pathText(_items, false)]() -> OwnedTask<void> {
+    tasks().start([text = PathView::pathText(_items, false)]() -> OwnedTask<void> {
         co_await call([&] { return ClipboardUtil::copy(text); });
     });
 }
 
 void ViewPathScreenState::copyReversePath() {
-    _tasks.start([text = PathView::pathText(_items, true)]() -> OwnedTask<void> {
+    tasks().start([text = PathView::pathText(_items, true)]() -> OwnedTask<void> {
         co_await call([&] { return ClipboardUtil::copy(text); });
     });
 }
@@ -268,5 +271,3 @@ void ViewPathScreenState::showKnownRepeaters(int index) {
     Navigator::instance().open<KnownRepeatersBottomSheetState>(
         {.prefix = item.hash, .contacts = item.possibleRepeaters, .discovered = item.possibleDiscoveredRepeaters});
 }
-
-void ViewPathScreenState::goBack() { Navigator::instance().goBack(); }

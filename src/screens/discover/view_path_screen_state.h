@@ -2,29 +2,35 @@
 
 #include "objects/map_tile_layer.h"
 #include "screens/discover/path_view.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 #include "widgets/map/tile_map.h"
 
+#include <QGeoCoordinate>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // One path a packet took, as a list and on a map: the sender, each hop named
 // after the stored repeaters its hash could stand for, and this device. The
-// view sets the arguments, gives the state its map and calls start().
-class ViewPathScreenState : public QObject {
+// hops are read as the state is made; the view gives the state its map.
+class ViewPathScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QByteArray path MEMBER _path)
-    Q_PROPERTY(int pathHashSize MEMBER _pathHashSize)
-    Q_PROPERTY(int pathHashCount MEMBER _pathHashCount)
-    Q_PROPERTY(int senderType MEMBER _senderType)
-    // A QGeoCoordinate, or nothing.
-    Q_PROPERTY(QVariant senderPosition MEMBER _senderPosition)
-    Q_PROPERTY(QString senderName MEMBER _senderName)
+    QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
+    // The texts around the path, as the opener gave them.
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString infoText READ infoText CONSTANT)
+    Q_PROPERTY(int senderType READ senderType CONSTANT)
+    Q_PROPERTY(QString senderName READ senderName CONSTANT)
+    Q_PROPERTY(QString senderCaption READ senderCaption CONSTANT)
+    Q_PROPERTY(QString repeaterCaption READ repeaterCaption CONSTANT)
+    Q_PROPERTY(QString receiverCaption READ receiverCaption CONSTANT)
 
     // 0 the list, 1 the map.
     Q_PROPERTY(int view READ view WRITE setView NOTIFY viewChanged)
@@ -52,15 +58,35 @@ class ViewPathScreenState : public QObject {
     Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
     Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
 public:
+    struct Args {
+        // `pathHashCount` hashes of `pathHashSize` bytes each, sender first.
+        QByteArray path;
+        int pathHashSize = 1;
+        int pathHashCount = 0;
+        // The node that sent the packet: its type, name and place, if known.
+        int senderType = 1;
+        QString senderName;
+        std::optional<QGeoCoordinate> senderPosition;
+        // The screen's title ("View Path" when empty), a note above the path
+        // (none when empty) and the captions of the sender, of each repeater
+        // and of this device.
+        QString title;
+        QString infoText;
+        QString senderCaption;
+        QString repeaterCaption;
+        QString receiverCaption;
+    };
+    using Result = void;
+    static const ScreenRegistration &registration;
+
     static constexpr double fitPadding = 16;
     static constexpr double fitMaxZoom = 19;
     static constexpr double currentPositionZoom = 18;
 
-    explicit ViewPathScreenState(QObject *parent = nullptr);
+    // Follows the discover-list preference and reads the hops (init()).
+    explicit ViewPathScreenState(Args args, QObject *parent = nullptr);
     ~ViewPathScreenState() override;
 
-    // Subscribes to the discover-list preference and runs init().
-    Q_INVOKABLE void start();
     // Reads the preference and the store, and builds the hops and the map content.
     Q_INVOKABLE void init();
     Q_INVOKABLE void toggleUseDiscoverList();
@@ -69,17 +95,26 @@ public:
     Q_INVOKABLE void showKnownRepeaters(int index);
     // Moves the camera so that every node marker is in view, then one zoom step out.
     Q_INVOKABLE void fitMapToMarkers();
-    Q_INVOKABLE void goBack();
     Q_INVOKABLE void selectTileLayer(int index);
     // The current-position button's fix.
     Q_INVOKABLE void moveToPosition(double latitude, double longitude);
 
+    // What the screen was opened with.
+    const Args &arguments() const { return _args; }
+    QString title() const;
+    QString infoText() const { return _args.infoText; }
+    int senderType() const { return _args.senderType; }
+    // "Unknown" when the opener knew no name.
+    QString senderName() const;
+    QString senderCaption() const { return _args.senderCaption; }
+    QString repeaterCaption() const { return _args.repeaterCaption; }
+    QString receiverCaption() const { return _args.receiverCaption; }
     TileMap *map() const { return _map; }
     void setMap(TileMap *map);
     int view() const { return _view; }
     void setView(int view);
     bool useDiscoverList() const { return _useDiscoverList; }
-    QString subtitle() const { return PathView::subtitle(_items, _pathHashSize); }
+    QString subtitle() const { return PathView::subtitle(_items, _args.pathHashSize); }
     QString pathPreview() const { return PathView::formatPathListSubtitle(_items); }
     QString reversePathPreview() const { return PathView::formatPathListSubtitle(_items, true); }
     QAbstractItemModel *hops() { return &_hops; }
@@ -87,7 +122,7 @@ public:
     QVariantList markers() const;
     QVariantList polylines() const;
     QList<MapPolyline> polylineList() const { return PathView::polylines(_content); }
-    QStringList notices() const { return PathView::notices(_content, _pathHashSize); }
+    QStringList notices() const { return PathView::notices(_content, _args.pathHashSize); }
     bool hasMarkers() const { return !_content.markers.isEmpty(); }
     QStringList tileLayerNames() const;
     int selectedLayerIndex() const { return _selectedLayer; }
@@ -98,7 +133,6 @@ public:
     QString attributionLink() const;
     const QList<PathView::PathItem> &pathItems() const { return _items; }
     const PathView::MapContent &mapContent() const { return _content; }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
     void mapChanged();
@@ -115,12 +149,7 @@ private:
     void buildMarkers();
     void fitWhenSized();
 
-    QByteArray _path;
-    int _pathHashSize = 1;
-    int _pathHashCount = 0;
-    int _senderType = 1;
-    QVariant _senderPosition;
-    QString _senderName;
+    const Args _args;
     QPointer<TileMap> _map;
     int _view = 0;
     bool _useDiscoverList = false;
@@ -133,5 +162,4 @@ private:
     KeyedRowListModel _hops;
     // The newest run of init() wins; an older one finishing later is dropped.
     quint64 _generation = 0;
-    TaskOwner _tasks;
 };

@@ -9,6 +9,7 @@
 #include "r.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/call.h"
+#include "utils/contact_screen.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -155,13 +156,10 @@ void ContactsTabState::openContact(const QString &publicKeyHex) {
 }
 
 void ContactsTabState::openContactDetails(const QString &publicKeyHex) {
-    if (!findContact(publicKeyHex)) return;
-    _tasks.start([publicKeyHex]() -> OwnedTask<void> {
-        co_await call([&] {
-            return Navigator::instance().open(QStringLiteral("ContactScreen"),
-                                              {{QStringLiteral("publicKey"), publicKeyHex}});
-        });
-    });
+    const std::optional<Contact> contact = findContact(publicKeyHex);
+    if (!contact) return;
+    // Opened, not awaited: the screen answers nothing.
+    Navigator::instance().open<ContactScreen>({.publicKey = contact->publicKey});
 }
 
 void ContactsTabState::shareContact(const QString &publicKeyHex) {

@@ -6,9 +6,11 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/remote/guest_login_policy.h"
 #include "utils/call.h"
+#include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -154,9 +156,12 @@ OwnedTask<void> LoginScreenState::runLogin() {
         co_return;
     }
     if (_room) {
-        Route route = Route::contactMessages(node.publicKey);
-        route.arguments.insert(QStringLiteral("roomLoginResponse"), QVariant::fromValue(*reply));
-        closeThenOpen(route);
+        if (_completion) {
+            Navigator::instance().close(_screenId, true);
+            co_return;
+        }
+        Navigator::instance().close(_screenId);
+        ContactMessagesScreen::open(node.publicKey, {.roomLoginResponse = *reply});
         co_return;
     }
     QVariantMap arguments{{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)},
@@ -222,10 +227,7 @@ void LoginScreenState::loginFlood() {
     });
 }
 
-void LoginScreenState::openDetails() {
-    Navigator::instance().open(QStringLiteral("ContactScreen"),
-                               {{QStringLiteral("publicKey"), HexUtil::bytesToHex(publicKey())}});
-}
+void LoginScreenState::openDetails() { Navigator::instance().open<ContactScreenState>({.publicKey = publicKey()}); }
 
 void LoginScreenState::openSetPath() {
     if (!contact()) return;
@@ -239,10 +241,8 @@ void LoginScreenState::resetPath() {
 }
 
 void LoginScreenState::viewMessagesOffline() {
-    Route route = Route::contactMessages(publicKey());
-    route.arguments.insert(QStringLiteral("showMessageComposer"), false);
-    route.arguments.insert(QStringLiteral("infoBannerText"), R::strings().sending_disabled_when_viewing_offline());
-    Navigator::instance().open(route, Navigator::Push::UnlessOnTop);
+    ContactMessagesScreen::open(publicKey(), {.infoBannerText = R::strings().sending_disabled_when_viewing_offline(),
+                                              .showMessageComposer = false});
 }
 
 void LoginScreenState::goBack() { Navigator::instance().goBack(); }

@@ -4,6 +4,7 @@
 #include "manager/database_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "utils/contact_util.h"
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
@@ -109,8 +110,7 @@ QString MapViewState::searchLabelFor(int markerCount) const {
 }
 
 void MapViewState::openNode(const MapNode &node) {
-    Navigator::instance().open(QStringLiteral("ContactScreen"),
-                               {{QStringLiteral("publicKey"), QString::fromLatin1(node.publicKey.toHex())}});
+    Navigator::instance().open<ContactScreenState>({.publicKey = node.publicKey});
 }
 
 QString MapViewState::noPositionMessage() const { return R::strings().contact_doesnt_have_a_valid_position(); }

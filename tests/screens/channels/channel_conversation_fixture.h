@@ -86,7 +86,6 @@ protected:
         ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(30));
         ServiceLocator::registerFactory<ScreenWakelockService>(
             [record = wakelock] { return std::make_unique<RecordingWakelockService>(record); });
-        Navigator::instance().registerScreen(QStringLiteral("ViewPathScreen"));
     }
 
     void TearDown() override {

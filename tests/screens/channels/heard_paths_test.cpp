@@ -7,6 +7,7 @@
 #include "preferences/bool_preference.h"
 #include "screens/channels/heard_repeats_screen_state.h"
 #include "screens/channels/heard_via_screen_state.h"
+#include "screens/discover/view_path_screen_state.h"
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -160,10 +161,16 @@ TEST_F(HeardPathsStateTest, HeardViaShowsADirectHearingWithTheSenderAndAnEnglish
     EXPECT_EQ(role(via->entries(), 0, "knownRepeatersText").toString(), QStringLiteral("Heard Direct"));
     EXPECT_EQ(role(via->entries(), 1, "title").toString(), QStringLiteral("<Unknown Repeater 3f>"));
 
+    // The path view gets the entry's path as its hops, with the sender and the captions.
     via->openPath(1);
     ASSERT_EQ(navigator.pushed.size(), 2u);
-    EXPECT_EQ(navigator.pushed[1].name, QStringLiteral("ViewPathScreen"));
-    EXPECT_EQ(navigator.pushed[1].arguments.value(QStringLiteral("originName")).toString(), QStringLiteral("Bob"));
+    const ViewPathScreenState *pathView = navigator.top<ViewPathScreenState>();
+    ASSERT_TRUE(pathView);
+    EXPECT_EQ(pathView->senderName(), QStringLiteral("Bob"));
+    EXPECT_EQ(pathView->senderCaption(), QStringLiteral("Sent the message"));
+    EXPECT_EQ(pathView->receiverCaption(), QStringLiteral("You received the message"));
+    ASSERT_TRUE(runUntil([&] { return pathView->pathItems().size() == 1; }));
+    EXPECT_EQ(pathView->pathItems()[0].hash, QByteArray::fromHex("3f"));
     while (!navigator.stack.empty())
         navigator.closeTop();
 }

@@ -106,9 +106,7 @@ protected:
             if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
                 database->setMessageDeliveredByAckCode(confirmed->ackCode);
         });
-        for (const char *screen :
-             {"ContactMessagesScreen", "ContactScreen", "RoomManagementScreen", "ContactShareSheet"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
+        Navigator::instance().registerScreen(QStringLiteral("RoomManagementScreen"));
     }
 
     void TearDown() override {
@@ -135,12 +133,9 @@ protected:
     ContactMessagesScreenState &openState(const FakeRadioContact &contact,
                                           std::optional<LoginSuccessPush> login = std::nullopt,
                                           bool showComposer = true) {
-        state = std::make_unique<ContactMessagesScreenState>();
+        state = std::make_unique<ContactMessagesScreenState>(ContactMessagesScreenState::Args{
+            contact.publicKey, {.roomLoginResponse = std::move(login), .showMessageComposer = showComposer}});
         state->setHighlightDuration(std::chrono::milliseconds(50));
-        state->setPublicKeyHex(HexUtil::bytesToHex(contact.publicKey));
-        state->setProperty("showMessageComposer", showComposer);
-        state->setRoomLoginResponse(login);
-        state->open();
         EXPECT_TRUE(testing_support::runUntil(
             [&] { return state->messagesLoaded() && state->contactLoaded() && state->isIdle(); }));
         radio.clearReceivedFrames();

@@ -72,10 +72,8 @@ TEST_F(ContactConversationTest, OnlyPlainAndSignedMessagesAreListed) {
 TEST_F(ContactConversationTest, ANeverReadConversationMarksNothingAndWritesItsReadState) {
     for (int i = 0; i < 3; ++i)
         addMessage(bo, QStringLiteral("m%1").arg(i));
-    state = std::make_unique<ContactMessagesScreenState>();
+    state = std::make_unique<ContactMessagesScreenState>(ContactMessagesScreenState::Args{bo.publicKey});
     QSignalSpy jumps(state.get(), &ContactMessagesScreenState::positionRequested);
-    state->setPublicKeyHex(HexUtil::bytesToHex(bo.publicKey));
-    state->open();
     ASSERT_TRUE(runUntil([&] { return state->messagesLoaded() && state->isIdle(); }));
     EXPECT_EQ(state->oldestUnreadMessageId(), -1);
     EXPECT_TRUE(jumps.isEmpty());
@@ -95,11 +93,9 @@ TEST_F(ContactConversationTest, TheOldestUnreadMessageIsJumpedToOncePerOpening) 
     const int64_t firstUnread = addMessage(bo, QStringLiteral("unread 0"));
     for (int i = 1; i < 80; ++i)
         addMessage(bo, QStringLiteral("unread %1").arg(i));
-    state = std::make_unique<ContactMessagesScreenState>();
+    state = std::make_unique<ContactMessagesScreenState>(ContactMessagesScreenState::Args{bo.publicKey});
     QSignalSpy jumps(state.get(), &ContactMessagesScreenState::positionRequested);
     ArrivalWatch arrivals(state.get());
-    state->setPublicKeyHex(HexUtil::bytesToHex(bo.publicKey));
-    state->open();
     ASSERT_TRUE(runUntil([&] { return jumps.size() == 1 && state->isIdle(); }));
     EXPECT_EQ(state->oldestUnreadMessageId(), firstUnread);
     EXPECT_EQ(jumps[0][0].toInt(), 79);

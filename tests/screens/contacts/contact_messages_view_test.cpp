@@ -48,21 +48,23 @@ QString joined(const QList<testing_support::AccessibilityProblem> &problems) {
 
 class ContactMessagesViewTest : public ContactConversationTest {
 protected:
-    // Loads the screen for `contact` and waits until the view has drawn what
-    // its state read.
-    void load(const FakeRadioContact &contact, QVariantMap arguments = {}) {
+    // Loads the screen for `contact` with the state the navigator would make
+    // (the fixture's `state`, which goes after the view) and waits until the
+    // view has drawn what its state read.
+    void load(const FakeRadioContact &contact, ContactMessagesScreen::Options options = {}) {
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        view.reset();
+        state = std::make_unique<ContactMessagesScreenState>(
+            ContactMessagesScreenState::Args{contact.publicKey, std::move(options)});
+        conversation = state.get();
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        arguments.insert(QStringLiteral("publicKey"), HexUtil::bytesToHex(contact.publicKey));
-        view->setInitialProperties(arguments);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(conversation)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << warnings.text();
         view->resize(480, 720);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        conversation = qvariant_cast<ContactMessagesScreenState *>(view->rootObject()->property("conversation"));
-        ASSERT_TRUE(conversation);
         ASSERT_TRUE(runUntil(
             [&] { return conversation->messagesLoaded() && conversation->contactLoaded() && conversation->isIdle(); },
             20s));
@@ -202,7 +204,7 @@ TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
     addMessage(club, QStringLiteral("Welcome to the club"), false, 2);
     LoginSuccessPush guest;
     guest.aclPermissions = 0;
-    load(club, {{QStringLiteral("roomLoginResponse"), QVariant::fromValue(guest)}});
+    load(club, {.roomLoginResponse = guest});
     EXPECT_TRUE(shown("noPermissionBanner"));
     EXPECT_FALSE(shown("composer"));
     EXPECT_TRUE(menuEntries().startsWith(QStringLiteral("Remote Management, Details")));
@@ -233,7 +235,7 @@ TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginRep
         LoginSuccessPush admin;
         admin.isAdmin = 1;
         admin.firmwareVerLevel = c.level;
-        load(club, {{QStringLiteral("roomLoginResponse"), QVariant::fromValue(admin)}});
+        load(club, {.roomLoginResponse = admin});
         navigator.pushed.clear();
         conversation->openRemoteManagement();
         ASSERT_TRUE(runUntil([&] { return !navigator.pushed.empty(); }));

@@ -9,6 +9,7 @@
 #include "support/later_watch.h"
 
 #include <QGeoCoordinate>
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -70,32 +71,30 @@ class ContactScreenTest : public ContactFixture {
 protected:
     void SetUp() override {
         ContactFixture::SetUp();
-        for (const char *screen : {"ContactScreen", "RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen",
-                                   "ContactShareSheet", "TracePathScreen"})
+        for (const char *screen : {"RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen", "TracePathScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 
-    // Pushes the screen as the navigator would and opens its state on the contact.
+    // Opens the screen of the contact as its callers do; its state lives
+    // until the screen closes.
     ContactScreenState &openScreen(char keyByte) {
-        Navigator::instance().open(QString::fromLatin1(ContactScreenState::screenName),
-                                   {{QStringLiteral("publicKey"), keyHex(keyByte)}});
-        state = std::make_unique<ContactScreenState>();
-        state->open(keyHex(keyByte));
+        Navigator::instance().open<ContactScreenState>({.publicKey = QByteArray(32, keyByte)});
+        state = navigator.top<ContactScreenState>();
+        EXPECT_TRUE(state);
         EXPECT_TRUE(runUntil([&] { return state->hasContact(); }));
         return *state;
     }
 
     bool settle() {
-        return runUntil([&] { return state->isIdle(); });
+        return runUntil([&] { return !state || state->isIdle(); });
     }
 
-    std::unique_ptr<ContactScreenState> state;
+    QPointer<ContactScreenState> state;
 };
 
 TEST_F(ContactScreenTest, UnknownKeyShowsPlaceholdersAndItsActionsDoNothing) {
     radio.clearReceivedFrames();
-    ContactScreenState screen;
-    screen.open(keyHex('\x77'));
+    ContactScreenState screen({.publicKey = QByteArray(32, '\x77')});
     // The screen's watch has read that no row is stored.
     testing_support::LaterWatch row(database->watchContact(QByteArray(32, '\x77')));
     ASSERT_TRUE(row.waitForAnyResult());
@@ -157,8 +156,7 @@ TEST_F(ContactScreenTest, PingAsksForThePrefixOnlyOnLongPressAndADismissalPingsN
 
     // A chat user has no ping.
     addContacts({radioContact('\x11', 1, QStringLiteral("Bob"))});
-    ContactScreenState chat;
-    chat.open(keyHex('\x11'));
+    ContactScreenState chat({.publicKey = QByteArray(32, '\x11')});
     ASSERT_TRUE(runUntil([&] { return chat.hasContact(); }));
     chat.ping();
     chat.pingWithPrefixChoice();
@@ -171,6 +169,9 @@ TEST_F(ContactScreenTest, RemovalClosesTheScreenOnlyOnceConfirmed) {
     addContacts({radioContact('\x33', 3, QStringLiteral("Room"))});
     ContactScreenState &screen = openScreen('\x33');
     ASSERT_EQ(navigator.stack.size(), 1u);
+    // Another screen of the same contact, left open beneath.
+    ContactScreenState beneath({.publicKey = QByteArray(32, '\x33')});
+    ASSERT_TRUE(runUntil([&] { return beneath.hasContact(); }));
 
     presenter.confirmAnswers = {false};
     screen.remove();
@@ -186,8 +187,10 @@ TEST_F(ContactScreenTest, RemovalClosesTheScreenOnlyOnceConfirmed) {
     EXPECT_EQ(radio.receivedFrames(15).size(), 1);
     EXPECT_TRUE(navigator.stack.empty());
     EXPECT_FALSE(storedContact('\x33'));
-    // The screen keeps the last values it showed.
-    EXPECT_EQ(screen.displayName(), QStringLiteral("Room"));
+    EXPECT_TRUE(runUntil([&] { return !state; }));
+    // A screen whose row went keeps the last values it showed.
+    EXPECT_EQ(beneath.displayName(), QStringLiteral("Room"));
+    EXPECT_EQ(beneath.typeText(), QStringLiteral("Room Server"));
 }
 
 TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
@@ -206,8 +209,7 @@ TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
     EXPECT_DOUBLE_EQ(centre.latitude(), 47.3769);
     EXPECT_DOUBLE_EQ(centre.longitude(), 8.5417);
 
-    ContactScreenState nowhere;
-    nowhere.open(keyHex('\x45'));
+    ContactScreenState nowhere({.publicKey = QByteArray(32, '\x45')});
     ASSERT_TRUE(runUntil([&] { return nowhere.hasContact(); }));
     EXPECT_EQ(nowhere.positionText(), QStringLiteral("0.0, 0.0"));
     const size_t pushes = navigator.pushed.size();

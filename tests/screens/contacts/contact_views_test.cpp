@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/contacts/contact_permissions_screen_state.h"
+#include "screens/contacts/contact_screen_state.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/contacts/rename_contact_screen_state.h"
 #include "screens/contacts/share_contact_screen_state.h"
@@ -178,7 +179,7 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
         const testing_support::ScreenRegistrationScope missing(
             QStringList{QStringLiteral("TracePathScreen"), QStringLiteral("SensorLoginScreen")}, false);
         ASSERT_NO_FATAL_FAILURE(
-            show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex(char(type))}}));
+            showState<ContactScreenState>(QStringLiteral("ContactScreen"), {.publicKey = QByteArray(32, char(type))}));
         EXPECT_TRUE(waitForNames(always + QStringList{telemetry})) << names().join(u'|').toStdString();
         for (const QString &name : hidden)
             EXPECT_FALSE(names().contains(name)) << name.toStdString();
@@ -187,10 +188,10 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
         QStringList{QStringLiteral("TracePathScreen"), QStringLiteral("SensorLoginScreen")});
     for (const TypeCase &c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_NO_FATAL_FAILURE(
-            show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex(char(c.type))}}));
-        auto *state = view->rootObject()->property("contactState").value<QObject *>();
-        ASSERT_TRUE(runUntil([&] { return state->property("hasContact").toBool(); }));
+        const ContactScreenState *state = nullptr;
+        ASSERT_NO_FATAL_FAILURE(state = &showState<ContactScreenState>(QStringLiteral("ContactScreen"),
+                                                                       {.publicKey = QByteArray(32, char(c.type))}));
+        ASSERT_TRUE(runUntil([&] { return state->hasContact(); }));
         EXPECT_TRUE(waitForNames(always + c.shown)) << names().join(u'|').toStdString();
         const QStringList shown = names();
         for (const QString &name : c.hidden)
@@ -202,8 +203,8 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
 }
 
 TEST_F(ContactViewsTest, ContactScreenWithoutARowShowsTheUnknownHeader) {
-    ASSERT_NO_FATAL_FAILURE(
-        show(QStringLiteral("ContactScreen"), {{QStringLiteral("publicKey"), keyHex('\x09')}}, QSize(420, 900)));
+    ASSERT_NO_FATAL_FAILURE(showState<ContactScreenState>(QStringLiteral("ContactScreen"),
+                                                          {.publicKey = QByteArray(32, '\x09')}, QSize(420, 900)));
     auto *name = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("displayName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("???"));

@@ -46,8 +46,8 @@ protected:
             ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
         database = DatabaseManager::currentDatabase();
         testing_support::await(database->waitUntilReady());
-        for (const char *screen : {"ContactSettingsScreen", "ContactScreen", "ViewPathScreen", "QrCodeScannerScreen",
-                                   "KnownRepeatersBottomSheet", "ContactSelectorBottomSheet", "AddContactScreen"})
+        for (const char *screen : {"ContactSettingsScreen", "QrCodeScannerScreen", "KnownRepeatersBottomSheet",
+                                   "ContactSelectorBottomSheet", "AddContactScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

@@ -172,17 +172,18 @@ TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
 
 TEST_F(DiscoverViewsTest, ViewPathShowsTheListAndTheMap) {
     addContact(QByteArray::fromHex("a1") + QByteArray(31, '\x01'), QStringLiteral("Ridge"), 2);
-    load("ViewPathScreen", {{QStringLiteral("path"), QByteArray::fromHex("a1b2")},
-                            {QStringLiteral("pathHashSize"), 1},
-                            {QStringLiteral("pathHashCount"), 2},
-                            {QStringLiteral("senderType"), 2},
-                            {QStringLiteral("senderName"), QStringLiteral("Hilltop Repeater")},
-                            {QStringLiteral("title"), QStringLiteral("View Advert Path")},
-                            {QStringLiteral("infoText"),
-                             QStringLiteral("Your companion radio received this advert via the following path.")},
-                            {QStringLiteral("senderCaption"), QStringLiteral("Sent the Advert")},
-                            {QStringLiteral("repeaterCaption"), QStringLiteral("Repeated the Advert")},
-                            {QStringLiteral("receiverCaption"), QStringLiteral("You received the Advert")}});
+    ASSERT_NO_FATAL_FAILURE(loadState<ViewPathScreenState>(
+        "ViewPathScreen",
+        {.path = QByteArray::fromHex("a1b2"),
+         .pathHashSize = 1,
+         .pathHashCount = 2,
+         .senderType = 2,
+         .senderName = QStringLiteral("Hilltop Repeater"),
+         .title = QStringLiteral("View Advert Path"),
+         .infoText = QStringLiteral("Your companion radio received this advert via the following path."),
+         .senderCaption = QStringLiteral("Sent the Advert"),
+         .repeaterCaption = QStringLiteral("Repeated the Advert"),
+         .receiverCaption = QStringLiteral("You received the Advert")}));
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("hopRows"))->property("count").toInt() == 2; }));
     EXPECT_TRUE(runUntil([&] {
         return item(QStringLiteral("senderRow"))->isVisible() && item(QStringLiteral("selfRow"))->isVisible();
@@ -212,12 +213,13 @@ TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
     };
     storeRepeater(QByteArray::fromHex("a1"), QStringLiteral("Ridge"), -40900000, 175300000);
     storeRepeater(QByteArray::fromHex("c3"), QStringLiteral("Summit"), -41100000, 174900000);
-    load("ViewPathScreen", {{QStringLiteral("path"), QByteArray::fromHex("a1b2c3")},
-                            {QStringLiteral("pathHashSize"), 1},
-                            {QStringLiteral("pathHashCount"), 3},
-                            {QStringLiteral("senderType"), 2},
-                            {QStringLiteral("senderPosition"), QVariant::fromValue(QGeoCoordinate(-40.35, 175.61))},
-                            {QStringLiteral("senderName"), QStringLiteral("Hilltop Repeater")}});
+    ASSERT_NO_FATAL_FAILURE(
+        loadState<ViewPathScreenState>("ViewPathScreen", {.path = QByteArray::fromHex("a1b2c3"),
+                                                          .pathHashSize = 1,
+                                                          .pathHashCount = 3,
+                                                          .senderType = 2,
+                                                          .senderName = QStringLiteral("Hilltop Repeater"),
+                                                          .senderPosition = QGeoCoordinate(-40.35, 175.61)}));
     screenState()->setProperty("view", 1);
     auto *layer = view->rootObject()->findChild<MapPolylineLayer *>(QStringLiteral("pathLines"));
     ASSERT_NE(layer, nullptr);

@@ -66,13 +66,15 @@ TEST_F(DiscoveredContactTest, TheTextsOfEachKindOfPath) {
             continue;
         }
         ASSERT_EQ(navigator.pushed.size(), 1u);
-        const QVariantMap &arguments = navigator.pushed[0].arguments;
-        EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("ViewPathScreen"));
-        EXPECT_EQ(arguments.value(QStringLiteral("pathHashSize")).toInt(), c.viewSize);
-        EXPECT_EQ(arguments.value(QStringLiteral("pathHashCount")).toInt(), c.viewCount);
-        EXPECT_EQ(arguments.value(QStringLiteral("path")).toByteArray(), *c.path);
-        EXPECT_EQ(arguments.value(QStringLiteral("title")).toString(), QStringLiteral("View Advert Path"));
-        EXPECT_FALSE(arguments.contains(QStringLiteral("senderPosition")));
+        const auto *pathView = navigator.top<ViewPathScreenState>();
+        ASSERT_TRUE(pathView);
+        const ViewPathScreenState::Args &arguments = pathView->arguments();
+        EXPECT_EQ(arguments.pathHashSize, c.viewSize);
+        EXPECT_EQ(arguments.pathHashCount, c.viewCount);
+        EXPECT_EQ(arguments.path, *c.path);
+        EXPECT_EQ(pathView->title(), QStringLiteral("View Advert Path"));
+        EXPECT_FALSE(arguments.senderPosition);
+        navigator.closeTop();
     }
 }
 
@@ -100,8 +102,11 @@ TEST_F(DiscoveredContactTest, APlacedNodeOpensTheMapAndThePathViewWithItsPositio
     EXPECT_DOUBLE_EQ(centre.latitude(), -41.2865);
     state->viewAdvertPath();
     ASSERT_EQ(navigator.pushed.size(), 2u);
-    const auto sender = navigator.pushed[1].arguments.value(QStringLiteral("senderPosition")).value<QGeoCoordinate>();
-    EXPECT_DOUBLE_EQ(sender.longitude(), 174.7762);
+    const auto *pathView = navigator.top<ViewPathScreenState>();
+    ASSERT_TRUE(pathView);
+    const std::optional<QGeoCoordinate> sender = pathView->arguments().senderPosition;
+    ASSERT_TRUE(sender);
+    EXPECT_DOUBLE_EQ(sender->longitude(), 174.7762);
 }
 
 TEST_F(DiscoveredContactTest, AfterAnAddTheCardsReadAddedAndView) {

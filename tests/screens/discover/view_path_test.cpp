@@ -150,12 +150,11 @@ TEST(PathViewMap, ArrowsSitAtTheQuartersTurnedByTheInitialBearing) {
 class ViewPathTest : public DiscoverTest {
 protected:
     ViewPathScreenState &openScreen(const QByteArray &path, int size) {
-        state = std::make_unique<ViewPathScreenState>();
-        state->setProperty("path", path);
-        state->setProperty("pathHashSize", size);
-        state->setProperty("pathHashCount", int(path.size() / size));
-        state->setProperty("senderName", QStringLiteral("Sender"));
-        state->start();
+        state =
+            std::make_unique<ViewPathScreenState>(ViewPathScreenState::Args{.path = path,
+                                                                            .pathHashSize = size,
+                                                                            .pathHashCount = int(path.size() / size),
+                                                                            .senderName = QStringLiteral("Sender")});
         EXPECT_TRUE(runUntil([&] { return state->isIdle(); }));
         return *state;
     }
@@ -190,11 +189,8 @@ TEST_F(ViewPathTest, AShortPathShowsNoHopsAndCopyingGivesTheWholePath) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0102"));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Copied to Clipboard"));
 
-    state = std::make_unique<ViewPathScreenState>();
-    state->setProperty("path", QByteArray::fromHex("01"));
-    state->setProperty("pathHashSize", 1);
-    state->setProperty("pathHashCount", 3);
-    state->start();
+    state = std::make_unique<ViewPathScreenState>(
+        ViewPathScreenState::Args{.path = QByteArray::fromHex("01"), .pathHashSize = 1, .pathHashCount = 3});
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_TRUE(state->pathItems().isEmpty());
     EXPECT_EQ(state->subtitle(), QStringLiteral("Direct"));
@@ -219,12 +215,11 @@ TEST_F(ViewPathTest, TheMapLinesRunFromSenderToThisDeviceGreyOrRedAcrossAnUnplac
     storeRepeater(QByteArray::fromHex("a1"), QStringLiteral("Unplaced"), 0, 0);
     storeRepeater(QByteArray::fromHex("b2"), QStringLiteral("Ridge"), -41200000, 174500000);
     storeRepeater(QByteArray::fromHex("c3"), QStringLiteral("Summit"), -41300000, 174800000);
-    state = std::make_unique<ViewPathScreenState>();
-    state->setProperty("path", QByteArray::fromHex("a1b2c3"));
-    state->setProperty("pathHashSize", 1);
-    state->setProperty("pathHashCount", 3);
-    state->setProperty("senderPosition", QVariant::fromValue(QGeoCoordinate(-41, 174)));
-    state->start();
+    state =
+        std::make_unique<ViewPathScreenState>(ViewPathScreenState::Args{.path = QByteArray::fromHex("a1b2c3"),
+                                                                        .pathHashSize = 1,
+                                                                        .pathHashCount = 3,
+                                                                        .senderPosition = QGeoCoordinate(-41, 174)});
     ASSERT_TRUE(runUntil([&] { return state->isIdle() && state->hasMarkers(); }));
 
     struct Expected {

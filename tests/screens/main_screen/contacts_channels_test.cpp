@@ -361,7 +361,7 @@ TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
 
 // Row menus and taps open their screens by name with the contact.
 TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
-    for (const char *name : {"ContactScreen", "TracePathScreen", "RepeaterLoginScreen"})
+    for (const char *name : {"TracePathScreen", "RepeaterLoginScreen"})
         Navigator::instance().registerScreen(QString::fromLatin1(name));
     contacts()->openContactDetails(keyOf(3));
     contacts()->setContactPath(keyOf(3));

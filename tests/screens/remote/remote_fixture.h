@@ -69,9 +69,8 @@ protected:
         testing_support::await(database->waitUntilReady());
         storeNode();
         installRemoteHandlers();
-        for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "ContactMessagesScreen",
-                                   "RepeaterNeighboursMapScreen", "AccessControlScreen", "RepeaterLoginScreen",
-                                   "ContactScreen", "RoomLoginScreen"})
+        for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "RepeaterNeighboursMapScreen",
+                                   "AccessControlScreen", "RepeaterLoginScreen", "RoomLoginScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

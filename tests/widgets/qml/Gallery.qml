@@ -264,8 +264,6 @@ ApplicationWindow {
         SetupPage { width: 120; height: 60; Label { text: "Page" } }
         SetupPageDot { text: "Device Setup"; current: true }
         // The contact screens without a current database.
-        ContactMessagesScreen { width: 240; height: 160; publicKey: "42".repeat(32) }
-        ContactScreen { width: 240; height: 120 }
         ContactInfoField { width: 200; label: "Name"; text: "Bob"; iconName: "person" }
         TelemetryReadingCard { width: 240; card: ({ label: "Position", value: "50.1, 8.5", icon: "location_on", isPosition: true, copyText: "50.1, 8.5" }) }
         TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5 }
@@ -278,7 +276,6 @@ ApplicationWindow {
         }
         PathNodeRow { width: 240; contactType: 2; name: "Hilltop"; caption: "42" }
         AddContactScreen { width: 240; height: 160 }
-        ViewPathScreen { width: 240; height: 160; path: []; senderName: "Bob" }
         // The QR scanner (no camera).
         QrCodeScannerScreen { width: 240; height: 160 }
         // The channel management screens without a current database, and their pieces.
