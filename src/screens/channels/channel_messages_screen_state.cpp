@@ -54,6 +54,10 @@ ChannelMessagesScreenState::ChannelMessagesScreenState(Args args, QObject *paren
 }
 
 ChannelMessagesScreenState::~ChannelMessagesScreenState() {
+    // Every way out of the screen (its back control, Escape, the mouse's back
+    // button, a screen closed from elsewhere) keeps the composer's text as the
+    // draft, an empty one too. The write is queued now and outlives the screen.
+    if (_database && _channel && _saveDrafts) _database->saveChannelDraftMessageText(_channel->secret, _composerText);
     // Released also when it was never taken.
     std::unique_ptr<ScreenWakelockService> wakelock = std::move(_wakelock);
     if (!wakelock) {
@@ -279,12 +283,6 @@ QString ChannelMessagesScreenState::notificationSettingText() const {
 QString ChannelMessagesScreenState::retentionText() const {
     if (!_channel || !_channel->messageRetentionDurationSeconds) return {};
     return TimeUtil::formatDaysOrHours(*_channel->messageRetentionDurationSeconds);
-}
-
-void ChannelMessagesScreenState::goBack() {
-    // The write is queued now and outlives the screen, which closes at once.
-    if (_database && _channel && _saveDrafts) _database->saveChannelDraftMessageText(_channel->secret, _composerText);
-    close();
 }
 
 // Search.

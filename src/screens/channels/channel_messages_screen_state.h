@@ -87,10 +87,6 @@ public:
     explicit ChannelMessagesScreenState(Args args, QObject *parent = nullptr);
     ~ChannelMessagesScreenState() override;
 
-    // The user leaves by going back: the composer's text becomes the draft
-    // (also when empty), then the screen closes.
-    Q_INVOKABLE void goBack();
-
     // Search.
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void clearSearch();

@@ -54,11 +54,12 @@ TEST_F(ChannelConversationTest, OpeningPurgesOldMessagesRestoresTheDraftAndHolds
     EXPECT_EQ(state->retentionText(), QStringLiteral("1 Hour"));
     EXPECT_EQ(wakelock->enabled, 1);
 
-    // Going back keeps the composer's text as the draft, also an empty one.
+    // Leaving keeps the composer's text as the draft, also an empty one,
+    // whichever way the screen goes (here without its back control, as
+    // Escape closes it).
     state->setComposerText(QString());
-    state->goBack();
-    ASSERT_TRUE(runUntil([&] { return storedChannel()->draftMessageText == QString(); }));
     state.reset();
+    ASSERT_TRUE(runUntil([&] { return storedChannel()->draftMessageText == QString(); }));
     EXPECT_EQ(wakelock->disabled, 1);
 }
 
