@@ -6,14 +6,9 @@
 #include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 
-ChannelsTabState::ChannelsTabState(RadioSession &session, QObject *parent) : QObject(parent), _session(session) {}
+ChannelsTabState::ChannelsTabState(RadioSession &session, QObject *parent) : ListTabState(session, parent) {}
 
-void ChannelsTabState::start() {
-    if (_started) return;
-    _started = true;
-    connect(&_session, &RadioSession::changed, this, &ChannelsTabState::changed);
-    _tasks.start(loadOrder());
-}
+void ChannelsTabState::started() { _tasks.start(loadOrder()); }
 
 OwnedTask<void> ChannelsTabState::loadOrder() {
     const std::optional<QString> order = co_await Preferences::orderChannelsBy().get();
@@ -27,22 +22,9 @@ void ChannelsTabState::setChannels(const QList<Channel> &channels, const QHash<Q
     refreshList();
 }
 
-void ChannelsTabState::clearSearch() {
-    const bool searched = !_searchText.isEmpty();
-    _searchText.clear();
-    _searchController.clear();
-    if (searched) refreshList();
-}
-
 void ChannelsTabState::refreshList() {
-    _channelList.setChannels(ChannelListModel::searchChannels(_channels, _order, _searchText), _unreadCounts);
+    _channelList.setChannels(ChannelListModel::searchChannels(_channels, _order, searchText()), _unreadCounts);
     Q_EMIT changed();
-}
-
-void ChannelsTabState::setSearchText(const QString &text) {
-    if (text == _searchText) return;
-    _searchText = text;
-    refreshList();
 }
 
 QString ChannelsTabState::searchHint() const { return R::strings().search_x_channels(count()) + QStringLiteral("..."); }
@@ -50,7 +32,7 @@ QString ChannelsTabState::searchHint() const { return R::strings().search_x_chan
 QString ChannelsTabState::emptyState() const {
     if (_channelList.rowCount() > 0) return QString();
     if (!_session.isConnected()) return QStringLiteral("notConnected");
-    if (!_searchText.isEmpty()) return QStringLiteral("noResults");
+    if (!searchText().isEmpty()) return QStringLiteral("noResults");
     return QStringLiteral("noChannels");
 }
 

@@ -19,12 +19,9 @@
 
 #include <algorithm>
 
-ContactsTabState::ContactsTabState(RadioSession &session, QObject *parent) : QObject(parent), _session(session) {}
+ContactsTabState::ContactsTabState(RadioSession &session, QObject *parent) : ListTabState(session, parent) {}
 
-void ContactsTabState::start() {
-    if (_started) return;
-    _started = true;
-    connect(&_session, &RadioSession::changed, this, &ContactsTabState::changed);
+void ContactsTabState::started() {
     connect(&Preferences::isContactsPullToRefreshEnabled(), &BoolPreference::changed, this,
             [this](std::optional<bool> value) {
                 if (!value) return;
@@ -58,26 +55,13 @@ void ContactsTabState::setContacts(const QList<Contact> &contacts, const QHash<Q
     refreshList();
 }
 
-void ContactsTabState::clearSearch() {
-    const bool searched = !_searchText.isEmpty();
-    _searchText.clear();
-    _searchController.clear();
-    if (searched) refreshList();
-}
-
 void ContactsTabState::refreshList() {
     QSet<QByteArray> selected;
     for (const Contact &contact : std::as_const(_selectedContacts))
         selected.insert(contact.publicKey);
-    _contactList.setContacts(ContactListModel::search(_contacts, _filter, _order, _searchText), _unreadCounts,
+    _contactList.setContacts(ContactListModel::search(_contacts, _filter, _order, searchText()), _unreadCounts,
                              selected);
     Q_EMIT changed();
-}
-
-void ContactsTabState::setSearchText(const QString &text) {
-    if (text == _searchText) return;
-    _searchText = text;
-    refreshList();
 }
 
 QString ContactsTabState::searchHint() const {
@@ -103,7 +87,7 @@ QString ContactsTabState::searchHint() const {
 QString ContactsTabState::emptyState() const {
     if (!_session.isConnected() && _contacts.isEmpty()) return QStringLiteral("notConnected");
     if (_contactList.rowCount() > 0) return QString();
-    if (!_searchText.isEmpty()) return QStringLiteral("noResults");
+    if (!searchText().isEmpty()) return QStringLiteral("noResults");
     if (_filter.contains(QLatin1String("all"))) return QStringLiteral("noContacts");
     return QStringLiteral("noMatch");
 }

@@ -2,13 +2,12 @@
 
 #include "database/database.h"
 #include "screens/main_screen/contact_list_model.h"
+#include "screens/main_screen/list_tab_state.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
-#include "widgets/custom_search_bar_controller.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -24,13 +23,11 @@ class RadioSession;
 // actions and the selection with its deletion and export. The main screen's
 // state feeds it the stored contacts; the radio's state and the contact sync
 // are the session's.
-class ContactsTabState : public QObject {
+class ContactsTabState : public ListTabState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the main screen's state")
     Q_PROPERTY(QAbstractItemModel *contactList READ contactListModel CONSTANT)
-    Q_PROPERTY(CustomSearchBarController *searchController READ searchController CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     // "Search 3 Repeaters...".
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
@@ -50,19 +47,11 @@ class ContactsTabState : public QObject {
 public:
     explicit ContactsTabState(RadioSession &session, QObject *parent = nullptr);
 
-    // Reads the order, the filter and the list settings, and follows the
-    // settings and the session.
-    void start();
     // The stored contacts and their unread counts by key in hexadecimal.
     void setContacts(const QList<Contact> &contacts, const QHash<QString, int64_t> &unreadCounts);
-    // A new connection: the search goes.
-    void clearSearch();
 
     ContactListModel *contactList() { return &_contactList; }
     QAbstractItemModel *contactListModel() { return &_contactList; }
-    CustomSearchBarController *searchController() { return &_searchController; }
-    const QString &searchText() const { return _searchText; }
-    void setSearchText(const QString &text);
     QString searchHint() const;
     // Every stored contact, shown or not.
     int count() const { return int(_contacts.size()); }
@@ -120,25 +109,19 @@ public:
     // Saves the selected contacts to a file the user chooses.
     Q_INVOKABLE void exportSelected();
 
-Q_SIGNALS:
-    // Any value shown changed.
-    void changed();
-
 private:
+    // Reads the order, the filter and the list settings, and follows the settings.
+    void started() override;
     OwnedTask<void> loadPreferences();
-    // Applies the filter, order and search to the list, then announces it.
-    void refreshList();
+    void refreshList() override;
     OwnedTask<void> deleteContacts();
     // The stored contact with that key, when there is one.
     std::optional<Contact> findContact(const QString &publicKeyHex) const;
     void runContactAction(const QString &publicKeyHex, std::function<QCoro::Task<void>(Contact)> action);
 
-    RadioSession &_session;
     QList<Contact> _contacts;
     QHash<QString, int64_t> _unreadCounts;
     ContactListModel _contactList;
-    CustomSearchBarController _searchController;
-    QString _searchText;
     QString _order = QStringLiteral("heard-recently");
     QStringList _filter;
     bool _pullToRefresh = true;
@@ -146,6 +129,5 @@ private:
     bool _selectionMode = false;
     QList<Contact> _selectedContacts;
     bool _deleting = false;
-    bool _started = false;
     TaskOwner _tasks;
 };
