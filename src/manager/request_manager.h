@@ -108,8 +108,8 @@ public:
     // Needs a view. A one-hop trace over the first bytes of the contact's key
     // (the remembered ping segment size); shows the round trip or the failure.
     static QCoro::Task<void> pingContact(Contact contact);
-    // Needs a view. Opens "TracePathScreen" with the arguments "subtitle" (the
-    // contact's name) and "path" (hop hashes in hex joined by ","): the
+    // Needs a view. Opens the trace path screen (nothing while it is not
+    // built) with the contact's name and the path there and back: the
     // repeater's out path, its own key prefix, and the out path reversed.
     static QCoro::Task<void> traceContact(Contact contact);
     // Fetches the node's readings, stores them, and takes over the GPS

@@ -19,9 +19,9 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
+#include "utils/trace_path_screen.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <chrono>
@@ -127,10 +127,8 @@ QCoro::Task<void> RequestManager::traceContact(Contact contact) {
     for (auto hop = path->hops().crbegin(); hop != path->hops().crend(); ++hop)
         entries.append(*hop);
     const TrellunePath roundTrip(path->hashSize(), entries);
-    const QVariantMap arguments{{QStringLiteral("subtitle"), ContactUtil::getDisplayName(contact)},
-                                {QStringLiteral("path"), roundTrip.toHexPathString()}};
-    // The screen runs on its own; its result is of no interest here.
-    Navigator::instance().open(QStringLiteral("TracePathScreen"), arguments);
+    // The screen runs on its own; it answers nothing.
+    Navigator::instance().open<TracePathScreen>({.subtitle = ContactUtil::getDisplayName(contact), .path = roundTrip});
 }
 
 QCoro::Task<CayenneLppTelemetry> RequestManager::fetchContactTelemetry(QByteArray publicKey) {

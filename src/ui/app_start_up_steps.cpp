@@ -63,11 +63,6 @@ void AppStartUpSteps::registerScreens() {
         NavigatorStack::registerScreen(QString::fromLatin1(screen),
                                        QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
     }
-    for (const char *screen :
-         {"RepeaterLoginScreen", "RoomLoginScreen", "RepeaterManagementScreen", "RoomManagementScreen"}) {
-        NavigatorStack::registerScreen(QString::fromLatin1(screen),
-                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-    }
     NavigatorStack::registerScreen(QStringLiteral("QrCodeScannerScreen"),
                                    QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
 }

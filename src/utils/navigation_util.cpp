@@ -10,6 +10,10 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/repeater_login_screen.h"
+#include "utils/room_login_screen.h"
+#include "utils/room_management_screen.h"
+#include "utils/sensor_login_screen.h"
 #include "utils/share_channel_screen.h"
 
 #include <QVariantMap>
@@ -134,31 +138,25 @@ QCoro::Task<void> NavigationUtil::navigateToContact(Contact contact) {
     switch (contact.type) {
     case 1: ContactMessagesScreen::open(contact.publicKey); break;
     case 2: co_await navigateToRepeaterAdmin(std::move(contact)); break;
-    case 3:
-        Navigator::instance().open(QStringLiteral("RoomLoginScreen"),
-                                   {{QStringLiteral("contact"), QVariant::fromValue(contact)}});
-        break;
+    case 3: Navigator::instance().open<RoomLoginScreen>({.contact = std::move(contact)}); break;
     case 4: Navigator::instance().open<ContactScreen>({.publicKey = contact.publicKey}); break;
     default: co_await DialogUtil::showErrorMessage(unsupportedContactText(), R::strings().not_supported()); break;
     }
 }
 
 QCoro::Task<void> NavigationUtil::navigateToRepeaterAdmin(Contact contact) {
-    Navigator::instance().open(QStringLiteral("RepeaterLoginScreen"),
-                               {{QStringLiteral("contact"), QVariant::fromValue(contact)}});
+    Navigator::instance().open<RepeaterLoginScreen>({.contact = std::move(contact)});
     co_return;
 }
 
 QCoro::Task<void> NavigationUtil::navigateToRoomServerAdmin(QByteArray publicKey, std::optional<int> firmwareLevel) {
-    QVariantMap arguments{{QStringLiteral("publicKey"), HexUtil::bytesToHex(publicKey)}};
-    if (firmwareLevel) arguments.insert(QStringLiteral("firmwareLevel"), *firmwareLevel);
-    Navigator::instance().open(QStringLiteral("RoomManagementScreen"), arguments);
+    Navigator::instance().open<RoomManagementScreen>(
+        {.publicKey = std::move(publicKey), .firmwareLevel = firmwareLevel});
     co_return;
 }
 
 QCoro::Task<void> NavigationUtil::navigateToSensorAdmin(Contact contact) {
-    Navigator::instance().open(QStringLiteral("SensorLoginScreen"),
-                               {{QStringLiteral("contact"), QVariant::fromValue(contact)}});
+    Navigator::instance().open<SensorLoginScreen>({.contact = std::move(contact)});
     co_return;
 }
 

@@ -44,6 +44,8 @@ public:
     static QCoro::Task<void> navigateToRepeaterAdmin(Contact contact);
     // `firmwareLevel`: the room login reply's level; none when it had none.
     static QCoro::Task<void> navigateToRoomServerAdmin(QByteArray publicKey, std::optional<int> firmwareLevel);
+    // Opens nothing while the sensor login screen is not built
+    // (Navigator::hasScreen<SensorLoginScreen>()): callers offer it only once it is.
     static QCoro::Task<void> navigateToSensorAdmin(Contact contact);
 
     // Opens an http, https or mailto address in an external application; any

@@ -4,9 +4,11 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
+#include "support/screen_registration.h"
 #include "user_operations_fixture.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
+#include "utils/trace_path_screen.h"
 
 #include <functional>
 
@@ -159,11 +161,6 @@ TEST_F(PingTest, FailuresAreShownWithTheContactAndTheReason) {
 
 class TraceTest : public PingTest {
 protected:
-    void SetUp() override {
-        PingTest::SetUp();
-        Navigator::instance().registerScreen(QStringLiteral("TracePathScreen"));
-    }
-
     Contact withPath(int type, int outPathLen, const QByteArray &path) {
         Contact contact = row(repeater);
         contact.type = type;
@@ -172,6 +169,9 @@ protected:
         contact.outPath = path.leftJustified(64, '\0');
         return contact;
     }
+
+    // The trace screen, not built yet.
+    testing_support::StandInScreenScope<TracePathScreen> traceScreen;
 };
 
 TEST_F(TraceTest, ARepeatersPathIsTracedThereAndBack) {
@@ -194,8 +194,10 @@ TEST_F(TraceTest, ARepeatersPathIsTracedThereAndBack) {
         await(RequestManager::traceContact(contact));
         ASSERT_EQ(view->pushed.size(), 1u);
         EXPECT_EQ(view->pushed[0].name, QStringLiteral("TracePathScreen"));
-        EXPECT_EQ(view->pushed[0].arguments.value(QStringLiteral("subtitle")).toString(), QStringLiteral("Ridge"));
-        EXPECT_EQ(view->pushed[0].arguments.value(QStringLiteral("path")).toString(), testCase.entries);
+        const TracePathScreen::Args *trace = testing_support::argsOnTop<TracePathScreen>(*view);
+        ASSERT_TRUE(trace);
+        EXPECT_EQ(trace->subtitle, QStringLiteral("Ridge"));
+        EXPECT_EQ(trace->path.toHexPathString(), testCase.entries);
         view->closeTop();
     }
     EXPECT_TRUE(presenter.messageBars.empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/recording_navigator_host.h"
 #include "utils/navigator.h"
 #include "utils/screen_registry.h"
 #include "utils/stand_in_screen_state.h"
@@ -59,5 +60,13 @@ public:
     StandInScreenScope(const StandInScreenScope &) = delete;
     StandInScreenScope &operator=(const StandInScreenScope &) = delete;
 };
+
+// The arguments of the stand-in for `Screen` on top of `host`, or nullptr
+// when the screen on top is another.
+template <typename Screen> const typename Screen::Args *argsOnTop(const RecordingNavigatorHost &host) {
+    if (host.stack.empty()) return nullptr;
+    const auto *state = StandInScreenState<Screen>::of(host.stack.back().state);
+    return state ? &state->args : nullptr;
+}
 
 } // namespace testing_support

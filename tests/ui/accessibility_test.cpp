@@ -31,6 +31,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -280,24 +281,38 @@ TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {
     QFile gallery(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml"));
     ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
     QString walkedText = QString::fromUtf8(gallery.readAll());
-    // A registered screen is walked with the views it is made of.
-    for (const ScreenRegistration *screen : ScreenRegistry::all()) {
-        QFile view(QStringLiteral(":/Trellune/%1.qml").arg(screen->name));
-        if (view.open(QIODevice::ReadOnly)) walkedText += QString::fromUtf8(view.readAll());
-    }
-    QStringList unwalked;
+    const auto viewText = [](const QString &name) {
+        QFile view(QStringLiteral(":/Trellune/%1.qml").arg(name));
+        return view.open(QIODevice::ReadOnly) ? QString::fromUtf8(view.readAll()) : QString();
+    };
+    // A registered screen is walked with the views it is made of, and theirs.
+    for (const ScreenRegistration *screen : ScreenRegistry::all())
+        walkedText += viewText(screen->name);
+    QStringList names;
     QDirIterator files(QStringLiteral(":/Trellune"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
-    int views = 0;
-    while (files.hasNext()) {
-        const QString name = QFileInfo(files.next()).completeBaseName();
-        ++views;
-        const QRegularExpression used(QStringLiteral("\\b%1\\s*\\{").arg(name));
-        if (!viewsShownByTheRootView.contains(name) && !ScreenRegistry::find(name) &&
-            !used.match(walkedText).hasMatch())
+    while (files.hasNext())
+        names.append(QFileInfo(files.next()).completeBaseName());
+    // Declared as an object, or loaded from its file.
+    const auto usedIn = [](const QString &name, const QString &text) {
+        return QRegularExpression(QStringLiteral("\\b%1\\s*\\{|/%1\\.qml\\b").arg(name)).match(text).hasMatch();
+    };
+    QSet<QString> pieces;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QString &name : std::as_const(names)) {
+            if (pieces.contains(name) || ScreenRegistry::find(name) || !usedIn(name, walkedText)) continue;
+            pieces.insert(name);
+            walkedText += viewText(name);
+            grew = true;
+        }
+    }
+    QStringList unwalked;
+    for (const QString &name : std::as_const(names)) {
+        if (!viewsShownByTheRootView.contains(name) && !ScreenRegistry::find(name) && !usedIn(name, walkedText))
             unwalked.append(name);
     }
-    EXPECT_GT(views, 0);
+    EXPECT_FALSE(names.isEmpty());
     unwalked.removeDuplicates();
     EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(QStringLiteral(", ")).toStdString();
 }

@@ -14,6 +14,10 @@
 #include "utils/create_channel_screen.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
+#include "utils/repeater_login_screen.h"
+#include "utils/room_login_screen.h"
+#include "utils/room_management_screen.h"
+#include "utils/sensor_login_screen.h"
 #include "utils/share_channel_screen.h"
 
 #include <QTemporaryDir>
@@ -50,8 +54,7 @@ const char kRadioSettings[] = R"("radio_settings":{"title":"EU","description":"N
 class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *screen : {"CompanionSetupScreen", "AddContactScreen", "RepeaterLoginScreen", "RoomLoginScreen",
-                                   "SensorLoginScreen", "RoomManagementScreen", "HomeOfTheCaller"}) {
+        for (const char *screen : {"CompanionSetupScreen", "AddContactScreen", "HomeOfTheCaller"}) {
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
@@ -397,6 +400,11 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
 }
 
 TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
+    using testing_support::StandInScreenScope;
+    const StandInScreenScope<RepeaterLoginScreen> repeaterLogin;
+    const StandInScreenScope<RoomLoginScreen> roomLogin;
+    const StandInScreenScope<SensorLoginScreen> sensorLogin;
+    const StandInScreenScope<RoomManagementScreen> roomManagement;
     Contact contact;
     contact.publicKey = QByteArray::fromHex(kKeyHex.toLatin1());
     contact.advName = "Node";
@@ -409,12 +417,17 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
         await(NavigationUtil::navigateToContact(contact));
         ASSERT_EQ(host.pushed.size(), 1u);
         EXPECT_EQ(host.pushed[0].name, screen);
-        const QVariantMap &arguments = host.pushed[0].arguments;
-        if (arguments.contains("contact")) {
-            EXPECT_EQ(arguments["contact"].value<Contact>(), contact);
+        if (type == 2) {
+            ASSERT_TRUE(testing_support::argsOnTop<RepeaterLoginScreen>(host));
+            EXPECT_EQ(testing_support::argsOnTop<RepeaterLoginScreen>(host)->contact, contact);
+            EXPECT_FALSE(testing_support::argsOnTop<RepeaterLoginScreen>(host)->completion);
+        } else if (type == 3) {
+            ASSERT_TRUE(testing_support::argsOnTop<RoomLoginScreen>(host));
+            EXPECT_EQ(testing_support::argsOnTop<RoomLoginScreen>(host)->contact, contact);
         } else {
-            EXPECT_EQ(arguments["publicKey"], kKeyHex);
+            EXPECT_EQ(host.pushed[0].arguments["publicKey"], kKeyHex);
         }
+        host.closeTop();
     }
     host.pushed.clear();
     contact.type = 0;
@@ -430,12 +443,29 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
     ASSERT_EQ(host.pushed.size(), 2u);
     EXPECT_EQ(host.pushed[0].name, "SensorLoginScreen");
     EXPECT_EQ(host.pushed[1].name, "RoomManagementScreen");
-    EXPECT_EQ(host.pushed[1].arguments["publicKey"], kKeyHex);
-    EXPECT_EQ(host.pushed[1].arguments["firmwareLevel"], 2);
+    ASSERT_TRUE(testing_support::argsOnTop<RoomManagementScreen>(host));
+    EXPECT_EQ(testing_support::argsOnTop<RoomManagementScreen>(host)->publicKey, contact.publicKey);
+    EXPECT_EQ(testing_support::argsOnTop<RoomManagementScreen>(host)->firmwareLevel, 2);
     // A login reply without a level gives no level, which is not level 0.
     await(NavigationUtil::navigateToRoomServerAdmin(contact.publicKey, std::nullopt));
     ASSERT_EQ(host.pushed.size(), 3u);
-    EXPECT_FALSE(host.pushed[2].arguments.contains("firmwareLevel"));
+    ASSERT_TRUE(testing_support::argsOnTop<RoomManagementScreen>(host));
+    EXPECT_EQ(testing_support::argsOnTop<RoomManagementScreen>(host)->firmwareLevel, std::nullopt);
+}
+
+// While the sensor login screen is not built, a sensor's management opens
+// nothing and says so in the log.
+TEST_F(NavigationUtilTest, ASensorWithoutItsLoginScreenOpensNothing) {
+    ASSERT_FALSE(Navigator::hasScreen<SensorLoginScreen>());
+    Contact sensor;
+    sensor.publicKey = QByteArray::fromHex(kKeyHex.toLatin1());
+    sensor.type = 4;
+    LogCapture log;
+    await(NavigationUtil::navigateToSensorAdmin(sensor));
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_TRUE(presenter.messageBars.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("no screen implements SensorLoginScreen")))
+        << log.lines().join('\n').toStdString();
 }
 
 TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {

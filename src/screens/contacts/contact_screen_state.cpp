@@ -15,6 +15,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
+#include "utils/repeater_login_screen.h"
 #include "utils/result_dropped.h"
 
 #include <QGeoCoordinate>
@@ -112,17 +113,17 @@ void ContactScreenState::openTelemetry() {
 }
 
 OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
-    const QVariantMap arguments{
-        {QStringLiteral("contact"), QVariant::fromValue(contact)},
-        {QStringLiteral("completion"), true},
-        {QStringLiteral("description"), R::strings().please_login_to_view_repeater_telemetry()},
-        {QStringLiteral("hint"),
-         R::strings().admins_have_access_to_all_telemetry_guests_have_access_to_basic_telemetry()}};
-    // With "completion", the login screen closes with true once logged in
+    // With a completion, the login screen closes with true once logged in
     // (or on resuming the session) and leaves the next screen to its opener.
-    const QVariant result = co_await call(
-        [&] { return Navigator::instance().open(QString::fromLatin1(repeaterLoginScreenName), arguments); });
-    if (result.toBool()) Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = contact.publicKey});
+    const std::optional<bool> loggedIn = co_await call([&] {
+        return Navigator::instance().open<RepeaterLoginScreen>(
+            {.contact = contact,
+             .completion = true,
+             .description = R::strings().please_login_to_view_repeater_telemetry(),
+             .hint = R::strings().admins_have_access_to_all_telemetry_guests_have_access_to_basic_telemetry()});
+    });
+    if (loggedIn.value_or(false))
+        Navigator::instance().open<ContactTelemetryScreenState>({.publicKey = contact.publicKey});
 }
 
 void ContactScreenState::share() {

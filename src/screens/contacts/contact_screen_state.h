@@ -7,6 +7,7 @@
 #include "utils/contact_screen.h"
 #include "utils/navigator.h"
 #include "utils/screen_registry.h"
+#include "utils/sensor_login_screen.h"
 
 #include <QObject>
 #include <QString>
@@ -54,8 +55,6 @@ public:
     // As the declared screen gives them, whichever type a caller opens.
     static QVariantMap routeArguments(const Args &args) { return Screen::routeArguments(args); }
 
-    static constexpr const char *repeaterLoginScreenName = "RepeaterLoginScreen";
-
     explicit ContactScreenState(Args args, QObject *parent = nullptr);
     ~ContactScreenState() override;
 
@@ -101,7 +100,7 @@ public:
     // A sensor is managed on its login screen: offered once that screen exists.
     bool canManage() const {
         return contactType() == 2 || contactType() == 3 ||
-               (contactType() == 4 && Navigator::instance().hasScreen(QStringLiteral("SensorLoginScreen")));
+               (contactType() == 4 && Navigator::hasScreen<SensorLoginScreen>());
     }
     bool hasTelemetry() const { return contactType() == 1 || contactType() == 2 || contactType() == 4; }
     bool canPing() const { return contactType() == 2 || contactType() == 3; }

@@ -7,16 +7,9 @@ import Trellune
 ScrollView {
     id: tab
 
-    property string publicKeyHex
-    property var firmwareLevel
+    required property RepeaterGuestToolsTabState toolsState
 
     contentWidth: availableWidth
-
-    RepeaterGuestToolsTabState {
-        id: toolsState
-    }
-
-    Component.onCompleted: toolsState.open(publicKeyHex, firmwareLevel)
 
     ColumnLayout {
         width: tab.availableWidth
@@ -28,8 +21,8 @@ ScrollView {
             iconName: "person"
             title: Strings.owner_info
             subtitle: Strings.view_public_contact_details
-            busy: toolsState.ownerInfoBusy
-            onTapped: toolsState.openOwnerInfo()
+            busy: tab.toolsState.ownerInfoBusy
+            onTapped: tab.toolsState.openOwnerInfo()
         }
         SettingsListItem {
             objectName: "guestNeighboursRow"
@@ -38,8 +31,8 @@ ScrollView {
             iconName: "hub"
             title: Strings.neighbours
             subtitle: Strings.view_zero_hop_neighbours
-            busy: toolsState.neighboursBusy
-            onTapped: toolsState.openNeighbours()
+            busy: tab.toolsState.neighboursBusy
+            onTapped: tab.toolsState.openNeighbours()
         }
         SettingsListItem {
             objectName: "guestTelemetryRow"
@@ -47,7 +40,7 @@ ScrollView {
             iconName: "sensors"
             title: Strings.telemetry
             subtitle: Strings.fetch_and_view_telemetry
-            onTapped: toolsState.openTelemetry()
+            onTapped: tab.toolsState.openTelemetry()
         }
     }
 }

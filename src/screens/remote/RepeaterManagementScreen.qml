@@ -6,31 +6,21 @@ import QtQuick.Layouts
 import Trellune
 
 // A repeater after a login: every tab built at once and kept, only the
-// selected one shown. Arguments: `publicKey` (hex), `isAdmin`, and
-// `clockAtLogin` and `firmwareLevel` when the login reply had them.
+// selected one shown. Each tab shows the state the screen's state made for it.
 Page {
     id: screen
 
-    property string publicKey
-    property bool isAdmin: false
-    property var clockAtLogin
-    property var firmwareLevel
+    required property RepeaterManagementScreenState screenState
 
-    title: managementState.title
-
-    RepeaterManagementScreenState {
-        id: managementState
-    }
-
-    Component.onCompleted: managementState.open(publicKey, isAdmin, clockAtLogin, firmwareLevel)
+    title: screenState.title
 
     header: RemoteAppBar {
-        title: managementState.title
-        subtitle: managementState.subtitle
-        onBack: managementState.goBack()
+        title: screen.screenState.title
+        subtitle: screen.screenState.subtitle
+        onBack: screen.screenState.goBack()
 
         ManagementMenuButton {
-            screenState: managementState
+            screenState: screen.screenState
         }
     }
 
@@ -46,41 +36,38 @@ Page {
 
             ManagementBanner {
                 Layout.fillWidth: true
-                screenState: managementState
+                screenState: screen.screenState
             }
             StackLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: managementState.currentTab
+                currentIndex: screen.screenState.currentTab
 
-                RepeaterStatusTab {
-                    publicKeyHex: screen.publicKey
-                    clockAtLogin: screen.clockAtLogin
+                StatusTabView {
+                    tabState: screen.screenState.statusTab
                 }
                 // The second and third tabs by role, built at once with the page.
                 Loader {
                     objectName: "secondTab"
                     Component.onCompleted: {
-                        if (screen.isAdmin)
+                        if (screen.screenState.admin)
                             setSource("qrc:/Trellune/CommandLineWidget.qml", {
-                                "publicKeyHex": screen.publicKey,
+                                "publicKeyHex": screen.screenState.publicKeyHex,
                                 "contactType": 2,
-                                "controller": managementState.controller
+                                "controller": screen.screenState.controller
                             });
                         else
                             setSource("qrc:/Trellune/RepeaterGuestToolsTab.qml", {
-                                "publicKeyHex": screen.publicKey,
-                                "firmwareLevel": screen.firmwareLevel
+                                "toolsState": screen.screenState.guestToolsTab
                             });
                     }
                 }
                 Loader {
                     objectName: "settingsTab"
                     Component.onCompleted: {
-                        if (screen.isAdmin)
+                        if (screen.screenState.admin)
                             setSource("qrc:/Trellune/RepeaterSettingsTab.qml", {
-                                "publicKeyHex": screen.publicKey,
-                                "firmwareLevel": screen.firmwareLevel
+                                "settingsState": screen.screenState.settingsTab
                             });
                     }
                 }
@@ -90,10 +77,10 @@ Page {
 
     footer: TabBar {
         objectName: "managementTabs"
-        currentIndex: managementState.currentTab
+        currentIndex: screen.screenState.currentTab
 
         Repeater {
-            model: managementState.tabs
+            model: screen.screenState.tabs
 
             TabButton {
                 required property int index
@@ -102,7 +89,7 @@ Page {
                 text: modelData
                 Accessible.name: modelData
                 Accessible.onPressAction: clicked()
-                onClicked: managementState.currentTab = index
+                onClicked: screen.screenState.currentTab = index
             }
         }
     }

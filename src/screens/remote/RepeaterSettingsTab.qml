@@ -7,16 +7,9 @@ import Trellune
 ScrollView {
     id: tab
 
-    property string publicKeyHex
-    property var firmwareLevel
+    required property RepeaterSettingsTabState settingsState
 
     contentWidth: availableWidth
-
-    RepeaterSettingsTabState {
-        id: settingsState
-    }
-
-    Component.onCompleted: settingsState.open(publicKeyHex, firmwareLevel)
 
     ColumnLayout {
         width: tab.availableWidth
@@ -24,7 +17,7 @@ ScrollView {
 
         NodeSettingsForm {
             Layout.fillWidth: true
-            tabState: settingsState
+            tabState: tab.settingsState
         }
         SettingsListItem {
             objectName: "ownerInfoRow"
@@ -32,7 +25,7 @@ ScrollView {
             iconName: "person"
             title: Strings.owner_info
             subtitle: Strings.add_public_contact_details
-            onTapped: settingsState.openOwnerInfo()
+            onTapped: tab.settingsState.openOwnerInfo()
         }
         SettingsListItem {
             objectName: "advertRow"
@@ -40,8 +33,8 @@ ScrollView {
             iconName: "campaign"
             title: Strings.advert
             subtitle: Strings.repeater_will_send_a_flood_advert
-            busy: settingsState.advertBusy
-            onTapped: settingsState.sendFloodAdvert()
+            busy: tab.settingsState.advertBusy
+            onTapped: tab.settingsState.sendFloodAdvert()
         }
         SettingsListItem {
             objectName: "advertIntervalsRow"
@@ -50,7 +43,7 @@ ScrollView {
             iconName: "timer"
             title: Strings.advert_intervals
             subtitle: Strings.set_auto_advert_intervals
-            onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
+            onTapped: tab.settingsState.openAdvertIntervals()
         }
         SettingsListItem {
             objectName: "positionRow"
@@ -59,9 +52,7 @@ ScrollView {
             iconName: "location_on"
             title: Strings.position
             subtitle: Strings.set_repeater_position_on_the_map
-            onTapped: settingsState.openScreen("ChangePositionScreen", {
-                "notice": Strings.the_position_you_configure_here_will_be_broadcast_publicly_across_the_mesh
-            })
+            onTapped: tab.settingsState.openPosition()
         }
         SettingsListItem {
             objectName: "syncClockRow"
@@ -69,8 +60,8 @@ ScrollView {
             iconName: "schedule"
             title: Strings.sync_clock
             subtitle: Strings.updates_the_repeater_clock
-            busy: settingsState.syncClockBusy
-            onTapped: settingsState.syncClock()
+            busy: tab.settingsState.syncClockBusy
+            onTapped: tab.settingsState.syncClock()
         }
         SettingsListItem {
             objectName: "accessControlRow"
@@ -79,7 +70,7 @@ ScrollView {
             iconName: "group"
             title: Strings.access_control
             subtitle: Strings.add_or_remove_users
-            onTapped: settingsState.openAccessControl()
+            onTapped: tab.settingsState.openAccessControl()
         }
         SettingsListItem {
             objectName: "adminPasswordRow"
@@ -88,9 +79,7 @@ ScrollView {
             iconName: "admin_panel_settings"
             title: Strings.admin_password
             subtitle: Strings.set_remote_management_password
-            onTapped: settingsState.openScreen("ChangeAdminPasswordScreen", {
-                "explanation": Strings.the_admin_password_allows_full_remote_management_from_anywhere_on_the_mesh
-            })
+            onTapped: tab.settingsState.openAdminPassword()
         }
         SettingsListItem {
             objectName: "guestPasswordRow"
@@ -99,9 +88,7 @@ ScrollView {
             iconName: "password"
             title: Strings.guest_password
             subtitle: Strings.set_repeater_status_password
-            onTapped: settingsState.openScreen("ChangeGuestPasswordScreen", {
-                "explanation": Strings.the_guest_password_allows_viewing_the_repeater_status_from_anywhere_on_the_mesh
-            })
+            onTapped: tab.settingsState.openGuestPassword()
         }
         SettingsListItem {
             objectName: "identityKeyRow"
@@ -110,7 +97,7 @@ ScrollView {
             iconName: "key"
             title: Strings.change_identity_key
             subtitle: Strings.allows_choosing_a_new_prefix
-            onTapped: settingsState.openScreen("ChangeIdentityKeyScreen")
+            onTapped: tab.settingsState.openIdentityKey()
         }
         SettingsListItem {
             objectName: "manageRegionsRow"
@@ -119,7 +106,7 @@ ScrollView {
             iconName: "public"
             title: Strings.manage_regions
             subtitle: Strings.configure_regions_to_repeat
-            onTapped: settingsState.openScreen("RepeaterManageRegionsScreen")
+            onTapped: tab.settingsState.openManageRegions()
         }
         SettingsListItem {
             objectName: "neighboursRow"
@@ -128,8 +115,8 @@ ScrollView {
             iconName: "hub"
             title: Strings.neighbours
             subtitle: Strings.view_zero_hop_neighbours
-            busy: settingsState.neighboursBusy
-            onTapped: settingsState.openNeighbours()
+            busy: tab.settingsState.neighboursBusy
+            onTapped: tab.settingsState.openNeighbours()
         }
         SettingsListItem {
             objectName: "networkSettingsRow"
@@ -138,7 +125,7 @@ ScrollView {
             iconName: "lan"
             title: Strings.network_settings
             subtitle: Strings.configure_mesh_network
-            onTapped: settingsState.openScreen("NetworkSettingsScreen")
+            onTapped: tab.settingsState.openNetworkSettings()
         }
         SettingsListItem {
             objectName: "repeatSettingsRow"
@@ -147,14 +134,14 @@ ScrollView {
             iconName: "repeat"
             title: Strings.repeat_settings
             subtitle: Strings.turn_repeat_mode_on_or_off
-            onTapped: settingsState.openScreen("RepeatSettingsScreen")
+            onTapped: tab.settingsState.openRepeatSettings()
         }
         SettingsListItem {
             Layout.fillWidth: true
             iconName: "sensors"
             title: Strings.telemetry
             subtitle: Strings.fetch_and_view_telemetry
-            onTapped: settingsState.openTelemetry()
+            onTapped: tab.settingsState.openTelemetry()
         }
         SettingsListItem {
             objectName: "rebootRow"
@@ -162,8 +149,8 @@ ScrollView {
             iconName: "restart_alt"
             title: Strings.reboot
             subtitle: Strings.reboot_the_repeater
-            busy: settingsState.rebootBusy
-            onTapped: settingsState.reboot()
+            busy: tab.settingsState.rebootBusy
+            onTapped: tab.settingsState.reboot()
         }
         SettingsListItem {
             objectName: "versionRow"
@@ -171,8 +158,8 @@ ScrollView {
             iconName: "info"
             title: Strings.version
             subtitle: Strings.get_repeter_firmware_version
-            busy: settingsState.versionBusy
-            onTapped: settingsState.getFirmwareVersion()
+            busy: tab.settingsState.versionBusy
+            onTapped: tab.settingsState.getFirmwareVersion()
         }
     }
 }

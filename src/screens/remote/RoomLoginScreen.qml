@@ -1,13 +1,9 @@
 import QtQuick
 import Trellune
 
-// Logging in to a room server. Argument: `contact` (the stored row).
+// Logging in to a room server.
 LoginPage {
-    id: screen
+    required property RoomLoginScreenState screenState
 
-    property var contact
-
-    loginState: LoginScreenState {}
-
-    Component.onCompleted: loginState.open("room", contact, {})
+    loginState: screenState
 }

@@ -5,29 +5,22 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Trellune
 
-// A room server for its administrator, opening on Settings. Arguments:
-// `publicKey` (hex) and `firmwareLevel` when the login reply had one.
+// A room server for its administrator, opening on Settings. Each tab shows
+// the state the screen's state made for it.
 Page {
     id: screen
 
-    property string publicKey
-    property var firmwareLevel
+    required property RoomManagementScreenState screenState
 
-    title: managementState.title
-
-    RoomManagementScreenState {
-        id: managementState
-    }
-
-    Component.onCompleted: managementState.open(publicKey, firmwareLevel)
+    title: screenState.title
 
     header: RemoteAppBar {
-        title: managementState.title
-        subtitle: managementState.subtitle
-        onBack: managementState.goBack()
+        title: screen.screenState.title
+        subtitle: screen.screenState.subtitle
+        onBack: screen.screenState.goBack()
 
         ManagementMenuButton {
-            screenState: managementState
+            screenState: screen.screenState
         }
     }
 
@@ -39,29 +32,28 @@ Page {
 
         StackLayout {
             anchors.fill: parent
-            currentIndex: managementState.currentTab
+            currentIndex: screen.screenState.currentTab
 
-            RoomStatusTab {
-                publicKeyHex: screen.publicKey
+            StatusTabView {
+                tabState: screen.screenState.statusTab
             }
             CommandLineWidget {
-                publicKeyHex: screen.publicKey
+                publicKeyHex: screen.screenState.publicKeyHex
                 contactType: 3
-                controller: managementState.controller
+                controller: screen.screenState.controller
             }
             RoomSettingsTab {
-                publicKeyHex: screen.publicKey
-                firmwareLevel: screen.firmwareLevel
+                settingsState: screen.screenState.settingsTab
             }
         }
     }
 
     footer: TabBar {
         objectName: "managementTabs"
-        currentIndex: managementState.currentTab
+        currentIndex: screen.screenState.currentTab
 
         Repeater {
-            model: managementState.tabs
+            model: screen.screenState.tabs
 
             TabButton {
                 required property int index
@@ -70,7 +62,7 @@ Page {
                 text: modelData
                 Accessible.name: modelData
                 Accessible.onPressAction: clicked()
-                onClicked: managementState.currentTab = index
+                onClicked: screen.screenState.currentTab = index
             }
         }
     }

@@ -7,16 +7,9 @@ import Trellune
 ScrollView {
     id: tab
 
-    property string publicKeyHex
-    property var firmwareLevel
+    required property RoomSettingsTabState settingsState
 
     contentWidth: availableWidth
-
-    RoomSettingsTabState {
-        id: settingsState
-    }
-
-    Component.onCompleted: settingsState.open(publicKeyHex, firmwareLevel)
 
     ColumnLayout {
         width: tab.availableWidth
@@ -24,7 +17,7 @@ ScrollView {
 
         NodeSettingsForm {
             Layout.fillWidth: true
-            tabState: settingsState
+            tabState: tab.settingsState
         }
         SettingsListItem {
             objectName: "advertRow"
@@ -32,8 +25,8 @@ ScrollView {
             iconName: "campaign"
             title: Strings.advert
             subtitle: Strings.room_will_send_a_flood_advert
-            busy: settingsState.advertBusy
-            onTapped: settingsState.sendFloodAdvert()
+            busy: tab.settingsState.advertBusy
+            onTapped: tab.settingsState.sendFloodAdvert()
         }
         SettingsListItem {
             objectName: "advertIntervalsRow"
@@ -42,7 +35,7 @@ ScrollView {
             iconName: "timer"
             title: Strings.advert_intervals
             subtitle: Strings.set_auto_advert_intervals
-            onTapped: settingsState.openScreen("ChangeAdvertIntervalsScreen")
+            onTapped: tab.settingsState.openAdvertIntervals()
         }
         SettingsListItem {
             objectName: "positionRow"
@@ -51,9 +44,7 @@ ScrollView {
             iconName: "location_on"
             title: Strings.position
             subtitle: Strings.set_room_position_on_the_map
-            onTapped: settingsState.openScreen("ChangePositionScreen", {
-                "notice": Strings.the_position_you_configure_here_will_be_broadcast_publicly_across_the_mesh
-            })
+            onTapped: tab.settingsState.openPosition()
         }
         SettingsListItem {
             objectName: "syncClockRow"
@@ -61,8 +52,8 @@ ScrollView {
             iconName: "schedule"
             title: Strings.sync_clock
             subtitle: Strings.updates_the_room_clock
-            busy: settingsState.syncClockBusy
-            onTapped: settingsState.syncClock()
+            busy: tab.settingsState.syncClockBusy
+            onTapped: tab.settingsState.syncClock()
         }
         SettingsListItem {
             objectName: "accessControlRow"
@@ -71,7 +62,7 @@ ScrollView {
             iconName: "group"
             title: Strings.access_control
             subtitle: Strings.add_or_remove_users
-            onTapped: settingsState.openAccessControl()
+            onTapped: tab.settingsState.openAccessControl()
         }
         SettingsListItem {
             objectName: "adminPasswordRow"
@@ -80,9 +71,7 @@ ScrollView {
             iconName: "admin_panel_settings"
             title: Strings.admin_password
             subtitle: Strings.set_remote_management_password
-            onTapped: settingsState.openScreen("ChangeAdminPasswordScreen", {
-                "explanation": Strings.the_admin_password_allows_full_remote_management_from_anywhere_on_the_mesh
-            })
+            onTapped: tab.settingsState.openAdminPassword()
         }
         SettingsListItem {
             objectName: "guestPasswordRow"
@@ -91,9 +80,7 @@ ScrollView {
             iconName: "password"
             title: Strings.guest_password
             subtitle: Strings.set_room_access_password
-            onTapped: settingsState.openScreen("ChangeGuestPasswordScreen", {
-                "explanation": settingsState.guestPasswordExplanation
-            })
+            onTapped: tab.settingsState.openGuestPassword()
         }
         SettingsListItem {
             objectName: "readOnlySettingsRow"
@@ -102,14 +89,14 @@ ScrollView {
             iconName: "edit_off"
             title: Strings.read_only_settings
             subtitle: Strings.turn_read_only_mode_on_or_off
-            onTapped: settingsState.openScreen("RoomServerReadOnlySettingsScreen")
+            onTapped: tab.settingsState.openReadOnlySettings()
         }
         SettingsListItem {
             Layout.fillWidth: true
             iconName: "sensors"
             title: Strings.telemetry
             subtitle: Strings.fetch_and_view_telemetry
-            onTapped: settingsState.openTelemetry()
+            onTapped: tab.settingsState.openTelemetry()
         }
         SettingsListItem {
             objectName: "rebootRow"
@@ -117,8 +104,8 @@ ScrollView {
             iconName: "restart_alt"
             title: Strings.reboot
             subtitle: Strings.reboot_the_room_server
-            busy: settingsState.rebootBusy
-            onTapped: settingsState.reboot()
+            busy: tab.settingsState.rebootBusy
+            onTapped: tab.settingsState.reboot()
         }
         SettingsListItem {
             objectName: "versionRow"
@@ -126,8 +113,8 @@ ScrollView {
             iconName: "info"
             title: Strings.version
             subtitle: Strings.get_room_server_firmware_version
-            busy: settingsState.versionBusy
-            onTapped: settingsState.getFirmwareVersion()
+            busy: tab.settingsState.versionBusy
+            onTapped: tab.settingsState.getFirmwareVersion()
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/remote/guest_login_policy.h"
+#include "screens/remote/repeater_management_screen_state.h"
 #include "utils/call.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
@@ -17,7 +18,6 @@
 #include "utils/navigator.h"
 #include "utils/path_util.h"
 #include "utils/result_dropped.h"
-#include "utils/route.h"
 
 using namespace std::chrono_literals;
 
@@ -25,30 +25,18 @@ namespace {
 constexpr std::chrono::milliseconds kPolicyMessageDuration = 15s;
 } // namespace
 
-LoginScreenState::LoginScreenState(QObject *parent) : QObject(parent) {
+LoginScreenState::LoginScreenState(Opening opening, QObject *parent)
+    : ScreenState(parent), _room(opening.room), _completion(opening.completion),
+      _description(std::move(opening.description)), _hint(std::move(opening.hint)) {
     connect(&_watch, &NodeContactWatch::changed, this, &LoginScreenState::contactChanged);
+    const Contact &given = opening.contact;
+    const std::optional<QString> saved = _room ? given.roomPassword : given.repeaterAdminPassword;
+    _password = saved.value_or(QString());
+    _rememberPassword = !_password.isEmpty();
+    if (!given.publicKey.isEmpty()) _watch.start(given.publicKey, given);
 }
 
 LoginScreenState::~LoginScreenState() = default;
-
-void LoginScreenState::open(const QString &kind, const QVariant &contact, const QVariantMap &options) {
-    _screenId = Navigator::instance().topId();
-    _room = kind == QLatin1String("room");
-    if (!_room) {
-        _completion = options.value(QStringLiteral("completion")).toBool();
-        if (options.contains(QStringLiteral("description"))) {
-            _description = options.value(QStringLiteral("description")).toString();
-        }
-        if (options.contains(QStringLiteral("hint"))) _hint = options.value(QStringLiteral("hint")).toString();
-    }
-    const Contact given = contact.value<Contact>();
-    const std::optional<QString> saved = _room ? given.roomPassword : given.repeaterAdminPassword;
-    setPassword(saved.value_or(QString()));
-    setRememberPassword(!_password.isEmpty());
-    _watch.start(given.publicKey, given);
-    Q_EMIT openedChanged();
-    Q_EMIT contactChanged();
-}
 
 QByteArray LoginScreenState::publicKey() const { return contact() ? contact()->publicKey : QByteArray(); }
 
@@ -104,16 +92,10 @@ void LoginScreenState::setRememberPassword(bool remember) {
     Q_EMIT rememberPasswordChanged();
 }
 
-void LoginScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void LoginScreenState::login() {
-    if (_busy || !contact()) return;
+    if (isBusy() || !contact()) return;
     setBusy(true);
-    _tasks.start(runLogin());
+    start(runLogin());
 }
 
 OwnedTask<void> LoginScreenState::runLogin() {
@@ -156,19 +138,15 @@ OwnedTask<void> LoginScreenState::runLogin() {
         co_return;
     }
     if (_room) {
-        if (_completion) {
-            Navigator::instance().close(_screenId, true);
-            co_return;
-        }
-        Navigator::instance().close(_screenId);
-        ContactMessagesScreen::open(node.publicKey, {.roomLoginResponse = *reply});
+        // Through the conversation's own way in, which dismisses the room's notifications first.
+        closeThenOpen([key = node.publicKey, response = *reply] {
+            ContactMessagesScreen::open(key, {.roomLoginResponse = response});
+        });
         co_return;
     }
-    QVariantMap arguments{{QStringLiteral("publicKey"), HexUtil::bytesToHex(node.publicKey)},
-                          {QStringLiteral("isAdmin"), reply->isAdmin == 1}};
-    if (reply->clockAtLogin) arguments.insert(QStringLiteral("clockAtLogin"), qint64(*reply->clockAtLogin));
-    if (reply->firmwareVerLevel) arguments.insert(QStringLiteral("firmwareLevel"), int(*reply->firmwareVerLevel));
-    closeThenOpen(Route::screen(QStringLiteral("RepeaterManagementScreen"), arguments));
+    openManagement(reply->isAdmin == 1,
+                   reply->clockAtLogin ? std::optional<int64_t>(*reply->clockAtLogin) : std::nullopt,
+                   reply->firmwareVerLevel ? std::optional<int>(*reply->firmwareVerLevel) : std::nullopt);
 }
 
 OwnedTask<void> LoginScreenState::showLoginFailure(std::exception_ptr failure, QString password) {
@@ -189,31 +167,35 @@ OwnedTask<void> LoginScreenState::showLoginFailure(std::exception_ptr failure, Q
     co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_login()); });
 }
 
-// Closes the login screen, then opens what follows it; with a completion the
-// screen closes with true and its opener goes on.
-void LoginScreenState::closeThenOpen(const Route &next) {
-    Navigator &navigator = Navigator::instance();
+void LoginScreenState::closeThenOpen(std::function<void()> openNext) {
     if (_completion) {
-        navigator.close(_screenId, true);
+        close(true);
         return;
     }
-    navigator.close(_screenId);
-    navigator.open(next, Navigator::Push::UnlessOnTop);
+    close();
+    openNext();
+}
+
+void LoginScreenState::openManagement(bool admin, std::optional<int64_t> clockAtLogin,
+                                      std::optional<int> firmwareLevel) {
+    closeThenOpen([args = RepeaterManagementScreenState::Args{.publicKey = publicKey(),
+                                                              .isAdmin = admin,
+                                                              .clockAtLogin = clockAtLogin,
+                                                              .firmwareLevel = firmwareLevel}] {
+        Navigator::instance().open<RepeaterManagementScreenState>(args, Navigator::Push::UnlessOnTop);
+    });
 }
 
 void LoginScreenState::useExistingSession() {
-    if (_busy || _room || !contact()) return;
-    QVariantMap arguments{{QStringLiteral("publicKey"), HexUtil::bytesToHex(contact()->publicKey)},
-                          {QStringLiteral("isAdmin"), contact()->remoteManagementIsAdmin.value_or(false)}};
-    if (contact()->remoteManagementLastFirmwareVerLevel) {
-        arguments.insert(QStringLiteral("firmwareLevel"), int(*contact()->remoteManagementLastFirmwareVerLevel));
-    }
-    closeThenOpen(Route::screen(QStringLiteral("RepeaterManagementScreen"), arguments));
+    if (isBusy() || _room || !contact()) return;
+    const std::optional<int64_t> level = contact()->remoteManagementLastFirmwareVerLevel;
+    openManagement(contact()->remoteManagementIsAdmin.value_or(false), std::nullopt,
+                   level ? std::optional<int>(int(*level)) : std::nullopt);
 }
 
 void LoginScreenState::loginDirect() {
     if (!contact()) return;
-    _tasks.start([this, node = *contact()]() -> OwnedTask<void> {
+    tasks().start([this, node = *contact()]() -> OwnedTask<void> {
         co_await call([&] { return RequestManager::setDirectContactPath(node); });
         login();
     });
@@ -221,7 +203,7 @@ void LoginScreenState::loginDirect() {
 
 void LoginScreenState::loginFlood() {
     if (!contact()) return;
-    _tasks.start([this, key = contact()->publicKey]() -> OwnedTask<void> {
+    tasks().start([this, key = contact()->publicKey]() -> OwnedTask<void> {
         co_await call([&] { return RequestManager::resetContactPath(key, false); });
         login();
     });
@@ -235,7 +217,7 @@ void LoginScreenState::openSetPath() {
 }
 
 void LoginScreenState::resetPath() {
-    _tasks.start([key = publicKey()]() -> OwnedTask<void> {
+    tasks().start([key = publicKey()]() -> OwnedTask<void> {
         co_await call([&] { return RequestManager::resetContactPath(key); });
     });
 }
@@ -244,5 +226,3 @@ void LoginScreenState::viewMessagesOffline() {
     ContactMessagesScreen::open(publicKey(), {.infoBannerText = R::strings().sending_disabled_when_viewing_offline(),
                                               .showMessageComposer = false});
 }
-
-void LoginScreenState::goBack() { Navigator::instance().goBack(); }

@@ -9,28 +9,21 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 namespace {
 constexpr int kCommandLineTxtType = 1;
 } // namespace
 
-ManagementScreenState::ManagementScreenState(int firstTab, QObject *parent) : QObject(parent), _currentTab(firstTab) {
+ManagementScreenState::ManagementScreenState(int firstTab, QByteArray publicKey, bool admin,
+                                             std::optional<int> firmwareLevel, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(publicKey)), _admin(admin), _firmwareLevel(firmwareLevel),
+      _currentTab(firstTab) {
     connect(&_watch, &NodeContactWatch::changed, this, &ManagementScreenState::contactChanged);
+    if (!_publicKey.isEmpty()) _watch.start(_publicKey);
 }
 
 ManagementScreenState::~ManagementScreenState() = default;
-
-void ManagementScreenState::start(const QString &publicKeyHex, bool admin, std::optional<int> firmwareLevel) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    _admin = admin;
-    _firmwareLevel = firmwareLevel;
-    _watch.start(_publicKey);
-    Q_EMIT openedChanged();
-    Q_EMIT currentTabChanged();
-    Q_EMIT menuChanged();
-}
 
 QString ManagementScreenState::subtitle() const {
     return contact() ? ContactUtil::getDisplayName(*contact()) : QString();
@@ -63,9 +56,9 @@ void ManagementScreenState::triggerMenu(const QString &action) { runMenuAction(a
 
 void ManagementScreenState::runMenuAction(const QString &action) {
     if (action == QLatin1String("deleteCommandHistory")) {
-        _tasks.start(deleteCommandHistory());
+        start(deleteCommandHistory());
     } else if (action == QLatin1String("resetPath")) {
-        _tasks.start([key = _publicKey]() -> OwnedTask<void> {
+        tasks().start([key = _publicKey]() -> OwnedTask<void> {
             co_await call([&] { return RequestManager::resetContactPath(key); });
         });
     }
@@ -102,5 +95,3 @@ OwnedTask<void> ManagementScreenState::deleteCommandHistory() {
     }
     co_await call([&] { return DialogUtil::showSuccessMessage(strings.command_history_deleted()); });
 }
-
-void ManagementScreenState::goBack() { Navigator::instance().goBack(); }

@@ -2,7 +2,7 @@
 
 #include "screens/remote/command_line_controller.h"
 #include "screens/remote/node_contact_watch.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,17 +17,17 @@
 // What the repeater and room server management screens share: the node's
 // row for the subtitle, the selected tab, the app bar's menu of the selected
 // tab (entries {"action", "text", "checkable", "checked"}), the command
-// line's controller and the deletion of the command history.
-class ManagementScreenState : public QObject {
+// line's controller and the deletion of the command history. Each tab's
+// state is made and owned by the screen's state, for its node and role.
+class ManagementScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The base of the remote-management states")
-    Q_PROPERTY(QString title READ title NOTIFY openedChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
-    Q_PROPERTY(QString publicKeyHex READ publicKeyHex NOTIFY openedChanged)
-    Q_PROPERTY(bool admin READ isAdmin NOTIFY openedChanged)
-    Q_PROPERTY(QVariant firmwareLevel READ firmwareLevel NOTIFY openedChanged)
-    Q_PROPERTY(QStringList tabs READ tabs NOTIFY openedChanged)
+    Q_PROPERTY(QString publicKeyHex READ publicKeyHex CONSTANT)
+    Q_PROPERTY(bool admin READ isAdmin CONSTANT)
+    Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY menuChanged)
     // The menu button's name for a screen reader: its entries' texts.
@@ -40,14 +40,13 @@ public:
     ~ManagementScreenState() override;
 
     Q_INVOKABLE void triggerMenu(const QString &action);
-    Q_INVOKABLE void goBack();
 
     virtual QString title() const = 0;
     QString subtitle() const;
     QString publicKeyHex() const;
     const QByteArray &publicKey() const { return _publicKey; }
     bool isAdmin() const { return _admin; }
-    QVariant firmwareLevel() const { return _firmwareLevel ? QVariant(*_firmwareLevel) : QVariant(); }
+    std::optional<int> firmwareLevel() const { return _firmwareLevel; }
     virtual QStringList tabs() const = 0;
     int currentTab() const { return _currentTab; }
     void setCurrentTab(int tab);
@@ -57,31 +56,26 @@ public:
     virtual QString bannerKind() const { return QString(); }
     CommandLineController *controller() { return &_controller; }
     const std::optional<Contact> &contact() const { return _watch.contact(); }
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
-    void openedChanged();
     void contactChanged();
     void currentTabChanged();
     void menuChanged();
 
 protected:
-    explicit ManagementScreenState(int firstTab, QObject *parent);
+    ManagementScreenState(int firstTab, QByteArray publicKey, bool admin, std::optional<int> firmwareLevel,
+                          QObject *parent);
 
-    void start(const QString &publicKeyHex, bool admin, std::optional<int> firmwareLevel);
     virtual void runMenuAction(const QString &action);
     static QVariantMap menuEntry(const QString &action, const QString &text, std::optional<bool> checked = {});
-
-    TaskOwner &tasks() { return _tasks; }
 
 private:
     OwnedTask<void> deleteCommandHistory();
 
-    QByteArray _publicKey;
-    bool _admin = true;
-    std::optional<int> _firmwareLevel;
+    const QByteArray _publicKey;
+    const bool _admin;
+    const std::optional<int> _firmwareLevel;
     int _currentTab;
     CommandLineController _controller;
     NodeContactWatch _watch{NodeContactWatch::Mode::Store};
-    TaskOwner _tasks;
 };

@@ -9,9 +9,13 @@
 #include "objects/radio_settings_reply.h"
 #include "r.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
+#include "screens/remote/access_control_screen.h"
+#include "screens/remote/change_admin_password_screen.h"
+#include "screens/remote/change_advert_intervals_screen.h"
+#include "screens/remote/change_guest_password_screen.h"
+#include "screens/remote/change_position_screen.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/radio_preset_check.h"
-#include "screens/remote/remote_screen_arguments.h"
 #include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/decimal_util.h"
@@ -33,18 +37,16 @@ const QList<double> &NodeSettingsTabState::offeredBandwidths() {
     return bandwidths;
 }
 
-NodeSettingsTabState::NodeSettingsTabState(Texts texts, QObject *parent) : QObject(parent), _texts(std::move(texts)) {}
-
-NodeSettingsTabState::~NodeSettingsTabState() = default;
-
-void NodeSettingsTabState::start(const QString &publicKeyHex, const QVariant &firmwareLevel) {
-    _screenId = Navigator::instance().topId();
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    if (const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel)) _firmwareLevel = int(*level);
+NodeSettingsTabState::NodeSettingsTabState(Texts texts, const NavigatedState &screen, QByteArray publicKey,
+                                           std::optional<int> firmwareLevel, QObject *parent)
+    : QObject(parent), _texts(std::move(texts)), _screen(screen), _publicKey(std::move(publicKey)),
+      _firmwareLevel(firmwareLevel) {
+    if (_publicKey.isEmpty()) return;
     _watch.start(_publicKey, std::nullopt,
                  [this](const std::optional<Contact> &row) { setName(row ? row->advName : QString()); });
-    Q_EMIT openedChanged();
 }
+
+NodeSettingsTabState::~NodeSettingsTabState() = default;
 
 void NodeSettingsTabState::setName(const QString &name) {
     if (name == _name) return;
@@ -275,7 +277,7 @@ OwnedTask<void> NodeSettingsTabState::confirmReboot() {
         // The node went down without answering: the session is gone. The
         // management screen holding this tab closes with what was opened above it.
         const QString loggedOut = _texts.loggedOut;
-        Navigator::instance().closeWithScreensAbove(_screenId);
+        Navigator::instance().closeWithScreensAbove(_screen.screenId());
         co_await call([&] { return DialogUtil::showInfoMessage(loggedOut); });
     });
 }
@@ -292,10 +294,25 @@ void NodeSettingsTabState::copyPublicKey() {
         [text = publicKeyHex()]() -> OwnedTask<void> { co_await call([&] { return ClipboardUtil::copy(text); }); });
 }
 
-void NodeSettingsTabState::openScreen(const QString &name, const QVariantMap &arguments) {
-    QVariantMap all = arguments;
-    all.insert(QStringLiteral("publicKey"), publicKeyHex());
-    Navigator::instance().open(name, all);
+void NodeSettingsTabState::openAdvertIntervals() {
+    Navigator::instance().open<ChangeAdvertIntervalsScreen>({.publicKey = _publicKey});
+}
+
+void NodeSettingsTabState::openPosition() {
+    Navigator::instance().open<ChangePositionScreen>(
+        {.publicKey = _publicKey,
+         .notice = R::strings().the_position_you_configure_here_will_be_broadcast_publicly_across_the_mesh()});
+}
+
+void NodeSettingsTabState::openAdminPassword() {
+    Navigator::instance().open<ChangeAdminPasswordScreen>(
+        {.publicKey = _publicKey,
+         .explanation = R::strings().the_admin_password_allows_full_remote_management_from_anywhere_on_the_mesh()});
+}
+
+void NodeSettingsTabState::openGuestPassword() {
+    Navigator::instance().open<ChangeGuestPasswordScreen>(
+        {.publicKey = _publicKey, .explanation = _texts.guestPasswordExplanation});
 }
 
 void NodeSettingsTabState::openAccessControl() {
@@ -304,7 +321,7 @@ void NodeSettingsTabState::openAccessControl() {
         _tasks.start(showRefusal(refusal->message, refusal->title));
         return;
     }
-    openScreen(QStringLiteral("AccessControlScreen"));
+    Navigator::instance().open<AccessControlScreen>({.publicKey = _publicKey});
 }
 
 void NodeSettingsTabState::openTelemetry() {

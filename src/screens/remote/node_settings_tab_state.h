@@ -1,14 +1,13 @@
 #pragma once
 
 #include "screens/remote/node_contact_watch.h"
+#include "utils/navigated_state.h"
 #include "utils/task_owner.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -18,12 +17,14 @@
 // settings (with a preset), advert, clock, reboot and version, one command
 // per tap, nothing sent when the tab opens. Each action has its own busy
 // flag. The name field is filled once from the
-// stored row when the tab starts; later renames do not reach it.
+// stored row when the tab starts; later renames do not reach it. Made by its
+// management screen's state; the rows whose screens are not built yet show
+// only once they exist.
 class NodeSettingsTabState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The base of the remote-management states")
-    Q_PROPERTY(QString publicKeyHex READ publicKeyHex NOTIFY openedChanged)
+    QML_UNCREATABLE("Made by its management screen's state.")
+    Q_PROPERTY(QString publicKeyHex READ publicKeyHex CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString frequency READ frequency WRITE setFrequency NOTIFY radioChanged)
     // Index into bandwidthChoices, -1 when none or a value the choice cannot show.
@@ -59,9 +60,12 @@ public:
     Q_INVOKABLE void reboot();
     Q_INVOKABLE void getFirmwareVersion();
     Q_INVOKABLE void copyPublicKey();
-    // Pushes a sub-screen by name for this node, with `arguments` added.
-    Q_INVOKABLE void openScreen(const QString &name, const QVariantMap &arguments = {});
+    // The sub-screens of this node.
+    Q_INVOKABLE void openAdvertIntervals();
+    Q_INVOKABLE void openPosition();
     Q_INVOKABLE void openAccessControl();
+    Q_INVOKABLE void openAdminPassword();
+    Q_INVOKABLE void openGuestPassword();
     Q_INVOKABLE void openTelemetry();
 
     QString publicKeyHex() const { return QString::fromLatin1(_publicKey.toHex()); }
@@ -90,7 +94,6 @@ public:
     bool isIdle() const { return _tasks.runningTasks() == 0; }
 
 Q_SIGNALS:
-    void openedChanged();
     void nameChanged();
     void radioChanged();
     void busyChanged();
@@ -101,11 +104,14 @@ protected:
         QString rebootTitle;
         QString loggedOut;
         QString accessControlNotSupported;
+        // Shown above the guest password field.
+        QString guestPasswordExplanation;
     };
 
-    NodeSettingsTabState(Texts texts, QObject *parent);
+    // `screen`: the management screen holding the tab, which a reboot closes.
+    NodeSettingsTabState(Texts texts, const NavigatedState &screen, QByteArray publicKey,
+                         std::optional<int> firmwareLevel, QObject *parent);
 
-    void start(const QString &publicKeyHex, const QVariant &firmwareLevel);
     std::optional<int> firmwareLevel() const { return _firmwareLevel; }
     const QByteArray &publicKey() const { return _publicKey; }
     TaskOwner &tasks() { return _tasks; }
@@ -122,10 +128,10 @@ private:
     OwnedTask<void> pickPreset();
     OwnedTask<void> confirmReboot();
 
-    Texts _texts;
-    QByteArray _publicKey;
-    std::optional<int> _firmwareLevel;
-    quint64 _screenId = 0;
+    const Texts _texts;
+    const NavigatedState &_screen;
+    const QByteArray _publicKey;
+    const std::optional<int> _firmwareLevel;
     QString _name;
     QString _frequency;
     std::optional<double> _bandwidth;

@@ -5,19 +5,16 @@
 #include "r.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/level_gate.h"
-#include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/repeater_neighbours_map_screen.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
-RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QObject *parent) : QObject(parent) {}
-
-void RepeaterGuestToolsTabState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
-    _publicKey = QByteArray::fromHex(publicKeyHex.toLatin1());
-    if (const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel)) _level = int(*level);
-}
+RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QByteArray publicKey, std::optional<int> firmwareLevel,
+                                                       QObject *parent)
+    : QObject(parent), _publicKey(std::move(publicKey)), _level(firmwareLevel) {}
 
 void RepeaterGuestToolsTabState::openOwnerInfo() {
     if (const auto refusal = LevelGate::refusal(
@@ -84,13 +81,12 @@ OwnedTask<void> RepeaterGuestToolsTabState::getNeighboursPaginated() {
             });
             co_return;
         }
-        Navigator::instance().open(QStringLiteral("RepeaterNeighboursMapScreen"),
-                                   {{QStringLiteral("publicKey"), QString::fromLatin1(key.toHex())},
-                                    {QStringLiteral("neighbours"),
-                                     RemoteScreenArguments::neighbours(RemoteScreenArguments::neighbourInfos(reply))},
-                                    {QStringLiteral("isGuest"), true},
-                                    {QStringLiteral("isPaginated"), true},
-                                    {QStringLiteral("totalNeighbours"), int(reply.totalCount)}});
+        Navigator::instance().open<RepeaterNeighboursMapScreen>(
+            {.publicKey = key,
+             .neighbours = RepeaterNeighboursMapScreen::neighboursOf(reply),
+             .isGuest = true,
+             .isPaginated = true,
+             .totalNeighbours = int(reply.totalCount)});
     } catch (const ResultDropped &) {
         throw;
     } catch (...) {

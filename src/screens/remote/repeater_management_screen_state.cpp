@@ -2,7 +2,6 @@
 
 #include "preferences.h"
 #include "r.h"
-#include "screens/remote/remote_screen_arguments.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "utils/call.h"
 #include "utils/navigator.h"
@@ -13,16 +12,22 @@ constexpr int kSecondTab = 1;
 constexpr int kSettingsTab = 2;
 } // namespace
 
-RepeaterManagementScreenState::RepeaterManagementScreenState(QObject *parent)
-    : ManagementScreenState(kStatusTab, parent) {}
+const ScreenRegistration &RepeaterManagementScreenState::registration =
+    ScreenRegistry::add<RepeaterManagementScreenState>("RepeaterManagementScreen");
 
-void RepeaterManagementScreenState::open(const QString &publicKeyHex, bool isAdmin, const QVariant &clockAtLogin,
-                                         const QVariant &firmwareLevel) {
-    if (const auto clock = RemoteScreenArguments::optionalNumber(clockAtLogin)) _clockAtLogin = qint64(*clock);
-    const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel);
-    start(publicKeyHex, isAdmin, level ? std::optional<int>(int(*level)) : std::nullopt);
-    _ownTasks.start(loadPreferences());
+RepeaterManagementScreenState::RepeaterManagementScreenState(Args args, QObject *parent)
+    : ManagementScreenState(kStatusTab, args.publicKey, args.isAdmin, args.firmwareLevel, parent),
+      _status(std::make_unique<RepeaterStatusTabState>(args.publicKey, args.clockAtLogin, this)),
+      _settings(args.isAdmin
+                    ? std::make_unique<RepeaterSettingsTabState>(*this, args.publicKey, args.firmwareLevel, this)
+                    : nullptr),
+      _guestTools(args.isAdmin
+                      ? nullptr
+                      : std::make_unique<RepeaterGuestToolsTabState>(args.publicKey, args.firmwareLevel, this)) {
+    start(loadPreferences());
 }
+
+RepeaterManagementScreenState::~RepeaterManagementScreenState() = default;
 
 OwnedTask<void> RepeaterManagementScreenState::loadPreferences() {
     _autoFetch = co_await call([] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().get(); });
@@ -64,9 +69,9 @@ QString RepeaterManagementScreenState::bannerKind() const {
 
 void RepeaterManagementScreenState::runMenuAction(const QString &action) {
     if (action == QLatin1String("autoFetchStatus")) {
-        _ownTasks.start(toggleAutoFetch());
+        start(toggleAutoFetch());
     } else if (action == QLatin1String("commandHelp")) {
-        _ownTasks.start(openCommandHelp());
+        start(openCommandHelp());
     } else {
         ManagementScreenState::runMenuAction(action);
     }

@@ -4,25 +4,40 @@
 #include "manager/connection_manager.h"
 #include "objects/neighbours_reply.h"
 #include "r.h"
+#include "screens/remote/change_identity_key_screen.h"
 #include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/level_gate.h"
-#include "screens/remote/remote_screen_arguments.h"
+#include "screens/remote/network_settings_screen.h"
+#include "screens/remote/repeat_settings_screen.h"
+#include "screens/remote/repeater_manage_regions_screen.h"
+#include "screens/remote/repeater_neighbours_map_screen.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 
-namespace {
-const char *const kNeighboursScreen = "RepeaterNeighboursMapScreen";
-} // namespace
+RepeaterSettingsTabState::RepeaterSettingsTabState(const NavigatedState &screen, QByteArray publicKey,
+                                                   std::optional<int> firmwareLevel, QObject *parent)
+    : NodeSettingsTabState(
+          {R::strings().repeater_clock_is_already_synced(), R::strings().confirm_repeater_reboot(),
+           R::strings().you_have_been_logged_out_from_this_repeater(),
+           R::strings().this_repeater_requires_a_firmware_update_to_enable_access_control(),
+           R::strings().the_guest_password_allows_viewing_the_repeater_status_from_anywhere_on_the_mesh()},
+          screen, std::move(publicKey), firmwareLevel, parent) {}
 
-RepeaterSettingsTabState::RepeaterSettingsTabState(QObject *parent)
-    : NodeSettingsTabState({R::strings().repeater_clock_is_already_synced(), R::strings().confirm_repeater_reboot(),
-                            R::strings().you_have_been_logged_out_from_this_repeater(),
-                            R::strings().this_repeater_requires_a_firmware_update_to_enable_access_control()},
-                           parent) {}
+void RepeaterSettingsTabState::openIdentityKey() {
+    Navigator::instance().open<ChangeIdentityKeyScreen>({.publicKey = publicKey()});
+}
 
-void RepeaterSettingsTabState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
-    start(publicKeyHex, firmwareLevel);
+void RepeaterSettingsTabState::openManageRegions() {
+    Navigator::instance().open<RepeaterManageRegionsScreen>({.publicKey = publicKey()});
+}
+
+void RepeaterSettingsTabState::openNetworkSettings() {
+    Navigator::instance().open<NetworkSettingsScreen>({.publicKey = publicKey()});
+}
+
+void RepeaterSettingsTabState::openRepeatSettings() {
+    Navigator::instance().open<RepeatSettingsScreen>({.publicKey = publicKey()});
 }
 
 void RepeaterSettingsTabState::openOwnerInfo() {
@@ -58,22 +73,18 @@ OwnedTask<void> RepeaterSettingsTabState::neighboursByCommand() {
             [&] { return DialogUtil::showInfoMessage(strings.the_neighbours_list_for_this_repeater_is_empty()); });
         co_return;
     }
-    Navigator::instance().open(QString::fromLatin1(kNeighboursScreen),
-                               {{QStringLiteral("publicKey"), publicKeyHex()},
-                                {QStringLiteral("neighbours"), RemoteScreenArguments::neighbours(reply.neighbours)},
-                                {QStringLiteral("isGuest"), false},
-                                {QStringLiteral("isPaginated"), false}});
+    Navigator::instance().open<RepeaterNeighboursMapScreen>(
+        {.publicKey = publicKey(), .neighbours = reply.neighbours, .isGuest = false, .isPaginated = false});
 }
 
 OwnedTask<void> RepeaterSettingsTabState::neighboursByRequest() {
     Connection &connection = ConnectionManager::connection();
     const QByteArray key = publicKey();
     const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
-    Navigator::instance().open(QString::fromLatin1(kNeighboursScreen),
-                               {{QStringLiteral("publicKey"), publicKeyHex()},
-                                {QStringLiteral("neighbours"),
-                                 RemoteScreenArguments::neighbours(RemoteScreenArguments::neighbourInfos(reply))},
-                                {QStringLiteral("isGuest"), false},
-                                {QStringLiteral("isPaginated"), true},
-                                {QStringLiteral("totalNeighbours"), int(reply.totalCount)}});
+    Navigator::instance().open<RepeaterNeighboursMapScreen>(
+        {.publicKey = key,
+         .neighbours = RepeaterNeighboursMapScreen::neighboursOf(reply),
+         .isGuest = false,
+         .isPaginated = true,
+         .totalNeighbours = int(reply.totalCount)});
 }

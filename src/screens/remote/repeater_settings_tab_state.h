@@ -9,14 +9,19 @@
 class RepeaterSettingsTabState : public NodeSettingsTabState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by its management screen's state.")
 public:
-    explicit RepeaterSettingsTabState(QObject *parent = nullptr);
+    // `firmwareLevel`: the login reply's level, none when it had no level byte.
+    RepeaterSettingsTabState(const NavigatedState &screen, QByteArray publicKey, std::optional<int> firmwareLevel,
+                             QObject *parent = nullptr);
 
-    // `firmwareLevel`: the login reply's level, or undefined.
-    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariant &firmwareLevel);
     Q_INVOKABLE void openOwnerInfo();
     // The binary request from level 1, else the "neighbors" command.
     Q_INVOKABLE void openNeighbours();
+    Q_INVOKABLE void openIdentityKey();
+    Q_INVOKABLE void openManageRegions();
+    Q_INVOKABLE void openNetworkSettings();
+    Q_INVOKABLE void openRepeatSettings();
 
 private:
     OwnedTask<void> neighboursByCommand();

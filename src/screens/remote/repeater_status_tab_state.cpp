@@ -7,12 +7,10 @@
 #include "utils/call.h"
 #include "utils/status_row_presenter.h"
 
-RepeaterStatusTabState::RepeaterStatusTabState(QObject *parent) : StatusTabState(parent) {}
-
-void RepeaterStatusTabState::open(const QString &publicKeyHex, const QVariant &clockAtLogin) {
-    if (clockAtLogin.isValid() && !clockAtLogin.isNull()) _clockAtLogin = clockAtLogin.toLongLong();
-    startWatching(QByteArray::fromHex(publicKeyHex.toLatin1()));
-    _ownTasks.start(readPreference());
+RepeaterStatusTabState::RepeaterStatusTabState(QByteArray publicKey, std::optional<int64_t> clockAtLogin,
+                                               QObject *parent)
+    : StatusTabState(std::move(publicKey), parent), _clockAtLogin(clockAtLogin) {
+    tasks().start(readPreference());
 }
 
 OwnedTask<void> RepeaterStatusTabState::readPreference() {

@@ -2,7 +2,6 @@
 
 #include "screens/remote/status_tab_state.h"
 
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -12,11 +11,12 @@
 class RepeaterStatusTabState : public StatusTabState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by its management screen's state.")
 public:
-    explicit RepeaterStatusTabState(QObject *parent = nullptr);
+    // `clockAtLogin`: Unix seconds, none on a resumed session.
+    RepeaterStatusTabState(QByteArray publicKey, std::optional<int64_t> clockAtLogin, QObject *parent = nullptr);
 
-    // `clockAtLogin`: Unix seconds, or undefined on a resumed session.
-    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariant &clockAtLogin);
+    std::optional<int64_t> clockAtLogin() const { return _clockAtLogin; }
 
 protected:
     QCoro::Task<QList<StatusRow>> requestRows(QByteArray publicKey) override;
@@ -30,7 +30,6 @@ protected:
 private:
     OwnedTask<void> readPreference();
 
-    std::optional<int64_t> _clockAtLogin;
+    const std::optional<int64_t> _clockAtLogin;
     bool _autoFetch = false;
-    TaskOwner _ownTasks;
 };

@@ -1,20 +1,20 @@
 #include "room_management_screen_state.h"
 
 #include "r.h"
-#include "screens/remote/remote_screen_arguments.h"
 
 namespace {
 constexpr int kCommandLineTab = 1;
 constexpr int kRoomSettingsTab = 2;
 } // namespace
 
-RoomManagementScreenState::RoomManagementScreenState(QObject *parent)
-    : ManagementScreenState(kRoomSettingsTab, parent) {}
+const ScreenRegistration &RoomManagementScreenState::registration = ScreenRegistry::add<RoomManagementScreenState>();
 
-void RoomManagementScreenState::open(const QString &publicKeyHex, const QVariant &firmwareLevel) {
-    const auto level = RemoteScreenArguments::optionalNumber(firmwareLevel);
-    start(publicKeyHex, true, level ? std::optional<int>(int(*level)) : std::nullopt);
-}
+RoomManagementScreenState::RoomManagementScreenState(Args args, QObject *parent)
+    : ManagementScreenState(kRoomSettingsTab, args.publicKey, true, args.firmwareLevel, parent),
+      _status(std::make_unique<RoomStatusTabState>(args.publicKey, this)),
+      _settings(std::make_unique<RoomSettingsTabState>(*this, args.publicKey, args.firmwareLevel, this)) {}
+
+RoomManagementScreenState::~RoomManagementScreenState() = default;
 
 QString RoomManagementScreenState::title() const { return R::strings().room_admin(); }
 

@@ -1,23 +1,39 @@
 #pragma once
 
 #include "screens/remote/management_screen_state.h"
+#include "screens/remote/room_settings_tab_state.h"
+#include "screens/remote/room_status_tab_state.h"
+#include "utils/room_management_screen.h"
+#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 // A room server for its administrator: Status, Command Line and Settings,
 // opening on Settings.
 class RoomManagementScreenState : public ManagementScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(RoomStatusTabState *statusTab READ statusTab CONSTANT)
+    Q_PROPERTY(RoomSettingsTabState *settingsTab READ settingsTab CONSTANT)
 public:
-    static constexpr const char *screenName = "RoomManagementScreen";
+    using Screen = RoomManagementScreen;
+    using Args = RoomManagementScreen::Args;
+    using Result = RoomManagementScreen::Result;
+    static const ScreenRegistration &registration;
 
-    explicit RoomManagementScreenState(QObject *parent = nullptr);
-
-    // `firmwareLevel` may be undefined: the login reply had none.
-    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariant &firmwareLevel);
+    explicit RoomManagementScreenState(Args args, QObject *parent = nullptr);
+    ~RoomManagementScreenState() override;
 
     QString title() const override;
     QStringList tabs() const override;
     QVariantList menuEntries() const override;
+    RoomStatusTabState *statusTab() const { return _status.get(); }
+    RoomSettingsTabState *settingsTab() const { return _settings.get(); }
+
+private:
+    const std::unique_ptr<RoomStatusTabState> _status;
+    const std::unique_ptr<RoomSettingsTabState> _settings;
 };

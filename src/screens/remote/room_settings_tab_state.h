@@ -8,13 +8,14 @@
 class RoomSettingsTabState : public NodeSettingsTabState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString guestPasswordExplanation READ guestPasswordExplanation CONSTANT)
+    QML_UNCREATABLE("Made by its management screen's state.")
 public:
-    explicit RoomSettingsTabState(QObject *parent = nullptr);
+    // `firmwareLevel`: the login reply's level, none when it had no level byte.
+    RoomSettingsTabState(const NavigatedState &screen, QByteArray publicKey, std::optional<int> firmwareLevel,
+                         QObject *parent = nullptr);
 
-    // `firmwareLevel`: the login reply's level, or undefined.
-    Q_INVOKABLE void open(const QString &publicKeyHex, const QVariant &firmwareLevel);
+    Q_INVOKABLE void openReadOnlySettings();
 
     // The three paragraphs the guest password screen explains a room's guest password with.
-    QString guestPasswordExplanation() const;
+    static QString guestPasswordExplanation();
 };

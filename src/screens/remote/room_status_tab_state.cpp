@@ -5,11 +5,8 @@
 #include "r.h"
 #include "utils/status_row_presenter.h"
 
-RoomStatusTabState::RoomStatusTabState(QObject *parent) : StatusTabState(parent) {}
-
-void RoomStatusTabState::open(const QString &publicKeyHex) {
-    startWatching(QByteArray::fromHex(publicKeyHex.toLatin1()));
-}
+RoomStatusTabState::RoomStatusTabState(QByteArray publicKey, QObject *parent)
+    : StatusTabState(std::move(publicKey), parent) {}
 
 QCoro::Task<QList<StatusRow>> RoomStatusTabState::requestRows(QByteArray publicKey) {
     Connection &connection = ConnectionManager::connection();

@@ -8,10 +8,9 @@
 class RoomStatusTabState : public StatusTabState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by its management screen's state.")
 public:
-    explicit RoomStatusTabState(QObject *parent = nullptr);
-
-    Q_INVOKABLE void open(const QString &publicKeyHex);
+    explicit RoomStatusTabState(QByteArray publicKey, QObject *parent = nullptr);
 
 protected:
     QCoro::Task<QList<StatusRow>> requestRows(QByteArray publicKey) override;

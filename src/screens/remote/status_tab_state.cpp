@@ -8,14 +8,12 @@
 
 #include <QVariantMap>
 
-StatusTabState::StatusTabState(QObject *parent) : QObject(parent) {}
+StatusTabState::StatusTabState(QByteArray publicKey, QObject *parent)
+    : QObject(parent), _publicKey(std::move(publicKey)) {
+    if (!_publicKey.isEmpty()) _watch.start(_publicKey);
+}
 
 StatusTabState::~StatusTabState() = default;
-
-void StatusTabState::startWatching(const QByteArray &publicKey) {
-    _publicKey = publicKey;
-    _watch.start(publicKey);
-}
 
 QString StatusTabState::form() const {
     if (_hasStatus) return QStringLiteral("rows");

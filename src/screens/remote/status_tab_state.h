@@ -15,11 +15,11 @@
 // What the repeater and room server status tabs share: the status request
 // with its three attempts, the last rows received (kept through failed
 // refreshes) and the form the tab shows: "spinner", "request",
-// "unavailable" or "rows".
+// "unavailable" or "rows". Made by its management screen's state.
 class StatusTabState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The base of the remote-management states")
+    QML_UNCREATABLE("Made by its management screen's state.")
     Q_PROPERTY(QString form READ form NOTIFY formChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY formChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -48,9 +48,10 @@ Q_SIGNALS:
     void rowsChanged();
 
 protected:
-    explicit StatusTabState(QObject *parent);
+    StatusTabState(QByteArray publicKey, QObject *parent);
 
-    void startWatching(const QByteArray &publicKey);
+    TaskOwner &tasks() { return _tasks; }
+
     // One status request; the rows of its answer.
     virtual QCoro::Task<QList<StatusRow>> requestRows(QByteArray publicKey) = 0;
     // Whether the tab, without a status, shows the unavailable form.
@@ -62,7 +63,7 @@ protected:
     virtual QString unavailableTitle() const = 0;
 
     bool _requested = false;
-    QByteArray _publicKey;
+    const QByteArray _publicKey;
 
 private:
     OwnedTask<void> runLoad();

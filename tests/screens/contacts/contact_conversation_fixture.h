@@ -106,7 +106,6 @@ protected:
             if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
                 database->setMessageDeliveredByAckCode(confirmed->ackCode);
         });
-        Navigator::instance().registerScreen(QStringLiteral("RoomManagementScreen"));
     }
 
     void TearDown() override {

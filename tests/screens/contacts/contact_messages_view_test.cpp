@@ -2,6 +2,7 @@
 // QML warning, shows what its state says, every control has a name, and
 // screenshots go to screenshots/contacts/.
 #include "contact_conversation_fixture.h"
+#include "screens/remote/access_control_screen.h"
 
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
@@ -217,7 +218,7 @@ TEST_F(ContactMessagesViewTest, ARoomGuestSeesTheBannerAndNoComposer) {
 // had no level byte, and refuses as not supported on a level too low.
 TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginReply) {
     // The row shows once its screen exists.
-    const testing_support::ScreenRegistrationScope accessControl(QStringLiteral("AccessControlScreen"));
+    const testing_support::StandInScreenScope<AccessControlScreen> accessControl;
     struct Case {
         const char *name;
         std::optional<uint8_t> level;
@@ -243,7 +244,8 @@ TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginRep
 
         QQuickView management;
         management.setResizeMode(QQuickView::SizeRootObjectToView);
-        management.setInitialProperties(navigator.pushed.back().arguments);
+        management.setInitialProperties(
+            {{QStringLiteral("screenState"), QVariant::fromValue(navigator.pushed.back().state)}});
         management.setSource(QUrl(QStringLiteral("qrc:/Trellune/RoomManagementScreen.qml")));
         ASSERT_EQ(management.status(), QQuickView::Ready) << warnings.text();
         management.resize(480, 720);

@@ -6,6 +6,7 @@
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/map/map_screen_state.h"
+#include "screens/remote/repeater_login_screen_state.h"
 #include "support/later_watch.h"
 
 #include <QGeoCoordinate>
@@ -71,8 +72,7 @@ class ContactScreenTest : public ContactFixture {
 protected:
     void SetUp() override {
         ContactFixture::SetUp();
-        for (const char *screen : {"RepeaterLoginScreen", "RoomLoginScreen", "SensorLoginScreen", "TracePathScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
+        Navigator::instance().registerScreen(QStringLiteral("TracePathScreen"));
     }
 
     // Opens the screen of the contact as its callers do; its state lives
@@ -232,12 +232,13 @@ TEST_F(ContactScreenTest, TelemetryOpensDirectlyOrAfterTheRepeaterLogin) {
     ContactScreenState &repeater = openScreen('\x22');
     repeater.openTelemetry();
     ASSERT_TRUE(runUntil([&] { return navigator.stack.back().name == QStringLiteral("RepeaterLoginScreen"); }));
-    const QVariantMap login = navigator.stack.back().arguments;
-    EXPECT_EQ(login.value(QStringLiteral("contact")).value<Contact>().publicKey, QByteArray(32, '\x22'));
-    EXPECT_TRUE(login.value(QStringLiteral("completion")).toBool());
-    EXPECT_EQ(login.value(QStringLiteral("description")).toString(),
-              QStringLiteral("Please log in to view repeater telemetry."));
-    EXPECT_EQ(login.value(QStringLiteral("hint")).toString(),
+    const auto *login = navigator.top<RepeaterLoginScreenState>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(login->contact());
+    EXPECT_EQ(login->contact()->publicKey, QByteArray(32, '\x22'));
+    EXPECT_TRUE(login->hasCompletion());
+    EXPECT_EQ(login->description(), QStringLiteral("Please log in to view repeater telemetry."));
+    EXPECT_EQ(login->hint(),
               QStringLiteral("Admins have access to all telemetry, guests have access to basic telemetry."));
     // Leaving the login without logging in opens nothing.
     navigator.closeTop();

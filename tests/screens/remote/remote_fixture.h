@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 #include "utils/navigator.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,12 +71,12 @@ protected:
         testing_support::await(database->waitUntilReady());
         storeNode();
         installRemoteHandlers();
-        for (const char *screen : {"RepeaterManagementScreen", "RoomManagementScreen", "RepeaterNeighboursMapScreen",
-                                   "AccessControlScreen", "RepeaterLoginScreen", "RoomLoginScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 
     void TearDown() override {
+        // The states of the open screens go before the store they watch.
+        closeAllScreens();
+        testing_support::processEvents();
         Navigator::instance().setHost(nullptr);
         testing_support::processEvents();
         database.reset();
@@ -85,6 +87,26 @@ protected:
     }
 
     virtual int nodeType() const { return 2; }
+
+    // Closes every open screen; their states go at once.
+    void closeAllScreens() {
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Whether `object`, a closed screen's state or a part of one, is gone
+    // before the time-out: the host deletes a closed screen's state on a
+    // later turn of the event loop.
+    template <typename T>
+    static bool gone(const QPointer<T> &object, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        return testing_support::runUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            timeout);
+    }
 
     void storeNode(int outPathLen = 0xFF) {
         ContactResponse contact;

@@ -1,10 +1,17 @@
 #include "remote_fixture.h"
 
 #include "constants.h"
+#include "notifications/freedesktop_notification_service.h"
+#include "notifications/notification_manager.h"
+#include "packets/contact_message_recv_response.h"
 #include "preferences.h"
-#include "screens/remote/login_screen_state.h"
+#include "screens/remote/repeater_login_screen_state.h"
+#include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/room_login_screen_state.h"
+#include "support/fake_notification_server.h"
 #include "support/later_watch.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 using testing_support::await;
@@ -14,12 +21,19 @@ namespace {
 
 class LoginTest : public RemoteTest {
 protected:
-    // Opens the login screen as the navigator would, on top of the stack.
-    LoginScreenState &openLogin(const QString &kind = QStringLiteral("repeater"), QVariantMap options = {}) {
-        Navigator::instance().open(kind == QLatin1String("room") ? QStringLiteral("RoomLoginScreen")
-                                                                 : QStringLiteral("RepeaterLoginScreen"));
-        state = std::make_unique<LoginScreenState>();
-        state->open(kind, QVariant::fromValue(storedNode()), options);
+    void TearDown() override {
+        NotificationManager::instance().setService(nullptr);
+        RemoteTest::TearDown();
+    }
+
+    // Opens the login screen of the stored node through the navigator, on top of the stack.
+    LoginScreenState &openLogin(const QString &kind = QStringLiteral("repeater")) {
+        if (kind == QLatin1String("room"))
+            Navigator::instance().open<RoomLoginScreenState>({.contact = storedNode()});
+        else
+            Navigator::instance().open<RepeaterLoginScreenState>({.contact = storedNode()});
+        state = navigator.top<LoginScreenState>();
+        EXPECT_TRUE(state);
         return *state;
     }
 
@@ -29,7 +43,27 @@ protected:
 
     QList<QByteArray> loginFrames() const { return radio.receivedFrames(26); }
 
-    std::unique_ptr<LoginScreenState> state;
+    // The management screen pushed last.
+    RepeaterManagementScreenState *management() const {
+        return qobject_cast<RepeaterManagementScreenState *>(navigator.pushed.back().state);
+    }
+
+    // A notification service on the session bus showing one message of the node.
+    void showNodeNotification() {
+        notifications = std::make_unique<FakeNotificationServer>();
+        ASSERT_TRUE(notifications->isRegistered()) << "needs a session bus (run under dbus-run-session)";
+        NotificationManager::instance().setService(
+            std::make_unique<FreedesktopNotificationService>(notifications->serviceName()));
+        await(setupLocalNotifications());
+        ContactMessageRecvResponse post;
+        post.text = QStringLiteral("welcome back");
+        await(NotificationManager::instance().showNotificationForRoomMessage(storedNode(), post));
+        ASSERT_EQ(notifications->open.size(), 1u);
+    }
+
+    // The screen closes itself; its state goes on a later turn.
+    QPointer<LoginScreenState> state;
+    std::unique_ptr<FakeNotificationServer> notifications;
 };
 
 TEST_F(LoginTest, GuestPolicyRefusesBeforeAnyFrame) {
@@ -74,7 +108,7 @@ TEST_F(LoginTest, GuestPolicyRefusesBeforeAnyFrame) {
             EXPECT_EQ(loginFrames()[0].mid(1, 32), nodeKey);
             EXPECT_EQ(QString::fromUtf8(loginFrames()[0].mid(33)), c.password);
         }
-        navigator.stack.clear();
+        closeAllScreens();
     }
 }
 
@@ -87,14 +121,14 @@ TEST_F(LoginTest, AnAdminReplyReplacesTheLoginByTheManagementScreenAndStoresTheS
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
     EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
                              [&](const auto &screen) { return screen.id == loginId; }));
-    const auto &management = navigator.pushed.back();
-    EXPECT_EQ(management.name, "RepeaterManagementScreen");
-    EXPECT_EQ(management.arguments.value("publicKey").toString(), QString::fromLatin1(nodeKey.toHex()));
-    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), true);
-    EXPECT_EQ(management.arguments.value("clockAtLogin").toLongLong(), 1700000000);
-    EXPECT_EQ(management.arguments.value("firmwareLevel").toInt(), 2);
-    // The password reaches no argument beyond the contact row.
-    EXPECT_FALSE(management.arguments.values().contains(QVariant(QStringLiteral("hunter2"))));
+    EXPECT_EQ(navigator.pushed.back().name, "RepeaterManagementScreen");
+    ASSERT_TRUE(management());
+    EXPECT_EQ(management()->publicKey(), nodeKey);
+    EXPECT_TRUE(management()->isAdmin());
+    EXPECT_EQ(management()->statusTab()->clockAtLogin(), 1700000000);
+    EXPECT_EQ(management()->firmwareLevel(), 2);
+    // The opening carries nothing a host would print or log: no password.
+    EXPECT_TRUE(navigator.pushed.back().arguments.isEmpty());
     const Contact stored = storedNode();
     EXPECT_EQ(stored.repeaterAdminPassword, QStringLiteral("hunter2"));
     EXPECT_EQ(stored.remoteManagementIsAdmin, true);
@@ -118,10 +152,10 @@ TEST_F(LoginTest, AGuestReplyWithoutOptionalFieldsClearsThePasswordAndTheResumab
     login.setRememberPassword(false);
     login.login();
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
-    const auto &management = navigator.pushed.back();
-    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), false);
-    EXPECT_FALSE(management.arguments.contains("clockAtLogin"));
-    EXPECT_FALSE(management.arguments.contains("firmwareLevel"));
+    ASSERT_TRUE(management());
+    EXPECT_FALSE(management()->isAdmin());
+    EXPECT_EQ(management()->statusTab()->clockAtLogin(), std::nullopt);
+    EXPECT_EQ(management()->firmwareLevel(), std::nullopt);
     const Contact stored = storedNode();
     EXPECT_EQ(stored.repeaterAdminPassword, std::nullopt);
     EXPECT_EQ(stored.remoteManagementIsAdmin, false);
@@ -168,7 +202,7 @@ TEST_F(LoginTest, FailuresKeepTheScreenAndNameTheCause) {
         EXPECT_EQ(navigator.pushed.size(), 1u);
         EXPECT_EQ(login.password(), c.password);
         installLoginHandler();
-        navigator.stack.clear();
+        closeAllScreens();
     }
 }
 
@@ -186,7 +220,8 @@ TEST_F(LoginTest, AScreenClosedWhileWaitingStoresOpensAndShowsNothing) {
     const auto listener =
         connection->on(Constants::pushCodes.loginSuccess, [&](const std::any &) { pushArrived = true; });
     const auto unsubscribe = qScopeGuard([&] { connection->off(Constants::pushCodes.loginSuccess, listener); });
-    state.reset();
+    navigator.closeTop();
+    ASSERT_TRUE(gone(state));
     // The push reaches the login's request before this later listener; a
     // login that went on would have written the password before the store
     // has run one more job.
@@ -198,26 +233,30 @@ TEST_F(LoginTest, AScreenClosedWhileWaitingStoresOpensAndShowsNothing) {
 }
 
 TEST_F(LoginTest, ACompletionClosesWithTrueAfterLoginOrResumedSession) {
-    const QVariantMap options{{"completion", true},
-                              {"description", "Please log in to view repeater telemetry."},
-                              {"hint", "Admins have access to all telemetry, guests have access to basic telemetry."}};
-    auto opened = Navigator::instance().open(QStringLiteral("RepeaterLoginScreen"));
-    state = std::make_unique<LoginScreenState>();
-    state->open(QStringLiteral("repeater"), QVariant::fromValue(storedNode()), options);
+    const auto withCompletion = [&] {
+        return Navigator::instance().open<RepeaterLoginScreenState>(
+            {.contact = storedNode(),
+             .completion = true,
+             .description = QStringLiteral("Please log in to view repeater telemetry."),
+             .hint = QStringLiteral("Admins have access to all telemetry, guests have access to basic telemetry.")});
+    };
+    auto opened = withCompletion();
+    state = navigator.top<LoginScreenState>();
+    ASSERT_TRUE(state);
     EXPECT_EQ(state->description(), "Please log in to view repeater telemetry.");
     EXPECT_EQ(state->hint(), "Admins have access to all telemetry, guests have access to basic telemetry.");
     state->login();
-    EXPECT_EQ(await(std::move(opened)), QVariant(true));
+    EXPECT_EQ(await(std::move(opened)), std::optional(true));
     EXPECT_EQ(navigator.pushed.size(), 1u);
 
     // "Resume Session" closes the same way without a frame.
     radio.clearReceivedFrames();
-    auto resumed = Navigator::instance().open(QStringLiteral("RepeaterLoginScreen"));
-    state = std::make_unique<LoginScreenState>();
-    state->open(QStringLiteral("repeater"), QVariant::fromValue(storedNode()), options);
+    auto resumed = withCompletion();
+    state = navigator.top<LoginScreenState>();
+    ASSERT_TRUE(state);
     ASSERT_TRUE(state->isResumeSessionAvailable());
     state->useExistingSession();
-    EXPECT_EQ(await(std::move(resumed)), QVariant(true));
+    EXPECT_EQ(await(std::move(resumed)), std::optional(true));
     EXPECT_TRUE(loginFrames().isEmpty());
 }
 
@@ -226,14 +265,17 @@ TEST_F(LoginTest, ResumeSessionOpensTheManagementScreenWithTheStoredSession) {
     LoginScreenState &login = openLogin();
     login.useExistingSession();
     ASSERT_EQ(navigator.pushed.size(), 2u);
-    const auto &management = navigator.pushed.back();
-    EXPECT_EQ(management.arguments.value("isAdmin").toBool(), false);
-    EXPECT_FALSE(management.arguments.contains("clockAtLogin"));
-    EXPECT_EQ(management.arguments.value("firmwareLevel").toInt(), 1);
+    ASSERT_TRUE(management());
+    EXPECT_FALSE(management()->isAdmin());
+    EXPECT_EQ(management()->statusTab()->clockAtLogin(), std::nullopt);
+    EXPECT_EQ(management()->firmwareLevel(), 1);
     EXPECT_TRUE(loginFrames().isEmpty());
 }
 
+// The conversation opens through its own way in: the room's notifications go
+// first, and the conversation is pushed once.
 TEST_F(LoginTest, ARoomLoginStoresTheRoomPasswordAndOpensTheConversationWithTheReply) {
+    ASSERT_NO_FATAL_FAILURE(showNodeNotification());
     LoginScreenState &login = openLogin(QStringLiteral("room"));
     EXPECT_EQ(login.title(), "Room Login");
     EXPECT_EQ(login.hint(), "Some public rooms may allow access with the password \"tamsy\".");
@@ -249,6 +291,22 @@ TEST_F(LoginTest, ARoomLoginStoresTheRoomPasswordAndOpensTheConversationWithTheR
     EXPECT_EQ(reply.aclPermissions, 3);
     EXPECT_EQ(storedNode().roomPassword, QStringLiteral("tamsy"));
     EXPECT_EQ(storedNode().repeaterAdminPassword, std::nullopt);
+    EXPECT_TRUE(runUntil([&] { return notifications->open.empty(); }));
+    EXPECT_EQ(navigator.pushed.size(), 2u);
+}
+
+TEST_F(LoginTest, ViewingMessagesOfflineOpensTheConversationWithoutComposerAndDismissesItsNotifications) {
+    ASSERT_NO_FATAL_FAILURE(showNodeNotification());
+    LoginScreenState &login = openLogin(QStringLiteral("room"));
+    login.viewMessagesOffline();
+    login.viewMessagesOffline();
+    ASSERT_EQ(navigator.pushed.size(), 2u);
+    const auto &conversation = navigator.pushed.back();
+    EXPECT_EQ(conversation.name, "ContactMessagesScreen");
+    EXPECT_EQ(conversation.path, "/contacts/" + QString::fromLatin1(nodeKey.toHex()) + "/messages");
+    EXPECT_FALSE(conversation.arguments.value("showMessageComposer").toBool());
+    EXPECT_EQ(conversation.arguments.value("infoBannerText").toString(), "Sending disabled when viewing offline.");
+    EXPECT_TRUE(runUntil([&] { return notifications->open.empty(); }));
 }
 
 TEST_F(LoginTest, TheScreenKeepsItsRowWhenTheContactIsDeleted) {

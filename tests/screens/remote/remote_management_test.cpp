@@ -13,7 +13,6 @@
 #include "support/later_watch.h"
 
 #include <QAbstractItemModelTester>
-#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -36,8 +35,8 @@ using ManagementTest = RemoteTest;
 
 // The help's tapped command goes into the command line; going back leaves it alone.
 TEST_F(ManagementTest, TheCommandChosenInTheHelpFillsTheCommandLine) {
-    RepeaterManagementScreenState admin;
-    admin.open(kNodeHex, true, qint64(1700000000), 2);
+    RepeaterManagementScreenState admin(
+        {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
     QStringList typed;
     admin.controller()->install([&typed](const QString &text) { typed << text; });
 
@@ -58,8 +57,8 @@ TEST_F(ManagementTest, TheCommandChosenInTheHelpFillsTheCommandLine) {
 }
 
 TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
-    RepeaterManagementScreenState admin;
-    admin.open(kNodeHex, true, qint64(1700000000), 2);
+    RepeaterManagementScreenState admin(
+        {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
     ASSERT_TRUE(runUntil([&] { return admin.isIdle() && !admin.subtitle().isEmpty(); }));
     EXPECT_EQ(admin.title(), "Repeater Admin");
     EXPECT_EQ(admin.subtitle(), "Hilltop");
@@ -73,8 +72,7 @@ TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
     admin.setCurrentTab(2);
     EXPECT_EQ(menuTexts(admin), QStringList{"Reset Path"});
 
-    RepeaterManagementScreenState guest;
-    guest.open(kNodeHex, false, QVariant(), QVariant());
+    RepeaterManagementScreenState guest({.publicKey = nodeKey, .isAdmin = false});
     EXPECT_EQ(guest.title(), "Repeater Status");
     EXPECT_EQ(guest.tabs(), (QStringList{"Status", "Guest Tools"}));
     EXPECT_EQ(guest.bannerText(), "You are logged in as a Guest");
@@ -84,8 +82,7 @@ TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
     guest.setCurrentTab(2);
     EXPECT_EQ(guest.currentTab(), 1);
 
-    RoomManagementScreenState room;
-    room.open(kNodeHex, QVariant());
+    RoomManagementScreenState room({.publicKey = nodeKey});
     EXPECT_EQ(room.title(), "Room Admin");
     EXPECT_EQ(room.currentTab(), 2);
     EXPECT_EQ(room.bannerKind(), "");
@@ -99,33 +96,28 @@ TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
 TEST_F(ManagementTest, AutoFetchSendsOneStatusRequestWhenTheTabStarts) {
     status = statusBytes();
     {
-        RepeaterStatusTabState quiet;
-        QSignalSpy preferenceRead(&quiet, &StatusTabState::formChanged);
-        quiet.open(kNodeHex, QVariant());
+        RepeaterStatusTabState quiet(nodeKey, std::nullopt);
         testing_support::LaterWatch node(database->watchContact(nodeKey));
         // The tab has read the preference and its node: a request would have started.
-        ASSERT_TRUE(runUntil([&] { return preferenceRead.count() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(runUntil([&] { return quiet.isIdle(); }, std::chrono::seconds(20)));
         ASSERT_TRUE(node.waitForAnyResult());
         EXPECT_FALSE(quiet.isLoading());
         EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
         EXPECT_EQ(quiet.form(), "request");
         EXPECT_EQ(quiet.emptyTitle(), "Repeater Status");
     }
-    RepeaterManagementScreenState screen;
-    screen.open(kNodeHex, true, QVariant(), 2);
+    RepeaterManagementScreenState screen({.publicKey = nodeKey, .isAdmin = true, .firmwareLevel = 2});
     ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
     screen.triggerMenu("autoFetchStatus");
     ASSERT_TRUE(runUntil([&] { return screen.isAutoFetch(); }));
-    RepeaterStatusTabState tab;
-    tab.open(kNodeHex, QVariant());
+    RepeaterStatusTabState tab(nodeKey, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle(); }));
     EXPECT_EQ(radio.receivedFrames(27).size(), 1);
     EXPECT_EQ(tab.statusRows().first().value, "58% / 3.70v");
 }
 
 TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
-    RepeaterStatusTabState tab;
-    tab.open(kNodeHex, qint64(1700000000));
+    RepeaterStatusTabState tab(nodeKey, 1700000000);
     status = statusBytes(QByteArray::fromHex("0000000009000000"));
     tab.load();
     tab.load();
@@ -147,8 +139,7 @@ TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
 }
 
 TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
-    RoomStatusTabState tab;
-    tab.open(kNodeHex);
+    RoomStatusTabState tab(nodeKey);
     // The tab has read its node: a request would have started.
     testing_support::LaterWatch node(database->watchContact(nodeKey));
     ASSERT_TRUE(node.waitForAnyResult());
@@ -173,20 +164,19 @@ TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
 
 TEST_F(ManagementTest, GuestToolsFollowTheFirmwareLevel) {
     struct Case {
-        QVariant level;
+        std::optional<int> level;
         const char *ownerInfoTitle;
         const char *neighboursTitle;
     };
     const Case cases[] = {
-        {QVariant(), "Firmware Update Required", "Firmware Update Required"},
+        {std::nullopt, "Firmware Update Required", "Firmware Update Required"},
         {1, "Not Supported", nullptr},
         {2, nullptr, nullptr},
     };
     // The binary answers time out here; a refusal comes before any request.
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.level.toString().toStdString());
-        RepeaterGuestToolsTabState tools;
-        tools.open(kNodeHex, c.level);
+        SCOPED_TRACE(c.level ? std::to_string(*c.level) : "no level");
+        RepeaterGuestToolsTabState tools(nodeKey, c.level);
         presenter.messageBars.clear();
         radio.clearReceivedFrames();
         tools.openOwnerInfo();
@@ -409,8 +399,7 @@ TEST_F(ConsoleTest, TheControllerReplacesTheInputAndHistoryDeletionKeepsOtherMes
     storeLine("clock", true, 2000);
     storeLine("12:00", false, 3000);
     ASSERT_TRUE(runUntil([&] { return lines().size() == 2; }));
-    RoomManagementScreenState room;
-    room.open(kNodeHex, 1);
+    RoomManagementScreenState room({.publicKey = nodeKey, .firmwareLevel = 1});
     presenter.confirmAnswers.push_back(true);
     room.setCurrentTab(1);
     room.triggerMenu("deleteCommandHistory");

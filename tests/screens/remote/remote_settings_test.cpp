@@ -1,12 +1,26 @@
 #include "remote_fixture.h"
 
 #include "api/response/v1/suggested_radio_setting.h"
+#include "screens/remote/access_control_screen.h"
+#include "screens/remote/change_admin_password_screen.h"
+#include "screens/remote/change_advert_intervals_screen.h"
+#include "screens/remote/change_guest_password_screen.h"
+#include "screens/remote/change_identity_key_screen.h"
 #include "screens/remote/change_owner_info_screen_state.h"
-#include "screens/remote/repeater_settings_tab_state.h"
-#include "screens/remote/room_settings_tab_state.h"
+#include "screens/remote/change_position_screen.h"
+#include "screens/remote/network_settings_screen.h"
+#include "screens/remote/repeat_settings_screen.h"
+#include "screens/remote/repeater_manage_regions_screen.h"
+#include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/repeater_neighbours_map_screen.h"
+#include "screens/remote/room_management_screen_state.h"
+#include "screens/remote/room_server_read_only_settings_screen.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "support/later_watch.h"
+#include "support/screen_registration.h"
 #include "utils/time_util.h"
+
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -18,15 +32,17 @@ const QString kSettingsNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f9
 class SettingsTest : public RemoteTest {
 protected:
     void TearDown() override {
-        tab.reset();
         TimeUtil::setClockForTesting({});
         RemoteTest::TearDown();
     }
 
-    RepeaterSettingsTabState &openTab(QVariant level = 2) {
-        Navigator::instance().open(QStringLiteral("RepeaterManagementScreen"));
-        tab = std::make_unique<RepeaterSettingsTabState>();
-        tab->open(kSettingsNodeHex, level);
+    // The settings tab of an administrator's management screen opened through the navigator.
+    RepeaterSettingsTabState &openTab(std::optional<int> level = 2) {
+        Navigator::instance().open<RepeaterManagementScreenState>(
+            {.publicKey = nodeKey, .isAdmin = true, .firmwareLevel = level});
+        auto *management = navigator.top<RepeaterManagementScreenState>();
+        EXPECT_TRUE(management);
+        tab = management->settingsTab();
         EXPECT_TRUE(runUntil([&] { return tab->name() == "Hilltop"; }));
         return *tab;
     }
@@ -45,7 +61,11 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<RepeaterSettingsTabState> tab;
+    // Owned by its management screen's state.
+    QPointer<RepeaterSettingsTabState> tab;
+    // The screens the rows open, not built yet.
+    testing_support::StandInScreenScope<RepeaterNeighboursMapScreen> neighboursMap;
+    testing_support::StandInScreenScope<AccessControlScreen> accessControl;
 };
 
 TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
@@ -185,7 +205,7 @@ TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
 
 TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
-    RepeaterSettingsTabState &state = openTab(QVariant());
+    RepeaterSettingsTabState &state = openTab(std::nullopt);
     reply("time 1700000000", "ERR: clock cannot go backwards");
     state.syncClock();
     ASSERT_TRUE(settle());
@@ -197,12 +217,16 @@ TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
     state.openNeighbours();
     ASSERT_TRUE(settle());
     ASSERT_EQ(navigator.stack.back().name, "RepeaterNeighboursMapScreen");
-    const QVariantList neighbours = navigator.stack.back().arguments.value("neighbours").toList();
+    const auto *map = testing_support::argsOnTop<RepeaterNeighboursMapScreen>(navigator);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->publicKey, nodeKey);
+    const QList<NeighbourInfo> &neighbours = map->neighbours;
     ASSERT_EQ(neighbours.size(), 2);
-    EXPECT_EQ(neighbours[0].toMap().value("heardSecondsAgo").toLongLong(), 120);
-    EXPECT_EQ(neighbours[0].toMap().value("snr").toDouble(), -6.0);
-    EXPECT_EQ(neighbours[1].toMap().value("advertTimestamp").toLongLong(), 1000000000);
-    EXPECT_FALSE(navigator.stack.back().arguments.value("isPaginated").toBool());
+    EXPECT_EQ(neighbours[0].heardSecondsAgo, 120);
+    EXPECT_EQ(neighbours[0].snr, -6.0);
+    EXPECT_EQ(neighbours[1].advertTimestamp, 1000000000);
+    EXPECT_FALSE(map->isPaginated);
+    EXPECT_FALSE(map->isGuest);
 
     reply("neighbors", "Unknown command");
     state.openNeighbours();
@@ -218,18 +242,18 @@ TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
 
 TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
     struct Case {
-        QVariant level;
+        std::optional<int> level;
         const char *ownerInfo;
         const char *accessControl;
     };
     const Case cases[] = {
-        {QVariant(), "Firmware Update Required", "Firmware Update Required"},
+        {std::nullopt, "Firmware Update Required", "Firmware Update Required"},
         {0, "Not Supported", "Not Supported"},
         {1, "Not Supported", nullptr},
         {2, nullptr, nullptr},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.level.toString().toStdString());
+        SCOPED_TRACE(c.level ? std::to_string(*c.level) : "no level");
         RepeaterSettingsTabState &state = openTab(c.level);
         const std::vector<std::tuple<std::function<void()>, const char *, const char *>> rows = {
             {[&] { state.openOwnerInfo(); }, c.ownerInfo, "ChangeOwnerInfoScreen"},
@@ -252,6 +276,74 @@ TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
     }
 }
 
+// A row whose screen is not built yet opens it for the tab's node, with the
+// texts of the node's kind, once the screen exists.
+TEST_F(SettingsTest, RowsOfScreensNotBuiltYetOpenThemForTheNode) {
+    using testing_support::StandInScreenScope;
+    const StandInScreenScope<ChangeAdvertIntervalsScreen> intervals;
+    const StandInScreenScope<ChangePositionScreen> position;
+    const StandInScreenScope<ChangeAdminPasswordScreen> adminPassword;
+    const StandInScreenScope<ChangeGuestPasswordScreen> guestPassword;
+    const StandInScreenScope<ChangeIdentityKeyScreen> identityKey;
+    const StandInScreenScope<RepeaterManageRegionsScreen> regions;
+    const StandInScreenScope<NetworkSettingsScreen> network;
+    const StandInScreenScope<RepeatSettingsScreen> repeat;
+    const StandInScreenScope<RoomServerReadOnlySettingsScreen> readOnly;
+    RepeaterSettingsTabState &repeater = openTab();
+    RoomManagementScreenState roomManagement({.publicKey = nodeKey});
+    RoomSettingsTabState &room = *roomManagement.settingsTab();
+
+    const auto keyOnTop = [&]<typename Screen>(const StandInScreenScope<Screen> &) {
+        const auto *args = testing_support::argsOnTop<Screen>(navigator);
+        return args ? args->publicKey : QByteArray();
+    };
+    const std::vector<std::tuple<std::function<void()>, const char *, std::function<QByteArray()>>> rows = {
+        {[&] { repeater.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen", [&] { return keyOnTop(intervals); }},
+        {[&] { room.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen", [&] { return keyOnTop(intervals); }},
+        {[&] { repeater.openIdentityKey(); }, "ChangeIdentityKeyScreen", [&] { return keyOnTop(identityKey); }},
+        {[&] { repeater.openManageRegions(); }, "RepeaterManageRegionsScreen", [&] { return keyOnTop(regions); }},
+        {[&] { repeater.openNetworkSettings(); }, "NetworkSettingsScreen", [&] { return keyOnTop(network); }},
+        {[&] { repeater.openRepeatSettings(); }, "RepeatSettingsScreen", [&] { return keyOnTop(repeat); }},
+        {[&] { room.openReadOnlySettings(); }, "RoomServerReadOnlySettingsScreen", [&] { return keyOnTop(readOnly); }},
+    };
+    for (const auto &[open, screen, key] : rows) {
+        SCOPED_TRACE(screen);
+        open();
+        ASSERT_EQ(navigator.stack.back().name, screen);
+        EXPECT_EQ(key(), nodeKey);
+        navigator.closeTop();
+    }
+
+    const QString publicPosition =
+        "The position you configure here will be broadcast publicly across the mesh when the node sends an advert. "
+        "Anyone that receives the advert could share the position with external parties, including to the internet.";
+    for (NodeSettingsTabState *tab : std::initializer_list<NodeSettingsTabState *>{&repeater, &room}) {
+        tab->openPosition();
+        const auto *opened = testing_support::argsOnTop<ChangePositionScreen>(navigator);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->publicKey, nodeKey);
+        EXPECT_EQ(opened->notice, publicPosition);
+        navigator.closeTop();
+        tab->openAdminPassword();
+        const auto *admin = testing_support::argsOnTop<ChangeAdminPasswordScreen>(navigator);
+        ASSERT_TRUE(admin);
+        EXPECT_EQ(admin->publicKey, nodeKey);
+        EXPECT_EQ(admin->explanation, "The admin password allows full remote management from anywhere on the mesh. "
+                                      "Please ensure you use a strong password to keep your node secure!");
+        navigator.closeTop();
+    }
+    repeater.openGuestPassword();
+    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
+    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->explanation,
+              "The guest password allows viewing the repeater status from anywhere on the mesh. You may leave it "
+              "empty if you wish to allow anyone to view it.");
+    navigator.closeTop();
+    room.openGuestPassword();
+    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
+    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->explanation,
+              RoomSettingsTabState::guestPasswordExplanation());
+}
+
 TEST_F(SettingsTest, ACancelledRebootSendsNothing) {
     RepeaterSettingsTabState &state = openTab();
     presenter.confirmAnswers.push_back(false);
@@ -269,10 +361,12 @@ TEST_F(SettingsTest, ACancelledRebootSendsNothing) {
 TEST_F(SettingsTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAboveIt) {
     RepeaterSettingsTabState &state = openTab();
     const quint64 management = navigator.stack.back().id;
-    Navigator::instance().open(QStringLiteral("AccessControlScreen"));
+    Navigator::instance().open<AccessControlScreen>({.publicKey = nodeKey});
+    ASSERT_EQ(navigator.stack.back().name, "AccessControlScreen");
     presenter.confirmAnswers.push_back(true);
     state.reboot();
-    ASSERT_TRUE(runUntil([&] { return state.isIdle(); }, std::chrono::seconds(10)));
+    // The tab goes with its screen.
+    ASSERT_TRUE(gone(tab, std::chrono::seconds(10)));
     EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
                              [&](const auto &screen) { return screen.id >= management; }));
     EXPECT_EQ(lastBar()->message, "You have been logged out from this repeater.");
@@ -280,8 +374,8 @@ TEST_F(SettingsTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAbov
 
 TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
-    RoomSettingsTabState room;
-    room.open(kSettingsNodeHex, 0);
+    RoomManagementScreenState management({.publicKey = nodeKey, .firmwareLevel = 0});
+    RoomSettingsTabState &room = *management.settingsTab();
     EXPECT_EQ(room.guestPasswordExplanation(),
               "The guest password allows logging in to the room server to send messages from anywhere on the mesh."
               "\n\nYou should use a strong password if you'd like to keep the room server private.\n\n"

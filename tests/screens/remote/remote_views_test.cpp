@@ -1,9 +1,12 @@
 #include "remote_fixture.h"
 
 #include "preferences.h"
+#include "screens/remote/change_guest_password_screen.h"
 #include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
+#include "screens/remote/repeater_login_screen_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/room_login_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "support/accessibility_walk.h"
@@ -40,10 +43,20 @@ protected:
     void TearDown() override {
         view.reset();
         processEvents();
+        states.clear();
         warnings.reset();
         RemoteTest::TearDown();
     }
 
+    // A screen's state made from its arguments, as the navigator makes it; it
+    // outlives the views shown with it.
+    template <typename State> State &make(typename State::Args args) {
+        states.push_back(std::make_unique<State>(std::move(args)));
+        return static_cast<State &>(*states.back());
+    }
+    void show(const QString &screen, QObject &state) {
+        show(screen, QVariantMap{{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
+    }
     void show(const QString &screen, const QVariantMap &arguments) {
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -98,13 +111,14 @@ protected:
     }
 
     std::unique_ptr<WarningCapture> warnings;
+    std::vector<std::unique_ptr<QObject>> states;
     std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(RemoteViewsTest, LoginScreens) {
     await(database->setRepeaterAdminPassword(nodeKey, QStringLiteral("secret")));
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
-    show(QStringLiteral("RepeaterLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
+    show(QStringLiteral("RepeaterLoginScreen"), make<RepeaterLoginScreenState>({.contact = storedNode()}));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("resumeSessionButton")); }, 20s));
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), "secret");
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
@@ -118,7 +132,7 @@ TEST_F(RemoteViewsTest, LoginScreens) {
     QMetaObject::invokeMethod(eye, "clicked");
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
     screenshot(QStringLiteral("repeater_login"));
-    show(QStringLiteral("RoomLoginScreen"), {{"contact", QVariant::fromValue(storedNode())}});
+    show(QStringLiteral("RoomLoginScreen"), make<RoomLoginScreenState>({.contact = storedNode()}));
     EXPECT_FALSE(item(QStringLiteral("resumeSessionButton"))->isVisible());
     screenshot(QStringLiteral("room_login"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -128,19 +142,18 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     await(Preferences::isRemoteManagementAutoFetchStatusEnabled().set(true));
     status = statusBytes(QByteArray::fromHex("0000000009000000"));
     storeConsoleLines();
-    show(QStringLiteral("RepeaterManagementScreen"),
-         {{"publicKey", kViewsNodeHex}, {"isAdmin", true}, {"clockAtLogin", qint64(1700000000)}, {"firmwareLevel", 2}});
+    auto &screenState = make<RepeaterManagementScreenState>(
+        {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
+    show(QStringLiteral("RepeaterManagementScreen"), screenState);
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("roleBanner")); }, 20s));
     screenshot(QStringLiteral("repeater_admin_status"));
     ASSERT_TRUE(item(QStringLiteral("managementTabs")));
-    auto *screenState = view->rootObject()->findChild<RepeaterManagementScreenState *>();
-    ASSERT_TRUE(screenState);
-    screenState->setCurrentTab(1);
+    screenState.setCurrentTab(1);
     EXPECT_TRUE(runUntil([&] { return !shown(QStringLiteral("roleBanner")); }, 20s));
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     screenshot(QStringLiteral("repeater_admin_command_line"));
-    screenState->setCurrentTab(2);
+    screenState.setCurrentTab(2);
     EXPECT_TRUE(runUntil(
         [&] {
             return shown(QStringLiteral("nameField")) &&
@@ -151,7 +164,8 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     ASSERT_TRUE(item(QStringLiteral("nameField")));
     EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
 
-    show(QStringLiteral("RepeaterManagementScreen"), {{"publicKey", kViewsNodeHex}, {"isAdmin", false}});
+    show(QStringLiteral("RepeaterManagementScreen"),
+         make<RepeaterManagementScreenState>({.publicKey = nodeKey, .isAdmin = false}));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("repeater_guest_status"));
     EXPECT_FALSE(item(QStringLiteral("nameField")));
@@ -159,24 +173,26 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
 }
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
-    // A row whose screen is not built yet is hidden; it shows once its screen is registered.
-    {
-        const testing_support::ScreenRegistrationScope missing(QStringLiteral("ChangeGuestPasswordScreen"), false);
-        show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
-        EXPECT_TRUE(
-            runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
-        ASSERT_TRUE(item(QStringLiteral("guestPasswordRow")));
-        EXPECT_FALSE(shown(QStringLiteral("guestPasswordRow")));
-    }
-    const testing_support::ScreenRegistrationScope guestPassword(QStringLiteral("ChangeGuestPasswordScreen"));
-    show(QStringLiteral("RoomManagementScreen"), {{"publicKey", kViewsNodeHex}, {"firmwareLevel", 1}});
+    // A row whose screen is not built yet is hidden; it shows once its screen
+    // exists and opens it for the node.
+    show(QStringLiteral("RoomManagementScreen"),
+         make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1}));
+    EXPECT_TRUE(
+        runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
+    ASSERT_TRUE(item(QStringLiteral("guestPasswordRow")));
+    EXPECT_FALSE(shown(QStringLiteral("guestPasswordRow")));
+
+    const testing_support::StandInScreenScope<ChangeGuestPasswordScreen> guestPassword;
+    auto &screenState = make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1});
+    show(QStringLiteral("RoomManagementScreen"), screenState);
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("nameField")); }, 20s));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("guestPasswordRow")); }, 20s));
     screenshot(QStringLiteral("room_admin_settings"));
+    QMetaObject::invokeMethod(item(QStringLiteral("guestPasswordRow")), "tapped");
+    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
+    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->publicKey, nodeKey);
     storeConsoleLines();
-    auto *screenState = view->rootObject()->findChild<RoomManagementScreenState *>();
-    ASSERT_TRUE(screenState);
-    screenState->setCurrentTab(1);
+    screenState.setCurrentTab(1);
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

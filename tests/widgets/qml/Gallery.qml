@@ -282,25 +282,11 @@ ApplicationWindow {
         ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
         ChannelIconAvatar { iconName: "tag" }
         RegionScopeField { width: 240; scope: "nz" }
-        // Remote management without a radio: nothing requested, every control shown.
-        RepeaterLoginScreen { width: 240; height: 200 }
-        RoomLoginScreen { width: 240; height: 200 }
-        LoginPage { width: 240; height: 200; loginState: LoginScreenState {} }
+        // Pieces of the remote-management screens without a radio.
         PasswordField { width: 200 }
         RememberPasswordRow { width: 200 }
         RemoteAppBar { width: 240; title: "Repeater Admin"; subtitle: "Hilltop" }
-        RepeaterManagementScreen { width: 240; height: 200; publicKey: "a1b2"; isAdmin: true }
-        RoomManagementScreen { width: 240; height: 200; publicKey: "a1b2" }
-        ManagementBanner { width: 200; screenState: RoomManagementScreenState {} }
-        ManagementMenuButton { screenState: RoomManagementScreenState {} }
-        RepeaterStatusTab { width: 200; height: 120; publicKeyHex: "a1b2" }
-        RoomStatusTab { width: 200; height: 120; publicKeyHex: "a1b2" }
-        StatusTabView { width: 200; height: 120; tabState: RoomStatusTabState {} }
-        RepeaterGuestToolsTab { width: 200; height: 120; publicKeyHex: "a1b2" }
         CommandLineWidget { width: 200; height: 120; publicKeyHex: "a1b2" }
-        RepeaterSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
-        RoomSettingsTab { width: 240; height: 200; publicKeyHex: "a1b2" }
-        NodeSettingsForm { width: 240; tabState: RoomSettingsTabState {} }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
         // The menus their elements build on first use, closed.
         CustomPopupMenuPopup {}

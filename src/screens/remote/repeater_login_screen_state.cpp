@@ -1,0 +1,11 @@
+#include "repeater_login_screen_state.h"
+
+const ScreenRegistration &RepeaterLoginScreenState::registration = ScreenRegistry::add<RepeaterLoginScreenState>();
+
+RepeaterLoginScreenState::RepeaterLoginScreenState(Args args, QObject *parent)
+    : LoginScreenState({.contact = std::move(args.contact),
+                        .room = false,
+                        .completion = args.completion,
+                        .description = std::move(args.description),
+                        .hint = std::move(args.hint)},
+                       parent) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// Turning a room server's read-only mode on or off. Not built yet: while no
+// state implements it, the settings row that opens it is hidden.
+struct RoomServerReadOnlySettingsScreen {
+    struct Args {
+        // The node's key.
+        QByteArray publicKey;
+    };
+    using Result = void;
+    static constexpr const char *name = "RoomServerReadOnlySettingsScreen";
+};
