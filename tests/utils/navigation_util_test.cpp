@@ -464,7 +464,7 @@ TEST_F(NavigationUtilTest, ASensorWithoutItsLoginScreenOpensNothing) {
     await(NavigationUtil::navigateToSensorAdmin(sensor));
     EXPECT_TRUE(host.pushed.empty());
     EXPECT_TRUE(presenter.messageBars.empty());
-    EXPECT_TRUE(log.contains(QStringLiteral("no screen implements SensorLoginScreen")))
+    EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements SensorLoginScreen")))
         << log.lines().join('\n').toStdString();
 }
 
