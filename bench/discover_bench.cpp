@@ -20,6 +20,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/preference_store.h"
 #include "screens/discover/discover_list_model.h"
+#include "screens/discover/discover_screen_state.h"
 #include "screens/discover/view_path_screen_state.h"
 #include "utils/hex_util.h"
 
@@ -219,8 +220,12 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         QQuickItem *list = nullptr;
+        // Made as the navigator makes it, within the opening; goes after the view.
+        std::unique_ptr<DiscoverScreenState> screenState;
         {
             const DrawnWatch withRows(view, [&] { return list && list->property("count").toInt() > 0; });
+            screenState = std::make_unique<DiscoverScreenState>(DiscoverScreenState::Args{});
+            view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
             view.setSource(QUrl(QStringLiteral("qrc:/Trellune/DiscoverScreen.qml")));
             list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("nodeList"));
             withRows.waitUntilDrawn();
@@ -239,6 +244,8 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
             worst = std::max(worst, probe.takeWorstMs());
         }
         view.setSource(QUrl());
+        view.setInitialProperties({});
+        screenState.reset();
         QCoreApplication::processEvents();
         closing = std::max(closing, probe.worstMs());
     }

@@ -14,6 +14,7 @@
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
+#include "utils/discover_screen.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
@@ -216,6 +217,6 @@ QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap p
         if (!channel) co_return;
         ChannelMessagesScreen::open(*channel);
     } else if (type == QLatin1String("discover")) {
-        navigator.open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::Always);
+        navigator.open<DiscoverScreen>({}, Navigator::Push::Always);
     }
 }

@@ -12,11 +12,13 @@
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
 #include "screens/main_screen/main_screen_state.h"
+#include "utils/add_contact_screen.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
+#include "utils/discover_screen.h"
 #include "utils/navigator.h"
 #include "utils/navigator_host.h"
 #include "utils/setup_screen.h"
@@ -33,13 +35,6 @@
 
 namespace main_command {
 namespace {
-
-// The screens the main screen and its tabs open by name; registered so that
-// opening one is printed.
-const char *const kScreens[] = {
-    "DiscoverScreen",
-    "AddContactScreen",
-};
 
 nlohmann::json jsonOf(const QVariant &value) {
     return nlohmann::json::parse(
@@ -149,14 +144,14 @@ int runMainCommand(const QStringList &args) {
     PrintingDialogPresenter presenter(true);
     DialogUtil::setPresenter(&presenter);
     main_command::PrintingNavigatorHost host;
-    for (const char *screen : main_command::kScreens)
-        Navigator::instance().registerScreen(QString::fromLatin1(screen));
-    // The declared screens they open, implemented by states that only keep
+    // The declared screens the main screen and its tabs open, implemented by states that only keep
     // their arguments: the host prints each opening as the application makes it.
     ScreenRegistry::add<StandInScreenState<SetupScreen>>();
     ScreenRegistry::add<StandInScreenState<ChannelMessagesScreen>>();
     ScreenRegistry::add<StandInScreenState<ContactScreen>>();
     ScreenRegistry::add<StandInScreenState<ContactMessagesScreen>>();
+    ScreenRegistry::add<StandInScreenState<DiscoverScreen>>();
+    ScreenRegistry::add<StandInScreenState<AddContactScreen>>();
     Navigator::instance().setHost(&host);
     NotificationManager::instance().setService(std::make_unique<main_command::PrintingNotificationService>());
 

@@ -58,14 +58,7 @@ QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::i
 // Only a tablet needs it, and a desktop is never one.
 void AppStartUpSteps::addOriginPressFilter() {}
 
-void AppStartUpSteps::registerScreens() {
-    for (const char *screen : {"DiscoverScreen", "AddContactScreen"}) {
-        NavigatorStack::registerScreen(QString::fromLatin1(screen),
-                                       QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-    }
-    NavigatorStack::registerScreen(QStringLiteral("QrCodeScannerScreen"),
-                                   QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
-}
+void AppStartUpSteps::registerScreens() {}
 
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
     registerScreens();

@@ -6,6 +6,7 @@
 #include "preferences.h"
 #include "preferences/int_preference.h"
 #include "r.h"
+#include "utils/add_contact_screen.h"
 #include "utils/async_mutex.h"
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
@@ -172,10 +173,7 @@ QCoro::Task<void> DialogUtil::showAddContactDialog(QString name, QByteArray publ
     };
     const auto outcome = co_await currentPresenter->showAddContactDialog(std::move(contact), std::move(add));
     if (outcome != DialogPresenter::AddContactOutcome::Edit) co_return;
-    const QVariantMap arguments{{QStringLiteral("name"), name},
-                                {QStringLiteral("type"), type},
-                                {QStringLiteral("publicKeyHex"), HexUtil::bytesToHex(publicKey)},
-                                {QStringLiteral("addAtOnce"), false}};
     // The dialog has closed; the screen runs on without it.
-    Navigator::instance().open(QStringLiteral("AddContactScreen"), arguments, Navigator::Push::Always);
+    Navigator::instance().open<AddContactScreen>({.name = name, .type = type, .publicKey = publicKey},
+                                                 Navigator::Push::Always);
 }

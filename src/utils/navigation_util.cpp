@@ -3,6 +3,7 @@
 #include "logging/app_logger.h"
 #include "preferences/string_preference.h"
 #include "r.h"
+#include "utils/add_contact_screen.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_screen.h"
@@ -78,12 +79,9 @@ bool navigateToCompanionSetupLink(const DeepLink::CompanionSetup &link) {
 }
 
 bool navigateToAdvertLink(const DeepLink::Advert &link) {
-    QVariantMap arguments;
-    if (link.name) arguments.insert(QStringLiteral("name"), *link.name);
-    arguments.insert(QStringLiteral("type"), link.type);
-    arguments.insert(QStringLiteral("publicKeyHex"), HexUtil::bytesToHex(link.publicKey));
-    arguments.insert(QStringLiteral("addAtOnce"), false);
-    Navigator::instance().open(QStringLiteral("AddContactScreen"), arguments, Navigator::Push::Always);
+    Navigator::instance().open<AddContactScreen>(
+        {.name = link.name.value_or(QString()), .type = link.type, .publicKey = link.publicKey},
+        Navigator::Push::Always);
     return true;
 }
 

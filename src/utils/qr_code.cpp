@@ -10,10 +10,3 @@ QrCode QrCode::fromBytes(const QByteArray &bytes) {
     if (!decoder.hasError()) code.rawValue = std::move(text);
     return code;
 }
-
-QVariantMap QrCode::toVariantMap() const {
-    QVariantMap map;
-    if (rawValue) map.insert(QStringLiteral("rawValue"), *rawValue);
-    map.insert(QStringLiteral("rawBytes"), rawBytes);
-    return map;
-}

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -15,9 +14,6 @@ struct QrCode {
 
     // The bytes as a code: the text is left out unless they are valid UTF-8.
     static QrCode fromBytes(const QByteArray &bytes);
-    // {"rawValue": text (left out without one), "rawBytes": bytes}: what the
-    // scanner screen closes with.
-    QVariantMap toVariantMap() const;
 
     bool operator==(const QrCode &) const = default;
 };

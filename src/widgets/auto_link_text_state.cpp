@@ -5,6 +5,7 @@
 #include "manager/database_manager.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
+#include "screens/discover/add_contact_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/map/map_screen_state.h"
 #include "utils/auto_link_matchers.h"
@@ -82,11 +83,8 @@ QVariantMap elementPiece(const AutoLinkSpan &span, int index) {
 void openChannel(const Channel &channel) { ChannelMessagesScreen::open(channel); }
 
 void openAddContact(const AutoLinkSpan &card, bool addAtOnce) {
-    Navigator::instance().open(QString::fromLatin1(AutoLinkTextState::addContactScreenName),
-                               {{QStringLiteral("name"), card.name},
-                                {QStringLiteral("type"), card.type},
-                                {QStringLiteral("publicKeyHex"), HexUtil::bytesToHex(card.publicKey)},
-                                {QStringLiteral("addAtOnce"), addAtOnce}});
+    Navigator::instance().open<AddContactScreenState>(
+        {.name = card.name, .type = card.type, .publicKey = card.publicKey, .addAtOnce = addAtOnce});
 }
 
 } // namespace

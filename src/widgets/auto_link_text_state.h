@@ -59,9 +59,6 @@ public:
     Q_INVOKABLE void openPositionInAppleMaps(int index);
     Q_INVOKABLE void openPositionInGoogleMaps(int index);
 
-    // The screens these open, by name.
-    static constexpr const char *addContactScreenName = "AddContactScreen";
-
 Q_SIGNALS:
     void changed();
 

@@ -19,6 +19,7 @@
 #include "support/test_support.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
+#include "utils/discover_screen.h"
 #include "utils/navigator.h"
 #include "utils/task_owner.h"
 
@@ -60,8 +61,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(_folder.isValid());
         PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
-        for (const char *screen : {"DiscoverScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
         startServer({QStringLiteral("actions"), QStringLiteral("body")});
     }
     void TearDown() override { NotificationManager::instance().setService(nullptr); }
@@ -98,6 +97,8 @@ protected:
     // The conversation's state is the interface's: a stand-in is opened.
     testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
     testing_support::StandInScreenScope<ContactMessagesScreen> contactConversation;
+    // So is the discover screen's.
+    testing_support::StandInScreenScope<DiscoverScreen> discover;
 
 private:
     QTemporaryDir _folder;

@@ -11,7 +11,9 @@
 #include "preferences/preference_store.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
+#include "utils/add_contact_screen.h"
 #include "utils/completer.h"
 #include "utils/contact_util.h"
 
@@ -310,7 +312,8 @@ TEST_F(DialogUtilTest, AddContactDialogAddsStaysOpenOnRefusalAndReportsFailures)
 }
 
 TEST_F(DialogUtilTest, AddContactEditOpensTheAddContactScreenPrefilledEvenOnTopOfItself) {
-    Navigator::instance().registerScreen(QStringLiteral("AddContactScreen"));
+    // The form's state is the interface's: a stand-in is opened.
+    const testing_support::StandInScreenScope<AddContactScreen> addContact;
     RecordingNavigatorHost host;
     RecordingDialogPresenter presenter;
     presenter.addContactScript =

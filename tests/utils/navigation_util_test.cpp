@@ -8,6 +8,7 @@
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
+#include "utils/add_contact_screen.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_screen.h"
@@ -54,7 +55,7 @@ const char kRadioSettings[] = R"("radio_settings":{"title":"EU","description":"N
 class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *screen : {"CompanionSetupScreen", "AddContactScreen", "HomeOfTheCaller"}) {
+        for (const char *screen : {"CompanionSetupScreen", "HomeOfTheCaller"}) {
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
@@ -105,6 +106,8 @@ protected:
     testing_support::StandInScreenScope<ChannelMessagesScreen> channelConversation;
     testing_support::StandInScreenScope<ContactScreen> contactScreen;
     testing_support::StandInScreenScope<ContactMessagesScreen> contactConversation;
+    // So is the add-contact form's.
+    testing_support::StandInScreenScope<AddContactScreen> addContact;
     LogCapture log;
     std::vector<AddedContact> addedContacts;
     QStringList openedUrls;

@@ -72,8 +72,6 @@ protected:
         TimeUtil::setClockForTesting([] { return kNow; });
         TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
         TimeUtil::setUse24HourFormatForTesting(true);
-        for (const char *screen : {"AddContactScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
         NavigationUtil::setUrlOpener([this](const QUrl &url) {
             openedUrls.append(url.toString());
             return true;

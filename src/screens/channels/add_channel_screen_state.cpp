@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "r.h"
+#include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "utils/call.h"
 #include "utils/channel_messages_screen.h"
 #include "utils/dialog_util.h"
@@ -75,28 +76,24 @@ void AddChannelScreenState::joinHashtagChannel() {
 
 void AddChannelScreenState::scanQrCode() {
     TaskOwner::application().start([]() -> OwnedTask<void> {
-        const QVariant scanned =
-            co_await call([] { return Navigator::instance().open(QString::fromLatin1(scannerScreenName)); });
-        co_await handleScannedCode(scanned);
+        std::optional<QrCode> scanned =
+            co_await call([] { return Navigator::instance().open<QrCodeScannerScreenState>({}); });
+        co_await handleScannedCode(std::move(scanned));
     });
 }
 
-OwnedTask<void> AddChannelScreenState::handleScannedCode(QVariant scanned) {
-    if (!scanned.isValid() || scanned.isNull()) co_return;
+OwnedTask<void> AddChannelScreenState::handleScannedCode(std::optional<QrCode> scanned) {
+    if (!scanned) co_return;
     const AppLocalizations &strings = R::strings();
     const QString title = strings.invalid_qr_code();
-    if (scanned.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap code = scanned.toMap();
-        const QVariant rawValue = code.value(QStringLiteral("rawValue"));
-        if (!rawValue.isValid() || rawValue.isNull()) {
-            const QString text = strings.there_is_no_data_available();
-            co_await call([&] { return DialogUtil::showErrorMessage(text, title); });
-            co_return;
-        }
-        const QString text = rawValue.toString();
-        // A text that is no URI at all is not looked at further.
-        if (isUri(text) && co_await call([&] { return NavigationUtil::navigateToDeepLink(text); })) co_return;
+    if (!scanned->rawValue) {
+        const QString text = strings.there_is_no_data_available();
+        co_await call([&] { return DialogUtil::showErrorMessage(text, title); });
+        co_return;
     }
+    const QString scannedText = *scanned->rawValue;
+    // A text that is no URI at all is not looked at further.
+    if (isUri(scannedText) && co_await call([&] { return NavigationUtil::navigateToDeepLink(scannedText); })) co_return;
     const QString text = strings.the_data_is_not_in_the_correct_format();
     co_await call([&] { return DialogUtil::showErrorMessage(text, title); });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/screen_state.h"
+#include "utils/qr_code.h"
 #include "utils/screen_registry.h"
 #include "utils/task_owner.h"
 
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // The ways to get a channel: each row opens the create-channel form with its
 // options, the last one reads a link from a QR code. What follows a created
@@ -21,8 +23,6 @@ public:
     using Result = void;
     static const ScreenRegistration &registration;
 
-    static constexpr const char *scannerScreenName = "QrCodeScannerScreen";
-
     explicit AddChannelScreenState(Args args, QObject *parent = nullptr);
 
     Q_INVOKABLE void createPrivateChannel();
@@ -32,7 +32,7 @@ public:
     // Opens the QR scanner and hands the scanned link on.
     Q_INVOKABLE void scanQrCode();
 
-    // What is done with the QR scanner's answer: a map with "rawValue"
-    // (left out when the code holds no text) and "rawBytes", or nothing.
-    static OwnedTask<void> handleScannedCode(QVariant scanned);
+    // What is done with the QR scanner's answer: the code read, or none
+    // when the user went back.
+    static OwnedTask<void> handleScannedCode(std::optional<QrCode> scanned);
 };

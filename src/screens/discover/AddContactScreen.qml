@@ -11,24 +11,9 @@ import Trellune
 Page {
     id: screen
 
-    property string name: ""
-    property var type: null
-    property string publicKeyHex: ""
-    // Adds once the first frame is shown (a tapped contact link).
-    property bool addAtOnce: false
-    readonly property alias screenState: screenState
+    required property AddContactScreenState screenState
 
     title: Strings.add_contact
-
-    AddContactScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: {
-        screenState.open(name, type, publicKeyHex);
-        if (addAtOnce)
-            screenState.addAfterFirstFrame();
-    }
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -44,7 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -54,10 +39,10 @@ Page {
                 objectName: "addButton"
                 iconName: "check"
                 text: Strings.add_contact
-                busy: screenState.busy
+                busy: screen.screenState.busy
                 onActivated: {
                     screen.forceActiveFocus();
-                    screenState.addContact();
+                    screen.screenState.addContact();
                 }
             }
         }
@@ -107,8 +92,8 @@ Page {
                         Layout.fillWidth: true
                         Accessible.name: Strings.contact_type
                         model: [Strings.chat, Strings.repeater, Strings.room_server, Strings.sensor]
-                        currentIndex: screenState.type - 1
-                        onActivated: index => screenState.type = index + 1
+                        currentIndex: screen.screenState.type - 1
+                        onActivated: index => screen.screenState.type = index + 1
                     }
                 }
                 TextField {
@@ -120,9 +105,9 @@ Page {
                     Layout.rightMargin: 16
                     placeholderText: Strings.name
                     Accessible.name: Strings.name
-                    text: screenState.name
+                    text: screen.screenState.name
                     inputMethodHints: Qt.ImhNoPredictiveText
-                    onTextEdited: screenState.name = text
+                    onTextEdited: screen.screenState.name = text
                     onAccepted: keyInput.forceActiveFocus()
                 }
                 TextField {
@@ -134,9 +119,9 @@ Page {
                     Layout.rightMargin: 16
                     placeholderText: Strings.public_key_hex
                     Accessible.name: Strings.public_key_hex
-                    text: screenState.publicKeyHex
+                    text: screen.screenState.publicKeyHex
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: screenState.publicKeyHex = text
+                    onTextEdited: screen.screenState.publicKeyHex = text
                     onAccepted: screen.forceActiveFocus()
                 }
                 Item {
@@ -147,14 +132,14 @@ Page {
                     Layout.fillWidth: true
                     iconName: "content_paste"
                     title: Strings.import_from_clipboard_link
-                    onTapped: screenState.importContact()
+                    onTapped: screen.screenState.importContact()
                 }
                 SettingsListItem {
                     objectName: "scanQrCode"
                     Layout.fillWidth: true
                     iconName: "photo_camera"
                     title: Strings.scan_qr_code
-                    onTapped: screenState.scanQrCode()
+                    onTapped: screen.screenState.scanQrCode()
                 }
             }
         }

@@ -11,22 +11,16 @@ import Trellune
 Page {
     id: screen
 
-    readonly property alias screenState: screenState
+    required property DiscoverScreenState screenState
 
     title: Strings.discover
     focus: true
-    Keys.onBackPressed: screenState.back()
-    Keys.onEscapePressed: screenState.back()
-
-    DiscoverScreenState {
-        id: screenState
-    }
+    Keys.onBackPressed: screen.screenState.back()
+    Keys.onEscapePressed: screen.screenState.back()
 
     CustomSearchBarController {
         id: searchController
     }
-
-    Component.onCompleted: screenState.open()
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -36,82 +30,82 @@ Page {
 
             ToolButton {
                 objectName: "backButton"
-                text: screenState.selecting ? Strings.cancel : Strings.back
+                text: screen.screenState.selecting ? Strings.cancel : Strings.back
                 Accessible.name: text
                 contentItem: Icon {
-                    name: screenState.selecting ? "close" : "arrow_back"
+                    name: screen.screenState.selecting ? "close" : "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.back()
+                onClicked: screen.screenState.back()
             }
             AppBarTitle {
                 Layout.fillWidth: true
-                title: screenState.selecting ? screenState.selectionTitle : Strings.discover
-                subtitle: screenState.selecting ? "" : Strings.recent_node_adverts
+                title: screen.screenState.selecting ? screen.screenState.selectionTitle : Strings.discover
+                subtitle: screen.screenState.selecting ? "" : Strings.recent_node_adverts
             }
             ToolButton {
                 objectName: "deleteSelectedButton"
-                visible: screenState.selecting
+                visible: screen.screenState.selecting
                 text: Strings.delete
                 Accessible.name: text
                 contentItem: Icon {
                     name: "delete"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.deleteSelected()
+                onClicked: screen.screenState.deleteSelected()
             }
             CustomPopupMenu {
                 objectName: "selectionMenu"
-                visible: screenState.selecting
+                visible: screen.screenState.selecting
                 iconColor: Theme.onAppBar
                 entries: [
                     TextMenuItem {
                         iconName: "select_all"
                         text: Strings.select_all
-                        action: () => screenState.selectAll()
+                        action: () => screen.screenState.selectAll()
                     },
                     TextMenuItem {
                         iconName: "deselect"
                         text: Strings.deselect_all
-                        action: () => screenState.deselectAll()
+                        action: () => screen.screenState.deselectAll()
                     },
                     TextMenuItem {
                         iconName: "download"
                         text: Strings.export_contacts
-                        action: () => screenState.exportSelected()
+                        action: () => screen.screenState.exportSelected()
                     }
                 ]
             }
             CustomPopupMenu {
                 objectName: "screenMenu"
-                visible: !screenState.selecting
+                visible: !screen.screenState.selecting
                 iconColor: Theme.onAppBar
                 entries: [
                     TextMenuItem {
                         iconName: "settings"
                         text: Strings.auto_add_settings
-                        shown: Screens.exists("ContactSettingsScreen")
-                        action: () => screenState.openAutoAddSettings()
+                        shown: screen.screenState.autoAddSettingsShown
+                        action: () => screen.screenState.openAutoAddSettings()
                     },
                     TextMenuItem {
-                        iconName: screenState.showAdded ? "check_box" : "check_box_outline_blank"
+                        iconName: screen.screenState.showAdded ? "check_box" : "check_box_outline_blank"
                         text: Strings.show_added_contacts
-                        action: () => screenState.toggleShowAdded()
+                        action: () => screen.screenState.toggleShowAdded()
                     },
                     TextMenuItem {
                         iconName: "upload"
                         text: Strings.import_json
-                        action: () => screenState.importJson()
+                        action: () => screen.screenState.importJson()
                     },
                     TextMenuItem {
                         iconName: "download"
                         text: Strings.export_json
-                        action: () => screenState.exportJson()
+                        action: () => screen.screenState.exportJson()
                     },
                     TextMenuItem {
                         iconName: "delete"
                         text: Strings.clear_discover_list
-                        action: () => screenState.clearList()
+                        action: () => screen.screenState.clearList()
                     }
                 ]
             }
@@ -122,7 +116,7 @@ Page {
     // keeps its camera while the list shows.
     StackLayout {
         anchors.fill: parent
-        currentIndex: screenState.view
+        currentIndex: screen.screenState.view
 
         AutoDismissKeyboard {
             implicitWidth: 0
@@ -137,11 +131,11 @@ Page {
                     Layout.fillWidth: true
                     Layout.margins: 8
                     controller: searchController
-                    label: screenState.searchHint
-                    onSearchChanged: text => screenState.setQuery(text)
+                    label: screen.screenState.searchHint
+                    onSearchChanged: text => screen.screenState.setQuery(text)
                     filterMenu: FilterPopupMenu {
                         objectName: "filterMenu"
-                        active: screenState.filterActive
+                        active: screen.screenState.filterActive
                         entries: [
                             FilterPopupMenuLabelItem {
                                 text: Strings.order
@@ -149,71 +143,71 @@ Page {
                             FilterPopupMenuRadioItem {
                                 label: Strings.heard_recently
                                 value: "heard-recently"
-                                groupValue: screenState.order
-                                action: () => screenState.setOrder("heard-recently")
+                                groupValue: screen.screenState.order
+                                action: () => screen.screenState.setOrder("heard-recently")
                             },
                             FilterPopupMenuRadioItem {
                                 label: Strings.least_hops
                                 value: "least-hops"
-                                groupValue: screenState.order
-                                action: () => screenState.setOrder("least-hops")
+                                groupValue: screen.screenState.order
+                                action: () => screen.screenState.setOrder("least-hops")
                             },
                             FilterPopupMenuRadioItem {
                                 label: Strings.most_hops
                                 value: "most-hops"
-                                groupValue: screenState.order
-                                action: () => screenState.setOrder("most-hops")
+                                groupValue: screen.screenState.order
+                                action: () => screen.screenState.setOrder("most-hops")
                             },
                             FilterPopupMenuLabelItem {
                                 text: Strings.filter
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.all
-                                checked: (screenState.typeFilter, screenState.hasType("all"))
-                                action: () => screenState.setTypeFilter("all")
+                                checked: (screen.screenState.typeFilter, screen.screenState.hasType("all"))
+                                action: () => screen.screenState.setTypeFilter("all")
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.users
-                                checked: (screenState.typeFilter, screenState.hasType("chat"))
-                                action: () => screenState.setTypeFilter("chat")
+                                checked: (screen.screenState.typeFilter, screen.screenState.hasType("chat"))
+                                action: () => screen.screenState.setTypeFilter("chat")
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.repeaters
-                                checked: (screenState.typeFilter, screenState.hasType("repeater"))
-                                action: () => screenState.setTypeFilter("repeater")
+                                checked: (screen.screenState.typeFilter, screen.screenState.hasType("repeater"))
+                                action: () => screen.screenState.setTypeFilter("repeater")
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.room_servers
-                                checked: (screenState.typeFilter, screenState.hasType("room"))
-                                action: () => screenState.setTypeFilter("room")
+                                checked: (screen.screenState.typeFilter, screen.screenState.hasType("room"))
+                                action: () => screen.screenState.setTypeFilter("room")
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.sensors
-                                checked: (screenState.typeFilter, screenState.hasType("sensor"))
-                                action: () => screenState.setTypeFilter("sensor")
+                                checked: (screen.screenState.typeFilter, screen.screenState.hasType("sensor"))
+                                action: () => screen.screenState.setTypeFilter("sensor")
                             },
                             FilterPopupMenuLabelItem {
                                 text: Strings.path_hash_size
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: Strings.all
-                                checked: screenState.hashSizeFilter === 0
-                                action: () => screenState.setHashSizeFilter(0)
+                                checked: screen.screenState.hashSizeFilter === 0
+                                action: () => screen.screenState.setHashSizeFilter(0)
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: (Strings.localeName, Strings.format("x_byte", [1]))
-                                checked: screenState.hashSizeFilter === 1
-                                action: () => screenState.setHashSizeFilter(1)
+                                checked: screen.screenState.hashSizeFilter === 1
+                                action: () => screen.screenState.setHashSizeFilter(1)
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: (Strings.localeName, Strings.format("x_byte", [2]))
-                                checked: screenState.hashSizeFilter === 2
-                                action: () => screenState.setHashSizeFilter(2)
+                                checked: screen.screenState.hashSizeFilter === 2
+                                action: () => screen.screenState.setHashSizeFilter(2)
                             },
                             FilterPopupMenuCheckboxItem {
                                 label: (Strings.localeName, Strings.format("x_byte", [3]))
-                                checked: screenState.hashSizeFilter === 3
-                                action: () => screenState.setHashSizeFilter(3)
+                                checked: screen.screenState.hashSizeFilter === 3
+                                action: () => screen.screenState.setHashSizeFilter(3)
                             }
                         ]
                     }
@@ -224,33 +218,33 @@ Page {
                     objectName: "nodeList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    visible: screenState.emptyState === ""
+                    visible: screen.screenState.emptyState === ""
                     clip: true
-                    model: screenState.nodes
+                    model: screen.screenState.nodes
                     Accessible.role: Accessible.List
                     Accessible.name: Strings.discover
 
                     delegate: DiscoveredNodeRow {
                         width: ListView.view.width
-                        selecting: screenState.selecting
-                        onTapped: row => screenState.tap(row)
-                        onLongPressed: row => screenState.longPress(row)
-                        onToggled: row => screenState.toggle(row)
-                        onAddRequested: row => screenState.add(row)
-                        onRemoveRequested: row => screenState.removeContact(row)
+                        selecting: screen.screenState.selecting
+                        onTapped: row => screen.screenState.tap(row)
+                        onLongPressed: row => screen.screenState.longPress(row)
+                        onToggled: row => screen.screenState.toggle(row)
+                        onAddRequested: row => screen.screenState.add(row)
+                        onRemoveRequested: row => screen.screenState.removeContact(row)
                     }
                 }
                 EmptyStateActionWidget {
                     objectName: "emptyState"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    visible: screenState.emptyState !== ""
-                    iconName: screenState.emptyState === "noResults" ? "search" : "sensors"
-                    title: screenState.emptyState === "noResults" ? Strings.no_results : Strings.no_adverts_received
-                    subtitle: screenState.emptyState === "noResults" ? Strings.no_nodes_match_your_search
+                    visible: screen.screenState.emptyState !== ""
+                    iconName: screen.screenState.emptyState === "noResults" ? "search" : "sensors"
+                    title: screen.screenState.emptyState === "noResults" ? Strings.no_results : Strings.no_adverts_received
+                    subtitle: screen.screenState.emptyState === "noResults" ? Strings.no_nodes_match_your_search
                                                                       : Strings.no_contacts_info
-                    actionLabel: screenState.emptyState === "noResults" ? Strings.clear_search : ""
-                    action: screenState.emptyState === "noResults" ? () => searchController.clear() : null
+                    actionLabel: screen.screenState.emptyState === "noResults" ? Strings.clear_search : ""
+                    action: screen.screenState.emptyState === "noResults" ? () => searchController.clear() : null
                 }
             }
         }
@@ -258,15 +252,15 @@ Page {
             id: mapLoader
 
             function build() {
-                if (screenState.mapOpened && !item)
+                if (screen.screenState.mapOpened && !item)
                     setSource("qrc:/Trellune/DiscoverMapWidget.qml", {
                         "objectName": "discoverMap",
-                        "showAddedContacts": screenState.showAdded
+                        "showAddedContacts": screen.screenState.showAdded
                     });
             }
 
             Connections {
-                target: screenState
+                target: screen.screenState
 
                 function onViewChanged() {
                     mapLoader.build();
@@ -277,8 +271,8 @@ Page {
 
     footer: TabBar {
         objectName: "viewTabs"
-        currentIndex: screenState.view
-        onCurrentIndexChanged: screenState.view = currentIndex
+        currentIndex: screen.screenState.view
+        onCurrentIndexChanged: screen.screenState.view = currentIndex
 
         TabButton {
             text: Strings.list_view

@@ -5,6 +5,7 @@
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
+#include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
@@ -47,37 +48,18 @@ std::optional<int> wholeNumber(const QString &text) {
     if (!ok) return std::nullopt;
     return value;
 }
-
-// What a scanned code's text is: the QR scanner closes with a map of
-// "rawBytes" and "rawValue" (absent or null when the code carried no text).
-struct Scan {
-    bool isCode = false;
-    std::optional<QString> text;
-};
-
-Scan scanOf(const QVariant &result) {
-    if (result.metaType() != QMetaType::fromType<QVariantMap>()) return {};
-    const QVariantMap code = result.toMap();
-    if (!code.contains(QStringLiteral("rawValue")) && !code.contains(QStringLiteral("rawBytes"))) return {};
-    const QVariant text = code.value(QStringLiteral("rawValue"));
-    if (text.isNull() || !text.canConvert<QString>()) return {true, std::nullopt};
-    return {true, text.toString()};
-}
 } // namespace
 
-AddContactScreenState::AddContactScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()) {}
+const ScreenRegistration &AddContactScreenState::registration = ScreenRegistry::add<AddContactScreenState>();
+
+AddContactScreenState::AddContactScreenState(Args args, QObject *parent)
+    : ScreenState(parent), _type(isAllowedType(args.type) ? args.type : 1), _name(std::move(args.name)),
+      _publicKeyHex(args.publicKey.isEmpty() ? QString() : HexUtil::bytesToHex(args.publicKey)) {
+    // The navigator pushes the view right after making the state.
+    if (args.addAtOnce) QTimer::singleShot(0, this, &AddContactScreenState::addContact);
+}
 
 AddContactScreenState::~AddContactScreenState() = default;
-
-void AddContactScreenState::open(const QString &name, const QVariant &type, const QString &publicKeyHex) {
-    _name = name;
-    _publicKeyHex = publicKeyHex;
-    bool ok = false;
-    const int value = type.toInt(&ok);
-    if (ok && isAllowedType(value)) _type = value;
-    Q_EMIT formChanged();
-}
 
 void AddContactScreenState::setType(int type) {
     if (!isAllowedType(type) || type == _type) return;
@@ -104,16 +86,10 @@ void AddContactScreenState::fill(int type, const QString &name, const QString &p
     Q_EMIT formChanged();
 }
 
-void AddContactScreenState::setBusy(bool busy) {
-    if (busy == _busy) return;
-    _busy = busy;
-    Q_EMIT busyChanged();
-}
-
 void AddContactScreenState::addContact() {
-    if (_busy) return;
+    if (isBusy()) return;
     setBusy(true);
-    _tasks.start(add());
+    start(add());
 }
 
 OwnedTask<void> AddContactScreenState::add() {
@@ -162,17 +138,15 @@ OwnedTask<void> AddContactScreenState::add() {
     }
     if (!added) co_return;
     const QString message = strings.contact_has_been_added();
-    Navigator::instance().close(_screenId);
+    close();
     // The screen is closing: the message goes on without it.
     TaskOwner::application().start(
         [message]() -> OwnedTask<void> { co_await call([&] { return DialogUtil::showSuccessMessage(message); }); });
 }
 
-void AddContactScreenState::addAfterFirstFrame() { QTimer::singleShot(0, this, &AddContactScreenState::addContact); }
-
 void AddContactScreenState::importContact() {
     const QString text = ClipboardUtil::readText().value_or(QString());
-    _tasks.start(importFromClipboard(text));
+    start(importFromClipboard(text));
 }
 
 OwnedTask<void> AddContactScreenState::importFromClipboard(QString text) {
@@ -239,27 +213,19 @@ OwnedTask<void> AddContactScreenState::importFromClipboard(QString text) {
     }
 }
 
-void AddContactScreenState::goBack() { Navigator::instance().goBack(); }
-
-void AddContactScreenState::scanQrCode() { _tasks.start(importScanned()); }
+void AddContactScreenState::scanQrCode() { start(importScanned()); }
 
 OwnedTask<void> AddContactScreenState::importScanned() {
     const AppLocalizations &strings = R::strings();
-    const QVariant result =
-        co_await call([&] { return Navigator::instance().open(QString::fromLatin1(scannerScreenName)); });
-    if (!result.isValid() || result.isNull()) co_return;
-    const Scan scan = scanOf(result);
+    const std::optional<QrCode> code =
+        co_await call([] { return Navigator::instance().open<QrCodeScannerScreenState>({}); });
+    if (!code) co_return;
     const QString title = strings.invalid_qr_code();
-    if (!scan.isCode) {
-        co_await call(
-            [&] { return DialogUtil::showErrorMessage(strings.the_data_is_not_in_the_correct_format(), title); });
-        co_return;
-    }
-    if (!scan.text) {
+    if (!code->rawValue) {
         co_await call([&] { return DialogUtil::showErrorMessage(strings.there_is_no_data_available(), title); });
         co_return;
     }
-    const QString text = *scan.text;
+    const QString text = *code->rawValue;
     if (!text.toLower().startsWith(kContactLink)) {
         const bool handled = co_await call([&] { return NavigationUtil::navigateToDeepLink(text); });
         if (!handled) {

@@ -9,6 +9,7 @@
 #include "preferences/string_list_preference.h"
 #include "r.h"
 #include "screens/discover/discovered_contact_screen_state.h"
+#include "screens/settings/contact_settings_screen.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
@@ -21,13 +22,10 @@ const QStringList kTypes{QStringLiteral("all"), QStringLiteral("chat"), QStringL
                          QStringLiteral("room"), QStringLiteral("sensor")};
 } // namespace
 
-DiscoverScreenState::DiscoverScreenState(QObject *parent) : QObject(parent) {
+const ScreenRegistration &DiscoverScreenState::registration = ScreenRegistry::add<DiscoverScreenState>();
+
+DiscoverScreenState::DiscoverScreenState(Args, QObject *parent) : ScreenState(parent) {
     connect(&_model, &DiscoverListModel::listChanged, this, &DiscoverScreenState::listChanged);
-}
-
-DiscoverScreenState::~DiscoverScreenState() = default;
-
-void DiscoverScreenState::open() {
     _database = DatabaseManager::currentDatabase();
     _model.attach(_database);
     if (_database) {
@@ -41,8 +39,10 @@ void DiscoverScreenState::open() {
                 filter.hashSize = size ? std::optional<int>(int(*size)) : std::nullopt;
                 setFilter(filter);
             });
-    _tasks.start(readPreferences());
+    start(readPreferences());
 }
+
+DiscoverScreenState::~DiscoverScreenState() = default;
 
 OwnedTask<void> DiscoverScreenState::readPreferences() {
     const bool showAdded = co_await Preferences::shouldDiscoverListShowAddedContacts().get();
@@ -106,7 +106,7 @@ void DiscoverScreenState::setTypeFilter(const QString &type) {
     DiscoverList::Filter filter = _model.filter();
     filter.types = QStringList{type};
     setFilter(filter);
-    _tasks.start([types = filter.types]() -> OwnedTask<void> {
+    tasks().start([types = filter.types]() -> OwnedTask<void> {
         co_await call([&] { return Preferences::filterDiscoverContactsBy().set(types); });
     });
 }
@@ -116,7 +116,7 @@ void DiscoverScreenState::setHashSizeFilter(int size) {
     DiscoverList::Filter filter = _model.filter();
     filter.hashSize = size == 0 ? std::nullopt : std::optional<int>(size);
     setFilter(filter);
-    _tasks.start([size]() -> OwnedTask<void> {
+    tasks().start([size]() -> OwnedTask<void> {
         NullableIntPreference &preference = Preferences::filterDiscoverContactsByPathHashSize();
         if (size == 0) {
             co_await preference.clear();
@@ -129,25 +129,27 @@ void DiscoverScreenState::setHashSizeFilter(int size) {
 
 void DiscoverScreenState::toggleShowAdded() {
     const bool showAdded = !_model.filter().showAdded;
-    _tasks.start([this, showAdded]() -> OwnedTask<void> {
+    tasks().start([this, showAdded]() -> OwnedTask<void> {
         co_await Preferences::shouldDiscoverListShowAddedContacts().set(showAdded);
         co_await readPreferences();
     });
 }
 
-void DiscoverScreenState::openAutoAddSettings() { Navigator::instance().open(QStringLiteral("ContactSettingsScreen")); }
+bool DiscoverScreenState::autoAddSettingsShown() { return Navigator::hasScreen<ContactSettingsScreen>(); }
+
+void DiscoverScreenState::openAutoAddSettings() { Navigator::instance().open<ContactSettingsScreen>({}); }
 
 void DiscoverScreenState::importJson() {
-    _tasks.start([]() -> OwnedTask<void> { co_await DiscoveredContactsImport::importWithDialogs(); });
+    tasks().start([]() -> OwnedTask<void> { co_await DiscoveredContactsImport::importWithDialogs(); });
 }
 
 void DiscoverScreenState::exportJson() {
     const QList<DiscoveredContact> rows = _model.heardRows();
-    _tasks.start(
+    tasks().start(
         [rows]() -> OwnedTask<void> { co_await call([&] { return RequestManager::exportDiscoveredContacts(rows); }); });
 }
 
-void DiscoverScreenState::clearList() { _tasks.start(confirmClear()); }
+void DiscoverScreenState::clearList() { start(confirmClear()); }
 
 OwnedTask<void> DiscoverScreenState::confirmClear() {
     const AppLocalizations &strings = R::strings();
@@ -202,11 +204,11 @@ void DiscoverScreenState::setSelection(QList<DiscoveredContact> selection, bool 
 
 void DiscoverScreenState::exportSelected() {
     const QList<DiscoveredContact> rows = _selection;
-    _tasks.start(
+    tasks().start(
         [rows]() -> OwnedTask<void> { co_await call([&] { return RequestManager::exportDiscoveredContacts(rows); }); });
 }
 
-void DiscoverScreenState::deleteSelected() { _tasks.start(removeSelection()); }
+void DiscoverScreenState::deleteSelected() { start(removeSelection()); }
 
 OwnedTask<void> DiscoverScreenState::removeSelection() {
     const AppLocalizations &strings = R::strings();
@@ -242,7 +244,7 @@ OwnedTask<void> DiscoverScreenState::removeSelection() {
 
 void DiscoverScreenState::add(int row) {
     if (!validRow(row)) return;
-    _tasks.start(addNode(_model.visibleRow(row)));
+    start(addNode(_model.visibleRow(row)));
 }
 
 OwnedTask<void> DiscoverScreenState::addNode(DiscoveredContact row) {
@@ -288,7 +290,7 @@ OwnedTask<void> DiscoverScreenState::addNode(DiscoveredContact row) {
 
 void DiscoverScreenState::removeContact(int row) {
     if (!validRow(row)) return;
-    _tasks.start(confirmRemoveContact(_model.visibleRow(row).publicKey));
+    start(confirmRemoveContact(_model.visibleRow(row).publicKey));
 }
 
 OwnedTask<void> DiscoverScreenState::confirmRemoveContact(QByteArray publicKey) {
@@ -307,5 +309,5 @@ void DiscoverScreenState::back() {
         setSelection({}, false);
         return;
     }
-    Navigator::instance().goBack();
+    goBack();
 }

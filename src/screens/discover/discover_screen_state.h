@@ -2,7 +2,9 @@
 
 #include "database/database.h"
 #include "screens/discover/discover_list_model.h"
-#include "utils/task_owner.h"
+#include "ui/screen_state.h"
+#include "utils/discover_screen.h"
+#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QSet>
@@ -15,9 +17,10 @@
 // ordered and searched) or on the discover map; adding a node as a contact
 // and removing it again; selection with select all, delete and export; the
 // export and import of the list and clearing it.
-class DiscoverScreenState : public QObject {
+class DiscoverScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
     // Roles of DiscoverListModel.
     Q_PROPERTY(QAbstractItemModel *nodes READ nodes CONSTANT)
     // 0 the list, 1 the map.
@@ -38,13 +41,18 @@ class DiscoverScreenState : public QObject {
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY listChanged)
     // "" while rows show, "noResults" for a search without a match, else "noAdverts".
     Q_PROPERTY(QString emptyState READ emptyState NOTIFY listChanged)
+    // "Auto Add Settings" is offered: its screen exists.
+    Q_PROPERTY(bool autoAddSettingsShown READ autoAddSettingsShown CONSTANT)
 public:
-    explicit DiscoverScreenState(QObject *parent = nullptr);
-    ~DiscoverScreenState() override;
+    using Screen = DiscoverScreen;
+    using Args = DiscoverScreen::Args;
+    using Result = DiscoverScreen::Result;
+    static const ScreenRegistration &registration;
 
     // Subscribes to the store and the hash-size preference and reads the
     // three preferences.
-    Q_INVOKABLE void open();
+    explicit DiscoverScreenState(Args args, QObject *parent = nullptr);
+    ~DiscoverScreenState() override;
 
     Q_INVOKABLE void setQuery(const QString &query);
     // The empty state's "Clear Search" (the view empties its field too).
@@ -96,7 +104,7 @@ public:
     QString query() const { return _model.filter().query; }
     QString searchHint() const;
     QString emptyState() const;
-    bool isIdle() const { return _tasks.runningTasks() == 0; }
+    static bool autoAddSettingsShown();
 
 Q_SIGNALS:
     void viewChanged();
@@ -123,5 +131,4 @@ private:
     bool _selecting = false;
     QList<DiscoveredContact> _selection;
     QSet<QByteArray> _adding;
-    TaskOwner _tasks;
 };

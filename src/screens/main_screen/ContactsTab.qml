@@ -18,7 +18,7 @@ Item {
     // The button of the empty state: add a contact, clear the search, or show every contact.
     function emptyStateAction() {
         if (tab.contactsTab.emptyState === "noContacts")
-            tab.screenState.openScreen("AddContactScreen");
+            tab.screenState.openAddContact();
         else if (tab.contactsTab.emptyState === "noResults")
             tab.contactsTab.searchController.clear();
         else

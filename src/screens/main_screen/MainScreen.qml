@@ -183,7 +183,7 @@ Page {
                 readonly property TextMenuItem addContactEntry: TextMenuItem {
                     iconName: "person_add"
                     text: Strings.add_contact
-                    action: () => screen.screenState.openScreen("AddContactScreen")
+                    action: () => screen.screenState.openAddContact()
                 }
                 readonly property TextMenuItem addChannelEntry: TextMenuItem {
                     iconName: "add"
@@ -193,7 +193,7 @@ Page {
                 readonly property TextMenuItem discoverEntry: TextMenuItem {
                     iconName: "radar"
                     text: Strings.discover_contacts
-                    action: () => screen.screenState.openScreen("DiscoverScreen")
+                    action: () => screen.screenState.openDiscover()
                 }
                 readonly property TextMenuItem contactCodeEntry: TextMenuItem {
                     iconName: "qr_code"

@@ -18,9 +18,11 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/tools/tools_screen.h"
 #include "ui/back_mouse_button_filter.h"
+#include "utils/add_contact_screen.h"
 #include "utils/channel_util.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/dialog_util.h"
+#include "utils/discover_screen.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
@@ -447,6 +449,9 @@ void MainScreenState::openAddChannel() {
         rebuild();
     });
 }
+
+void MainScreenState::openAddContact() { openDeclared<AddContactScreen>(); }
+void MainScreenState::openDiscover() { openDeclared<DiscoverScreen>(); }
 
 void MainScreenState::openConnectScreen() {
     // Opened, not awaited: the screen closes once a radio is current.

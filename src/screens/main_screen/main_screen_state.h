@@ -130,6 +130,10 @@ public:
     bool hasAboutScreen() const;
     // The ways to add a channel (the menu's entry and the empty channels tab).
     Q_INVOKABLE void openAddChannel();
+    // The add-contact form (the menu's entry and the empty contacts tab).
+    Q_INVOKABLE void openAddContact();
+    // The discover screen (the menu's entry).
+    Q_INVOKABLE void openDiscover();
     // The connect screen (the app bar's connect action).
     Q_INVOKABLE void openConnectScreen();
     // The own contact code: the radio's advert type, name and key.

@@ -12,13 +12,12 @@ import Trellune
 Page {
     id: screen
 
+    required property QrCodeScannerScreenState screenState
+
     title: Strings.scan_qr_code
 
-    QrCodeScannerScreenState {
-        id: screenState
-    }
-
-    Component.onCompleted: screenState.start(videoOutput)
+    // The view gives the camera its video item.
+    Component.onCompleted: screen.screenState.startCamera(videoOutput)
 
     header: ToolBar {
         Material.foreground: Theme.onAppBar
@@ -34,7 +33,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.goBack()
+                onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
                 Layout.fillWidth: true
@@ -50,7 +49,7 @@ Page {
                     name: "photo"
                     color: Theme.onAppBar
                 }
-                onClicked: screenState.pickPhoto()
+                onClicked: screen.screenState.pickPhoto()
             }
         }
     }
@@ -69,14 +68,14 @@ Page {
 
                 objectName: "videoOutput"
                 anchors.fill: parent
-                visible: screenState.cameraAvailable
+                visible: screen.screenState.cameraAvailable
                 fillMode: VideoOutput.PreserveAspectCrop
             }
 
             ColumnLayout {
                 objectName: "noCamera"
                 anchors.centerIn: parent
-                visible: !screenState.cameraAvailable
+                visible: !screen.screenState.cameraAvailable
                 spacing: 12
 
                 Icon {
@@ -88,7 +87,7 @@ Page {
                 Label {
                     objectName: "noCameraText"
                     Layout.alignment: Qt.AlignHCenter
-                    text: screenState.cameraMessage
+                    text: screen.screenState.cameraMessage
                     textFormat: Text.PlainText
                     color: "white"
                 }

@@ -6,7 +6,6 @@
 #include "services/file_picker_service.h"
 #include "services/service_locator.h"
 #include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/qr_image_decoder.h"
 #include "utils/result_dropped.h"
 
@@ -37,12 +36,15 @@ PictureScan scanPicture(const QString &path) {
 
 } // namespace
 
+const ScreenRegistration &QrCodeScannerScreenState::registration =
+    ScreenRegistry::add<QrCodeScannerScreenState>("QrCodeScannerScreen");
+
 void QrCodeScannerScreenState::setFrameSourceFactoryForTesting(FrameSourceFactory factory) {
     frameSourceFactory() = std::move(factory);
 }
 
-QrCodeScannerScreenState::QrCodeScannerScreenState(QObject *parent)
-    : QObject(parent), _screenId(Navigator::instance().topId()), _decoder(new QrFrameDecoder(this)) {
+QrCodeScannerScreenState::QrCodeScannerScreenState(Args, QObject *parent)
+    : ScreenState(parent), _decoder(new QrFrameDecoder(this)) {
     _source = frameSourceFactory() ? frameSourceFactory()() : std::make_unique<CameraQrFrameSource>();
     connect(_source.get(), &QrFrameSource::frameReady, this, [this](const QrFrame &frame) {
         if (!_done) _decoder->submit(frame);
@@ -60,21 +62,19 @@ QString QrCodeScannerScreenState::cameraMessage() const {
     return _source->isAvailable() ? QString() : _source->unavailableText();
 }
 
-void QrCodeScannerScreenState::start(QObject *videoOutput) {
+void QrCodeScannerScreenState::startCamera(QObject *videoOutput) {
     if (_source->isAvailable()) _source->start(videoOutput);
 }
-
-void QrCodeScannerScreenState::goBack() { Navigator::instance().close(_screenId); }
 
 void QrCodeScannerScreenState::handleBarcode(const QrCapture &codes) {
     if (_done || codes.isEmpty()) return;
     _done = true;
     Q_EMIT doneChanged();
     _source->stop();
-    Navigator::instance().close(_screenId, codes.first().toVariantMap());
+    close(codes.first());
 }
 
-void QrCodeScannerScreenState::pickPhoto() { _tasks.start(pick()); }
+void QrCodeScannerScreenState::pickPhoto() { start(pick()); }
 
 OwnedTask<void> QrCodeScannerScreenState::pick() {
     const std::unique_ptr<FilePickerService> picker = ServiceLocator::get<FilePickerService>();

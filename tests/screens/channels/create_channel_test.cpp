@@ -5,6 +5,7 @@
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/channels/create_channel_screen_state.h"
 #include "screens/channels/share_channel_screen_state.h"
+#include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "support/fake_radio_frames.h"
 #include "utils/channel_util.h"
 #include "utils/dialog_util.h"
@@ -34,7 +35,7 @@ class CreateChannelTest : public ChannelConversationTest {
 protected:
     void SetUp() override {
         ChannelConversationTest::SetUp();
-        for (const char *screen : {"QrCodeScannerScreen", "AddContactScreen", "CompanionSetupScreen"})
+        for (const char *screen : {"CompanionSetupScreen"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
     void TearDown() override {
@@ -400,22 +401,22 @@ TEST_F(CreateChannelTest, ASecondPressDuringAnAddDoesNothing) {
 TEST_F(CreateChannelTest, AScannedCodeGoesToTheLinkHandlerOrIsReported) {
     struct Case {
         const char *what;
-        QVariant scanned;
+        // What the scanner reads; none: the user goes back.
+        std::optional<QrCode> scanned;
         std::optional<QString> error;
         int addContactDialogs;
     };
     const QString wrongFormat = QStringLiteral("Invalid QR Code | The data is not in the correct format.");
+    const auto code = [](const QString &text) { return QrCode::fromBytes(text.toUtf8()); };
     const Case cases[] = {
-        {"nothing scanned", QVariant(), std::nullopt, 0},
-        {"code without text", QVariantMap{{"rawBytes", QByteArray()}},
+        {"nothing scanned", std::nullopt, std::nullopt, 0},
+        {"code without text", QrCode::fromBytes(QByteArray::fromHex("c328")),
          QStringLiteral("Invalid QR Code | There is no data available"), 0},
-        {"contact link", QVariantMap{{"rawValue", contactLink}, {"rawBytes", contactLink.toUtf8()}}, std::nullopt, 1},
-        {"unknown link", QVariantMap{{"rawValue", "trellune://nothing/here"}}, wrongFormat, 0},
-        {"channel link of a wrong secret length",
-         QVariantMap{{"rawValue", "trellune://channel/add?name=x&secret=0011"}}, wrongFormat, 0},
-        {"plain text", QVariantMap{{"rawValue", "hello there"}}, wrongFormat, 0},
-        {"no URI at all", QVariantMap{{"rawValue", "::%%zz"}}, wrongFormat, 0},
-        {"not a code", QVariant(QStringLiteral("hello")), wrongFormat, 0},
+        {"contact link", code(contactLink), std::nullopt, 1},
+        {"unknown link", code("trellune://nothing/here"), wrongFormat, 0},
+        {"channel link of a wrong secret length", code("trellune://channel/add?name=x&secret=0011"), wrongFormat, 0},
+        {"plain text", code("hello there"), wrongFormat, 0},
+        {"no URI at all", code("::%%zz"), wrongFormat, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,8 +426,12 @@ TEST_F(CreateChannelTest, AScannedCodeGoesToTheLinkHandlerOrIsReported) {
         AddChannelScreenState *screen = navigator.top<AddChannelScreenState>();
         ASSERT_TRUE(screen);
         screen->scanQrCode();
-        ASSERT_EQ(topName(), QStringLiteral("QrCodeScannerScreen"));
-        navigator.closeTop(c.scanned);
+        QrCodeScannerScreenState *scanner = navigator.top<QrCodeScannerScreenState>();
+        ASSERT_TRUE(scanner);
+        if (c.scanned)
+            scanner->handleBarcode({*c.scanned});
+        else
+            scanner->goBack();
         // The scan is handled by a task of the application's.
         ASSERT_TRUE(runUntil([] { return TaskOwner::application().runningTasks() == 0; }, std::chrono::seconds(20)));
         EXPECT_EQ(lastError(), c.error);

@@ -3,9 +3,11 @@
 #include "discover_fixture.h"
 
 #include "screens/discover/add_contact_screen_state.h"
+#include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 using testing_support::await;
 using testing_support::runUntil;
@@ -13,25 +15,42 @@ using testing_support::runUntil;
 class AddContactTest : public DiscoverTest {
 protected:
     // The screen pushed on the recording navigator, and its state.
-    AddContactScreenState &openScreen(const QString &name = {}, const QVariant &type = {}, const QString &keyHex = {}) {
-        Navigator::instance().open(QStringLiteral("AddContactScreen"));
-        state = std::make_unique<AddContactScreenState>();
-        state->open(name, type, keyHex);
+    AddContactScreenState &openScreen(AddContactScreenState::Args args = {}) {
+        Navigator::instance().open<AddContactScreenState>(std::move(args));
+        state = navigator.top<AddContactScreenState>();
+        EXPECT_TRUE(state);
         radio.clearReceivedFrames();
         return *state;
     }
     bool settle() {
         return runUntil([&] { return state->isIdle() && !state->isBusy(); });
     }
+    // The scanner the screen opened answers `code` as it does when it reads
+    // one, or is left with the back action when there is none.
+    void scan(const std::optional<QrCode> &code) {
+        state->scanQrCode();
+        ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
+        QrCodeScannerScreenState *scanner = navigator.top<QrCodeScannerScreenState>();
+        ASSERT_TRUE(scanner);
+        if (code)
+            scanner->handleBarcode({*code});
+        else
+            scanner->goBack();
+        ASSERT_EQ(navigator.stack.size(), 1u);
+    }
     void TearDown() override {
-        state.reset();
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        // The state goes before the store it reads.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(state.isNull());
         DiscoverTest::TearDown();
     }
     QString lastMessage() const {
         return presenter.messageBars.empty() ? QString() : presenter.messageBars.back().message;
     }
     QString lastTitle() const { return presenter.messageBars.empty() ? QString() : presenter.messageBars.back().title; }
-    std::unique_ptr<AddContactScreenState> state;
+    QPointer<AddContactScreenState> state;
 };
 
 TEST_F(AddContactTest, TheFormIsCheckedBeforeAnythingIsSent) {
@@ -72,7 +91,8 @@ TEST_F(AddContactTest, TheFormIsCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(AddContactTest, AddWritesTheContactFloodRoutedAndCloses) {
-    openScreen(QStringLiteral("  Bob  "), 3, QString(64, QLatin1Char('B')));
+    openScreen({.name = QStringLiteral("  Bob  "), .type = 3});
+    state->setPublicKeyHex(QString(64, QLatin1Char('B')));
     EXPECT_EQ(state->type(), 3);
     state->addContact();
     ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && lastMessage() == "Contact has been added!"; }));
@@ -87,7 +107,7 @@ TEST_F(AddContactTest, AddWritesTheContactFloodRoutedAndCloses) {
 
 TEST_F(AddContactTest, AStoredKeyAsksAndADeclineChangesNothing) {
     addContact(QByteArray(32, '\xBB'), QStringLiteral("Bob"));
-    openScreen(QStringLiteral("Bob"), 1, QString(64, QLatin1Char('b')));
+    openScreen({.name = QStringLiteral("Bob"), .type = 1, .publicKey = QByteArray(32, '\xBB')});
     presenter.confirmAnswers = {false};
     state->addContact();
     ASSERT_TRUE(settle());
@@ -99,14 +119,30 @@ TEST_F(AddContactTest, AStoredKeyAsksAndADeclineChangesNothing) {
 }
 
 TEST_F(AddContactTest, OnlyTypesOneToFourArePrefilled) {
-    for (const QVariant &type : {QVariant(7), QVariant(0), QVariant(), QVariant(QStringLiteral("x"))}) {
-        AddContactScreenState form;
-        form.open(QStringLiteral("n"), type, QString());
-        EXPECT_EQ(form.type(), 1);
+    for (const int type : {7, 0, -1}) {
+        const AddContactScreenState form({.name = QStringLiteral("n"), .type = type});
+        EXPECT_EQ(form.type(), 1) << type;
     }
-    AddContactScreenState sensor;
-    sensor.open(QStringLiteral("n"), 4, QString());
+    const AddContactScreenState sensor({.name = QStringLiteral("n"), .type = 4});
     EXPECT_EQ(sensor.type(), 4);
+}
+
+// The key arrives as bytes and the form shows it as hexadecimal text; asked
+// to add at once, the screen adds without a tap and closes.
+TEST_F(AddContactTest, TheKeyIsShownAsTextAndAddAtOnceAddsWithoutATap) {
+    openScreen({.name = QStringLiteral("Ann"), .type = 1, .publicKey = QByteArray(32, '\xAB')});
+    EXPECT_EQ(state->publicKeyHex(), QStringLiteral("ab").repeated(32));
+    EXPECT_EQ(state->name(), QStringLiteral("Ann"));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
+    EXPECT_EQ(navigator.stack.size(), 1u);
+    navigator.closeTop();
+
+    openScreen({.name = QStringLiteral("Ann"), .type = 1, .publicKey = QByteArray(32, '\xAB'), .addAtOnce = true});
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && lastMessage() == "Contact has been added!"; }));
+    const QList<QByteArray> adds = radio.receivedFrames(9);
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0].mid(1, 32), QByteArray(32, '\xAB'));
 }
 
 TEST_F(AddContactTest, AClipboardAdvertInCapitalsGoesToTheRadioThenContactsSync) {
@@ -161,18 +197,13 @@ TEST_F(AddContactTest, ARefusedRawAdvertShowsTheRadioErrorAndSyncsNothing) {
 TEST_F(AddContactTest, ScannerResults) {
     struct ScanCase {
         const char *name;
-        QVariant result;
+        std::optional<QrCode> code;
         QString message;
     };
-    const auto code = [](const QVariant &text) { return QVariant(QVariantMap{{QStringLiteral("rawValue"), text}}); };
+    const auto code = [](const QString &text) { return QrCode::fromBytes(text.toUtf8()); };
     const std::vector<ScanCase> cases{
-        {"nothing", QVariant(), ""},
-        {"another_value", QVariant(QStringLiteral("text")), "The data is not in the correct format."},
-        {"code_without_text", QVariant(QVariantMap{{QStringLiteral("rawBytes"), QByteArray("x")}}),
-         "There is no data available"},
-        {"map_of_something_else", QVariant(QVariantMap{{QStringLiteral("x"), 1}}),
-         "The data is not in the correct format."},
-        {"code_with_null_text", code(QVariant::fromValue(nullptr)), "There is no data available"},
+        {"nothing", std::nullopt, ""},
+        {"code_without_text", QrCode::fromBytes(QByteArray::fromHex("ff00")), "There is no data available"},
         {"not_a_link", code(QStringLiteral("hello")), "The data is not in the correct format."},
         {"contact_link_without_name", code(QStringLiteral("trellune://contact/add?type=1&public_key=ab")), ""},
         {"contact_link_type_not_a_number", code(QStringLiteral("trellune://contact/add?type=x&name=a&public_key=ab")),
@@ -185,10 +216,7 @@ TEST_F(AddContactTest, ScannerResults) {
     for (const ScanCase &c : cases) {
         SCOPED_TRACE(c.name);
         presenter.messageBars.clear();
-        state->scanQrCode();
-        ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
-        EXPECT_EQ(navigator.stack.back().name, QStringLiteral("QrCodeScannerScreen"));
-        navigator.closeTop(c.result);
+        ASSERT_NO_FATAL_FAILURE(scan(c.code));
         ASSERT_TRUE(settle());
         if (c.message.isEmpty()) {
             EXPECT_TRUE(presenter.messageBars.empty());
@@ -203,15 +231,12 @@ TEST_F(AddContactTest, ScannerResults) {
 
 TEST_F(AddContactTest, AScannedContactLinkFillsTheFormAndAdds) {
     openScreen();
-    state->scanQrCode();
-    ASSERT_TRUE(runUntil([&] { return navigator.stack.size() == 2; }));
-    navigator.closeTop(
-        QVariantMap{{QStringLiteral("rawValue"), QStringLiteral("trellune://contact/add?name=Hill%20Top&public_key=") +
-                                                     QString(64, QLatin1Char('c')) + QStringLiteral("&type=2")}});
-    ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(9).isEmpty(); }));
-    EXPECT_EQ(state->name(), QStringLiteral("Hill Top"));
-    EXPECT_EQ(state->type(), 2);
+    ASSERT_NO_FATAL_FAILURE(scan(
+        QrCode::fromBytes("trellune://contact/add?name=Hill%20Top&public_key=" + QByteArray(64, 'c') + "&type=2")));
+    // The form took the link's fields and added them: the screen closes.
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && !radio.receivedFrames(9).isEmpty(); }));
     const QByteArray frame = radio.receivedFrames(9).first();
     EXPECT_EQ(frame.mid(1, 32), QByteArray(32, '\xCC'));
+    EXPECT_EQ(uint8_t(frame.at(33)), 2);
     EXPECT_EQ(QString::fromUtf8(frame.mid(100, 32).constData()), QStringLiteral("Hill Top"));
 }

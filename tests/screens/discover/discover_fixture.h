@@ -46,8 +46,7 @@ protected:
             ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
         database = DatabaseManager::currentDatabase();
         testing_support::await(database->waitUntilReady());
-        for (const char *screen : {"ContactSettingsScreen", "QrCodeScannerScreen", "KnownRepeatersBottomSheet",
-                                   "ContactSelectorBottomSheet", "AddContactScreen"})
+        for (const char *screen : {"KnownRepeatersBottomSheet", "ContactSelectorBottomSheet"})
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 

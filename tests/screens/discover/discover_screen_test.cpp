@@ -7,7 +7,10 @@
 #include "preferences/nullable_int_preference.h"
 #include "screens/discover/discover_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
+#include "screens/settings/contact_settings_screen.h"
+#include "support/screen_registration.h"
 
+#include <QPointer>
 #include <QtEndian>
 
 using testing_support::await;
@@ -15,9 +18,11 @@ using testing_support::runUntil;
 
 class DiscoverScreenTest : public DiscoverTest {
 protected:
+    // The screen as the navigator opens it.
     DiscoverScreenState &openScreen(int rows) {
-        state = std::make_unique<DiscoverScreenState>();
-        state->open();
+        Navigator::instance().open<DiscoverScreenState>({});
+        state = navigator.top<DiscoverScreenState>();
+        EXPECT_TRUE(state);
         EXPECT_TRUE(runUntil([&] { return state->nodes()->rowCount() == rows && state->isIdle(); }));
         radio.clearReceivedFrames();
         return *state;
@@ -30,10 +35,14 @@ protected:
         return state->nodes()->data(state->nodes()->index(row, 0), names.key(name)).toString();
     }
     void TearDown() override {
-        state.reset();
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        // The state goes before the store it watches.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(state.isNull());
         DiscoverTest::TearDown();
     }
-    std::unique_ptr<DiscoverScreenState> state;
+    QPointer<DiscoverScreenState> state;
 };
 
 TEST_F(DiscoverScreenTest, AddSendsTheNodeFloodRoutedWithItsRoundedPositionAndTurnsItAdded) {
@@ -131,7 +140,7 @@ TEST_F(DiscoverScreenTest, SelectionCountsDeletesBackwardsAndBackLeavesItFirst) 
     EXPECT_EQ(state->selectionTitle(), QStringLiteral("2 Selected"));
     state->back();
     EXPECT_FALSE(state->isSelecting());
-    EXPECT_TRUE(navigator.pushed.empty());
+    EXPECT_EQ(navigator.stack.size(), 1u);
 
     state->longPress(0);
     state->toggle(0);
@@ -146,6 +155,11 @@ TEST_F(DiscoverScreenTest, SelectionCountsDeletesBackwardsAndBackLeavesItFirst) 
     state->selectAll();
     ASSERT_EQ(state->selection().size(), 1);
     EXPECT_EQ(state->selection()[0].advName, QStringLiteral("C"));
+
+    // Out of selection mode, back closes the screen.
+    state->leaveSelection();
+    state->back();
+    EXPECT_TRUE(navigator.stack.empty());
 }
 
 TEST_F(DiscoverScreenTest, AFailingDeleteStopsWithTheRestSelected) {
@@ -194,7 +208,7 @@ TEST_F(DiscoverScreenTest, FiltersComeFromThePreferencesAndAMapChangeAppliesAtOn
     state->clearSearch();
     EXPECT_EQ(state->emptyState(), QString());
     state->tap(0);
-    ASSERT_EQ(navigator.pushed.size(), 1u);
+    ASSERT_EQ(navigator.pushed.size(), 2u);
     const auto *node = navigator.top<DiscoveredContactScreenState>();
     ASSERT_TRUE(node);
     EXPECT_EQ(node->publicKey(), key('\x01'));
@@ -204,4 +218,22 @@ TEST_F(DiscoverScreenTest, WithoutNodesTheListSaysNoAdverts) {
     openScreen(0);
     EXPECT_EQ(state->emptyState(), QStringLiteral("noAdverts"));
     EXPECT_EQ(state->searchHint(), QStringLiteral("Search 0 Contacts..."));
+}
+
+// The auto-add settings are not built yet: nothing offers them and asking
+// for them opens nothing, until a state implements their screen.
+TEST_F(DiscoverScreenTest, AutoAddSettingsAreOfferedAndOpenOnlyOnceTheirScreenExists) {
+    openScreen(0);
+    EXPECT_FALSE(state->autoAddSettingsShown());
+    state->openAutoAddSettings();
+    EXPECT_EQ(navigator.pushed.size(), 1u);
+    state->back();
+    ASSERT_TRUE(navigator.stack.empty());
+
+    const testing_support::StandInScreenScope<ContactSettingsScreen> built;
+    openScreen(0);
+    EXPECT_TRUE(state->autoAddSettingsShown());
+    state->openAutoAddSettings();
+    ASSERT_EQ(navigator.stack.size(), 2u);
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ContactSettingsScreen"));
 }

@@ -6,6 +6,8 @@
 #include "map/tile_fetcher.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
+#include "screens/discover/add_contact_screen_state.h"
+#include "screens/discover/discover_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/discover/view_path_screen_state.h"
@@ -89,7 +91,7 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     addNode(key('\x02'), QStringLiteral("Walker"), 1, now / 1000 - 3600, QByteArray(64, '\0'), 0);
     addNode(key('\x03'), QStringLiteral("Weather <b>Station</b>"), 4, now / 1000 - 7200);
     addContact(key('\x02'), QStringLiteral("Walker"));
-    load("DiscoverScreen");
+    ASSERT_NO_FATAL_FAILURE(loadState<DiscoverScreenState>("DiscoverScreen", {}));
     ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
     // Rows build only what they show: the added node its check mark, the
     // others their "Add" button, and no check box outside selection mode.
@@ -99,6 +101,12 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     })) << visibleNamed(QStringLiteral("addButton")).size()
         << " Add buttons, " << visibleNamed(QStringLiteral("removeContactButton")).size() << " check marks";
     EXPECT_TRUE(visibleNamed(QStringLiteral("selectBox")).isEmpty());
+    // The auto-add settings are not offered while no screen implements them.
+    QVariant menuTexts;
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(item(QStringLiteral("screenMenu")), "entryTexts", Q_RETURN_ARG(QVariant, menuTexts)));
+    EXPECT_EQ(menuTexts.toString(),
+              QStringLiteral("Show Added Contacts, Import JSON, Export JSON, Clear Discover List"));
     screenshot(QStringLiteral("discover_list"));
     QMetaObject::invokeMethod(screenState(), "longPress", Q_ARG(int, 0));
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("selectBox")).size() == 3; }))
@@ -142,12 +150,11 @@ TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
 }
 
 TEST_F(DiscoverViewsTest, AddContactShowsThePrefilledForm) {
-    load("AddContactScreen", {{QStringLiteral("name"), QStringLiteral("Bob")},
-                              {QStringLiteral("type"), 2},
-                              {QStringLiteral("publicKeyHex"), QString(64, QLatin1Char('b'))},
-                              {QStringLiteral("addAtOnce"), false}});
+    ASSERT_NO_FATAL_FAILURE(loadState<AddContactScreenState>(
+        "AddContactScreen", {.name = QStringLiteral("Bob"), .type = 2, .publicKey = QByteArray(32, '\xBB')}));
     EXPECT_EQ(item(QStringLiteral("nameInput"))->property("text").toString(), QStringLiteral("Bob"));
     EXPECT_EQ(item(QStringLiteral("typeInput"))->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(item(QStringLiteral("publicKeyInput"))->property("text").toString(), QString(64, QLatin1Char('b')));
     screenshot(QStringLiteral("add_contact"));
     EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();

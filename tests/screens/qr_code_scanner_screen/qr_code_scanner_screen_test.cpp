@@ -15,6 +15,7 @@
 #include "utils/navigator.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -36,32 +37,35 @@ const QByteArray scannedLink = "trellune://contact/add?name=Base&public_key=0011
 // Only stops a test that has already failed.
 constexpr auto kGiveUp = 20s;
 
-// A scanner pushed by the navigator, its state as its view makes it, the
-// fake frame source it took and the result it closed with.
+// A scanner pushed by the navigator, the state the navigator made for it,
+// the fake frame source it took and the result it closed with.
 class QrCodeScannerScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ServiceLocator::registerServices();
         Navigator::instance().setHost(&navigator);
-        Navigator::instance().registerScreen(QString::fromLatin1(QrCodeScannerScreenState::screenName));
         QrCodeScannerScreenState::setFrameSourceFactoryForTesting([this] {
-            auto made = std::make_unique<FakeQrFrameSource>(cameraAvailable);
+            auto made = std::make_unique<FakeQrFrameSource>(cameraAvailable, uses);
             source = made.get();
             return made;
         });
     }
     void TearDown() override {
-        screen.reset();
+        while (!navigator.stack.empty())
+            navigator.closeTop();
+        // Closed from the test itself, outside any event: its deletion is sent here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull());
         QrCodeScannerScreenState::setFrameSourceFactoryForTesting({});
         Navigator::instance().setHost(nullptr);
         processEvents();
     }
     void open() {
-        _watching.push_back(
-            watch(Navigator::instance().open(QString::fromLatin1(QrCodeScannerScreenState::screenName))));
-        screen = std::make_unique<QrCodeScannerScreenState>();
-        screen->start(nullptr);
+        _watching.push_back(watch(Navigator::instance().open<QrCodeScannerScreenState>({})));
+        screen = navigator.top<QrCodeScannerScreenState>();
+        ASSERT_TRUE(screen);
+        screen->startCamera(nullptr);
     }
     QString writeFile(const QString &name, const QByteArray &bytes) {
         QFile file(dir.filePath(name));
@@ -87,12 +91,14 @@ protected:
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;
     bool cameraAvailable = true;
+    FakeQrFrameSource::Uses uses;
+    // The source of the last scanner made; it goes with its scanner.
     FakeQrFrameSource *source = nullptr;
-    std::unique_ptr<QrCodeScannerScreenState> screen;
+    QPointer<QrCodeScannerScreenState> screen;
     int closings = 0;
-    QVariant result;
+    std::optional<QrCode> result;
 
-    QCoro::Task<void> watch(QCoro::Task<QVariant> opening) {
+    QCoro::Task<void> watch(QCoro::Task<std::optional<QrCode>> opening) {
         result = co_await std::move(opening);
         ++closings;
     }
@@ -103,7 +109,7 @@ protected:
 // with its text and bytes, once, and stops the camera.
 TEST_F(QrCodeScannerScreenTest, TheFirstCodeClosesTheScreenOnceWithItsTextAndBytes) {
     open();
-    EXPECT_EQ(source->starts, 1);
+    EXPECT_EQ(uses.starts, 1);
     source->emitFrame(qr_fixtures::picture({}));
     ASSERT_TRUE(waitForDecoderIdle());
     EXPECT_FALSE(screen->done());
@@ -111,13 +117,13 @@ TEST_F(QrCodeScannerScreenTest, TheFirstCodeClosesTheScreenOnceWithItsTextAndByt
 
     source->emitFrame(qr_fixtures::picture({scannedLink}));
     ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
-    EXPECT_TRUE(screen->done());
-    const QVariantMap map = result.toMap();
-    EXPECT_EQ(map.value("rawValue").toString(), QString::fromLatin1(scannedLink));
-    EXPECT_EQ(map.value("rawBytes").toByteArray(), scannedLink);
-    EXPECT_GE(source->stops, 1);
-    source->emitFrame(qr_fixtures::picture({"later"}));
-    ASSERT_TRUE(waitForDecoderIdle());
+    EXPECT_TRUE(screen.isNull() || screen->done());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rawValue, QString::fromLatin1(scannedLink));
+    EXPECT_EQ(result->rawBytes, scannedLink);
+    EXPECT_GE(uses.stops, 1);
+    // The scanner goes with its screen; nothing closes it again.
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
     EXPECT_EQ(closings, 1);
 }
 
@@ -130,14 +136,16 @@ TEST_F(QrCodeScannerScreenTest, DetectionsArrivingTogetherCloseOnceWithTheFirstC
     // The three came before the wait: a second closing would be there with the first.
     ASSERT_TRUE(runUntil([&] { return closings > 0; }, kGiveUp));
     EXPECT_EQ(closings, 1);
-    EXPECT_EQ(result.toMap().value("rawValue").toString(), "one");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rawValue, QStringLiteral("one"));
 
     // A code whose bytes are not text closes with its bytes alone.
     open();
     screen->handleBarcode({QrCode::fromBytes(QByteArray::fromHex("ff00"))});
     ASSERT_TRUE(runUntil([&] { return closings == 2; }));
-    EXPECT_FALSE(result.toMap().contains("rawValue"));
-    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), QByteArray::fromHex("ff00"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rawValue, std::nullopt);
+    EXPECT_EQ(result->rawBytes, QByteArray::fromHex("ff00"));
 }
 
 TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraScanning) {
@@ -162,7 +170,8 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         screen->pickPhoto();
         if (c.closes) {
             ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
-            EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), scannedLink);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->rawBytes, scannedLink);
             continue;
         }
         // The picture is read off the GUI thread; its outcome is handled in the pass after.
@@ -177,7 +186,8 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         // Still scanning: the camera's next code closes the screen.
         source->emitFrame(qr_fixtures::picture({"after"}));
         ASSERT_TRUE(runUntil([&] { return closings == 1; }, kGiveUp));
-        EXPECT_EQ(result.toMap().value("rawValue").toString(), "after");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->rawValue, QStringLiteral("after"));
     }
 }
 
@@ -185,17 +195,19 @@ TEST_F(QrCodeScannerScreenTest, BackClosesWithNothing) {
     open();
     screen->goBack();
     ASSERT_TRUE(runUntil([&] { return closings == 1; }));
-    EXPECT_FALSE(result.isValid());
+    EXPECT_EQ(result, std::nullopt);
 }
 
-// Without a camera the view says so and the photo action still works.
+// Without a camera the view says so and the photo action still works (the
+// state is the test's, so that it outlives its closing while the view shows).
 TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWorks) {
     if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
     cameraAvailable = false;
     WarningCapture warnings;
-    _watching.push_back(watch(Navigator::instance().open(QString::fromLatin1(QrCodeScannerScreenState::screenName))));
+    QrCodeScannerScreenState state({});
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
     view.setSource(QUrl(QStringLiteral("qrc:/Trellune/QrCodeScannerScreen.qml")));
     ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
     view.resize(420, 640);
@@ -203,7 +215,7 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
     ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
     ASSERT_TRUE(testing_support::waitForDrawnFrame(&view, kGiveUp));
     EXPECT_EQ(view.rootObject()->property("title").toString(), "Scan QR Code");
-    EXPECT_EQ(source->starts, 0);
+    EXPECT_EQ(uses.starts, 0);
     auto *message = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("noCameraText"));
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->isVisible());
@@ -219,8 +231,8 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
 
     pickAnswers(writePicture("code.png", {scannedLink}));
     QMetaObject::invokeMethod(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("photoButton")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return closings == 1; }));
-    EXPECT_EQ(result.toMap().value("rawBytes").toByteArray(), scannedLink);
+    // The picture's code was taken: the scanner is done.
+    ASSERT_TRUE(runUntil([&] { return state.done(); }, kGiveUp));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

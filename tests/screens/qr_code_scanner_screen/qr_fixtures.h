@@ -6,22 +6,26 @@
 
 #include <QImage>
 
-// Frames on demand, and whether the scanner started and stopped it.
+// Frames on demand. How often the scanner started and stopped it is counted
+// in `uses`, which outlives the source and the scanner owning it.
 class FakeQrFrameSource : public QrFrameSource {
     Q_OBJECT
 public:
-    explicit FakeQrFrameSource(bool available = true) : _available(available) {}
+    struct Uses {
+        int starts = 0;
+        int stops = 0;
+    };
+
+    FakeQrFrameSource(bool available, Uses &uses) : _available(available), _uses(uses) {}
 
     bool isAvailable() const override { return _available; }
     QString unavailableText() const override { return QStringLiteral("No camera found"); }
-    void start(QObject *) override { ++starts; }
-    void stop() override { ++stops; }
+    void start(QObject *) override { ++_uses.starts; }
+    void stop() override { ++_uses.stops; }
 
     void emitFrame(const QImage &image) { Q_EMIT frameReady(QrFrame(image)); }
 
-    int starts = 0;
-    int stops = 0;
-
 private:
     bool _available;
+    Uses &_uses;
 };

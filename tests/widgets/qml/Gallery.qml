@@ -268,16 +268,12 @@ ApplicationWindow {
         TelemetryReadingCard { width: 240; card: ({ label: "Position", value: "50.1, 8.5", icon: "location_on", isPosition: true, copyText: "50.1, 8.5" }) }
         TelemetryPositionMap { width: 240; height: 200; latitude: 50.1; longitude: 8.5 }
         PermissionQuestion { width: 240; header: "Allow Telemetry Requests?"; noText: "Ignored."; yesText: "Allowed." }
-        // The discovery screens without a current database.
-        DiscoverScreen { width: 240; height: 160 }
+        // The discovery screens' rows and the path screen.
         DiscoveredNodeRow {
             width: 240; index: 0; name: "Hilltop"; shortKey: "<4242...4242>"; type: 2; lastHeard: "1m"
             hopText: "Direct"; added: false; adding: false; selected: false
         }
         PathNodeRow { width: 240; contactType: 2; name: "Hilltop"; caption: "42" }
-        AddContactScreen { width: 240; height: 160 }
-        // The QR scanner (no camera).
-        QrCodeScannerScreen { width: 240; height: 160 }
         // The channel management screens without a current database, and their pieces.
         ChannelManagementAppBar { width: 300; title: "Channel Settings"; subtitle: "#hike" }
         ChannelIconAvatar { iconName: "tag" }
