@@ -3,6 +3,7 @@
 #include "objects/companion_setup/companion_setup_v1.h"
 #include "probe/probe_output.h"
 #include "utils/add_contact_screen.h"
+#include "utils/companion_setup_screen.h"
 #include "utils/create_channel_screen.h"
 #include "utils/dialog_presenter.h"
 #include "utils/dialog_util.h"
@@ -79,11 +80,10 @@ int runLinkCommand(const QStringList &args) {
     link_command::ProbeNavigatorHost host;
     link_command::ProbeDialogPresenter presenter(host.opened);
     Navigator &navigator = Navigator::instance();
-    for (const char *screen : {"CompanionSetupScreen"})
-        navigator.registerScreen(QString::fromLatin1(screen));
     // Declared screens, implemented by states that only keep their arguments.
     ScreenRegistry::add<StandInScreenState<CreateChannelScreen>>();
     ScreenRegistry::add<StandInScreenState<AddContactScreen>>();
+    ScreenRegistry::add<StandInScreenState<CompanionSetupScreen>>();
     navigator.setHost(&host);
     DialogUtil::setPresenter(&presenter);
 

@@ -5,6 +5,7 @@
 #include "r.h"
 #include "utils/add_contact_screen.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/companion_setup_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_screen.h"
 #include "utils/deep_link.h"
@@ -69,12 +70,10 @@ QCoro::Task<bool> navigateToContactLink(DeepLink::Contact link) {
 }
 
 bool navigateToCompanionSetupLink(const DeepLink::CompanionSetup &link) {
-    const QString screen = QStringLiteral("CompanionSetupScreen");
     // Until the setup screen exists the link is not handled: the caller tells the user.
-    if (!Navigator::instance().hasScreen(screen)) return false;
+    if (!Navigator::hasScreen<CompanionSetupScreen>()) return false;
     // The screen runs on by itself.
-    Navigator::instance().open(screen, {{QStringLiteral("setup"), QVariant::fromValue(link.setup)}},
-                               Navigator::Push::Always);
+    Navigator::instance().open<CompanionSetupScreen>({.setup = link.setup}, Navigator::Push::Always);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "utils/add_contact_screen.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/companion_setup_screen.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_screen.h"
 #include "utils/create_channel_screen.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 using testing_support::await;
@@ -55,7 +57,7 @@ const char kRadioSettings[] = R"("radio_settings":{"title":"EU","description":"N
 class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *screen : {"CompanionSetupScreen", "HomeOfTheCaller"}) {
+        for (const char *screen : {"HomeOfTheCaller"}) {
             Navigator::instance().registerScreen(QString::fromLatin1(screen));
         }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
@@ -108,6 +110,8 @@ protected:
     testing_support::StandInScreenScope<ContactMessagesScreen> contactConversation;
     // So is the add-contact form's.
     testing_support::StandInScreenScope<AddContactScreen> addContact;
+    // Not built yet: a stand-in, which a test takes away.
+    std::optional<testing_support::StandInScreenScope<CompanionSetupScreen>> companionSetup{std::in_place};
     LogCapture log;
     std::vector<AddedContact> addedContacts;
     QStringList openedUrls;
@@ -314,11 +318,11 @@ TEST_F(NavigationUtilTest, ASetupLinkIsNotHandledWhileTheSetupScreenIsMissing) {
     // answered as handled while nothing opens would leave the user with nothing.
     const QString link = setupLink(QStringLiteral(R"({"title":"Club",%1,"channels":[{"name":"#club","secret":"%2"}]})")
                                        .arg(QLatin1String(kRadioSettings), kSecretHex));
-    Navigator::instance().unregisterScreen(QStringLiteral("CompanionSetupScreen"));
+    companionSetup.reset();
     EXPECT_FALSE(follow(link));
     EXPECT_TRUE(host.pushed.empty());
 
-    Navigator::instance().registerScreen(QStringLiteral("CompanionSetupScreen"));
+    companionSetup.emplace();
     EXPECT_TRUE(follow(link));
     ASSERT_EQ(host.pushed.size(), 1u);
     EXPECT_EQ(host.pushed[0].name, "CompanionSetupScreen");

@@ -33,11 +33,6 @@ QString sha256Key(const QString &name) {
 
 class CreateChannelTest : public ChannelConversationTest {
 protected:
-    void SetUp() override {
-        ChannelConversationTest::SetUp();
-        for (const char *screen : {"CompanionSetupScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
-    }
     void TearDown() override {
         while (!navigator.stack.empty())
             navigator.closeTop();
