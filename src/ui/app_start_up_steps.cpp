@@ -58,10 +58,7 @@ QCoro::Task<bool> AppStartUpSteps::isIpad() { co_return co_await PlatformUtil::i
 // Only a tablet needs it, and a desktop is never one.
 void AppStartUpSteps::addOriginPressFilter() {}
 
-void AppStartUpSteps::registerScreens() {}
-
 void AppStartUpSteps::runApp(QString appTheme, std::optional<QString> appLanguage) {
-    registerScreens();
     _engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(
         _engine.get(), &QQmlApplicationEngine::objectCreationFailed, qApp, [] { QCoreApplication::exit(1); },

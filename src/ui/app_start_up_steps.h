@@ -24,9 +24,6 @@ public:
     void addOriginPressFilter() override;
     void runApp(QString appTheme, std::optional<QString> appLanguage) override;
 
-    // Tells the root view's screen stack the view of each screen opened by name.
-    static void registerScreens();
-
 private:
     std::unique_ptr<QQmlApplicationEngine> _engine;
     // Goes before the engine.

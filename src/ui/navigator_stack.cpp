@@ -7,27 +7,13 @@
 
 #include <algorithm>
 
-namespace {
-QHash<QString, QUrl> &screenViews() {
-    static QHash<QString, QUrl> views;
-    return views;
-}
-} // namespace
-
 NavigatorStack::NavigatorStack(QObject *parent) : QObject(parent) {}
 
 NavigatorStack::~NavigatorStack() {
     if (Navigator::instance().host() == this) Navigator::instance().setHost(nullptr);
 }
 
-void NavigatorStack::registerScreen(const QString &name, const QUrl &view) {
-    screenViews().insert(name, view);
-    Navigator::instance().registerScreen(name);
-}
-
 QUrl NavigatorStack::viewOf(const QString &name) {
-    const auto registered = screenViews().constFind(name);
-    if (registered != screenViews().constEnd()) return registered.value();
     if (!ScreenRegistry::find(name)) return {};
     return QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(name));
 }
@@ -36,8 +22,8 @@ void NavigatorStack::attach() { Navigator::instance().setHost(this); }
 
 void NavigatorStack::pushScreen(quint64 id, const Route &route, std::unique_ptr<QObject> state) {
     _stack.push_back(id);
-    // A screen with a state reads everything from it.
-    QVariantMap properties = state ? QVariantMap() : route.arguments;
+    // The view reads everything from its state.
+    QVariantMap properties;
     if (state) {
         QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
         properties.insert(QStringLiteral("screenState"), QVariant::fromValue(state.get()));

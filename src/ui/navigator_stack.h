@@ -13,9 +13,8 @@
 #include <vector>
 
 // The root view's screen stack as the navigator sees it. The view pushes the
-// page on pushRequested (with its initial properties: the state as
-// "screenState" for a screen whose state the navigator made, the route's
-// arguments for one opened by name) and reports it with screenShown, pops on
+// page on pushRequested (with its state as the initial property
+// "screenState") and reports it with screenShown, pops on
 // popRequested, pops down to the page below index `index` of its stack (the
 // home page is index 0) on closeFromRequested, and reports screenClosed when a
 // page leaves the stack. A screen's state lives as long as its page.
@@ -26,10 +25,8 @@ public:
     explicit NavigatorStack(QObject *parent = nullptr);
     ~NavigatorStack() override;
 
-    // The view of the screen named `name`; registers the name with the navigator.
-    static void registerScreen(const QString &name, const QUrl &view);
-    // The view of the screen `name`: the registered one, else "<name>.qml" of
-    // the interface module for a screen in the registry.
+    // The view of the screen `name`: "<name>.qml" of the interface module,
+    // for a screen in the registry; empty for any other.
     static QUrl viewOf(const QString &name);
 
     // Makes this the navigator's host: the window is shown.

@@ -19,24 +19,7 @@ void Navigator::setHost(NavigatorHost *host) {
     }
 }
 
-void Navigator::registerScreen(const QString &name) { _screens.insert(name); }
-
-bool Navigator::hasScreen(const QString &name) const {
-    return _screens.contains(name) || ScreenRegistry::find(name) != nullptr;
-}
-
-QCoro::Task<QVariant> Navigator::open(Route route, Push push) {
-    if (!_screens.contains(route.name)) {
-        AppLogger::logDebug(QStringLiteral("[Navigator] unknown screen: %1").arg(route.name));
-        co_return QVariant();
-    }
-    if (!canPush(route.path, push)) co_return QVariant();
-    const quint64 id = _nextId++;
-    Completer<QVariant> closed;
-    _open.emplace(id, OpenScreen{route.name, route.path, closed});
-    _host->pushScreen(id, route, nullptr);
-    co_return co_await closed.future();
-}
+bool Navigator::hasScreen(const QString &name) const { return ScreenRegistry::find(name) != nullptr; }
 
 bool Navigator::canPush(const QString &path, Push push) const {
     return _host && (push == Push::Always || topPath() != path);
@@ -65,25 +48,11 @@ void Navigator::logMissing(const char *name) {
     AppLogger::logDebug(QStringLiteral("[Navigator] no screen implements %1").arg(QLatin1String(name)));
 }
 
-QCoro::Task<QVariant> Navigator::open(QString name, QVariantMap arguments, Push push) {
-    return open(Route::screen(name, std::move(arguments)), push);
-}
-
 QString Navigator::topPath() const { return _open.empty() ? QString() : _open.rbegin()->second.path; }
 
 quint64 Navigator::topId() const { return _open.empty() ? 0 : _open.rbegin()->first; }
 
 bool Navigator::goBack() { return _host && _host->popScreen(); }
-
-bool Navigator::closeScreen(const QString &name, const QVariant &result) {
-    if (!_host) return false;
-    for (auto screen = _open.rbegin(); screen != _open.rend(); ++screen) {
-        if (screen->second.name != name) continue;
-        _host->closeScreensFrom(screen->first, result);
-        return true;
-    }
-    return false;
-}
 
 bool Navigator::close(quint64 id, const QVariant &result) {
     if (!_host || id == 0 || topId() != id) return false;

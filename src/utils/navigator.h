@@ -6,7 +6,6 @@
 #include "utils/screen_registry.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -57,8 +56,9 @@ template <typename State> using ScreenAnswerOf = typename ScreenAnswer<typename 
 
 // Owns the way to the screen stack of the shown window and is the program's
 // "current navigation context": code that needs a window asks hasContext().
-// Screens are opened by their route (see Route); a name no screen registered
-// is logged and nothing else happens. Used from the GUI thread.
+// Screens are opened by their state's type or their declaration
+// (open<State>, open<Screen>); a declared screen no state implements is
+// logged and nothing else happens. Used from the GUI thread.
 class Navigator : public QObject {
     Q_OBJECT
 public:
@@ -74,12 +74,7 @@ public:
     NavigatorHost *host() const { return _host; }
     bool hasContext() const { return _host != nullptr; }
 
-    // Names of the screens that can be opened by name.
-    void registerScreen(const QString &name);
-    bool isRegistered(const QString &name) const { return _screens.contains(name); }
-    // Forgets a name given to registerScreen (tests that need a screen missing).
-    void unregisterScreen(const QString &name) { _screens.remove(name); }
-    // Whether the screen `name` exists: registered by name or by its state
+    // Whether the screen `name` exists: a state registered under it
     // (ScreenRegistry). A control that opens a screen is shown only when it
     // does, so that nothing is offered that would open nothing.
     bool hasScreen(const QString &name) const;
@@ -98,14 +93,6 @@ public:
     template <DeclaredScreen Screen>
     QCoro::Task<ScreenAnswerOf<Screen>> open(typename Screen::Args args, Push push = Push::Always);
 
-    // Opens the screen of `route`; completes with the screen's result when it
-    // closes. Completes at once with no value when the name is unknown, no
-    // window is shown, or the screen on top has the route's path
-    // (Push::UnlessOnTop).
-    QCoro::Task<QVariant> open(Route route, Push push = Push::Always);
-    // The same for the screen `name` told apart by its name alone (Route::screen).
-    QCoro::Task<QVariant> open(QString name, QVariantMap arguments = {}, Push push = Push::Always);
-
     // The path of the screen on top; empty for the home screen or without a window.
     QString topPath() const;
     // The id of the screen on top, 0 for the home screen or without a window.
@@ -115,11 +102,6 @@ public:
 
     // Goes back one screen; false when there is nothing to go back from.
     bool goBack();
-    // Closes the topmost open screen named `name` with `result`, together with
-    // every screen above it (those close with no result); their open() tasks
-    // complete as they leave. False when no screen of that name is open.
-    bool closeScreen(const QString &name, const QVariant &result = {});
-
     // Closes the screen pushed as `id` with `result` when it is the one on
     // top. Does nothing and answers false when it has closed already or a
     // screen was pushed above it meanwhile, which must not go in its place.
@@ -158,7 +140,6 @@ private:
     };
 
     NavigatorHost *_host = nullptr;
-    QSet<QString> _screens;
     quint64 _nextId = 1;
     // The screens pushed on the shown window and not yet closed, by id: ids
     // grow with each push, so the last one is on top.

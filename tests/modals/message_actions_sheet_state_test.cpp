@@ -1,6 +1,7 @@
 #include "modals/message_actions_sheet_state.h"
 
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 
@@ -58,8 +59,8 @@ TEST(MessageActionsSheet, AChoiceClosesOnlyTheSheetOnTopWithAnOfferedAction) {
     testing_support::processEvents();
     EXPECT_EQ(host.stack.size(), 1u);
 
-    Navigator::instance().registerScreen(QStringLiteral("Above"));
-    Navigator::instance().open(QStringLiteral("Above"));
+    const testing_support::StandInScreenScope<testing_support::PlainScreen> above;
+    Navigator::instance().open<testing_support::PlainScreen>({});
     sheet.state->choose(QStringLiteral("delete"));
     testing_support::processEvents();
     EXPECT_EQ(host.stack.size(), 2u);

@@ -47,8 +47,6 @@ protected:
         Database::setDocumentsDirectoryOverride(_folder.path());
         await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
         database = DatabaseManager::currentDatabase();
-        for (const char *name : {"RoomServerLoginScreen"})
-            Navigator::instance().registerScreen(QString::fromLatin1(name));
     }
     void TearDown() override {
         while (!host.stack.empty())

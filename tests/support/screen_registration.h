@@ -13,37 +13,12 @@
 
 namespace testing_support {
 
-// Registers the screens `names` by name with the navigator (or, with
-// `registered` false, leaves them out) for as long as it lives, then puts back
-// what was before: controls that open a screen not built yet show only while
-// it exists, and a fixture may have registered it for other tests already.
-class ScreenRegistrationScope {
-public:
-    explicit ScreenRegistrationScope(const QStringList &names, bool registered = true) {
-        Navigator &navigator = Navigator::instance();
-        for (const QString &name : names) {
-            _before.append({name, navigator.isRegistered(name)});
-            set(name, registered);
-        }
-    }
-    explicit ScreenRegistrationScope(const QString &name, bool registered = true)
-        : ScreenRegistrationScope(QStringList{name}, registered) {}
-    ~ScreenRegistrationScope() {
-        for (const auto &[name, wasRegistered] : std::as_const(_before))
-            set(name, wasRegistered);
-    }
-    ScreenRegistrationScope(const ScreenRegistrationScope &) = delete;
-    ScreenRegistrationScope &operator=(const ScreenRegistrationScope &) = delete;
-
-private:
-    static void set(const QString &name, bool registered) {
-        if (registered)
-            Navigator::instance().registerScreen(name);
-        else
-            Navigator::instance().unregisterScreen(name);
-    }
-
-    QList<std::pair<QString, bool>> _before;
+// A screen of no interest of its own, for tests that need one open above
+// another or to go back from.
+struct PlainScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "PlainScreen";
 };
 
 using ::StandInScreenState;

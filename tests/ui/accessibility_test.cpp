@@ -83,7 +83,6 @@ protected:
     }
 
     void loadRootView() {
-        AppStartUpSteps::registerScreens();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
     }
@@ -245,7 +244,7 @@ TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
         SCOPED_TRACE(screen->name.toStdString());
         std::unique_ptr<QObject> made = screen->sample();
         const QPointer<QObject> state = made.get();
-        host->pushScreen(++id, Route::screen(screen->name), std::move(made));
+        host->pushScreen(++id, Route{screen->name, QLatin1Char('/') + screen->name, {}}, std::move(made));
         ASSERT_TRUE(testing_support::runUntil([&] {
             auto *page = stack->property("currentItem").value<QQuickItem *>();
             return page && page->property("screenState").value<QObject *>() == state &&

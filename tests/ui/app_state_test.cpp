@@ -7,6 +7,7 @@
 #include "r.h"
 #include "support/log_capture.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 
@@ -123,12 +124,12 @@ TEST_F(AppStateTest, StartsInTheSystemLocaleWithoutALanguage) {
 }
 
 TEST_F(AppStateTest, OnlyTheBackMouseButtonAloneGoesBack) {
-    Navigator::instance().registerScreen(QStringLiteral("SomeScreen"));
+    const testing_support::StandInScreenScope<testing_support::PlainScreen> screen;
     RecordingNavigatorHost host;
     AppState state;
     state.open(QStringLiteral("auto"), QVariant());
     QWindow window;
-    auto opened = Navigator::instance().open(QStringLiteral("SomeScreen"));
+    auto opened = Navigator::instance().open<testing_support::PlainScreen>({});
     auto press = [&](Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), button, buttons,
                           Qt::NoModifier);
@@ -140,7 +141,7 @@ TEST_F(AppStateTest, OnlyTheBackMouseButtonAloneGoesBack) {
     EXPECT_EQ(host.stack.size(), 1u);
     press(Qt::BackButton, Qt::BackButton);
     EXPECT_TRUE(host.stack.empty());
-    EXPECT_FALSE(await(std::move(opened)).isValid());
+    await(std::move(opened));
 }
 
 TEST_F(AppStateTest, QtsOwnTextsFollowTheLanguage) {

@@ -54,7 +54,6 @@ protected:
         AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         _warnings = std::make_unique<WarningCapture>();
-        AppStartUpSteps::registerScreens();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
@@ -206,28 +205,30 @@ TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }
 
-TEST_F(RootViewTest, ClosingANamedScreenTakesTheScreensAboveItOffTheStack) {
-    for (const char *name : {"FirstScreen", "SecondScreen", "ThirdScreen"})
-        NavigatorStack::registerScreen(QString::fromLatin1(name), QUrl(QStringLiteral("qrc:/Trellune/HomePage.qml")));
+TEST_F(RootViewTest, ClosingAScreenTakesTheScreensAboveItOffTheStack) {
     QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
     ASSERT_TRUE(stack);
     const auto depthIs = [&](int depth) {
         return testing_support::runUntil([&] { return stack->property("depth").toInt() == depth; });
     };
-    auto first = Navigator::instance().open(QStringLiteral("FirstScreen"));
-    auto second = Navigator::instance().open(QStringLiteral("SecondScreen"));
-    auto third = Navigator::instance().open(QStringLiteral("ThirdScreen"));
+    Contact contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    contact.advName = QStringLiteral("Robert");
+    auto first = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+    auto second = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
+    const quint64 secondId = Navigator::instance().topId();
+    auto third = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
     ASSERT_TRUE(depthIs(4));
 
-    ASSERT_TRUE(Navigator::instance().closeScreen(QStringLiteral("SecondScreen"), QStringLiteral("picked")));
-    EXPECT_EQ(testing_support::await(std::move(second)), QVariant(QStringLiteral("picked")));
-    EXPECT_FALSE(testing_support::await(std::move(third)).isValid());
+    ASSERT_TRUE(Navigator::instance().closeWithScreensAbove(secondId));
+    testing_support::await(std::move(second));
+    testing_support::await(std::move(third));
     EXPECT_TRUE(depthIs(2));
-    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/FirstScreen"));
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/RenameContactScreen"));
     EXPECT_FALSE(first.isReady());
 
     EXPECT_TRUE(Navigator::instance().goBack());
-    EXPECT_FALSE(testing_support::await(std::move(first)).isValid());
+    testing_support::await(std::move(first));
     EXPECT_TRUE(depthIs(1));
     EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
 }

@@ -64,7 +64,6 @@ protected:
         AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         warnings = std::make_unique<WarningCapture>();
-        AppStartUpSteps::registerScreens();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")},
                                       {QStringLiteral("appLanguage"), QString::fromLatin1(GetParam())}});

@@ -57,9 +57,6 @@ const char kRadioSettings[] = R"("radio_settings":{"title":"EU","description":"N
 class NavigationUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *screen : {"HomeOfTheCaller"}) {
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
-        }
         DialogUtil::setContactAdder([this](QString name, QByteArray publicKey, int type) -> QCoro::Task<bool> {
             addedContacts.push_back({name, publicKey, type});
             co_return true;
@@ -112,6 +109,8 @@ protected:
     testing_support::StandInScreenScope<AddContactScreen> addContact;
     // Not built yet: a stand-in, which a test takes away.
     std::optional<testing_support::StandInScreenScope<CompanionSetupScreen>> companionSetup{std::in_place};
+    // The screen the channel form is opened from.
+    testing_support::StandInScreenScope<testing_support::PlainScreen> caller;
     LogCapture log;
     std::vector<AddedContact> addedContacts;
     QStringList openedUrls;
@@ -362,14 +361,14 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
     const std::vector<Case> cases = {
         {"defaults", true, true, true, false, {"ShareChannelScreen"}, 1, 0},
         {"callback", true, true, true, true, {}, 1, 1},
-        {"no dismissal nor message", true, false, false, false, {"HomeOfTheCaller", "ShareChannelScreen"}, 0, 0},
-        {"form left", false, true, true, false, {"HomeOfTheCaller"}, 0, 0},
+        {"no dismissal nor message", true, false, false, false, {"PlainScreen", "ShareChannelScreen"}, 0, 0},
+        {"form left", false, true, true, false, {"PlainScreen"}, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         host.stack.clear();
         presenter.messageBars.clear();
-        auto caller = Navigator::instance().open(QStringLiteral("HomeOfTheCaller"));
+        auto opener = Navigator::instance().open<testing_support::PlainScreen>({});
         int callbacks = 0;
         NavigationUtil::CreateChannelOptions options;
         options.autoDismissCurrentScreen = c.autoDismiss;
@@ -402,7 +401,7 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
         EXPECT_EQ(callbacks, c.callbacks);
         while (!host.stack.empty())
             host.closeTop();
-        await(std::move(caller));
+        await(std::move(opener));
     }
 }
 

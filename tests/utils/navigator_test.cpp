@@ -2,190 +2,199 @@
 
 #include "support/log_capture.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/channel_messages_screen.h"
+#include "utils/contact_messages_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testing_support::await;
+using testing_support::StandInScreenScope;
 
 namespace {
+// Two screens of no interest of their own: one answering text, one a number.
+struct PickScreen {
+    struct Args {
+        int key = 0;
+    };
+    using Result = QString;
+    static constexpr const char *name = "PickScreen";
+    static QVariantMap routeArguments(const Args &args) { return {{QStringLiteral("key"), args.key}}; }
+};
+struct CountScreen {
+    struct Args {};
+    using Result = int;
+    static constexpr const char *name = "CountScreen";
+};
+
 class NavigatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Navigator::instance().registerScreen(QStringLiteral("ContactScreen"));
-        Navigator::instance().registerScreen(QStringLiteral("DiscoverScreen"));
-        Navigator::instance().registerScreen(QStringLiteral("ChannelMessagesScreen"));
-        Navigator::instance().registerScreen(QStringLiteral("ContactMessagesScreen"));
-    }
-
     static QStringList paths(const RecordingNavigatorHost &host) {
         QStringList open;
         for (const auto &screen : host.stack)
             open << screen.path;
         return open;
     }
+
+    StandInScreenScope<PickScreen> pick;
+    StandInScreenScope<CountScreen> count;
+    StandInScreenScope<ChannelMessagesScreen> channel;
+    StandInScreenScope<ContactMessagesScreen> conversation;
 };
 
-// The route a channel's conversation is pushed with.
-Route channelRoute(qint64 channelIdx) {
-    const ChannelMessagesScreen::Args args{.channelIdx = channelIdx};
-    return {QString::fromLatin1(ChannelMessagesScreen::name), ChannelMessagesScreen::path(args),
-            ChannelMessagesScreen::routeArguments(args)};
+ContactMessagesScreen::Args conversationWith(const QByteArray &publicKey) {
+    ContactMessagesScreen::Args args;
+    args.publicKey = publicKey;
+    return args;
 }
 } // namespace
 
 TEST_F(NavigatorTest, OpenCompletesWithTheScreensResultWhenItCloses) {
     RecordingNavigatorHost host;
     EXPECT_TRUE(Navigator::instance().hasContext());
-    auto opened = Navigator::instance().open(QStringLiteral("ContactScreen"), {{QStringLiteral("key"), 7}});
+    auto opened = Navigator::instance().open<PickScreen>({.key = 7});
     testing_support::processEvents();
     ASSERT_EQ(host.stack.size(), 1u);
-    EXPECT_EQ(host.stack[0].name, QStringLiteral("ContactScreen"));
+    EXPECT_EQ(host.stack[0].name, QStringLiteral("PickScreen"));
+    EXPECT_EQ(host.stack[0].path, QStringLiteral("/PickScreen"));
     EXPECT_EQ(host.stack[0].arguments.value(QStringLiteral("key")), 7);
     EXPECT_FALSE(opened.isReady());
     host.closeTop(QStringLiteral("picked"));
-    EXPECT_EQ(await(std::move(opened)), QVariant(QStringLiteral("picked")));
-}
-
-TEST_F(NavigatorTest, UnknownNamesAreLoggedAndNothingElseHappens) {
-    RecordingNavigatorHost host;
-    LogCapture log;
-    EXPECT_FALSE(await(Navigator::instance().open(QStringLiteral("NoSuchScreen"))).isValid());
-    EXPECT_TRUE(host.pushed.empty());
-    EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] unknown screen: NoSuchScreen")))
-        << log.lines().join('\n').toStdString();
+    EXPECT_EQ(await(std::move(opened)), std::optional(QStringLiteral("picked")));
 }
 
 TEST_F(NavigatorTest, WithoutAWindowOpenCompletesAtOnce) {
     ASSERT_FALSE(Navigator::instance().hasContext());
-    EXPECT_FALSE(await(Navigator::instance().open(QStringLiteral("ContactScreen"))).isValid());
+    EXPECT_EQ(await(Navigator::instance().open<PickScreen>({})), std::nullopt);
     EXPECT_FALSE(Navigator::instance().goBack());
 }
 
 TEST_F(NavigatorTest, UnlessOnTopKeepsOneCopyAlwaysPushesAnother) {
     RecordingNavigatorHost host;
-    auto first = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
-    auto refused = Navigator::instance().open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::UnlessOnTop);
-    EXPECT_FALSE(await(std::move(refused)).isValid());
+    auto first = Navigator::instance().open<CountScreen>({});
+    auto refused = Navigator::instance().open<CountScreen>({}, Navigator::Push::UnlessOnTop);
+    EXPECT_EQ(await(std::move(refused)), std::nullopt);
     EXPECT_EQ(host.stack.size(), 1u);
-    auto second = Navigator::instance().open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::Always);
+    auto second = Navigator::instance().open<CountScreen>({}, Navigator::Push::Always);
     testing_support::processEvents();
     EXPECT_EQ(host.stack.size(), 2u);
-    // Another screen on top lets the name be pushed again.
-    auto contact = Navigator::instance().open(QStringLiteral("ContactScreen"));
-    auto third = Navigator::instance().open(QStringLiteral("DiscoverScreen"), {}, Navigator::Push::UnlessOnTop);
+    // Another screen on top lets it be pushed again.
+    auto picked = Navigator::instance().open<PickScreen>({});
+    auto third = Navigator::instance().open<CountScreen>({}, Navigator::Push::UnlessOnTop);
     testing_support::processEvents();
     EXPECT_EQ(host.stack.size(), 4u);
     // Going back closes the top screen with no result.
     EXPECT_TRUE(Navigator::instance().goBack());
-    EXPECT_FALSE(await(std::move(third)).isValid());
+    EXPECT_EQ(await(std::move(third)), std::nullopt);
     EXPECT_EQ(host.stack.size(), 3u);
 }
 
 TEST_F(NavigatorTest, ScreensOfAWindowThatWentAwayComplete) {
     auto host = std::make_unique<RecordingNavigatorHost>();
-    auto opened = Navigator::instance().open(QStringLiteral("ContactScreen"));
+    auto opened = Navigator::instance().open<PickScreen>({});
     testing_support::processEvents();
     host.reset();
     EXPECT_FALSE(Navigator::instance().hasContext());
-    EXPECT_FALSE(await(std::move(opened)).isValid());
+    EXPECT_EQ(await(std::move(opened)), std::nullopt);
 }
 
-TEST(RouteTest, ScreensThatShowOneThingCarryItInTheirPath) {
+TEST_F(NavigatorTest, ScreensThatShowOneThingCarryItInTheirPath) {
     const QByteArray key = QByteArray::fromHex("0a1b2c") + QByteArray(29, '\xff');
     const QString keyHex = QString::fromLatin1(key.toHex());
-    struct Case {
-        Route route;
-        QString name, path;
-        QVariantMap arguments;
-    } cases[] = {
-        {channelRoute(3),
-         QStringLiteral("ChannelMessagesScreen"),
-         QStringLiteral("/channels/3"),
-         {{QStringLiteral("channelIdx"), qint64(3)}}},
-        {Route::contactMessages(key),
-         QStringLiteral("ContactMessagesScreen"),
-         QStringLiteral("/contacts/%1/messages").arg(keyHex),
-         {{QStringLiteral("publicKey"), keyHex}}},
-        {Route::screen(QStringLiteral("DiscoverScreen")),
-         QStringLiteral("DiscoverScreen"),
-         QStringLiteral("/DiscoverScreen"),
-         {}},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(c.route.name, c.name);
-        EXPECT_EQ(c.route.path, c.path);
-        EXPECT_EQ(c.route.arguments, c.arguments) << c.path.toStdString();
-    }
+    RecordingNavigatorHost host;
+    Navigator::instance().open<ChannelMessagesScreen>({.channelIdx = 3});
+    Navigator::instance().open<ContactMessagesScreen>(conversationWith(key));
+    Navigator::instance().open<CountScreen>({});
+    ASSERT_EQ(host.stack.size(), 3u);
+    EXPECT_EQ(paths(host),
+              QStringList({QStringLiteral("/channels/3"), QStringLiteral("/contacts/%1/messages").arg(keyHex),
+                           QStringLiteral("/CountScreen")}));
+    EXPECT_EQ(host.stack[0].arguments, QVariantMap({{QStringLiteral("channelIdx"), qint64(3)}}));
+    EXPECT_EQ(host.stack[1].arguments.value(QStringLiteral("publicKey")), keyHex);
 }
 
-TEST_F(NavigatorTest, UnlessOnTopComparesTheWholeRoute) {
+TEST_F(NavigatorTest, UnlessOnTopComparesTheWholePath) {
     const QByteArray alice(32, '\x0a'), bob(32, '\x0b');
-    const QString alicePath = Route::contactMessages(alice).path, bobPath = Route::contactMessages(bob).path;
+    const QString alicePath = ContactMessagesScreen::path(conversationWith(alice)),
+                  bobPath = ContactMessagesScreen::path(conversationWith(bob));
     RecordingNavigatorHost host;
-    // Each step opens a route unless it is on top; the stack's paths after it.
+    // Each step opens a screen unless its path is on top; the stack's paths after it.
     struct Step {
-        Route route;
+        std::function<void()> open;
         QStringList stack;
-    } steps[] = {
-        {Route::contactMessages(alice), {alicePath}},
-        {Route::contactMessages(alice), {alicePath}},
-        {Route::contactMessages(bob), {alicePath, bobPath}},
-        {Route::contactMessages(bob), {alicePath, bobPath}},
-        {Route::contactMessages(alice), {alicePath, bobPath, alicePath}},
-        {channelRoute(1), {alicePath, bobPath, alicePath, QStringLiteral("/channels/1")}},
-        {channelRoute(2),
-         {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
-        {channelRoute(2),
-         {alicePath, bobPath, alicePath, QStringLiteral("/channels/1"), QStringLiteral("/channels/2")}},
     };
-    std::vector<QCoro::Task<QVariant>> opened;
-    for (Step &step : steps) {
-        const QString path = step.route.path;
-        opened.push_back(Navigator::instance().open(std::move(step.route), Navigator::Push::UnlessOnTop));
-        EXPECT_EQ(paths(host), step.stack) << path.toStdString();
+    const auto talkTo = [&](const QByteArray &key) {
+        return [&, key] {
+            Navigator::instance().open<ContactMessagesScreen>(conversationWith(key), Navigator::Push::UnlessOnTop);
+        };
+    };
+    const auto channelOf = [](qint64 idx) {
+        return [idx] {
+            Navigator::instance().open<ChannelMessagesScreen>({.channelIdx = idx}, Navigator::Push::UnlessOnTop);
+        };
+    };
+    const QString one = QStringLiteral("/channels/1"), two = QStringLiteral("/channels/2");
+    const Step steps[] = {
+        {talkTo(alice), {alicePath}},
+        {talkTo(alice), {alicePath}},
+        {talkTo(bob), {alicePath, bobPath}},
+        {talkTo(bob), {alicePath, bobPath}},
+        {talkTo(alice), {alicePath, bobPath, alicePath}},
+        {channelOf(1), {alicePath, bobPath, alicePath, one}},
+        {channelOf(2), {alicePath, bobPath, alicePath, one, two}},
+        {channelOf(2), {alicePath, bobPath, alicePath, one, two}},
+    };
+    int index = 0;
+    for (const Step &step : steps) {
+        step.open();
+        EXPECT_EQ(paths(host), step.stack) << "step " << index++;
     }
-    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/channels/2"));
+    EXPECT_EQ(Navigator::instance().topPath(), two);
 }
 
-TEST_F(NavigatorTest, ClosingANamedScreenClosesTheScreensAboveItToo) {
+TEST_F(NavigatorTest, ClosingAScreenClosesTheScreensAboveItToo) {
     RecordingNavigatorHost host;
-    auto first = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
-    auto contact = Navigator::instance().open(QStringLiteral("ContactScreen"));
-    auto second = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
-    auto channel = Navigator::instance().open(channelRoute(4));
+    auto first = Navigator::instance().open<CountScreen>({});
+    const quint64 firstId = Navigator::instance().topId();
+    auto picked = Navigator::instance().open<PickScreen>({});
+    auto second = Navigator::instance().open<CountScreen>({});
+    const quint64 secondId = Navigator::instance().topId();
+    auto channel = Navigator::instance().open<ChannelMessagesScreen>({.channelIdx = 4});
 
-    // The topmost copy closes with the result, the screen above it with none.
-    EXPECT_TRUE(Navigator::instance().closeScreen(QStringLiteral("DiscoverScreen"), QStringLiteral("done")));
-    EXPECT_EQ(await(std::move(second)), QVariant(QStringLiteral("done")));
-    EXPECT_FALSE(await(std::move(channel)).isValid());
-    EXPECT_EQ(paths(host), QStringList({QStringLiteral("/DiscoverScreen"), QStringLiteral("/ContactScreen")}));
-    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/ContactScreen"));
+    // The screen closes with the result, the one above it with none.
+    EXPECT_TRUE(Navigator::instance().closeWithScreensAbove(secondId, 5));
+    EXPECT_EQ(await(std::move(second)), std::optional(5));
+    await(std::move(channel));
+    EXPECT_EQ(paths(host), QStringList({QStringLiteral("/CountScreen"), QStringLiteral("/PickScreen")}));
+    EXPECT_EQ(Navigator::instance().topPath(), QStringLiteral("/PickScreen"));
 
-    // A name that is not open closes nothing.
-    EXPECT_FALSE(Navigator::instance().closeScreen(QStringLiteral("ChannelMessagesScreen"), 1));
+    // A screen that is not open closes nothing.
+    EXPECT_FALSE(Navigator::instance().closeWithScreensAbove(secondId, 1));
     EXPECT_EQ(host.stack.size(), 2u);
 
     // The one left below goes with everything above it.
-    EXPECT_TRUE(Navigator::instance().closeScreen(QStringLiteral("DiscoverScreen"), 7));
-    EXPECT_FALSE(await(std::move(contact)).isValid());
-    EXPECT_EQ(await(std::move(first)), QVariant(7));
+    EXPECT_TRUE(Navigator::instance().closeWithScreensAbove(firstId, 7));
+    EXPECT_EQ(await(std::move(picked)), std::nullopt);
+    EXPECT_EQ(await(std::move(first)), std::optional(7));
     EXPECT_TRUE(host.stack.empty());
     EXPECT_EQ(Navigator::instance().topPath(), QString());
 }
 
 TEST_F(NavigatorTest, WithoutAWindowNoScreenCloses) {
     ASSERT_FALSE(Navigator::instance().hasContext());
-    EXPECT_FALSE(Navigator::instance().closeScreen(QStringLiteral("ContactScreen")));
+    EXPECT_FALSE(Navigator::instance().closeWithScreensAbove(1));
+    EXPECT_FALSE(Navigator::instance().close(1));
 }
 
 TEST_F(NavigatorTest, CloseByIdClosesOnlyTheScreenOnTop) {
     RecordingNavigatorHost host;
-    auto picker = Navigator::instance().open(QStringLiteral("ContactScreen"));
+    auto picker = Navigator::instance().open<PickScreen>({});
     const quint64 pickerId = Navigator::instance().topId();
     ASSERT_NE(pickerId, 0u);
-    auto above = Navigator::instance().open(QStringLiteral("DiscoverScreen"));
+    auto above = Navigator::instance().open<CountScreen>({});
     const quint64 aboveId = Navigator::instance().topId();
 
     // A screen pushed meanwhile is never popped in the picker's place.
@@ -194,9 +203,9 @@ TEST_F(NavigatorTest, CloseByIdClosesOnlyTheScreenOnTop) {
     EXPECT_FALSE(picker.isReady());
 
     EXPECT_TRUE(Navigator::instance().close(aboveId, 3));
-    EXPECT_EQ(await(std::move(above)), QVariant(3));
+    EXPECT_EQ(await(std::move(above)), std::optional(3));
     EXPECT_TRUE(Navigator::instance().close(pickerId, QStringLiteral("chosen")));
-    EXPECT_EQ(await(std::move(picker)), QVariant(QStringLiteral("chosen")));
+    EXPECT_EQ(await(std::move(picker)), std::optional(QStringLiteral("chosen")));
     EXPECT_TRUE(host.stack.empty());
     EXPECT_EQ(Navigator::instance().topId(), 0u);
 

@@ -9,6 +9,7 @@
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "support/recording_navigator_host.h"
+#include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
@@ -165,8 +166,8 @@ TEST_F(UnreadChatsBackButtonTest, FollowsTheStoreAndGoesBack) {
     ASSERT_TRUE(runUntil([&] { return state.count() == 0; }));
 
     RecordingNavigatorHost host;
-    Navigator::instance().registerScreen(QStringLiteral("SomeConversation"));
-    Navigator::instance().open(QStringLiteral("SomeConversation"));
+    const testing_support::StandInScreenScope<testing_support::PlainScreen> conversation;
+    Navigator::instance().open<testing_support::PlainScreen>({});
     ASSERT_EQ(host.stack.size(), 1u);
     state.goBack();
     EXPECT_TRUE(host.stack.empty());

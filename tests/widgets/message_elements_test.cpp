@@ -393,7 +393,6 @@ protected:
         ConnectionManager::resetForTesting();
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
         _warnings = std::make_unique<WarningCapture>();
-        AppStartUpSteps::registerScreens();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
         engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));

@@ -404,24 +404,11 @@ OwnedTask<void> MainScreenState::exitApplication() {
     window.quit();
 }
 
-void MainScreenState::openScreen(const QString &name) {
-    _tasks.start([this, name]() -> OwnedTask<void> {
-        co_await Navigator::instance().open(name);
-        rebuild();
-    });
-}
-
-namespace {
-template <DeclaredScreen Screen> bool screenExists() {
-    return Navigator::instance().hasScreen(QString::fromLatin1(Screen::name));
-}
-} // namespace
-
-bool MainScreenState::hasSettingsScreen() const { return screenExists<SettingsScreen>(); }
-bool MainScreenState::hasInternetMapScreen() const { return screenExists<InternetMapScreen>(); }
-bool MainScreenState::hasToolsScreen() const { return screenExists<ToolsScreen>(); }
-bool MainScreenState::hasDeveloperMenuScreen() const { return screenExists<DeveloperMenuScreen>(); }
-bool MainScreenState::hasAboutScreen() const { return screenExists<AboutScreen>(); }
+bool MainScreenState::hasSettingsScreen() const { return Navigator::hasScreen<SettingsScreen>(); }
+bool MainScreenState::hasInternetMapScreen() const { return Navigator::hasScreen<InternetMapScreen>(); }
+bool MainScreenState::hasToolsScreen() const { return Navigator::hasScreen<ToolsScreen>(); }
+bool MainScreenState::hasDeveloperMenuScreen() const { return Navigator::hasScreen<DeveloperMenuScreen>(); }
+bool MainScreenState::hasAboutScreen() const { return Navigator::hasScreen<AboutScreen>(); }
 
 template <typename Screen> void MainScreenState::openDeclared() {
     _tasks.start([this]() -> OwnedTask<void> {

@@ -113,8 +113,6 @@ public:
     // the window (or asks to exit when it cannot be minimised).
     Q_INVOKABLE void handleBack();
     // ---- App bar and rows.
-    // Opens the screen of that name.
-    Q_INVOKABLE void openScreen(const QString &name);
     // The app bar's settings button and the menu's entries; each control
     // shows only while its screen exists.
     Q_INVOKABLE void openSettings();

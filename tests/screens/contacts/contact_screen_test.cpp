@@ -8,6 +8,8 @@
 #include "screens/map/map_screen_state.h"
 #include "screens/remote/repeater_login_screen_state.h"
 #include "support/later_watch.h"
+#include "support/screen_registration.h"
+#include "utils/trace_path_screen.h"
 
 #include <QGeoCoordinate>
 #include <QPointer>
@@ -70,10 +72,8 @@ TEST(ContactFieldTextsTest, PathPositionAndLastAdvertTexts) {
 
 class ContactScreenTest : public ContactFixture {
 protected:
-    void SetUp() override {
-        ContactFixture::SetUp();
-        Navigator::instance().registerScreen(QStringLiteral("TracePathScreen"));
-    }
+    // The path tracer is not built yet: a stand-in is opened.
+    testing_support::StandInScreenScope<TracePathScreen> tracePath;
 
     // Opens the screen of the contact as its callers do; its state lives
     // until the screen closes.

@@ -21,6 +21,7 @@
 #include "support/warning_capture.h"
 #include "utils/clipboard_util.h"
 #include "utils/sensor_login_screen.h"
+#include "utils/trace_path_screen.h"
 
 #include <zbar.h>
 
@@ -177,14 +178,14 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
     // Without their screens, the repeater's trace and the sensor's management are not offered.
     for (const auto &[type, hidden] : {std::pair{2, QStringList{trace}}, std::pair{4, QStringList{manage, remote}}}) {
         SCOPED_TRACE(type);
-        const testing_support::ScreenRegistrationScope missing(QStringLiteral("TracePathScreen"), false);
+        // Without a path tracer, nothing offers it.
         ASSERT_NO_FATAL_FAILURE(
             showState<ContactScreenState>(QStringLiteral("ContactScreen"), {.publicKey = QByteArray(32, char(type))}));
         EXPECT_TRUE(waitForNames(always + QStringList{telemetry})) << names().join(u'|').toStdString();
         for (const QString &name : hidden)
             EXPECT_FALSE(names().contains(name)) << name.toStdString();
     }
-    const testing_support::ScreenRegistrationScope built(QStringLiteral("TracePathScreen"));
+    const testing_support::StandInScreenScope<TracePathScreen> built;
     const testing_support::StandInScreenScope<SensorLoginScreen> sensorLogin;
     for (const TypeCase &c : cases) {
         SCOPED_TRACE(c.type);

@@ -46,8 +46,6 @@ protected:
             ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
         database = DatabaseManager::currentDatabase();
         testing_support::await(database->waitUntilReady());
-        for (const char *screen : {"KnownRepeatersBottomSheet", "ContactSelectorBottomSheet"})
-            Navigator::instance().registerScreen(QString::fromLatin1(screen));
     }
 
     void TearDown() override {

@@ -216,7 +216,6 @@ protected:
 // notifications leave the tray, and a later tap on one of them finds the
 // conversation on top instead of stacking a second copy.
 TEST_F(ChatSelectionTest, OpeningADirectChatDismissesItsNotificationsAndPushesItOnce) {
-    const testing_support::ScreenRegistrationScope conversation(QStringLiteral("ContactMessagesScreen"));
     Contact alice;
     alice.publicKey = HexUtil::hexToUint8List(aliceKey);
     alice.advName = QStringLiteral("Alice");

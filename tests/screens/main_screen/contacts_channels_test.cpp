@@ -4,9 +4,11 @@
 #include "preferences.h"
 #include "screens/main_screen/channel_list_model.h"
 #include "screens/main_screen/contact_list_model.h"
+#include "support/screen_registration.h"
 #include "utils/channel_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/trace_path_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -361,8 +363,7 @@ TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
 
 // Row menus and taps open their screens by name with the contact.
 TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
-    for (const char *name : {"TracePathScreen", "RepeaterLoginScreen"})
-        Navigator::instance().registerScreen(QString::fromLatin1(name));
+    const testing_support::StandInScreenScope<TracePathScreen> tracePath;
     contacts()->openContactDetails(keyOf(3));
     contacts()->setContactPath(keyOf(3));
     contacts()->openContact(keyOf(3));

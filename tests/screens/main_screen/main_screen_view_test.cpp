@@ -2,14 +2,19 @@
 
 #include "constants.h"
 #include "preferences.h"
+#include "screens/about_screen/about_screen.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/map/internet_map_screen.h"
 #include "screens/onboard/setup_screen_state.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/tools/tools_screen.h"
 #include "support/drawn_frame.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 #include "utils/hex_util.h"
+#include "utils/trace_path_screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -188,9 +193,6 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
 // The settings button and the menu's entries of screens not built yet are
 // hidden, and show once their screen is registered.
 TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
-    const QStringList screens{QStringLiteral("SettingsScreen"), QStringLiteral("InternetMapScreen"),
-                              QStringLiteral("ToolsScreen"), QStringLiteral("AboutScreen")};
-    std::optional<testing_support::ScreenRegistrationScope> missing(std::in_place, screens, false);
     startState();
     show();
     connectTo(radio);
@@ -209,8 +211,10 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
         EXPECT_FALSE(menuTexts().contains(text)) << text.toStdString();
     screenshot("connected-without-unbuilt-screens");
 
-    missing.reset();
-    const testing_support::ScreenRegistrationScope registered(screens);
+    const testing_support::StandInScreenScope<SettingsScreen> settings;
+    const testing_support::StandInScreenScope<InternetMapScreen> internetMap;
+    const testing_support::StandInScreenScope<ToolsScreen> tools;
+    const testing_support::StandInScreenScope<AboutScreen> about;
     show();
     EXPECT_TRUE(runUntil([&] { return shown("settingsButton"); }, kGiveUp));
     for (const QString &text : unbuilt)
@@ -263,7 +267,7 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
 }
 
 TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
-    const testing_support::ScreenRegistrationScope trace(QStringLiteral("TracePathScreen"));
+    const testing_support::StandInScreenScope<TracePathScreen> trace;
     fillRadio();
     startState();
     show();
