@@ -7,6 +7,7 @@
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/map/map_screen_state.h"
 
+#include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/request_manager.h"
 #include "r.h"
