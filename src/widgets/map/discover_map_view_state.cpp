@@ -8,8 +8,8 @@
 #include "utils/navigator.h"
 
 namespace {
-MapNode nodeOf(const DiscoveredContact &contact) {
-    MapNode node;
+MapViewNode nodeOf(const DiscoveredContact &contact) {
+    MapViewNode node;
     node.id = contact.id;
     node.publicKey = contact.publicKey;
     node.type = static_cast<int>(contact.type);
@@ -56,7 +56,7 @@ void DiscoverMapViewState::initNodesSubscription() {
     if (!_database) return;
     _discovered = _database->watchDiscoveredContacts();
     _discovered->listen(this, [this](const QList<DiscoveredContact> &contacts) {
-        QList<MapNode> nodes;
+        QList<MapViewNode> nodes;
         nodes.reserve(contacts.size() + 1);
         for (const DiscoveredContact &contact : contacts)
             nodes.append(nodeOf(contact));
@@ -98,7 +98,7 @@ bool DiscoverMapViewState::hasAddedContact(const QByteArray &publicKey) const {
     return _contactKeys.contains(publicKey);
 }
 
-bool DiscoverMapViewState::keepNode(const MapNode &node) const {
+bool DiscoverMapViewState::keepNode(const MapViewNode &node) const {
     if (!_showAddedContacts && hasAddedContact(node.publicKey)) return false;
     if (!_pathHashSize) {
         if (_typeFilter == QLatin1String("all")) return true;
@@ -120,7 +120,7 @@ QString DiscoverMapViewState::searchLabelFor(int markerCount) const {
     return strings.search_x_nodes(markerCount);
 }
 
-void DiscoverMapViewState::openNode(const MapNode &node) {
+void DiscoverMapViewState::openNode(const MapViewNode &node) {
     Navigator::instance().open<DiscoveredContactScreenState>({.publicKey = node.publicKey});
 }
 

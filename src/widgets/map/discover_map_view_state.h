@@ -44,10 +44,10 @@ Q_SIGNALS:
     void filterChanged();
 
 protected:
-    bool keepNode(const MapNode &node) const override;
+    bool keepNode(const MapViewNode &node) const override;
     bool sortsCaseSensitively() const override { return false; }
     QString searchLabelFor(int markerCount) const override;
-    void openNode(const MapNode &node) override;
+    void openNode(const MapViewNode &node) override;
     QString noPositionMessage() const override;
     void openSubscriptions() override;
     void initNodesSubscription() override;

@@ -3,13 +3,13 @@
 #include "utils/contact_util.h"
 
 namespace {
-bool sameRow(const MapNode &a, const MapNode &b) {
+bool sameRow(const MapViewNode &a, const MapViewNode &b) {
     return a.publicKey == b.publicKey && a.id == b.id && a.displayName == b.displayName && a.type == b.type &&
            a.advLat == b.advLat && a.advLon == b.advLon;
 }
 } // namespace
 
-void MapSearchResultModel::setNodes(const QList<MapNode> &nodes) {
+void MapSearchResultModel::setNodes(const QList<MapViewNode> &nodes) {
     // The common prefix stays; the rest is removed and inserted.
     int same = 0;
     while (same < _nodes.size() && same < nodes.size() && sameRow(_nodes[same], nodes[same]))
@@ -32,7 +32,7 @@ int MapSearchResultModel::rowCount(const QModelIndex &parent) const {
 
 QVariant MapSearchResultModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= _nodes.size()) return {};
-    const MapNode &node = _nodes[index.row()];
+    const MapViewNode &node = _nodes[index.row()];
     switch (role) {
     case NameRole: return node.displayName;
     case SubtitleRole: return ContactUtil::formatPublicKeyShort(node.publicKey);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/map/map_node.h"
+#include "widgets/map/map_view_node.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -18,13 +18,13 @@ public:
     explicit MapSearchResultModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
 
     // Replaces the rows, keeping the rows both lists share in place.
-    void setNodes(const QList<MapNode> &nodes);
-    const QList<MapNode> &nodes() const { return _nodes; }
+    void setNodes(const QList<MapViewNode> &nodes);
+    const QList<MapViewNode> &nodes() const { return _nodes; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<MapNode> _nodes;
+    QList<MapViewNode> _nodes;
 };

@@ -10,8 +10,8 @@
 #include "utils/navigator.h"
 
 namespace {
-MapNode nodeOf(const Contact &contact) {
-    MapNode node;
+MapViewNode nodeOf(const Contact &contact) {
+    MapViewNode node;
     node.id = contact.id;
     node.publicKey = contact.publicKey;
     node.type = static_cast<int>(contact.type);
@@ -64,7 +64,7 @@ void MapViewState::initNodesSubscription() {
     _contacts = _database->watchContacts();
     _contacts->setMinimumInterval(QueryWatcher::listInterval);
     _contacts->listen(this, [this](const QList<Contact> &contacts) {
-        QList<MapNode> nodes;
+        QList<MapViewNode> nodes;
         nodes.reserve(contacts.size() + 1);
         for (const Contact &contact : contacts)
             nodes.append(nodeOf(contact));
@@ -88,7 +88,7 @@ void MapViewState::toggleMapContactsFilter(const QString &value) {
     _tasks.start(storeFilter({value}));
 }
 
-bool MapViewState::keepNode(const MapNode &node) const {
+bool MapViewState::keepNode(const MapViewNode &node) const {
     const auto has = [this](const char *value) { return _filterValues.contains(QLatin1String(value)); };
     if (has("all")) return true;
     if (node.type == 1 && has("chat")) return true;
@@ -109,7 +109,7 @@ QString MapViewState::searchLabelFor(int markerCount) const {
     return strings.search_x_nodes(markerCount);
 }
 
-void MapViewState::openNode(const MapNode &node) {
+void MapViewState::openNode(const MapViewNode &node) {
     Navigator::instance().open<ContactScreenState>({.publicKey = node.publicKey});
 }
 

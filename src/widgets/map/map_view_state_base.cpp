@@ -147,10 +147,10 @@ void MapViewStateBase::setSearchText(const QString &text) {
     rebuild();
 }
 
-std::optional<MapNode> MapViewStateBase::ownRadioNode() {
+std::optional<MapViewNode> MapViewStateBase::ownRadioNode() {
     const auto self = ConnectionManager::currentSelfInfo();
     if (!self) return std::nullopt;
-    MapNode node;
+    MapViewNode node;
     node.id = -1;
     node.publicKey = self->publicKey;
     node.type = self->type;
@@ -162,7 +162,7 @@ std::optional<MapNode> MapViewStateBase::ownRadioNode() {
     return node;
 }
 
-void MapViewStateBase::onNodesEmitted(QList<MapNode> nodes) {
+void MapViewStateBase::onNodesEmitted(QList<MapViewNode> nodes) {
     if (const auto own = ownRadioNode()) nodes.append(*own);
     _nodes = std::move(nodes);
     rebuild();
@@ -175,7 +175,7 @@ void MapViewStateBase::onNodesEmitted(QList<MapNode> nodes) {
 QList<QGeoCoordinate> MapViewStateBase::getAllContactPositions() const {
     QList<QGeoCoordinate> positions;
     for (int index : filteredIndices()) {
-        const MapNode &node = _nodes[index];
+        const MapViewNode &node = _nodes[index];
         if (const auto position = ContactUtil::getPosition(node.advLat, node.advLon)) positions.append(*position);
     }
     return positions;
@@ -218,7 +218,7 @@ void MapViewStateBase::rebuild() {
     _markerNodes.clear();
     _markerNodes.reserve(filtered.size());
     for (int index : filtered) {
-        const MapNode &node = _nodes[index];
+        const MapViewNode &node = _nodes[index];
         const auto position = ContactUtil::getPosition(node.advLat, node.advLon);
         if (!position) continue;
         MapMarkerUtil::ContactOptions options;
@@ -236,14 +236,14 @@ void MapViewStateBase::rebuild() {
         return;
     }
     const QString needle = _searchText.toLower();
-    QList<MapNode> results;
+    QList<MapViewNode> results;
     for (int index : filtered) {
-        const MapNode &node = _nodes[index];
+        const MapViewNode &node = _nodes[index];
         const QString keyText = QLatin1Char('<') + QString::fromLatin1(node.publicKey.toHex()) + QLatin1Char('>');
         if (node.displayName.toLower().contains(needle) || keyText.contains(needle)) results.append(node);
     }
     const bool caseSensitive = sortsCaseSensitively();
-    std::stable_sort(results.begin(), results.end(), [caseSensitive](const MapNode &a, const MapNode &b) {
+    std::stable_sort(results.begin(), results.end(), [caseSensitive](const MapViewNode &a, const MapViewNode &b) {
         // Plain code-unit order, or the same order of the lower-cased names.
         return caseSensitive ? a.displayName < b.displayName : a.displayName.toLower() < b.displayName.toLower();
     });
@@ -253,7 +253,7 @@ void MapViewStateBase::rebuild() {
 void MapViewStateBase::tapMarker(const QString &key) {
     const auto found = _markerNodes.constFind(key);
     if (found == _markerNodes.constEnd() || *found < 0 || *found >= _nodes.size()) return;
-    const MapNode node = _nodes[*found];
+    const MapViewNode node = _nodes[*found];
     if (node.id == -1) {
         _tasks.start([node]() -> OwnedTask<void> {
             co_await DialogUtil::showInfoMessage(R::strings().this_is_your_companion_radio_position(),
@@ -265,7 +265,7 @@ void MapViewStateBase::tapMarker(const QString &key) {
 }
 
 bool MapViewStateBase::tapSearchResult(int row) {
-    const QList<MapNode> &results = _searchResults->nodes();
+    const QList<MapViewNode> &results = _searchResults->nodes();
     if (row < 0 || row >= results.size()) return false;
     const auto position = ContactUtil::getPosition(results[row].advLat, results[row].advLon);
     if (!position) {

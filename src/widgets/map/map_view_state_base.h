@@ -4,8 +4,8 @@
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 #include "widgets/map/map_marker.h"
-#include "widgets/map/map_node.h"
 #include "widgets/map/map_search_result_model.h"
+#include "widgets/map/map_view_node.h"
 #include "widgets/map/tile_map.h"
 
 #include <QHash>
@@ -85,7 +85,7 @@ public:
     bool showLastHeard() const { return _showLastHeard; }
     bool fitted() const { return _fitted; }
     // The nodes shown, the own radio's entry last (when there is self information).
-    const QList<MapNode> &nodes() const { return _nodes; }
+    const QList<MapViewNode> &nodes() const { return _nodes; }
 
     QStringList tileLayerNames() const;
     int selectedLayerIndex() const { return _selectedLayer; }
@@ -133,10 +133,10 @@ Q_SIGNALS:
 protected:
     // The view's own rules.
     // Whether the filters let the node through.
-    virtual bool keepNode(const MapNode &node) const = 0;
+    virtual bool keepNode(const MapViewNode &node) const = 0;
     virtual bool sortsCaseSensitively() const = 0;
     virtual QString searchLabelFor(int markerCount) const = 0;
-    virtual void openNode(const MapNode &node) = 0;
+    virtual void openNode(const MapViewNode &node) = 0;
     virtual QString noPositionMessage() const = 0;
     // Opens the view's own subscriptions (step 1 of opening).
     virtual void openSubscriptions() = 0;
@@ -147,7 +147,7 @@ protected:
 
     // Each emitted list: the own radio's entry appended, the nodes replaced,
     // and the camera placed once while not fitted.
-    void onNodesEmitted(QList<MapNode> nodes);
+    void onNodesEmitted(QList<MapViewNode> nodes);
     void setFitted(bool fitted);
     void setShowLastHeard(bool show);
     // Markers, label and search results again from the nodes.
@@ -158,7 +158,7 @@ protected:
     // Indices into nodes() of the nodes the filters let through, in list order.
     QList<int> filteredIndices() const;
 
-    static std::optional<MapNode> ownRadioNode();
+    static std::optional<MapViewNode> ownRadioNode();
 
 private:
     OwnedTask<void> loadTileLayers();
@@ -170,7 +170,7 @@ private:
     double _centreLongitude = 0;
     double _zoom = defaultCentreZoom;
 
-    QList<MapNode> _nodes;
+    QList<MapViewNode> _nodes;
     QList<MapMarker> _markers;
     // Marker key -> index into _nodes.
     QHash<QString, int> _markerNodes;

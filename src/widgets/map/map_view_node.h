@@ -7,8 +7,9 @@
 #include <optional>
 
 // A contact or discovered node as the map views show it. Id -1 is the own
-// radio's entry.
-struct MapNode {
+// radio's entry. (Not the web service's MapNode: one program holds both, and
+// two types of one name would share their list code with the wrong layout.)
+struct MapViewNode {
     int64_t id = 0;
     QByteArray publicKey;
     int type = 0;
