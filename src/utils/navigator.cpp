@@ -25,23 +25,18 @@ bool Navigator::canPush(const QString &path, Push push) const {
     return _host && (push == Push::Always || topPath() != path);
 }
 
-QCoro::Task<QVariant> Navigator::pushState(Route route, std::unique_ptr<QObject> state, NavigatedState &navigated) {
-    const quint64 id = _nextId++;
-    navigated._screenId = id;
-    Completer<QVariant> closed;
-    _open.emplace(id, OpenScreen{route.name, route.path, closed});
-    _host->pushScreen(id, route, std::move(state));
-    co_return co_await closed.future();
-}
-
 QCoro::Task<QVariant> Navigator::pushMade(const ScreenRegistration &registration, QString path,
                                           QVariantMap routeArguments, void *args, Push push) {
     if (!canPush(path, push)) co_return QVariant();
     std::unique_ptr<QObject> state = registration.make(args);
     auto *navigated = dynamic_cast<NavigatedState *>(state.get());
     Q_ASSERT(navigated);
-    co_return co_await pushState(Route{registration.name, std::move(path), std::move(routeArguments)}, std::move(state),
-                                 *navigated);
+    const quint64 id = _nextId++;
+    navigated->_screenId = id;
+    Completer<QVariant> closed;
+    _open.emplace(id, OpenScreen{path, closed});
+    _host->pushScreen(id, Route{registration.name, std::move(path), std::move(routeArguments)}, std::move(state));
+    co_return co_await closed.future();
 }
 
 void Navigator::logMissing(const char *name) {

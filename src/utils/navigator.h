@@ -117,8 +117,11 @@ public:
 private:
     Navigator() = default;
 
-    // Pushes the screen of `route` with its state; `navigated` is that state.
-    QCoro::Task<QVariant> pushState(Route route, std::unique_ptr<QObject> state, NavigatedState &navigated);
+    // Opens `Screen` with the state `registration` makes (nothing when there
+    // is none) and answers its typed result.
+    template <typename Screen>
+    QCoro::Task<ScreenAnswerOf<Screen>> openRegistered(const ScreenRegistration *registration,
+                                                       typename Screen::Args args, Push push);
     // Pushes the screen `registration` with the state it makes from `args`
     // (a pointer to the state's Args), unless canPush says no; completes
     // with the result it closes with.
@@ -126,7 +129,8 @@ private:
                                    void *args, Push push);
     // Logs that a declared screen nobody implements was asked for.
     static void logMissing(const char *name);
-    // The path and route arguments `Screen` gives `args`, and the typed answer from a result.
+    // The path and route arguments `Screen` gives `args`, and the typed answer
+    // from a result (for a screen with one).
     template <typename Screen> static QString pathOf(const QString &name, const typename Screen::Args &args);
     template <typename Screen> static QVariantMap routeArgumentsOf(const typename Screen::Args &args);
     template <typename Screen> static ScreenAnswerOf<Screen> answerOf(const QVariant &result);
@@ -134,7 +138,6 @@ private:
     bool canPush(const QString &path, Push push) const;
 
     struct OpenScreen {
-        QString name;
         QString path;
         Completer<QVariant> closed;
     };
@@ -166,38 +169,31 @@ template <typename Screen> QVariantMap Navigator::routeArgumentsOf(const typenam
 
 template <typename Screen> ScreenAnswerOf<Screen> Navigator::answerOf(const QVariant &result) {
     using Result = typename Screen::Result;
-    if constexpr (std::is_void_v<Result>) {
-        return;
-    } else {
-        if (result.metaType() != QMetaType::fromType<Result>()) return std::nullopt;
-        return result.value<Result>();
-    }
+    if (result.metaType() != QMetaType::fromType<Result>()) return std::nullopt;
+    return result.value<Result>();
 }
 
-template <ScreenStateType State>
-QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Push push) {
-    const ScreenRegistration &registration = State::registration;
-    QString path = pathOf<State>(registration.name, args);
-    QVariantMap routeArguments = routeArgumentsOf<State>(args);
-    const QVariant result = co_await pushMade(registration, std::move(path), std::move(routeArguments), &args, push);
-    if constexpr (std::is_void_v<typename State::Result>)
-        co_return;
-    else
-        co_return answerOf<State>(result);
-}
-
-template <DeclaredScreen Screen>
-QCoro::Task<ScreenAnswerOf<Screen>> Navigator::open(typename Screen::Args args, Push push) {
+template <typename Screen>
+QCoro::Task<ScreenAnswerOf<Screen>> Navigator::openRegistered(const ScreenRegistration *registration,
+                                                              typename Screen::Args args, Push push) {
     QVariant result;
-    if (const ScreenRegistration *registration = ScreenRegistry::find(QString::fromLatin1(Screen::name))) {
-        QString path = pathOf<Screen>(registration->name, args);
-        QVariantMap routeArguments = routeArgumentsOf<Screen>(args);
-        result = co_await pushMade(*registration, std::move(path), std::move(routeArguments), &args, push);
-    } else {
-        logMissing(Screen::name);
-    }
+    if (registration)
+        result = co_await pushMade(*registration, pathOf<Screen>(registration->name, args),
+                                   routeArgumentsOf<Screen>(args), &args, push);
     if constexpr (std::is_void_v<typename Screen::Result>)
         co_return;
     else
         co_return answerOf<Screen>(result);
+}
+
+template <ScreenStateType State>
+QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Push push) {
+    return openRegistered<State>(&State::registration, std::move(args), push);
+}
+
+template <DeclaredScreen Screen>
+QCoro::Task<ScreenAnswerOf<Screen>> Navigator::open(typename Screen::Args args, Push push) {
+    const ScreenRegistration *registration = ScreenRegistry::find(QString::fromLatin1(Screen::name));
+    if (!registration) logMissing(Screen::name);
+    return openRegistered<Screen>(registration, std::move(args), push);
 }
