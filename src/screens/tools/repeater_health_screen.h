@@ -1,0 +1,11 @@
+#pragma once
+
+// Which stored repeaters were heard lately, opened from the developer menu.
+// Declared for the controls that open it: its state names it as its
+// `Screen` and registers under it; until one does, the screen does not exist
+// and its controls are hidden (Navigator::hasScreen).
+struct RepeaterHealthScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "RepeaterHealthScreen";
+};
