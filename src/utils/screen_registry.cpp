@@ -1,30 +1,45 @@
 #include "utils/screen_registry.h"
 
+#include <list>
 #include <map>
 
 namespace {
-// Kept by name: registrations live as long as the program and never move.
-std::map<QString, ScreenRegistration> &registrations() {
-    static std::map<QString, ScreenRegistration> all;
+struct Registrations {
+    // Every registration ever added: they live as long as the program and
+    // never move, so a state's `registration` stays valid whatever a test
+    // registers in its place for a while.
+    std::list<ScreenRegistration> kept;
+    // The one each name stands for now.
+    std::map<QString, const ScreenRegistration *> byName;
+};
+Registrations &registrations() {
+    static Registrations all;
     return all;
 }
 } // namespace
 
 const ScreenRegistration &ScreenRegistry::add(ScreenRegistration registration) {
-    const QString name = registration.name;
-    return registrations().insert_or_assign(name, std::move(registration)).first->second;
+    Registrations &all = registrations();
+    const ScreenRegistration &added = all.kept.emplace_back(std::move(registration));
+    all.byName.insert_or_assign(added.name, &added);
+    return added;
 }
 
-void ScreenRegistry::remove(const QString &name) { registrations().erase(name); }
+void ScreenRegistry::remove(const QString &name) { registrations().byName.erase(name); }
+
+void ScreenRegistry::restore(const ScreenRegistration &registration) {
+    registrations().byName.insert_or_assign(registration.name, &registration);
+}
 
 const ScreenRegistration *ScreenRegistry::find(const QString &name) {
-    const auto found = registrations().find(name);
-    return found == registrations().end() ? nullptr : &found->second;
+    const auto &byName = registrations().byName;
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
 
 QList<const ScreenRegistration *> ScreenRegistry::all() {
     QList<const ScreenRegistration *> found;
-    for (const auto &[name, registration] : registrations())
-        found.append(&registration);
+    for (const auto &[name, registration] : registrations().byName)
+        found.append(registration);
     return found;
 }

@@ -53,10 +53,12 @@ public:
         return add<State>(Screen::name);
     }
 
-    // Forgets the registration `name`. Only for a stand-in that a test
-    // registered for its own duration: a state's registration is referred to
-    // by its `registration` member as long as the program runs.
+    // Forgets the registration `name`, for a test that registered a stand-in
+    // for its own duration or hides a screen for a while. The registration
+    // itself stays valid (a state refers to it by its `registration` member)
+    // and restore() makes it the screen's again.
     static void remove(const QString &name);
+    static void restore(const ScreenRegistration &registration);
 
     // The registration named `name`, or nullptr.
     static const ScreenRegistration *find(const QString &name);

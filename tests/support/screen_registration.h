@@ -23,17 +23,42 @@ struct PlainScreen {
 
 using ::StandInScreenState;
 
-// Makes a StandInScreenState implement `Screen` for as long as it lives. Only
-// for a screen no state of the test's program implements: it is left
-// unimplemented again afterwards.
+// Makes a StandInScreenState implement `Screen` for as long as it lives;
+// afterwards the screen is again what it was before (the program's own
+// state, or nothing).
 template <typename Screen> class StandInScreenScope {
 public:
     using State = StandInScreenState<Screen>;
 
-    StandInScreenScope() { ScreenRegistry::add<State>(); }
-    ~StandInScreenScope() { ScreenRegistry::remove(QString::fromLatin1(Screen::name)); }
+    StandInScreenScope() : _before(ScreenRegistry::find(QString::fromLatin1(Screen::name))) {
+        ScreenRegistry::add<State>();
+    }
+    ~StandInScreenScope() {
+        ScreenRegistry::remove(QString::fromLatin1(Screen::name));
+        if (_before) ScreenRegistry::restore(*_before);
+    }
     StandInScreenScope(const StandInScreenScope &) = delete;
     StandInScreenScope &operator=(const StandInScreenScope &) = delete;
+
+private:
+    const ScreenRegistration *_before;
+};
+
+// Makes `Screen` not exist for as long as it lives (Navigator::hasScreen is
+// false), for tests of the controls that hide while it does not.
+template <typename Screen> class ScreenAbsenceScope {
+public:
+    ScreenAbsenceScope() : _before(ScreenRegistry::find(QString::fromLatin1(Screen::name))) {
+        ScreenRegistry::remove(QString::fromLatin1(Screen::name));
+    }
+    ~ScreenAbsenceScope() {
+        if (_before) ScreenRegistry::restore(*_before);
+    }
+    ScreenAbsenceScope(const ScreenAbsenceScope &) = delete;
+    ScreenAbsenceScope &operator=(const ScreenAbsenceScope &) = delete;
+
+private:
+    const ScreenRegistration *_before;
 };
 
 // The arguments of the stand-in for `Screen` on top of `host`, or nullptr

@@ -254,16 +254,19 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
     const Channel hikers = channel(1);
     const QString link =
         TrelluneUrlUtil::addChannel(hikers.name, HexUtil::bytesToHex(hikers.secret), QStringLiteral("nz"));
-    ShareChannelScreenState afterCreation({.channel = hikers, .showContinueButton = true});
-    show(
-        QStringLiteral("ShareChannelScreen"), stateOf(afterCreation),
-        QStringLiteral("share_channel_without_region_selector"),
-        [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
-        [&](QQuickView &view) {
-            // The scope's picker and its advanced toggle wait for the region selector.
-            EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
-            EXPECT_FALSE(visible(view.rootObject(), "advancedButton"));
-        });
+    {
+        const testing_support::ScreenAbsenceScope<RegionSelectorScreen> noSelector;
+        ShareChannelScreenState afterCreation({.channel = hikers, .showContinueButton = true});
+        show(
+            QStringLiteral("ShareChannelScreen"), stateOf(afterCreation),
+            QStringLiteral("share_channel_without_region_selector"),
+            [](QQuickItem *root) { return visible(root, "qrCode") && visible(root, "continueButton"); },
+            [&](QQuickView &view) {
+                // The scope's picker and its advanced toggle wait for the region selector.
+                EXPECT_FALSE(visible(view.rootObject(), "regionScopeField"));
+                EXPECT_FALSE(visible(view.rootObject(), "advancedButton"));
+            });
+    }
     const testing_support::StandInScreenScope<RegionSelectorScreen> selector;
     ShareChannelScreenState scoped({.channel = hikers, .showContinueButton = true});
     show(

@@ -251,6 +251,7 @@ TEST_F(ChannelSendingTest, ThePopupListsRegionsByNameAndOffersNoneWhereItCan) {
 
     // Without a region selector the popup offers none.
     regionSelector.reset();
+    const testing_support::ScreenAbsenceScope<RegionSelectorScreen> noSelector;
     openState();
     EXPECT_FALSE(state->isRegionSelectorShown());
     QVariantList entries;
