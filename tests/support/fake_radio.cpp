@@ -179,7 +179,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 66})
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 63, 66})
         resetHandler(code);
     resetHandler(64);
 }
@@ -284,6 +284,18 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         return [this](const QByteArray &) { send(ok()); };
     case 66: // the radio's own command line
         return [this](const QByteArray &frame) { answerLocalCliCommand(frame); };
+    case 63: // set the default flood scope: a 31-byte name and the key; the code alone clears it
+        return [this](const QByteArray &frame) {
+            if (frame.size() == 1) {
+                _state.defaultFloodScopeName.reset();
+                _state.defaultFloodScopeKey = QByteArray(16, '\0');
+                return send(ok());
+            }
+            if (frame.size() != 1 + 31 + 16) return send(error(6));
+            _state.defaultFloodScopeName = QString::fromUtf8(frame.mid(1, 31).constData());
+            _state.defaultFloodScopeKey = frame.mid(32, 16);
+            send(ok());
+        };
     case 64: // get default flood scope
         return [this](const QByteArray &) {
             send(defaultFloodScope(_state.defaultFloodScopeName, _state.defaultFloodScopeKey));

@@ -1,0 +1,143 @@
+#include "settings_tools_fixture.h"
+
+#include "preferences.h"
+#include "screens/settings/language_selector_screen_state.h"
+#include "screens/settings/regions/add_region_screen_state.h"
+#include "screens/settings/regions/region_selector_screen_state.h"
+#include "support/accessibility_walk.h"
+#include "support/drawn_frame.h"
+#include "support/item_tree.h"
+#include "support/screenshot_path.h"
+#include "support/warning_capture.h"
+#include "utils/transport_key_util.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+// The settings tools under the test display, without a QML warning, their
+// controls named for a screen reader.
+class SettingsToolsViewsTest : public SettingsToolsFixture {
+protected:
+    void SetUp() override {
+        SettingsToolsFixture::SetUp();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        state.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        warnings.reset();
+        SettingsToolsFixture::TearDown();
+    }
+    // Shows the view of `screen` with `screenState`, which it keeps.
+    void load(const QString &screen, std::unique_ptr<QObject> screenState) {
+        view.reset();
+        state = std::move(screenState);
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(420, 640);
+        view->show();
+        view->requestActivate();
+        ASSERT_TRUE(runUntil([&] { return view->isExposed() && view->isActive(); }));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
+    }
+    QQuickItem *item(const QString &name) const { return testing_support::itemNamed(view->rootObject(), name); }
+    // Whether an item of that name is shown (one of a list's rows, say).
+    bool shown(const QString &name) const {
+        return !testing_support::shownItemsNamed(view->rootObject(), name).isEmpty();
+    }
+    // Waits for the next frame, checks the screen reader's view and saves it.
+    void screenshot(const QString &name) {
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
+        const auto problems = testing_support::findAccessibilityProblems(view.get());
+        EXPECT_TRUE(problems.isEmpty()) << name.toStdString();
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("screens/settings"), name));
+    }
+    void storeRegion(const QString &name) {
+        await(database->upsertRegionTransportKey(TransportKeyUtil::getHashtagRegionKey(name), name));
+    }
+
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QObject> state;
+    std::unique_ptr<QQuickView> view;
+};
+
+TEST_F(SettingsToolsViewsTest, RegionSelectorInItsStates) {
+    // Nothing stored: the empty state offers Add Region.
+    load(QStringLiteral("RegionSelectorScreen"),
+         std::make_unique<RegionSelectorScreenState>(RegionSelectorScreen::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Select Region");
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noRegions")); }, giveUp));
+    EXPECT_FALSE(shown(QStringLiteral("regionList")));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("addButton"))), "Add Region");
+    screenshot(QStringLiteral("region_selector_empty"));
+
+    // Stored regions, the current scope marked and the radio's default badged.
+    radio.state().firmwareProtocolVersion = 11;
+    radio.state().defaultFloodScopeName = QStringLiteral("north");
+    for (const char *name : {"#north", "#alps", "#South-coast"})
+        storeRegion(QString::fromLatin1(name));
+    load(QStringLiteral("RegionSelectorScreen"),
+         std::make_unique<RegionSelectorScreenState>(RegionSelectorScreen::Args{QStringLiteral("#alps")}));
+    auto *selector = static_cast<RegionSelectorScreenState *>(state.get());
+    ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 3 && selector->isIdle(); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("defaultBadge")); }, giveUp));
+    EXPECT_TRUE(shown(QStringLiteral("regionList")));
+    EXPECT_FALSE(shown(QStringLiteral("noRegions")));
+    screenshot(QStringLiteral("region_selector"));
+
+    // A search that finds nothing offers to clear it.
+    selector->setSearchText(QStringLiteral("zz"));
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noResults")); }, giveUp));
+    EXPECT_FALSE(shown(QStringLiteral("regionList")));
+    screenshot(QStringLiteral("region_selector_no_results"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, AddRegionShowsTheFieldWithItsCounter) {
+    load(QStringLiteral("AddRegionScreen"), std::make_unique<AddRegionScreenState>(AddRegionScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Add Region");
+    QQuickItem *field = item(QStringLiteral("nameField"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("maximumLength").toInt(), 30);
+    EXPECT_TRUE(runUntil([&] { return field->hasActiveFocus(); }, giveUp));
+    field->setProperty("text", QStringLiteral("north-coast"));
+    QMetaObject::invokeMethod(field, "textEdited");
+    EXPECT_EQ(static_cast<AddRegionScreenState *>(state.get())->name(), "north-coast");
+    screenshot(QStringLiteral("add_region"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, LanguageSelectorMarksTheStoredLanguage) {
+    await(Preferences::appLanguage().set(QStringLiteral("de")));
+    std::optional<QString> chosen = QStringLiteral("unset");
+    load(QStringLiteral("LanguageSelectorScreen"),
+         std::make_unique<LanguageSelectorScreenState>(
+             LanguageSelectorScreenState::Args{[&](std::optional<QString> tag) { chosen = std::move(tag); }}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Select Language");
+    auto *selector = static_cast<LanguageSelectorScreenState *>(state.get());
+    ASSERT_TRUE(runUntil([&] { return selector->isIdle(); }, giveUp));
+    screenshot(QStringLiteral("language_selector"));
+    selector->setSearchText(QStringLiteral("cn"));
+    ASSERT_TRUE(runUntil([&] { return selector->languages()->rowCount() == 2; }, giveUp));
+    screenshot(QStringLiteral("language_selector_search"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+} // namespace
