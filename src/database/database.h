@@ -127,6 +127,9 @@ public:
     // Contacts (database_contacts.cpp).
     QCoro::Task<QList<Contact>> getContacts();
     std::unique_ptr<WatchedQuery<QList<Contact>>> watchContacts();
+    // How many contacts are stored, and how many have every bit of `mask` in their flags.
+    QCoro::Task<int64_t> countContacts();
+    QCoro::Task<int64_t> countContactsWithFlags(int mask);
     QCoro::Task<std::optional<Contact>> getContact(QByteArray publicKey);
     std::unique_ptr<WatchedQuery<std::optional<Contact>>> watchContact(QByteArray publicKey);
     // The stored contacts whose key is not in the list (every one for an empty list).

@@ -23,6 +23,19 @@ std::unique_ptr<WatchedQuery<QList<Contact>>> Database::watchContacts() {
     return watch<QList<Contact>>({QStringLiteral("contacts")}, allContacts);
 }
 
+QCoro::Task<int64_t> Database::countContacts() { co_return co_await countContactsWithFlags(0); }
+
+QCoro::Task<int64_t> Database::countContactsWithFlags(int mask) {
+    auto job = [mask](SqlSession &session) {
+        const SqlValue value =
+            session.selectValue(QStringLiteral("SELECT COUNT(*) FROM \"contacts\" WHERE (\"flags\" & ?) = ?"),
+                                {int64_t(mask), int64_t(mask)});
+        const auto *number = std::get_if<int64_t>(&value);
+        return number ? *number : int64_t(0);
+    };
+    co_return co_await run(std::move(job));
+}
+
 QCoro::Task<std::optional<Contact>> Database::getContact(QByteArray publicKey) {
     auto job = [publicKey](SqlSession &session) { return contactByKey(session, publicKey); };
     co_return co_await run(std::move(job));

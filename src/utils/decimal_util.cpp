@@ -1,8 +1,10 @@
 #include "utils/decimal_util.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -51,3 +53,38 @@ QString DecimalUtil::shortestText(double value) {
 int64_t DecimalUtil::nearestThousandths(double value) { return nearestScaled(value, 1e3); }
 
 int64_t DecimalUtil::nearestMillionths(double value) { return nearestScaled(value, 1e6); }
+
+std::optional<int64_t> DecimalUtil::floorScaled(const QString &text, int digits) {
+    const QString trimmed = text.trimmed();
+    qsizetype at = 0;
+    bool negative = false;
+    if (at < trimmed.size() && (trimmed[at] == u'-' || trimmed[at] == u'+')) negative = trimmed[at++] == u'-';
+    QString whole;
+    QString fraction;
+    bool point = false;
+    for (; at < trimmed.size(); ++at) {
+        const QChar c = trimmed[at];
+        if (c == u'.' && !point) {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            (point ? fraction : whole).append(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+    // The scaled whole part, and whether anything below one unit is cut off.
+    const QString scaled = whole + fraction.left(digits).leftJustified(digits, u'0');
+    const QString rest = fraction.mid(digits);
+    const bool cutOff = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != u'0'; });
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    int64_t magnitude = 0;
+    for (const QChar c : scaled) {
+        const int digit = c.unicode() - u'0';
+        if (magnitude > (largest - digit) / 10) return negative ? std::numeric_limits<int64_t>::min() : largest;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!negative) return magnitude;
+    // Towards minus infinity: -45.1234567 is -45123457 millionths.
+    return cutOff ? -magnitude - 1 : -magnitude;
+}

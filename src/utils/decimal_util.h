@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Numbers as text for people and files, and decimal units as whole numbers.
 class DecimalUtil {
@@ -23,4 +24,11 @@ public:
     // beyond 2^53.
     static int64_t nearestThousandths(double value);
     static int64_t nearestMillionths(double value);
+
+    // ⌊text × 10^digits⌋ worked out on the decimal text itself, so that
+    // 128.003 MHz is 128003 kHz (a binary double gives 128002). The text is
+    // an optional sign, digits and at most one point, with at least one
+    // digit ("5.", ".5", "-0.25"), blanks around it ignored; none for any
+    // other text. A magnitude beyond 64 bits gives the nearest 64-bit value.
+    static std::optional<int64_t> floorScaled(const QString &text, int digits);
 };

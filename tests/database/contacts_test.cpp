@@ -140,6 +140,21 @@ TEST_F(ContactsTest, ContactsNotInList) {
     }
 }
 
+// A contact counts for a mask only when it has every bit of it.
+TEST_F(ContactsTest, CountsAllContactsAndThoseWithEveryFlagOfAMask) {
+    EXPECT_EQ(await(database->countContacts()), 0);
+    const std::pair<char, uint8_t> stored[] = {{'\x01', 0x00}, {'\x02', 0x01}, {'\x03', 0x03}, {'\x04', 0x02}};
+    for (const auto &[key, flags] : stored) {
+        ContactResponse record = contactRecord(publicKey(key), QStringLiteral("n"));
+        record.flags = flags;
+        await(database->upsertContact(record));
+    }
+    EXPECT_EQ(await(database->countContacts()), 4);
+    const std::pair<int, int64_t> masks[] = {{0x00, 4}, {0x01, 2}, {0x02, 2}, {0x03, 1}, {0x04, 0}};
+    for (const auto &[mask, count] : masks)
+        EXPECT_EQ(await(database->countContactsWithFlags(mask)), count) << mask;
+}
+
 TEST_F(ContactsTest, ContactByKeyPrefixTakesTheLowestIdOfTheTypeAsked) {
     const QByteArray chatUser = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x01');
     const QByteArray repeater = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x02');

@@ -113,7 +113,19 @@ void FakeRadio::answerLocalCliCommand(const QByteArray &frame) {
     const QString command = text.mid(bar + 1);
     if (const auto error = _state.localCliErrors.constFind(command); error != _state.localCliErrors.constEnd())
         return send(FakeRadioFrames::error(*error));
-    const QString reply = _state.localCliReplies.value(command, _state.localCliDefaultReply);
+    QString reply = _state.localCliReplies.value(command, _state.localCliDefaultReply);
+    // Without a scripted reply the radio keeps what "set NAME VALUE" sets and
+    // answers it to "get NAME".
+    if (!_state.localCliReplies.contains(command)) {
+        if (command.startsWith(QLatin1String("set "))) {
+            const QString rest = command.mid(4);
+            const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+            _state.localCliValues.insert(rest.left(blank), blank < 0 ? QString() : rest.mid(blank + 1));
+            reply = QStringLiteral("OK");
+        } else if (command.startsWith(QLatin1String("get ")) && _state.localCliValues.contains(command.mid(4))) {
+            reply = _state.localCliValues.value(command.mid(4));
+        }
+    }
     send(FakeRadioFrames::response(29, (text.left(bar + 1) + QStringLiteral("> ") + reply).toUtf8()));
 }
 
@@ -182,6 +194,8 @@ void FakeRadio::installDefaultHandlers() {
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 63, 66})
         resetHandler(code);
     resetHandler(64);
+    for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
+        resetHandler(code);
 }
 
 FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
@@ -353,7 +367,7 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
             if (heard == _state.advertPaths.constEnd()) return send(error(kNotFound));
             send(advertPath(_state.time, heard->pathLen, heard->path));
         };
-    default: return {};
+    default: return settingsHandler(commandCode);
     }
 }
 

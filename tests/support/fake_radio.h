@@ -99,6 +99,8 @@ private:
     // Queues the reply of a remote command line sent to a contact.
     void answerCliCommand(const QByteArray &frame);
     Handler defaultHandler(int commandCode);
+    // The settings commands' handlers (fake_radio_settings.cpp).
+    Handler settingsHandler(int commandCode);
     // Schedules the state's timed pushes for the link just opened.
     void startTimedPushes();
 

@@ -28,10 +28,11 @@ QByteArray deviceInfo(const FakeRadioState &state) {
         .writeUInt32LE(state.blePin)
         .writeCString(state.firmwareBuildDate, 12);
     if (state.firmwareProtocolVersion > 1) {
-        writer.writeCString(state.manufacturerModel, 40)
-            .writeCString(state.firmwareVersion, 20)
-            .writeByte(state.clientRepeat)
-            .writeByte(state.pathHashMode);
+        writer.writeCString(state.manufacturerModel, 40).writeCString(state.firmwareVersion, 20);
+        if (state.clientRepeat) {
+            writer.writeByte(*state.clientRepeat);
+            if (state.pathHashMode) writer.writeByte(*state.pathHashMode);
+        }
     } else {
         writer.writeString(state.manufacturerModel);
     }

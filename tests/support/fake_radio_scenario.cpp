@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 using Json = nlohmann::json;
@@ -12,10 +14,22 @@ using Json = nlohmann::json;
 QString text(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
 QByteArray bytes(const Json &value) { return QByteArray::fromHex(value.get<std::string>().c_str()); }
 
+template <typename T> struct IsOptional : std::false_type {};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+
 template <typename T> void read(const Json &object, const char *name, T &field) {
     if (!object.contains(name)) return;
     const Json &value = object.at(name);
-    if constexpr (std::is_same_v<T, QString>) {
+    if constexpr (IsOptional<T>::value) {
+        // null: the radio leaves the value out.
+        if (value.is_null()) {
+            field.reset();
+        } else {
+            typename T::value_type present{};
+            read(object, name, present);
+            field = present;
+        }
+    } else if constexpr (std::is_same_v<T, QString>) {
         field = text(value);
     } else if constexpr (std::is_same_v<T, QByteArray>) {
         field = bytes(value);
@@ -51,6 +65,37 @@ QByteArray waitingMessageOf(const Json &object) {
         return FakeRadioFrames::channelMessage(object.at("channelIdx").get<int>(), object.value("senderTimestamp", 0u),
                                                text(object.at("text")));
     throw std::invalid_argument("a waiting message needs keyPrefix or channelIdx");
+}
+
+// The radio's settings commands and its own command line.
+void applySettingsState(const Json &document, FakeRadioState &state) {
+    read(document, "defaultFloodScopeName", state.defaultFloodScopeName);
+    read(document, "defaultFloodScopeKey", state.defaultFloodScopeKey);
+    if (document.contains("localCliReplies")) {
+        for (const auto &[command, reply] : document.at("localCliReplies").items())
+            state.localCliReplies.insert(QString::fromStdString(command), text(reply));
+    }
+    read(document, "localCliDefaultReply", state.localCliDefaultReply);
+    if (document.contains("localCliErrors")) {
+        for (const auto &[command, code] : document.at("localCliErrors").items())
+            state.localCliErrors.insert(QString::fromStdString(command), code.get<int>());
+    }
+    if (document.contains("allowedRepeatRanges")) {
+        for (const Json &range : document.at("allowedRepeatRanges"))
+            state.allowedRepeatRanges << FakeRadioState::FrequencyRange{range.at(0).get<uint32_t>(),
+                                                                        range.at(1).get<uint32_t>()};
+    }
+    if (document.contains("customVars")) {
+        for (const Json &entry : document.at("customVars"))
+            state.customVars << std::pair(text(entry.at(0)), text(entry.at(1)));
+    }
+    if (document.contains("autoAdd")) {
+        const Json &autoAdd = document.at("autoAdd");
+        FakeRadioState::AutoAdd config;
+        read(autoAdd, "flags", config.flags);
+        read(autoAdd, "maxHops", config.maxHops);
+        state.autoAdd = config;
+    }
 }
 
 void applyState(const Json &document, FakeRadioState &state) {
@@ -114,6 +159,7 @@ void applyState(const Json &document, FakeRadioState &state) {
             state.advertPaths.insert(QByteArray::fromHex(QByteArray::fromStdString(key)), path);
         }
     }
+    applySettingsState(document, state);
     if (document.contains("pushes")) {
         for (const Json &push : document.at("pushes"))
             state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame"))};

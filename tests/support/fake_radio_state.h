@@ -39,8 +39,10 @@ struct FakeRadioState {
     QString firmwareBuildDate = QStringLiteral("1 Jan 2025");
     QString manufacturerModel = QStringLiteral("Fake Radio");
     QString firmwareVersion = QStringLiteral("v1.0.0");
-    int clientRepeat = 0;
-    int pathHashMode = 0;
+    // The last two bytes of the device information; none leaves the byte out
+    // (and with it the path hash mode's).
+    std::optional<int> clientRepeat = 0;
+    std::optional<int> pathHashMode = 0;
 
     // Self information.
     int advertType = 1;
@@ -107,9 +109,28 @@ struct FakeRadioState {
     QHash<QString, QString> localCliReplies;
     QString localCliDefaultReply = QStringLiteral("Unknown command");
     QHash<QString, int> localCliErrors;
+    // What "set NAME VALUE" stored, by name, for "get NAME".
+    QHash<QString, QString> localCliValues;
 
     // The default flood scope the radio answers with (code 64); none when it
     // has no default.
     std::optional<QString> defaultFloodScopeName;
     QByteArray defaultFloodScopeKey = QByteArray(16, '\0');
+
+    // Settings commands (see FakeRadio::settingsHandler). The frequency
+    // ranges, in kHz, allowed for client repeat (command 60).
+    struct FrequencyRange {
+        uint32_t lower = 0;
+        uint32_t upper = 0;
+    };
+    QList<FrequencyRange> allowedRepeatRanges;
+    // The custom variables, in the order the radio lists them (commands 40 and 41).
+    QList<std::pair<QString, QString>> customVars;
+    // The auto-add configuration (commands 58 and 59); none answers 59 with
+    // "unsupported". A hop limit of none leaves its byte out.
+    struct AutoAdd {
+        int flags = 0;
+        std::optional<int> maxHops;
+    };
+    std::optional<AutoAdd> autoAdd;
 };

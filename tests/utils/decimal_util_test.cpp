@@ -118,3 +118,40 @@ TEST(DecimalUtil, ScalingRefusesWhatHasNoWholeUnit) {
 }
 
 } // namespace
+
+// Worked out on the text: no binary rounding, and down towards minus
+// infinity for negative values.
+TEST(DecimalUtil, FloorScaledCutsTheDecimalTextDown) {
+    struct Case {
+        const char *text;
+        int digits;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {
+        {"128.003", 3, 128003},
+        {"869.525", 3, 869525},
+        {"62.5", 3, 62500},
+        {"45.123456789", 6, 45123456},
+        {"-45.1234567", 6, -45123457},
+        {"-45.123456", 6, -45123456},
+        {"-0.0000001", 6, -1},
+        {"-0.0000000", 6, 0},
+        {"5.", 3, 5000},
+        {".5", 3, 500},
+        {"+7", 0, 7},
+        {" 12 ", 0, 12},
+        {"99999999999999999999", 0, std::numeric_limits<int64_t>::max()},
+        {"-99999999999999999999", 3, std::numeric_limits<int64_t>::min()},
+        {"", 3, std::nullopt},
+        {"-", 3, std::nullopt},
+        {".", 3, std::nullopt},
+        {"1.2.3", 3, std::nullopt},
+        {"1-2", 3, std::nullopt},
+        {"1e3", 3, std::nullopt},
+        {"12,5", 3, std::nullopt},
+        {"١٢", 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DecimalUtil::floorScaled(QString::fromUtf8(c.text), c.digits), c.expected) << c.text;
+    }
+}

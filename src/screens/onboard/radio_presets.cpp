@@ -42,8 +42,23 @@ QList<SuggestedRadioSetting> RadioPresets::matching(const QList<SuggestedRadioSe
     return matches;
 }
 
+QList<SuggestedRadioSetting> RadioPresets::matchingByText(const QList<SuggestedRadioSetting> &presets,
+                                                          const QString &frequencyText, const Values &values) {
+    QList<SuggestedRadioSetting> matches;
+    for (const SuggestedRadioSetting &preset : presets) {
+        if (preset.frequency != frequencyText) continue;
+        Values compared = values;
+        compared.frequency = valuesOf(preset).frequency;
+        if (!matching({preset}, compared).isEmpty()) matches.append(preset);
+    }
+    return matches;
+}
+
 QString RadioPresets::presetName(const QList<SuggestedRadioSetting> &presets, const Values &values) {
-    const QList<SuggestedRadioSetting> matches = matching(presets, values);
+    return titlesOf(matching(presets, values));
+}
+
+QString RadioPresets::titlesOf(const QList<SuggestedRadioSetting> &matches) {
     if (matches.isEmpty()) return R::strings().custom();
     QStringList titles;
     for (const SuggestedRadioSetting &preset : matches)

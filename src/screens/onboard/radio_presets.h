@@ -35,6 +35,13 @@ public:
     static QList<SuggestedRadioSetting> matching(const QList<SuggestedRadioSetting> &presets, const Values &values);
     // Their titles joined with ", "; "Custom" (the catalogue's) when none matches.
     static QString presetName(const QList<SuggestedRadioSetting> &presets, const Values &values);
+    // The presets, in order, whose frequency text is `frequencyText` as
+    // written ("869.5250" is not "869.525") and whose other three numbers
+    // equal `values`' (its frequency is not looked at).
+    static QList<SuggestedRadioSetting> matchingByText(const QList<SuggestedRadioSetting> &presets,
+                                                       const QString &frequencyText, const Values &values);
+    // The titles of `matches` joined with ", "; "Custom" when there is none.
+    static QString titlesOf(const QList<SuggestedRadioSetting> &matches);
 
     // The first check the preset's values fail: an allowed bandwidth, a
     // spreading factor of 5 to 12, a coding rate of 5 to 8.

@@ -7,7 +7,7 @@
 #include "screens/connect/connect_screen_state.h"
 #include "screens/map/internet_map_screen.h"
 #include "screens/onboard/setup_screen_state.h"
-#include "screens/settings/settings_screen.h"
+#include "screens/settings/settings_screen_state.h"
 #include "screens/tools/tools_screen.h"
 #include "support/drawn_frame.h"
 #include "support/screen_registration.h"
@@ -205,18 +205,19 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
         return texts.toString().split(QStringLiteral(", "));
     };
     ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
-    ASSERT_TRUE(item("settingsButton"));
-    EXPECT_FALSE(shown("settingsButton"));
     for (const QString &text : unbuilt)
         EXPECT_FALSE(menuTexts().contains(text)) << text.toStdString();
     screenshot("connected-without-unbuilt-screens");
+    // The settings screen is built: its button shows and opens it.
+    ASSERT_TRUE(runUntil([&] { return shown("settingsButton"); }, kGiveUp));
+    QMetaObject::invokeMethod(item("settingsButton"), "clicked");
+    ASSERT_TRUE(runUntil([&] { return navigator.top<SettingsScreenState>() != nullptr; }, kGiveUp));
+    navigator.closeTop();
 
-    const testing_support::StandInScreenScope<SettingsScreen> settings;
     const testing_support::StandInScreenScope<InternetMapScreen> internetMap;
     const testing_support::StandInScreenScope<ToolsScreen> tools;
     const testing_support::StandInScreenScope<AboutScreen> about;
     show();
-    EXPECT_TRUE(runUntil([&] { return shown("settingsButton"); }, kGiveUp));
     for (const QString &text : unbuilt)
         EXPECT_TRUE(menuTexts().contains(text)) << text.toStdString();
     screenshot("connected-with-every-screen");

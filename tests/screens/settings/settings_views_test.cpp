@@ -3,8 +3,10 @@
 #include "preferences.h"
 #include "screens/settings/bluetooth_settings_screen_state.h"
 #include "screens/settings/bug_reporting_settings_screen_state.h"
+#include "screens/settings/settings_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
+#include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 
@@ -58,8 +60,8 @@ protected:
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
     }
     QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
-    void screenshot(const QString &name) {
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("connect-onboarding"), name));
+    void screenshot(const QString &name, const QString &family = QStringLiteral("connect-onboarding")) {
+        view->grabWindow().save(testing_support::screenshotPath(family, name));
     }
 
     std::unique_ptr<WarningCapture> warnings;
@@ -119,6 +121,58 @@ TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
     ASSERT_TRUE(runUntil([&] { return !row->property("checked").toBool(); }, kViewsGiveUp));
     EXPECT_FALSE(await(Preferences::isAutoBugReportingEnabled().get()));
     screenshot(QStringLiteral("bug_reporting_settings"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// The form in its stages: every optional row before the device information,
+// then the rows the radio's firmware has.
+TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
+    radio.state().firmwareProtocolVersion = 5;
+    radio.ignore(22);
+    // Only the device information goes unanswered: loading the view may
+    // hold the event loop longer than a short time-out.
+    RequestTimeouts timeouts = testing_support::answeredTimeouts();
+    timeouts.getDeviceInfo = 300ms;
+    connection->setRequestTimeouts(timeouts);
+    load(QStringLiteral("SettingsScreen"), std::make_unique<SettingsScreenState>(SettingsScreenState::Args{}));
+    auto *screen = static_cast<SettingsScreenState *>(state.get());
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Settings");
+    ASSERT_TRUE(runUntil([&] { return screen->selfInfoLoaded() && screen->isIdle(); }, kViewsGiveUp));
+    const QStringList gated = {QStringLiteral("advertLocationRow"), QStringLiteral("clientRepeatRow"),
+                               QStringLiteral("networkHeader"), QStringLiteral("pathHashRow"),
+                               QStringLiteral("defaultScopeField")};
+    for (const QString &name : gated)
+        EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
+    EXPECT_EQ(item(QStringLiteral("frequencyField"))->property("text").toString(), "869.525");
+    EXPECT_EQ(item(QStringLiteral("shownName"))->property("text").toString(), "Fake Radio");
+    EXPECT_TRUE(testing_support::itemNamed(view->rootObject(), QStringLiteral("item_bluetooth_settings")));
+    EXPECT_TRUE(testing_support::itemNamed(view->rootObject(), QStringLiteral("item_reboot")));
+    screenshot(QStringLiteral("settings_before_device_info"), QStringLiteral("settings"));
+
+    radio.resetHandler(22);
+    connection->setRequestTimeouts(testing_support::answeredTimeouts());
+    const auto loadAnswered = [&] {
+        // The view goes before the state it shows.
+        view.reset();
+        load(QStringLiteral("SettingsScreen"), std::make_unique<SettingsScreenState>(SettingsScreenState::Args{}));
+        screen = static_cast<SettingsScreenState *>(state.get());
+        ASSERT_TRUE(runUntil([&] { return screen->deviceInfoLoaded() && screen->isIdle(); }, kViewsGiveUp));
+    };
+    loadAnswered();
+    for (const QString &name : gated)
+        EXPECT_FALSE(item(name)->isVisible()) << name.toStdString();
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("storageCard"))->isVisible(); }, kViewsGiveUp));
+    EXPECT_EQ(item(QStringLiteral("channelsText"))->property("text").toString(), "Channels: 0/8");
+    screenshot(QStringLiteral("settings_version_5"), QStringLiteral("settings"));
+
+    radio.state().firmwareProtocolVersion = 11;
+    loadAnswered();
+    for (const QString &name : gated)
+        EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
+    QObject *list = item(QStringLiteral("settingsList"));
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->property("height").toReal());
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
+    screenshot(QStringLiteral("settings_version_11_bottom"), QStringLiteral("settings"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 

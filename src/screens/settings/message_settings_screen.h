@@ -1,0 +1,11 @@
+#pragma once
+
+// How messages are sent and kept: retry attempts, acknowledgements, drafts.
+// Declared for the settings screen's list: its state names it as its
+// `Screen` and registers under it; until one does, the screen does not exist
+// and its item is hidden (Navigator::hasScreen).
+struct MessageSettingsScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "MessageSettingsScreen";
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+// The radio's Wi-Fi network.
+// Declared for the settings screen's list: its state names it as its
+// `Screen` and registers under it; until one does, the screen does not exist
+// and its item is hidden (Navigator::hasScreen).
+struct WifiSettingsScreen {
+    struct Args {};
+    using Result = void;
+    static constexpr const char *name = "WifiSettingsScreen";
+};

@@ -1,0 +1,309 @@
+#include "screens/onboard/onboard_fixture.h"
+
+#include "preferences.h"
+#include "screens/settings/settings_screen_state.h"
+#include "support/fake_radio_frames.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+constexpr int selfInfoCode = 1;
+constexpr int setAdvertNameCode = 8;
+constexpr int rebootCode = 19;
+constexpr int settingsDeviceQueryCode = 22;
+constexpr int batteryCode = 20;
+// Only stops a test that has already failed.
+constexpr auto kSettingsGiveUp = 20s;
+
+class SettingsScreenTest : public OnboardFixture {
+protected:
+    // A screen as the navigator makes it, once its load has ended.
+    std::unique_ptr<SettingsScreenState> openLoaded() {
+        const qsizetype storageReads = sent(batteryCode).size();
+        auto screen = std::make_unique<SettingsScreenState>(SettingsScreenState::Args{});
+        EXPECT_TRUE(
+            runUntil([&] { return sent(batteryCode).size() > storageReads && screen->isIdle(); }, kSettingsGiveUp));
+        return screen;
+    }
+    // Every frame the radio received from now on.
+    void markFrames() { _firstFrame = radio.receivedFrames().size(); }
+    QStringList framesSinceMark() const {
+        QStringList hex;
+        const QList<QByteArray> frames = radio.receivedFrames();
+        for (qsizetype i = _firstFrame; i < frames.size(); ++i)
+            hex.append(QString::fromLatin1(frames.at(i).toHex(' ')));
+        return hex;
+    }
+    QStringList barTexts() const {
+        QStringList texts;
+        for (const auto &bar : presenter.messageBars)
+            texts.append(bar.title + " | " + bar.message);
+        return texts;
+    }
+    // Saves and waits for its end: the screen no longer busy and idle.
+    void saveAndWait(SettingsScreenState &screen) {
+        screen.save();
+        ASSERT_TRUE(runUntil([&] { return !screen.isBusy() && screen.isIdle(); }, kSettingsGiveUp));
+        roundTrip();
+    }
+
+private:
+    qsizetype _firstFrame = 0;
+};
+
+// Before the device information every optional row shows; each protocol
+// version then adds its rows in turn.
+TEST_F(SettingsScreenTest, TheDeviceInformationGatesTheOptionalRows) {
+    struct Case {
+        int version;
+        bool advertLocation, repeat, pathHash, scope;
+    };
+    for (const Case &c :
+         {Case{5, false, false, false, false}, Case{6, true, false, false, false}, Case{9, true, true, false, false},
+          Case{10, true, true, true, false}, Case{11, true, true, true, true}}) {
+        SCOPED_TRACE(c.version);
+        radio.state().firmwareProtocolVersion = c.version;
+        auto screen = std::make_unique<SettingsScreenState>(SettingsScreenState::Args{});
+        EXPECT_TRUE(screen->advertLocationPolicySupported() && screen->clientRepeatSupported() &&
+                    screen->pathHashModeSupported() && screen->defaultScopeSupported());
+        EXPECT_EQ(screen->shortPublicKey(), "<...>");
+        ASSERT_TRUE(runUntil([&] { return screen->deviceInfoLoaded() && screen->isIdle(); }, kSettingsGiveUp));
+        EXPECT_EQ(screen->advertLocationPolicySupported(), c.advertLocation);
+        EXPECT_EQ(screen->clientRepeatSupported(), c.repeat);
+        EXPECT_EQ(screen->pathHashModeSupported(), c.pathHash);
+        EXPECT_EQ(screen->defaultScopeSupported(), c.scope);
+    }
+}
+
+TEST_F(SettingsScreenTest, TheFormShowsTheRadiosValuesInTheFormsUnits) {
+    FakeRadioState &state = radio.state();
+    state.firmwareProtocolVersion = 11;
+    state.radioFrequencyKhz = 869525;
+    state.radioBandwidthHz = 62500;
+    state.advertLatitude = -36848461;
+    state.advertLongitude = 0;
+    state.clientRepeat = 1;
+    state.pathHashMode = 2;
+    state.defaultFloodScopeName = QStringLiteral("hiking");
+    state.storageUsedKb = 1234;
+    state.storageTotalKb = 2900;
+    auto screen = openLoaded();
+    EXPECT_EQ(screen->frequency(), "869.525");
+    EXPECT_EQ(screen->bandwidthLabels().value(screen->bandwidthIndex()), "62.5 kHz");
+    EXPECT_EQ(screen->latitude(), "-36.848461");
+    EXPECT_EQ(screen->longitude(), "0.0");
+    EXPECT_TRUE(screen->clientRepeat());
+    EXPECT_EQ(screen->pathHashMode(), 2);
+    EXPECT_EQ(screen->defaultScope(), "hiking");
+    EXPECT_EQ(screen->storageText(), "42% used • 1234kb / 2900kb");
+    EXPECT_EQ(screen->shortPublicKey(), "<5a5a5a5a...5a5a5a5a>");
+    EXPECT_TRUE(screen->deviceLines().contains("Connected via TCP/IP"))
+        << screen->deviceLines().join('\n').toStdString();
+    EXPECT_EQ(screen->channelsText(), "Channels: 0/8");
+
+    // A bandwidth off the list, no trailing bytes, no storage, no name.
+    state.radioBandwidthHz = 62501;
+    state.clientRepeat.reset();
+    state.storageTotalKb = 0;
+    state.name.clear();
+    auto other = openLoaded();
+    EXPECT_EQ(other->bandwidthIndex(), -1);
+    EXPECT_FALSE(other->clientRepeat());
+    EXPECT_EQ(other->pathHashMode(), -1);
+    EXPECT_FALSE(other->storageShown());
+    EXPECT_EQ(other->shownName(), "???");
+}
+
+TEST_F(SettingsScreenTest, APastedPairFillsBothCoordinates) {
+    SettingsScreenState screen({});
+    struct Case {
+        const char *pasted;
+        const char *latitude;
+        const char *longitude;
+        bool told;
+    };
+    const Case cases[] = {
+        {"-36.848461, 174.763336", "-36.848461", "174.763336", true},
+        {"1,2,3", "1", "3", true},
+        {"12,abc", "12,", "", false},
+        {"4x5", "45", "", false},
+    };
+    for (const Case &c : cases) {
+        presenter.messageBars.clear();
+        screen.setLongitude({});
+        screen.setLatitude(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(screen.latitude(), c.latitude) << c.pasted;
+        EXPECT_EQ(screen.longitude(), c.longitude) << c.pasted;
+        ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }, kSettingsGiveUp));
+        EXPECT_EQ(barTexts().contains("Info | Both latitude and longitude have been updated."), c.told) << c.pasted;
+    }
+    screen.setFrequency(QStringLiteral("869.5-25a"));
+    EXPECT_EQ(screen.frequency(), "869.525");
+    // 31 user-perceived characters; a flag of two code points counts once.
+    screen.setName(QString(30, QLatin1Char('n')) + QStringLiteral("🇳🇿x"));
+    EXPECT_EQ(screen.name(), QString(30, QLatin1Char('n')) + QStringLiteral("🇳🇿"));
+}
+
+// The radio receives the whole form in its fixed order, then the form is read again.
+TEST_F(SettingsScreenTest, SavingSendsTheFormInOrderThenReadsItBack) {
+    radio.state().firmwareProtocolVersion = 11;
+    radio.state().telemetryModes = 0x12;
+    auto screen = openLoaded();
+    screen->setName(QStringLiteral("Base"));
+    screen->setLatitude(QStringLiteral("45.123456789"));
+    screen->setLongitude(QStringLiteral("-45.1234567"));
+    screen->setFrequency(QStringLiteral("869.525"));
+    screen->setBandwidthIndex(6); // 62.5 kHz
+    screen->setSpreadingFactor(8);
+    screen->setCodingRate(5);
+    screen->setTxPower(QStringLiteral("22"));
+    screen->setPathHashMode(1);
+    presenter.messageBars.clear();
+    markFrames();
+    saveAndWait(*screen);
+    const QStringList expected = {
+        "08 42 61 73 65",
+        "0e 80 87 b0 02 7f 78 4f fd",
+        "01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65",
+        "26 00 12 00 00",
+        "0b 95 44 0d 00 24 f4 00 00 08 05 00",
+        "0c 16",
+        "3d 00 01",
+        "3f",
+        "01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65",
+        "14",
+    };
+    QStringList frames = framesSinceMark();
+    // The self-information request's own bytes are the connection's business.
+    for (QString &frame : frames) {
+        if (frame.startsWith("01 ")) frame = expected.at(2);
+    }
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(barTexts(), QStringList{"Success | Settings Saved!"});
+    EXPECT_EQ(radio.state().name, "Base");
+    EXPECT_EQ(radio.state().radioBandwidthHz, 62500u);
+}
+
+// Nothing the form never loaded is written: while the device information is
+// not applied the save reads it first, and stops when it cannot.
+TEST_F(SettingsScreenTest, ASaveBeforeTheDeviceInformationReadsItFirst) {
+    radio.state().firmwareProtocolVersion = 11;
+    radio.state().clientRepeat = 1;
+    radio.state().allowedRepeatRanges = {{869000, 870000}};
+    radio.state().defaultFloodScopeName = QStringLiteral("hiking");
+    radio.ignore(settingsDeviceQueryCode);
+    expectNoMoreAnswers();
+    auto screen = openLoaded();
+    EXPECT_FALSE(screen->deviceInfoLoaded());
+    EXPECT_TRUE(screen->clientRepeatSupported());
+    EXPECT_FALSE(screen->clientRepeat());
+
+    // Still silent: the save stops with the device information's error.
+    presenter.messageBars.clear();
+    saveAndWait(*screen);
+    EXPECT_TRUE(sent(setAdvertNameCode).isEmpty());
+    ASSERT_EQ(barTexts().size(), 1);
+    EXPECT_TRUE(barTexts().first().startsWith("Failed to fetch device info | ")) << barTexts().first().toStdString();
+
+    // Answering: the rows take the radio's values before anything is sent.
+    radio.resetHandler(settingsDeviceQueryCode);
+    connection->setRequestTimeouts(testing_support::answeredTimeouts());
+    presenter.messageBars.clear();
+    saveAndWait(*screen);
+    EXPECT_EQ(barTexts(), QStringList{"Success | Settings Saved!"});
+    EXPECT_EQ(radio.state().clientRepeat, 1);
+    EXPECT_EQ(radio.state().defaultFloodScopeName, "hiking");
+}
+
+TEST_F(SettingsScreenTest, AFailingCommandNamesItsStepAndKeepsWhatWasSent) {
+    radio.state().firmwareProtocolVersion = 11;
+    auto screen = openLoaded();
+    screen->setName(QStringLiteral("Renamed"));
+    radio.setReplies(12, {FakeRadioFrames::error(6)});
+    presenter.messageBars.clear();
+    const qsizetype selfReads = sent(selfInfoCode).size();
+    saveAndWait(*screen);
+    EXPECT_EQ(barTexts(), QStringList{"Failed to Save | Transmit Power: Illegal Arg"});
+    EXPECT_EQ(radio.state().name, "Renamed");
+    // Stopped there, and the form is not read again (one read by the other parameters).
+    EXPECT_TRUE(radio.receivedFrames(63).isEmpty());
+    EXPECT_EQ(sent(selfInfoCode).size(), selfReads + 1);
+    EXPECT_EQ(screen->name(), "Renamed");
+}
+
+TEST_F(SettingsScreenTest, RepeatModeChecksTheFrequencyAgainstTheAllowedRanges) {
+    radio.state().firmwareProtocolVersion = 11;
+    radio.state().clientRepeat = 1;
+    radio.state().allowedRepeatRanges = {{869400, 869650}};
+    auto screen = openLoaded();
+    struct Case {
+        const char *frequency;
+        bool sent;
+    };
+    for (const Case &c : {Case{"869.651", false}, Case{"869.650", true}}) {
+        presenter.messageBars.clear();
+        presenter.infoDialogs.clear();
+        const qsizetype names = sent(setAdvertNameCode).size();
+        screen->setFrequency(QString::fromLatin1(c.frequency));
+        saveAndWait(*screen);
+        EXPECT_EQ(sent(setAdvertNameCode).size(), names + (c.sent ? 1 : 0)) << c.frequency;
+        if (!c.sent) {
+            ASSERT_EQ(presenter.infoDialogs.size(), 1u);
+            EXPECT_EQ(presenter.infoDialogs.front().title, "Repeat Mode Restricted");
+            EXPECT_TRUE(presenter.infoDialogs.front().message.endsWith("\n\n869.4MHz - 869.65MHz"));
+        }
+    }
+}
+
+TEST_F(SettingsScreenTest, ClearPositionAndRebootAskFirst) {
+    radio.state().advertLatitude = 1000000;
+    auto screen = openLoaded();
+    presenter.confirmAnswers = {false, true};
+    screen->clearPosition();
+    ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+    screen->clearPosition();
+    ASSERT_TRUE(runUntil([&] { return screen->isIdle() && screen->latitude() == "0.0"; }, kSettingsGiveUp));
+    ASSERT_EQ(radio.receivedFrames(14).size(), 1);
+    EXPECT_EQ(radio.receivedFrames(14).first().toHex(), "0e0000000000000000");
+    EXPECT_TRUE(barTexts().contains("Success | Position Cleared"));
+
+    presenter.confirmAnswers = {false};
+    screen->reboot();
+    ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+    roundTrip();
+    EXPECT_TRUE(sent(rebootCode).isEmpty());
+    presenter.confirmAnswers = {true};
+    screen->reboot();
+    ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+    ASSERT_EQ(sent(rebootCode).size(), 1);
+    EXPECT_EQ(sent(rebootCode).first().toHex(' '), "13 72 65 62 6f 6f 74");
+    EXPECT_TRUE(barTexts().contains("Success | Device is rebooting. You will need to reconnect!"))
+        << barTexts().join('\n').toStdString();
+    EXPECT_FALSE(ConnectionManager::isConnected());
+}
+
+TEST_F(SettingsScreenTest, ThemeAndLanguageLabels) {
+    struct Case {
+        const char *stored;
+        const char *next;
+    };
+    for (const Case &c : {Case{"auto", "light"}, Case{"light", "dark"}, Case{"dark", "auto"}, Case{"weird", "auto"}})
+        EXPECT_EQ(SettingsScreenState::nextTheme(QString::fromLatin1(c.stored)), c.next) << c.stored;
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("pt-PT")), "pt-PT");
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("xx")), "Auto");
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(std::nullopt), "Auto");
+
+    await(Preferences::appTheme().set(QStringLiteral("dark")));
+    auto screen = openLoaded();
+    ASSERT_TRUE(runUntil([&] { return screen->themeLabel() == "Dark"; }, kSettingsGiveUp));
+    screen->openItem(QStringLiteral("theme"));
+    EXPECT_TRUE(runUntil([&] { return screen->themeLabel() == "Auto"; }, kSettingsGiveUp));
+    EXPECT_EQ(await(Preferences::appTheme().get()), "auto");
+}
+
+} // namespace
