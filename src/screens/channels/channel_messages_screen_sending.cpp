@@ -65,18 +65,12 @@ OwnedTask<void> ChannelMessagesScreenState::sendPending() {
         });
         co_return;
     }
-    if (_sending) co_return;
+    if (isSending()) co_return;
     setSending(true);
     if (!_sendObserver) _sendObserver = new ChannelMessagesSendObserver(this);
     // The send runs on by itself, also after the screen has closed.
     ChannelMessageSender::instance().send(
         {*_channel, job.text, job.clearComposer, _supportsUnscoped, job.replaces, _database, _sendObserver});
-}
-
-void ChannelMessagesScreenState::setSending(bool sending) {
-    if (_sending == sending) return;
-    _sending = sending;
-    Q_EMIT sendingChanged();
 }
 
 // The scope line.

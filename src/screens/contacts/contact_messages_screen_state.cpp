@@ -3,18 +3,13 @@
 #include "database/contact_message_history.h"
 #include "database/contact_message_list_query.h"
 #include "exceptions/device_not_connected_exception.h"
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
 #include "manager/direct_message_send_observer.h"
 #include "manager/direct_message_sender.h"
 #include "manager/request_manager.h"
-#include "preferences.h"
-#include "preferences/bool_preference.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
-#include "services/screen_wakelock_service.h"
-#include "services/service_locator.h"
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
@@ -24,15 +19,6 @@
 #include "utils/path_util.h"
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
-
-#include <stdexcept>
-
-namespace {
-QCoro::Task<void> releaseWakelock(std::unique_ptr<ScreenWakelockService> service) {
-    co_await service->disableWakeLock();
-}
-} // namespace
 
 // What a send tells the open screen; it goes with the screen.
 class ContactMessagesSendObserver : public DirectMessageSendObserver {
@@ -49,9 +35,15 @@ private:
 const ScreenRegistration &ContactMessagesScreenState::registration = ScreenRegistry::add<ContactMessagesScreenState>();
 
 ContactMessagesScreenState::ContactMessagesScreenState(Args args, QObject *parent)
-    : ScreenState(parent), _publicKey(std::move(args.publicKey)),
+    : ConversationScreenState(Screen::name, parent), _publicKey(std::move(args.publicKey)),
       _infoBannerText(args.options.infoBannerText.value_or(QString())),
       _roomLoginResponse(std::move(args.options.roomLoginResponse)), _observer(new ContactMessagesSendObserver(this)) {
+    connect(this, &ConversationScreenState::messagesLoadedChanged, this, [this] {
+        Q_EMIT hasMessagesChanged();
+        Q_EMIT bannersChanged();
+    });
+    // Searching hides the add-me banner and the composer.
+    connect(this, &ConversationScreenState::searchChanged, this, &ContactMessagesScreenState::bannersChanged);
     // Without a key there is no contact to know.
     if (_publicKey.isEmpty()) {
         setContact(std::nullopt);
@@ -74,20 +66,7 @@ ContactMessagesScreenState::ContactMessagesScreenState(Args args, QObject *paren
     start(init());
 }
 
-ContactMessagesScreenState::~ContactMessagesScreenState() {
-    // Every way out of the screen keeps the composer's text as the draft
-    // (an empty one too). The write is queued now and outlives the screen.
-    if (_database && _saveDrafts) _database->saveContactDraftMessageText(_composerText, _publicKey);
-    // Released also when it was never taken.
-    std::unique_ptr<ScreenWakelockService> wakelock = std::move(_wakelock);
-    if (!wakelock) {
-        try {
-            wakelock = ServiceLocator::get<ScreenWakelockService>();
-        } catch (const std::logic_error &) {
-        }
-    }
-    if (wakelock) releaseWakelock(std::move(wakelock));
-}
+ContactMessagesScreenState::~ContactMessagesScreenState() = default;
 
 QString ContactMessagesScreenState::publicKeyHex() const { return HexUtil::bytesToHex(_publicKey); }
 
@@ -97,96 +76,65 @@ QByteArray ContactMessagesScreenState::ownPublicKey() const {
 }
 
 OwnedTask<void> ContactMessagesScreenState::init() {
-    _jumpToOldestUnread = co_await Preferences::shouldJumpToOldestUnreadMessage().get();
-    if (co_await Preferences::shouldKeepScreenOnWhileViewingMessages().get()) {
-        try {
-            _wakelock = ServiceLocator::get<ScreenWakelockService>();
-            co_await _wakelock->enableWakeLock();
-        } catch (const std::logic_error &error) {
-            AppLogger::logDebug(QString::fromLatin1("[ContactMessagesScreen] no wake lock: ") +
-                                QString::fromUtf8(error.what()));
-        }
-    }
+    co_await openingPreferences();
     if (!_database) co_return;
     co_await findOldestUnread();
     startMessages();
-    _saveDrafts = co_await Preferences::shouldSaveDraftMessages().get();
-    if (_saveDrafts) {
-        const std::optional<Contact> stored = co_await call([&] { return _database->getContact(_publicKey); });
-        if (stored && stored->draftMessageText && _composerText.isEmpty()) setComposerText(*stored->draftMessageText);
-    }
+    co_await restoreDraft();
 }
 
-OwnedTask<void> ContactMessagesScreenState::findOldestUnread() {
+QCoro::Task<std::optional<int64_t>> ContactMessagesScreenState::readOldestUnread() const {
     const auto readState = co_await call([&] { return _database->getContactMessagesReadState(_publicKey); });
     // A conversation never opened marks nothing unread.
-    if (!readState) co_return;
+    if (!readState) co_return std::nullopt;
     const auto oldest = co_await call([&] {
         return _database->getOldestUnreadContactMessage(_publicKey, readState->lastReadTimestamp, ownPublicKey());
     });
-    if (!oldest) co_return;
-    _oldestUnreadId = oldest->id;
-    Q_EMIT oldestUnreadChanged();
+    if (!oldest) co_return std::nullopt;
+    co_return oldest->id;
+}
+
+QCoro::Task<std::optional<QString>> ContactMessagesScreenState::readDraft() const {
+    const std::optional<Contact> stored = co_await call([&] { return _database->getContact(_publicKey); });
+    co_return stored ? stored->draftMessageText : std::nullopt;
+}
+
+std::function<void(const QString &)> ContactMessagesScreenState::draftKeeper() const {
+    return [database = _database, key = _publicKey](const QString &text) {
+        database->saveContactDraftMessageText(text, key);
+    };
 }
 
 void ContactMessagesScreenState::startMessages() {
     // Opened on the oldest unread message, the list reads the rows around it
     // first: the view never lays out the newest ones only to leave them.
-    const std::optional<int64_t> around = _jumpToOldestUnread ? _oldestUnreadId : std::nullopt;
-    _messages = std::make_unique<ConversationListModel>(
+    auto list = std::make_unique<ConversationListModel>(
         _database.get(), std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey())),
-        "timestamp", StoreListModel::defaultPageSize, nullptr, around);
-    connect(_messages.get(), &StoreListModel::firstPageRead, this, &ContactMessagesScreenState::onFirstPage);
-    connect(_messages.get(), &StoreListModel::storeChangeApplied, this, &ContactMessagesScreenState::onStoreChange);
+        "timestamp", StoreListModel::defaultPageSize, nullptr, openingRow());
     const auto countChanged = [this] {
         Q_EMIT hasMessagesChanged();
         Q_EMIT bannersChanged();
     };
-    connect(_messages.get(), &QAbstractItemModel::rowsInserted, this, countChanged);
-    connect(_messages.get(), &QAbstractItemModel::rowsRemoved, this, countChanged);
-    Q_EMIT messagesChanged();
-}
-
-void ContactMessagesScreenState::onFirstPage() {
-    Q_EMIT messagesLoadedChanged();
-    Q_EMIT hasMessagesChanged();
-    Q_EMIT bannersChanged();
-    // One jump per opening, tried on the first page only.
-    if (_jumpToOldestUnread && !_jumpDone) {
-        _jumpDone = true;
-        if (_oldestUnreadId) start(jumpTo(*_oldestUnreadId, true, false));
-    }
-    updateReadState();
-}
-
-void ContactMessagesScreenState::onStoreChange() {
-    updateReadState();
-    if (_searching) start(loadCount());
-}
-
-void ContactMessagesScreenState::updateReadState() {
-    if (_database) start(markRead());
+    connect(list.get(), &QAbstractItemModel::rowsInserted, this, countChanged);
+    connect(list.get(), &QAbstractItemModel::rowsRemoved, this, countChanged);
+    showMessages(std::move(list));
 }
 
 OwnedTask<void> ContactMessagesScreenState::markRead() {
     co_await call([&] { return _database->updateContactMessagesReadState(_publicKey); });
 }
 
-OwnedTask<void> ContactMessagesScreenState::jumpTo(int64_t messageId, bool atTop, bool highlight) {
-    if (!_messages) co_return;
-    // A far message is shown in a window of its neighbours, read at once.
-    const int index = co_await _messages->showRow(messageId);
-    if (index < 0) co_return;
-    Q_EMIT positionRequested(index, atTop);
-    if (highlight) setHighlight(messageId);
+QCoro::Task<int64_t> ContactMessagesScreenState::countMessages() const {
+    const ContactMessageHistory history(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()));
+    co_return co_await call(
+        [&] { return _database->run([history](SqlSession &session) { return history.count(session); }); });
 }
 
-OwnedTask<void> ContactMessagesScreenState::loadCount() {
-    if (!_database) co_return;
-    const ContactMessageHistory history(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()));
-    _messageCount = co_await call(
-        [&] { return _database->run([history](SqlSession &session) { return history.count(session); }); });
-    Q_EMIT searchChanged();
+std::unique_ptr<ConversationListModel> ContactMessagesScreenState::makeSearchResults(const QString &query) const {
+    return std::make_unique<ConversationListModel>(
+        _database.get(),
+        std::make_shared<ContactMessageListQuery>(publicKeyHex(), HexUtil::bytesToHex(ownPublicKey()), query),
+        "timestamp");
 }
 
 void ContactMessagesScreenState::setContact(std::optional<Contact> contact) {
@@ -211,7 +159,7 @@ bool ContactMessagesScreenState::showsNoPermissionBanner() const {
 }
 
 bool ContactMessagesScreenState::showsAddMeBanner() const {
-    return messagesLoaded() && !hasMessages() && _contact && _contact->type == 1 && !_searching;
+    return messagesLoaded() && !hasMessages() && _contact && _contact->type == 1 && !isSearching();
 }
 
 QString ContactMessagesScreenState::emptyText() const {
@@ -219,108 +167,10 @@ QString ContactMessagesScreenState::emptyText() const {
     return R::strings().be_the_first_to_say_hello();
 }
 
-// Search.
-
-void ContactMessagesScreenState::startSearch() {
-    if (!_contact) return;
-    _searching = true;
-    setHighlight(std::nullopt);
-    _searchQuery.clear();
-    _searchResults.reset();
-    Q_EMIT searchChanged();
-    Q_EMIT bannersChanged();
-    start(loadCount());
-}
-
-void ContactMessagesScreenState::setSearchQuery(const QString &query) {
-    if (!_searching || !_database) return;
-    if (query == _searchQuery) return;
-    _searchQuery = query;
-    _searchResults = query.isEmpty()
-                         ? nullptr
-                         : std::make_unique<ConversationListModel>(
-                               _database.get(),
-                               std::make_shared<ContactMessageListQuery>(HexUtil::bytesToHex(_publicKey),
-                                                                         HexUtil::bytesToHex(ownPublicKey()), query),
-                               "timestamp");
-    Q_EMIT searchChanged();
-}
-
-void ContactMessagesScreenState::clearSearch() {
-    _searching = false;
-    _searchQuery.clear();
-    _searchResults.reset();
-    Q_EMIT searchChanged();
-    Q_EMIT bannersChanged();
-}
-
-QString ContactMessagesScreenState::searchLabel() const {
-    return R::strings().search_x_messages(_messageCount) + QString::fromLatin1("...");
-}
-
-void ContactMessagesScreenState::tapSearchResult(qint64 messageId) {
-    if (!_searching) return;
-    clearSearch();
-    jumpToMessageId(messageId);
-}
-
-void ContactMessagesScreenState::jumpToMessageId(qint64 messageId) { start(jumpTo(messageId, false, true)); }
-
-void ContactMessagesScreenState::setHighlight(std::optional<int64_t> id) {
-    const quint64 generation = ++_highlightGeneration;
-    if (_highlightedId != id) {
-        _highlightedId = id;
-        Q_EMIT highlightChanged();
-    }
-    if (id) start(clearHighlightLater(generation));
-}
-
-OwnedTask<void> ContactMessagesScreenState::clearHighlightLater(quint64 generation) {
-    co_await QCoro::sleepFor(_highlightDuration);
-    if (generation != _highlightGeneration) co_return;
-    _highlightedId.reset();
-    Q_EMIT highlightChanged();
-}
-
-void ContactMessagesScreenState::setScrollOffset(double offset) {
-    // The offset is the distance from the newest row loaded.
-    if (StoreListModel *list = shownList()) list->setDistanceToNewest(offset);
-    const bool shows = offset > scrollToBottomThreshold;
-    if (shows == _showsScrollToBottom) return;
-    _showsScrollToBottom = shows;
-    Q_EMIT showsScrollToBottomChanged();
-}
-
-void ContactMessagesScreenState::setDistanceToOldest(double distance) {
-    if (StoreListModel *list = shownList()) list->setDistanceToOldest(distance);
-}
-
-StoreListModel *ContactMessagesScreenState::shownList() const {
-    return _searching && !_searchQuery.isEmpty() ? _searchResults.get() : _messages.get();
-}
-
-void ContactMessagesScreenState::scrollToBottom() { start(showNewest()); }
-
-OwnedTask<void> ContactMessagesScreenState::showNewest() {
-    // From a window of older rows the newest page is read first.
-    if (_messages && !_searching) co_await _messages->showNewest();
-    Q_EMIT scrollToBottomRequested();
-}
-
 // Message actions: local only, nothing reaches the radio.
 
-void ContactMessagesScreenState::deleteMessage(qint64 messageId) { start(confirmDelete(messageId)); }
-
-OwnedTask<void> ContactMessagesScreenState::confirmDelete(int64_t messageId) {
-    const AppLocalizations &strings = R::strings();
-    if (!co_await call([&] {
-            return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_delete_your_copy_of_this_message(),
-                                                 strings.delete_message());
-        }))
-        co_return;
-    if (!_database) co_return;
+QCoro::Task<void> ContactMessagesScreenState::deleteStoredMessage(int64_t messageId) {
     co_await _database->deleteContactMessageById(messageId);
-    co_await call([&] { return DialogUtil::showSuccessMessage(R::strings().message_deleted()); });
 }
 
 void ContactMessagesScreenState::deleteMessageHistory() { start(confirmDeleteHistory()); }
@@ -347,7 +197,7 @@ void ContactMessagesScreenState::retryMessage(qint64 messageId) { start(retry(me
 OwnedTask<void> ContactMessagesScreenState::retry(int64_t messageId) {
     // The retry waits for the send that holds the button; the old row stays
     // until the new one is stored.
-    while (_sending)
+    while (isSending())
         co_await qCoro(this, &ContactMessagesScreenState::sendingChanged);
     if (!ConnectionManager::isConnected()) {
         co_await call(
@@ -356,7 +206,7 @@ OwnedTask<void> ContactMessagesScreenState::retry(int64_t messageId) {
     }
     if (!_database) co_return;
     const std::optional<ContactMessage> row = co_await _database->getContactMessageById(messageId);
-    if (!row || _sending) co_return;
+    if (!row || isSending()) co_return;
     startSend(false, row->text_, messageId);
 }
 
@@ -392,7 +242,7 @@ void ContactMessagesScreenState::resetPath() {
 // Sending.
 
 void ContactMessagesScreenState::sendTextMessage(bool clearComposer, const QString &text) {
-    if (text.isEmpty() || _sending) return;
+    if (text.isEmpty() || isSending()) return;
     startSend(clearComposer, text, std::nullopt);
 }
 
@@ -408,7 +258,7 @@ void ContactMessagesScreenState::sendFlood() { start(sendWithPath(false)); }
 
 // The path changes first; the send then reads it from the store.
 OwnedTask<void> ContactMessagesScreenState::sendWithPath(bool direct) {
-    if (_composerText.isEmpty() || _sending) co_return;
+    if (composerText().isEmpty() || isSending()) co_return;
     if (direct) {
         if (!_contact) co_return;
         const Contact contact = *_contact;
@@ -417,16 +267,4 @@ OwnedTask<void> ContactMessagesScreenState::sendWithPath(bool direct) {
         co_await call([&] { return RequestManager::resetContactPath(_publicKey, false); });
     }
     send();
-}
-
-void ContactMessagesScreenState::setSending(bool sending) {
-    if (_sending == sending) return;
-    _sending = sending;
-    Q_EMIT sendingChanged();
-}
-
-void ContactMessagesScreenState::setComposerText(const QString &text) {
-    if (text == _composerText) return;
-    _composerText = text;
-    Q_EMIT composerTextChanged();
 }
