@@ -6,49 +6,31 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Trellune
 
-// The conversation with one contact, the newest message at the bottom. Older
-// messages are read as the list is scrolled up near its oldest loaded one.
-Page {
+// The conversation with one contact (see ConversationPage): the contact's app
+// bar and menu, the info, permission and add-me banners, and the composer
+// with its send options.
+ConversationPage {
     id: screen
 
     required property ContactMessagesScreenState screenState
-    // The search's matches are shown instead of the conversation once there is a query.
-    readonly property bool showsResults: screen.screenState.searching && screen.screenState.searchQuery !== ""
 
+    conversationState: screenState
     // The screen's name for a screen reader.
     title: screen.screenState.title
     // The stack sizes the screen; its content does not.
     implicitWidth: 480
     implicitHeight: 800
+    listName: screen.screenState.title
+    emptyText: screen.screenState.emptyText
+    listMargin: 4
 
     Connections {
         target: screen.screenState
 
-        function onPositionRequested(index: int, atTop: bool) {
-            messageList.place(index, atTop);
-        }
-        function onScrollToBottomRequested() {
-            scrollAnimation.stop();
-            const list = screen.showsResults ? searchList : messageList;
-            scrollAnimation.target = list;
-            scrollAnimation.to = list.originY + list.contentHeight - list.height;
-            scrollAnimation.start();
-        }
         function onComposerTextChanged() {
             if (composer.text !== screen.screenState.composerText)
                 composer.text = screen.screenState.composerText;
         }
-    }
-
-    CustomSearchBarController {
-        id: searchController
-    }
-
-    // Tells the state where the list shown stands: its distance from the
-    // newest message, and from the oldest one loaded.
-    function reportEdges(list: ListView) {
-        screen.screenState.setScrollOffset(Math.max(0, list.originY + list.contentHeight - list.height - list.contentY));
-        screen.screenState.setDistanceToOldest(list.contentY - list.originY);
     }
 
     header: ToolBar {
@@ -150,264 +132,126 @@ Page {
         }
     }
 
-    AutoDismissKeyboard {
-        anchors.fill: parent
+    InfoBannerWidget {
+        objectName: "infoBanner"
+        Layout.fillWidth: true
+        visible: screen.screenState.infoBannerText !== ""
+        text: screen.screenState.infoBannerText
+    }
+    InfoBannerWidget {
+        objectName: "noPermissionBanner"
+        Layout.fillWidth: true
+        visible: screen.screenState.showsNoPermissionBanner
+        text: Strings.you_dont_have_permission_to_post_in_this_room
+    }
 
-        ColumnLayout {
+    notices: Rectangle {
+        objectName: "addMeBanner"
+        Layout.fillWidth: true
+        Layout.margins: 6
+        visible: screen.screenState.showsAddMeBanner
+        implicitHeight: addMeText.implicitHeight + 24
+        radius: 12
+        color: Theme.information
+
+        Label {
+            id: addMeText
+
             anchors.fill: parent
-            spacing: 0
+            anchors.margins: 12
+            text: Strings.to_send_this_contact_a_message_they_must_add_you_as_a_contact_first
+            wrapMode: Text.Wrap
+            color: "white"
+        }
+    }
 
-            InfoBannerWidget {
-                objectName: "infoBanner"
-                Layout.fillWidth: true
-                visible: screen.screenState.infoBannerText !== ""
-                text: screen.screenState.infoBannerText
-            }
-            InfoBannerWidget {
-                objectName: "noPermissionBanner"
-                Layout.fillWidth: true
-                visible: screen.screenState.showsNoPermissionBanner
-                text: Strings.you_dont_have_permission_to_post_in_this_room
-            }
-            MiniInfoBannerWidget {
-                Layout.fillWidth: true
-                visible: screen.screenState.searching
-                text: Strings.tap_a_message_to_jump_to_conversation
-            }
-            CustomSearchBar {
-                id: searchBar
+    messageDelegate: ColumnLayout {
+        id: row
 
-                objectName: "searchBar"
-                Layout.fillWidth: true
-                Layout.margins: 8
-                visible: screen.screenState.searching
-                controller: searchController
-                label: screen.screenState.searchLabel
-                alwaysShowClear: true
-                onSearchChanged: text => screen.screenState.searchQuery = text
-                onCleared: screen.screenState.clearSearch()
+        required property var messageId
+        required property var message
+        required property string text
+        required property var timestamp
+        required property bool isOutgoing
+        required property bool showDateDivider
 
-                // A search ended another way (a tapped result) starts empty next time.
-                Connections {
-                    target: screen.screenState
+        width: ListView.view.width
+        spacing: 0
+        Accessible.role: Accessible.ListItem
+        Accessible.name: text
 
-                    function onSearchChanged() {
-                        if (!screen.screenState.searching && searchBar.text !== "")
-                            searchController.clear();
-                    }
+        // The dividers are built only on the rows that show them: rows are
+        // built a screen at a time, and most show none. They stand in a
+        // column of their own: the row's layout keeps the same items as rows
+        // are reused.
+        Column {
+            Layout.fillWidth: true
+
+            Repeater {
+                model: !screen.screenState.searching && Number(row.messageId) === screen.screenState.oldestUnreadMessageId ? 1 : 0
+
+                NewMessagesDivider {
+                    objectName: "newMessagesDivider"
+                    width: parent ? parent.width : 0
                 }
             }
-            Rectangle {
-                objectName: "addMeBanner"
-                Layout.fillWidth: true
-                Layout.margins: 6
-                visible: screen.screenState.showsAddMeBanner
-                implicitHeight: addMeText.implicitHeight + 24
-                radius: 12
-                color: Theme.information
+            Repeater {
+                model: row.showDateDivider ? 1 : 0
 
-                Label {
-                    id: addMeText
-
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    text: Strings.to_send_this_contact_a_message_they_must_add_you_as_a_contact_first
-                    wrapMode: Text.Wrap
-                    color: "white"
+                MessagesDateDivider {
+                    objectName: "dateDivider"
+                    width: parent ? parent.width : 0
+                    milliseconds: Number(row.timestamp)
                 }
             }
+        }
+        HighlightWidget {
+            Layout.fillWidth: true
+            implicitHeight: bubble.implicitHeight
+            isHighlighted: Number(row.messageId) === screen.screenState.highlightedMessageId
 
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+            ContactMessageWidget {
+                id: bubble
 
-                ConversationListView {
-                    id: messageList
-
-                    objectName: "messageList"
-                    anchors.fill: parent
-                    topMargin: 4
-                    bottomMargin: 4
-                    clip: true
-                    // Hidden while the search's matches show, with its rows and
-                    // its place kept for the search's end.
-                    visible: !screen.showsResults
-                    model: screen.screenState.messages
-                    Accessible.role: Accessible.List
-                    Accessible.name: screen.screenState.title
-
-                    onContentYChanged: {
-                        if (!screen.showsResults)
-                            screen.reportEdges(messageList);
-                    }
-                    onOriginYChanged: {
-                        if (!screen.showsResults)
-                            screen.screenState.setDistanceToOldest(contentY - originY);
-                    }
-                    // Shown again as a search ends.
-                    onVisibleChanged: {
-                        if (visible)
-                            screen.reportEdges(messageList);
-                    }
-
-                    // To the newest message, in the list shown.
-                    NumberAnimation {
-                        id: scrollAnimation
-
-                        property: "contentY"
-                        duration: 500
-                        easing.type: Easing.OutCubic
-                    }
-
-                    delegate: ColumnLayout {
-                        id: row
-
-                        required property var messageId
-                        required property var message
-                        required property string text
-                        required property var timestamp
-                        required property bool isOutgoing
-                        required property bool showDateDivider
-
-                        width: ListView.view.width
-                        spacing: 0
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: text
-
-                        // The dividers are built only on the rows that show
-                        // them: rows are built a screen at a time, and most
-                        // show none. They stand in a column of their own: the
-                        // row's layout keeps the same items as rows are reused.
-                        Column {
-                            Layout.fillWidth: true
-
-                            Repeater {
-                                model: !screen.screenState.searching && Number(row.messageId) === screen.screenState.oldestUnreadMessageId ? 1 : 0
-
-                                NewMessagesDivider {
-                                    objectName: "newMessagesDivider"
-                                    width: parent ? parent.width : 0
-                                }
-                            }
-                            Repeater {
-                                model: row.showDateDivider ? 1 : 0
-
-                                MessagesDateDivider {
-                                    objectName: "dateDivider"
-                                    width: parent ? parent.width : 0
-                                    milliseconds: Number(row.timestamp)
-                                }
-                            }
-                        }
-                        HighlightWidget {
-                            Layout.fillWidth: true
-                            implicitHeight: bubble.implicitHeight
-                            isHighlighted: Number(row.messageId) === screen.screenState.highlightedMessageId
-
-                            ContactMessageWidget {
-                                id: bubble
-
-                                objectName: "message-" + row.messageId
-                                width: parent.width
-                                isOutgoing: row.isOutgoing
-                                message: row.message
-                                contacts: screen.screenState.contacts
-                                showActions: true
-                                tapAction: screen.screenState.searching ? (_ => screen.screenState.tapSearchResult(Number(row.messageId))) : null
-                                onDeleteMessage: screen.screenState.deleteMessage(Number(row.messageId))
-                                onCancel: screen.screenState.cancelSendingMessage(Number(row.messageId))
-                                onRetry: screen.screenState.retryMessage(Number(row.messageId))
-                            }
-                        }
-                    }
-                }
-
-                // The search's matches, in the same rows.
-                ListView {
-                    id: searchList
-
-                    objectName: "searchList"
-                    anchors.fill: parent
-                    topMargin: 4
-                    bottomMargin: 4
-                    clip: true
-                    verticalLayoutDirection: ListView.BottomToTop
-                    visible: screen.showsResults
-                    model: screen.screenState.searchResults
-                    delegate: messageList.delegate
-                    reuseItems: true
-                    Accessible.role: Accessible.List
-                    Accessible.name: Strings.search
-
-                    onContentYChanged: {
-                        if (screen.showsResults)
-                            screen.reportEdges(searchList);
-                    }
-                    onOriginYChanged: {
-                        if (screen.showsResults)
-                            screen.screenState.setDistanceToOldest(contentY - originY);
-                    }
-                    onVisibleChanged: {
-                        if (visible)
-                            screen.reportEdges(searchList);
-                    }
-                }
-
-                EmptyStateActionWidget {
-                    objectName: "emptyState"
-                    anchors.fill: parent
-                    visible: (screen.showsResults ? searchList.count : messageList.count) === 0
-                             && (screen.screenState.searching ? screen.screenState.searchQuery !== "" : screen.screenState.messagesLoaded)
-                    iconName: screen.screenState.searching ? "search" : "message"
-                    title: screen.screenState.searching ? Strings.no_results : Strings.no_messages
-                    subtitle: screen.screenState.searching ? Strings.no_messages_match_your_search : screen.screenState.emptyText
-                    actionLabel: screen.screenState.searching ? Strings.clear_search : ""
-                    action: screen.screenState.searching ? () => searchController.clear() : null
-                }
-
-                RoundButton {
-                    objectName: "scrollToBottomButton"
-                    anchors.bottom: parent.bottom
-                    anchors.right: parent.right
-                    anchors.margins: 8
-                    visible: screen.screenState.showsScrollToBottom
-                    contentItem: Icon {
-                        name: "arrow_downward"
-                        color: Theme.onBackground
-                    }
-                    text: Strings.latest_messages
-                    Accessible.name: Strings.latest_messages
-                    onClicked: screen.screenState.scrollToBottom()
-                }
+                objectName: "message-" + row.messageId
+                width: parent.width
+                isOutgoing: row.isOutgoing
+                message: row.message
+                contacts: screen.screenState.contacts
+                showActions: true
+                tapAction: screen.screenState.searching ? (_ => screen.screenState.tapSearchResult(Number(row.messageId))) : null
+                onDeleteMessage: screen.screenState.deleteMessage(Number(row.messageId))
+                onCancel: screen.screenState.cancelSendingMessage(Number(row.messageId))
+                onRetry: screen.screenState.retryMessage(Number(row.messageId))
             }
+        }
+    }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: composer.implicitHeight + 16
-                visible: screen.screenState.showsComposer
-                color: Theme.background
+    composerArea: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: composer.implicitHeight + 16
+        visible: screen.screenState.showsComposer
+        color: Theme.background
 
-                Rectangle {
-                    anchors.top: parent.top
-                    width: parent.width
-                    height: 1
-                    color: Theme.outline
-                }
+        Rectangle {
+            anchors.top: parent.top
+            width: parent.width
+            height: 1
+            color: Theme.outline
+        }
 
-                MessageComposer {
-                    id: composer
+        MessageComposer {
+            id: composer
 
-                    objectName: "composer"
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    isSending: screen.screenState.sending
-                    maxBytes: screen.screenState.maxMessageBytes
-                    isMentionsEnabled: false
-                    onEdited: screen.screenState.composerText = composer.text
-                    onSend: screen.screenState.send()
-                    onSendLongPress: position => sendOptions.popup(composer, position.x, position.y)
-                }
-            }
+            objectName: "composer"
+            anchors.fill: parent
+            anchors.margins: 8
+            isSending: screen.screenState.sending
+            maxBytes: screen.screenState.maxMessageBytes
+            isMentionsEnabled: false
+            onEdited: screen.screenState.composerText = composer.text
+            onSend: screen.screenState.send()
+            onSendLongPress: position => sendOptions.popup(composer, position.x, position.y)
         }
     }
 
