@@ -4,14 +4,12 @@
 #include "modals/message_actions_sheet_state.h"
 #include "r.h"
 #include "utils/channel_util.h"
-#include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
 #include "utils/path_util.h"
 #include "utils/time_util.h"
-#include "widgets/message_action_rows.h"
 
 namespace {
 
@@ -41,39 +39,17 @@ int bytesPerHop(int64_t pathLen) { return int((pathLen & 0xFF) / 64 + 1); }
 
 } // namespace
 
-ChannelMessageWidgetState::ChannelMessageWidgetState(QObject *parent) : QObject(parent) {}
-
-// Every property shares one change signal, so a value set again unchanged
-// announces nothing: each announcement re-reads every binding of the row.
-void ChannelMessageWidgetState::setIsOutgoing(bool isOutgoing) {
-    const bool expanded = _toggled ? _expanded : _initiallyExpanded || !isOutgoing;
-    if (isOutgoing == _isOutgoing && expanded == _expanded) return;
-    _isOutgoing = isOutgoing;
-    _expanded = expanded;
-    Q_EMIT changed();
-}
+ChannelMessageWidgetState::ChannelMessageWidgetState(QObject *parent) : MessageBubbleState(parent) {}
 
 void ChannelMessageWidgetState::setMessage(const ChannelMessage &message) {
     if (message == _message) return;
-    // A row the list reuses for another message shows that one as it starts.
-    if (message.id != _message.id && _toggled) {
-        _toggled = false;
-        _expanded = _initiallyExpanded || !_isOutgoing;
-    }
+    showingMessage(message.id);
     _message = message;
     Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setMessageValue(const QVariant &message) {
     setMessage(message.canConvert<ChannelMessage>() ? message.value<ChannelMessage>() : ChannelMessage{});
-}
-
-void ChannelMessageWidgetState::setInitiallyExpanded(bool initiallyExpanded) {
-    const bool expanded = _toggled ? _expanded : initiallyExpanded || !_isOutgoing;
-    if (initiallyExpanded == _initiallyExpanded && expanded == _expanded) return;
-    _initiallyExpanded = initiallyExpanded;
-    _expanded = expanded;
-    Q_EMIT changed();
 }
 
 void ChannelMessageWidgetState::setShowHops(bool show) {
@@ -94,33 +70,15 @@ void ChannelMessageWidgetState::setShowRegionScope(bool show) {
     Q_EMIT changed();
 }
 
-void ChannelMessageWidgetState::setShowDetails(bool show) {
-    if (show == _showDetails) return;
-    _showDetails = show;
-    Q_EMIT changed();
-}
-
-void ChannelMessageWidgetState::setShowActions(bool show) {
-    if (show == _showActions) return;
-    _showActions = show;
-    Q_EMIT changed();
-}
-
-void ChannelMessageWidgetState::setReplacesTap(bool replaces) {
-    if (replaces == _replacesTap) return;
-    _replacesTap = replaces;
-    Q_EMIT changed();
-}
-
 QString ChannelMessageWidgetState::text() const {
-    if (_isOutgoing) return _message.text_;
+    if (isOutgoing()) return _message.text_;
     // Only the first ": " separates the sender; later ones belong to the body.
     const qsizetype separator = _message.text_.indexOf(QLatin1String(": "));
     return separator < 0 ? QString() : _message.text_.mid(separator + 2);
 }
 
 QString ChannelMessageWidgetState::senderName() const {
-    return _isOutgoing ? QString() : ChannelUtil::getChannelMessageSenderName(_message.text_);
+    return isOutgoing() ? QString() : ChannelUtil::getChannelMessageSenderName(_message.text_);
 }
 
 QColor ChannelMessageWidgetState::senderColour() const {
@@ -128,25 +86,25 @@ QColor ChannelMessageWidgetState::senderColour() const {
 }
 
 bool ChannelMessageWidgetState::mentionsSelf() const {
-    return !_isOutgoing && MessageUtil::isMentioningSelf(_message.text_, ownNodeName());
+    return !isOutgoing() && MessageUtil::isMentioningSelf(_message.text_, ownNodeName());
 }
 
 QString ChannelMessageWidgetState::deliveryText() const {
-    if (!_isOutgoing) return {};
+    if (!isOutgoing()) return {};
     if (_message.repeatsHeardCount < 1) return R::strings().sent();
     return R::strings().heard_x_repeats(_message.repeatsHeardCount);
 }
 
 QString ChannelMessageWidgetState::deliveryIcon() const {
-    if (!_isOutgoing) return {};
+    if (!isOutgoing()) return {};
     return _message.repeatsHeardCount < 1 ? QStringLiteral("check_circle_outline") : QStringLiteral("check_circle");
 }
 
 QString ChannelMessageWidgetState::bottomText() const {
-    const QString sent = TimeUtil::formatTimestamp(_isOutgoing ? _message.timestamp : _message.senderTimestamp * 1000);
+    const QString sent = TimeUtil::formatTimestamp(isOutgoing() ? _message.timestamp : _message.senderTimestamp * 1000);
     const std::optional<int64_t> &pathLen = _message.pathLen;
-    if (_showDetails) {
-        if (_isOutgoing) return {};
+    if (showDetails()) {
+        if (isOutgoing()) return {};
         QStringList lines{QStringLiteral("Sent: ") + sent,
                           QStringLiteral("Received: ") + TimeUtil::formatTimestamp(_message.timestamp)};
         if (pathLen) lines.append(QStringLiteral("Path Hash Size: %1-byte").arg(bytesPerHop(*pathLen)));
@@ -157,7 +115,7 @@ QString ChannelMessageWidgetState::bottomText() const {
         return lines.join(QLatin1Char('\n'));
     }
     QString line = sent;
-    if (_isOutgoing) return line;
+    if (isOutgoing()) return line;
     if (_showHops && pathLen) line += kSeparator + PathUtil::formatHops(hopCount(*pathLen));
     if (_showPathHashSize && pathLen) line += kSeparator + QStringLiteral("%1-byte").arg(bytesPerHop(*pathLen));
     if (_showRegionScope && _message.transportCode1) line += kSeparator + scopeText(_message.regionScopeName);
@@ -165,10 +123,10 @@ QString ChannelMessageWidgetState::bottomText() const {
 }
 
 QColor ChannelMessageWidgetState::backgroundColour() const {
-    return QColor::fromRgba(_isOutgoing ? kOwnBubble : kReceivedBubble);
+    return QColor::fromRgba(isOutgoing() ? kOwnBubble : kReceivedBubble);
 }
 
-QColor ChannelMessageWidgetState::textColour() const { return _isOutgoing ? Qt::white : Qt::black; }
+QColor ChannelMessageWidgetState::textColour() const { return isOutgoing() ? Qt::white : Qt::black; }
 
 QColor ChannelMessageWidgetState::replyToMeBackgroundColour() const {
     QColor colour = QColor::fromRgba(kMentionAmber);
@@ -180,9 +138,9 @@ QColor ChannelMessageWidgetState::replyToMeBorderColour() const { return QColor:
 
 QStringList ChannelMessageWidgetState::sheetActionKeys() const {
     QStringList actions;
-    if (_isOutgoing && _message.repeatsHeardCount == 0) actions.append(QStringLiteral("send_again"));
+    if (isOutgoing() && _message.repeatsHeardCount == 0) actions.append(QStringLiteral("send_again"));
     actions.append(QStringLiteral("copy_text"));
-    if (_isOutgoing) {
+    if (isOutgoing()) {
         actions.append(QStringLiteral("heard_repeats"));
     } else {
         actions.append(QStringLiteral("reply"));
@@ -193,41 +151,14 @@ QStringList ChannelMessageWidgetState::sheetActionKeys() const {
     return actions;
 }
 
-QVariantList ChannelMessageWidgetState::sheetActions() const { return messageActionRows(sheetActionKeys()); }
-
-void ChannelMessageWidgetState::tap() {
-    if (_replacesTap) {
-        Q_EMIT tapped();
-        return;
-    }
-    if (_showDetails) return;
-    _expanded = !_expanded;
-    _toggled = true;
-    Q_EMIT changed();
+QCoro::Task<std::optional<QString>> ChannelMessageWidgetState::askAction() {
+    co_return co_await Navigator::instance().open<ChannelMessageActionsSheetState>(
+        {.message = _message, .isOutgoing = isOutgoing(), .actions = sheetActionKeys()});
 }
 
-void ChannelMessageWidgetState::longPress() {
-    if (!_showActions) return;
-    _tasks.start(openSheet());
-}
-
-OwnedTask<void> ChannelMessageWidgetState::openSheet() {
-    const int64_t id = _message.id;
-    const std::optional<QString> choice = co_await Navigator::instance().open<ChannelMessageActionsSheetState>(
-        {.message = _message, .isOutgoing = _isOutgoing, .actions = sheetActionKeys()});
-    // A list may have given the row another message meanwhile: the choice was not made for that one.
-    if (_message.id != id) co_return;
-    // The sheet has closed: the choice runs now, or not at all without one.
-    if (choice) runAction(*choice);
-}
-
-void ChannelMessageWidgetState::runAction(const QString &action) {
-    if (!sheetActionKeys().contains(action)) return;
+void ChannelMessageWidgetState::act(const QString &action) {
     if (action == QLatin1String("send_again")) {
         Q_EMIT retry();
-    } else if (action == QLatin1String("copy_text")) {
-        TaskOwner::application().start(
-            [](QString body) -> OwnedTask<void> { co_await ClipboardUtil::copy(std::move(body)); }(text()));
     } else if (action == QLatin1String("heard_repeats")) {
         Q_EMIT viewHeardRepeats();
     } else if (action == QLatin1String("reply")) {

@@ -3,13 +3,11 @@
 #include "modals/message_actions_sheet_state.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
-#include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
-#include "widgets/message_action_rows.h"
 
 namespace {
 constexpr uint32_t kOwnContactBubble = 0xFF2563EB;
@@ -25,25 +23,11 @@ bool isFailedOrCancelled(const QString &status) {
 }
 } // namespace
 
-ContactMessageWidgetState::ContactMessageWidgetState(QObject *parent) : QObject(parent) {}
-
-// Every property shares one change signal, so a value set again unchanged
-// announces nothing: each announcement re-reads every binding of the row.
-void ContactMessageWidgetState::setIsOutgoing(bool isOutgoing) {
-    const bool expanded = _toggled ? _expanded : !isOutgoing;
-    if (isOutgoing == _isOutgoing && expanded == _expanded) return;
-    _isOutgoing = isOutgoing;
-    _expanded = expanded;
-    Q_EMIT changed();
-}
+ContactMessageWidgetState::ContactMessageWidgetState(QObject *parent) : MessageBubbleState(parent) {}
 
 void ContactMessageWidgetState::setMessage(const ContactMessage &message) {
     if (message == _message) return;
-    // A row the list reuses for another message shows that one as it starts.
-    if (message.id != _message.id && _toggled) {
-        _toggled = false;
-        _expanded = !_isOutgoing;
-    }
+    showingMessage(message.id);
     _message = message;
     Q_EMIT changed();
 }
@@ -70,25 +54,7 @@ void ContactMessageWidgetState::setContactsValue(const QVariant &contacts) {
     setContacts(list);
 }
 
-void ContactMessageWidgetState::setShowDetails(bool show) {
-    if (show == _showDetails) return;
-    _showDetails = show;
-    Q_EMIT changed();
-}
-
-void ContactMessageWidgetState::setShowActions(bool show) {
-    if (show == _showActions) return;
-    _showActions = show;
-    Q_EMIT changed();
-}
-
-void ContactMessageWidgetState::setReplacesTap(bool replaces) {
-    if (replaces == _replacesTap) return;
-    _replacesTap = replaces;
-    Q_EMIT changed();
-}
-
-bool ContactMessageWidgetState::showsAuthor() const { return !_isOutgoing && _message.txtType == kRoomPostTextType; }
+bool ContactMessageWidgetState::showsAuthor() const { return !isOutgoing() && _message.txtType == kRoomPostTextType; }
 
 std::optional<Contact> ContactMessageWidgetState::findRoomPostAuthorContact() const {
     const std::optional<QString> &prefix = _message.roomPostAuthorPubKeyPrefix;
@@ -120,7 +86,7 @@ QColor ContactMessageWidgetState::authorColour() const {
 int ContactMessageWidgetState::authorAvatarType() const { return findRoomPostAuthorContact() ? 1 : -1; }
 
 QString ContactMessageWidgetState::statusText() const {
-    if (!_isOutgoing) return {};
+    if (!isOutgoing()) return {};
     const AppLocalizations &strings = R::strings();
     const QString &status = _message.status;
     if (status == QLatin1String("sending")) {
@@ -136,7 +102,7 @@ QString ContactMessageWidgetState::statusText() const {
 }
 
 QString ContactMessageWidgetState::statusIcon() const {
-    if (!_isOutgoing) return {};
+    if (!isOutgoing()) return {};
     const QString &status = _message.status;
     if (status == QLatin1String("sending")) return QStringLiteral("pending");
     if (status == QLatin1String("delivered")) return QStringLiteral("check_circle");
@@ -150,8 +116,8 @@ QColor ContactMessageWidgetState::statusColour() const {
 }
 
 QString ContactMessageWidgetState::bottomText() const {
-    const QString sent = TimeUtil::formatTimestamp(_isOutgoing ? _message.timestamp : _message.senderTimestamp * 1000);
-    if (!_showDetails) return sent;
+    const QString sent = TimeUtil::formatTimestamp(isOutgoing() ? _message.timestamp : _message.senderTimestamp * 1000);
+    if (!showDetails()) return sent;
     const AppLocalizations &strings = R::strings();
     QStringList lines{strings.sent() + QStringLiteral(": ") + sent,
                       strings.received() + QStringLiteral(": ") + TimeUtil::formatTimestamp(_message.timestamp)};
@@ -161,11 +127,11 @@ QString ContactMessageWidgetState::bottomText() const {
 
 QColor ContactMessageWidgetState::backgroundColour() const {
     if (isFailedOrCancelled(_message.status)) return QColor::fromRgba(kFailedRed);
-    return QColor::fromRgba(_isOutgoing ? kOwnContactBubble : kReceivedContactBubble);
+    return QColor::fromRgba(isOutgoing() ? kOwnContactBubble : kReceivedContactBubble);
 }
 
 QColor ContactMessageWidgetState::textColour() const {
-    return _isOutgoing || isFailedOrCancelled(_message.status) ? Qt::white : Qt::black;
+    return isOutgoing() || isFailedOrCancelled(_message.status) ? Qt::white : Qt::black;
 }
 
 QStringList ContactMessageWidgetState::sheetActionKeys() const {
@@ -176,39 +142,13 @@ QStringList ContactMessageWidgetState::sheetActionKeys() const {
     return actions;
 }
 
-QVariantList ContactMessageWidgetState::sheetActions() const { return messageActionRows(sheetActionKeys()); }
-
-void ContactMessageWidgetState::tap() {
-    if (_replacesTap) {
-        Q_EMIT tapped();
-        return;
-    }
-    if (_showDetails) return;
-    _expanded = !_expanded;
-    _toggled = true;
-    Q_EMIT changed();
+QCoro::Task<std::optional<QString>> ContactMessageWidgetState::askAction() {
+    co_return co_await Navigator::instance().open<ContactMessageActionsSheetState>(
+        {.message = _message, .isOutgoing = isOutgoing(), .actions = sheetActionKeys()});
 }
 
-void ContactMessageWidgetState::longPress() {
-    if (!_showActions) return;
-    _tasks.start(openSheet());
-}
-
-OwnedTask<void> ContactMessageWidgetState::openSheet() {
-    const int64_t id = _message.id;
-    const std::optional<QString> choice = co_await Navigator::instance().open<ContactMessageActionsSheetState>(
-        {.message = _message, .isOutgoing = _isOutgoing, .actions = sheetActionKeys()});
-    // A list may have given the row another message meanwhile: the choice was not made for that one.
-    if (_message.id != id) co_return;
-    if (choice) runAction(*choice);
-}
-
-void ContactMessageWidgetState::runAction(const QString &action) {
-    if (!sheetActionKeys().contains(action)) return;
-    if (action == QLatin1String("copy_text")) {
-        TaskOwner::application().start(
-            [](QString body) -> OwnedTask<void> { co_await ClipboardUtil::copy(std::move(body)); }(text()));
-    } else if (action == QLatin1String("cancel")) {
+void ContactMessageWidgetState::act(const QString &action) {
+    if (action == QLatin1String("cancel")) {
         Q_EMIT cancel();
     } else if (action == QLatin1String("retry_sending")) {
         Q_EMIT retry();
