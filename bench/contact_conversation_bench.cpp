@@ -34,6 +34,7 @@
 
 #include "app_window.h"
 #include "bench_support.h"
+#include "conversation_loops.h"
 #include "frame_watch.h"
 
 #include <benchmark/benchmark.h>
@@ -274,23 +275,7 @@ BENCHMARK(BM_MessageAndDeliveryReachTheOpenView)->UseManualTime()->Iterations(30
 // Scrolls from the newest message to the oldest, 4,000 px a frame.
 void BM_ScrollToTheOldestMessage(benchmark::State &state) {
     database();
-    for (auto _ : state) {
-        OpenView view;
-        view.open();
-        auto *model = qobject_cast<StoreListModel *>(view.state->messages());
-        LatenessProbe probe;
-        QElapsedTimer timer;
-        timer.start();
-        const int frames = scrollTowardsStart(view.view, view.list, [&] {
-            const bool atTop = view.list->property("atYBeginning").toBool();
-            return atTop && !model->hasOlder() && !model->isLoading();
-        });
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.counters["frames"] = frames;
-        state.counters["rows_loaded"] = model->rowCount();
-        state.counters["worst_lateness_ms"] = probe.worstMs();
-        state.counters["rss_mb"] = double(residentKilobytes()) / 1024.0;
-    }
+    scrollToTheOldestMessage<OpenView>(state);
 }
 BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -310,26 +295,7 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
                                          "last_read_timestamp) VALUES (?, ?)"),
                           {peer, std::get<int64_t>(value) - 1});
         }));
-        OpenView view;
-        LatenessProbe probe;
-        QElapsedTimer timer;
-        timer.start();
-        std::optional<int> jumpedTo;
-        {
-            // The first frame drawn once the list is placed on its target.
-            const DrawnWatch placed(
-                view.view, [&] { return jumpedTo.has_value() && view.list->property("placingIndex").toInt() < 0; });
-            QObject listening;
-            view.load();
-            QObject::connect(view.state.get(), &ContactMessagesScreenState::positionRequested, &listening,
-                             [&](int index, bool) { jumpedTo = index; });
-            placed.waitUntilDrawn();
-        }
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
-        state.counters["jump_index"] = *jumpedTo;
-        keepWorst(state, "worst_lateness_ms", probe.worstMs());
+        timeJumpingOpening<OpenView>(state, latencies);
     }
     latencies.report(state);
     runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
@@ -340,26 +306,7 @@ BENCHMARK(BM_JumpToOldestUnread)->UseManualTime()->Iterations(5)->Unit(benchmark
 // results is there. The scan runs on the store's worker.
 void BM_SearchTheConversation(benchmark::State &state) {
     database();
-    OpenView view;
-    view.open();
-    Latencies latencies;
-    LatenessProbe probe;
-    for (auto _ : state) {
-        view.state->startSearch();
-        QElapsedTimer timer;
-        timer.start();
-        // A text that only a few old messages hold: the scan goes through the whole history.
-        view.state->setSearchQuery(QStringLiteral("DIRECT 1000"));
-        auto *results = qobject_cast<StoreListModel *>(view.state->searchResults());
-        processEventsUntil([&] { return results->isFirstPageRead(); });
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
-        state.counters["results"] = results->rowCount();
-        view.state->clearSearch();
-    }
-    latencies.report(state);
-    state.counters["worst_lateness_ms"] = probe.worstMs();
+    searchTheConversation<OpenView>(state, QStringLiteral("DIRECT 1000"));
 }
 BENCHMARK(BM_SearchTheConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -1,63 +1,31 @@
 #pragma once
 
-#include "connection/tcp_connection.h"
-#include "database/database.h"
 #include "database/rows/channel_messages_companion.h"
 #include "database/table_statements.h"
 #include "manager/channel_message_sender.h"
-#include "manager/connection_manager.h"
-#include "manager/database_manager.h"
 #include "manager/firmware_version_manager.h"
+#include "manager/radio_store_fixture.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "screens/channels/channel_messages_screen_state.h"
 #include "screens/settings/region_selector_screen.h"
-#include "services/screen_wakelock_service.h"
-#include "services/service_locator.h"
-#include "support/answered_timeouts.h"
-#include "support/fake_radio.h"
-#include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
+#include "support/recording_wakelock.h"
 #include "support/screen_registration.h"
-#include "support/test_support.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-// Counts what the screens do with the wake lock.
-struct WakelockRecord {
-    int enabled = 0;
-    int disabled = 0;
-};
-
-class RecordingWakelockService : public ScreenWakelockService {
-public:
-    explicit RecordingWakelockService(std::shared_ptr<WakelockRecord> record) : _record(std::move(record)) {}
-    QCoro::Task<void> enableWakeLock() override {
-        ++_record->enabled;
-        co_return;
-    }
-    QCoro::Task<void> disableWakeLock() override {
-        ++_record->disabled;
-        co_return;
-    }
-
-private:
-    std::shared_ptr<WakelockRecord> _record;
-};
-
 // The fake radio on loopback as the current, identified connection (own name
-// "Al"), its database in a temporary folder with channel 1 ("#test"), the
-// recording presenter and navigator, a stand-in region selector and a
-// recording wake lock.
-class ChannelConversationTest : public ::testing::Test {
+// "Al", see RadioStoreTest), its database in a temporary folder with channel
+// 1 ("#test"), the recording presenter and navigator, a stand-in region
+// selector and a recording wake lock.
+class ChannelConversationTest : public RadioStoreTest {
 protected:
     using RegionSelector = testing_support::StandInScreenState<RegionSelectorScreen>;
 
@@ -65,27 +33,16 @@ protected:
     static constexpr int64_t now = 1'760'000'000'000;
 
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        Database::setDocumentsDirectoryOverride(folder.path());
-        TimeUtil::setClockForTesting([this] { return clock; });
         radio.state().name = QStringLiteral("Al");
-        ASSERT_TRUE(radio.start());
-        connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        // Requests the radio answers never time out, however loaded the machine.
-        connection->setRequestTimeouts(testing_support::answeredTimeouts());
-        testing_support::await(connection->connect());
-        ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
-        ConnectionManager::setCurrentConnection(connection.get());
-        testing_support::await(
-            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
-        database = DatabaseManager::currentDatabase();
-        testing_support::await(database->waitUntilReady());
+        RadioStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        TimeUtil::setClockForTesting([this] { return clock; });
+        database = openRadioDatabase();
         testing_support::await(database->upsertChannel(ChannelInfoResponse{1, QStringLiteral("#test"), secret}));
         FirmwareVersionManager::setVersionSource([this]() -> QCoro::Task<int> { co_return protocolVersion; });
         ChannelMessageSender::instance().setBusyPause(std::chrono::milliseconds(30));
-        ServiceLocator::registerFactory<ScreenWakelockService>(
-            [record = wakelock] { return std::make_unique<RecordingWakelockService>(record); });
+        testing_support::recordWakelocks(wakelock);
     }
 
     void TearDown() override {
@@ -95,9 +52,7 @@ protected:
         ChannelMessageSender::instance().setBusyPause({});
         database.reset();
         FirmwareVersionManager::setVersionSource({});
-        ConnectionManager::resetForTesting();
-        testing_support::await(DatabaseManager::resetForTesting());
-        Database::setDocumentsDirectoryOverride({});
+        RadioStoreTest::TearDown();
         TimeUtil::setClockForTesting({});
     }
 
@@ -150,13 +105,10 @@ protected:
         return frames;
     }
 
-    QTemporaryDir folder;
     int64_t clock = now;
     int protocolVersion = 12;
-    FakeRadio radio;
-    std::unique_ptr<TCPConnection> connection;
     std::shared_ptr<Database> database;
-    std::shared_ptr<WakelockRecord> wakelock = std::make_shared<WakelockRecord>();
+    std::shared_ptr<testing_support::WakelockRecord> wakelock = std::make_shared<testing_support::WakelockRecord>();
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;
     // The region selector is built elsewhere: a stand-in answers for it.

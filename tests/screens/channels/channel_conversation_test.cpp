@@ -1,6 +1,7 @@
 // The channel conversation's state: opening (retention, draft, wake lock),
-// the unread mark and its jump, date dividers, search and its jump, the
-// scroll-to-bottom button and the message actions.
+// the unread mark and its jump, date dividers, search and its jump and the
+// message actions. What every conversation does is tested over both kinds
+// in tests/screens/conversation.
 #include "channel_conversation_fixture.h"
 
 #include "database/channel_message_list_model.h"
@@ -195,56 +196,6 @@ TEST_F(ChannelConversationTest, SearchIgnoresCaseMatchesSendersAndJumpsToTheTapp
     EXPECT_EQ(state->highlightedMessageId(), target);
     // The highlight clears by itself.
     ASSERT_TRUE(runUntil([&] { return state->highlightedMessageId() == -1; }));
-}
-
-TEST_F(ChannelConversationTest, TheScrollToBottomButtonShowsAbove1000Pixels) {
-    openState();
-    QSignalSpy changes(state.get(), &ChannelMessagesScreenState::showsScrollToBottomChanged);
-    const QList<std::pair<double, bool>> steps{{0, false}, {1000, false}, {1000.5, true}, {5000, true}, {999, false}};
-    for (const auto &[offset, shown] : steps) {
-        state->setScrollOffset(offset);
-        EXPECT_EQ(state->showsScrollToBottom(), shown) << offset;
-    }
-    EXPECT_EQ(changes.count(), 2);
-}
-
-// Older pages are read only while the view's top is near the oldest loaded
-// row, one page per report; a report made while a page is read is served
-// after it. The search's matches page the same way.
-TEST_F(ChannelConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
-    int64_t oldest = 0;
-    for (int i = 0; i < 120; ++i) {
-        const int64_t id = addMessage(QStringLiteral("Bob: message %1").arg(i));
-        if (i == 0) oldest = id;
-    }
-    openState();
-    auto *messages = qobject_cast<StoreListModel *>(state->messages());
-    ASSERT_TRUE(messages);
-    const auto settled = [&](StoreListModel *list, int rows) {
-        return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
-    };
-    ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
-    // A read starts with the report that calls for it, or not at all.
-    QSignalSpy loading(messages, &StoreListModel::loadingChanged);
-    state->setDistanceToOldest(ChannelMessagesScreenState::olderRowsDistance);
-    EXPECT_EQ(loading.count(), 0);
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(messages, 100));
-    EXPECT_EQ(loading.count(), 2);
-    state->setDistanceToOldest(10);
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(messages, 120));
-    EXPECT_EQ(roleValue(messages, 119, "messageId").toLongLong(), oldest);
-    EXPECT_FALSE(messages->hasOlder());
-
-    state->startSearch();
-    state->setSearchQuery(QStringLiteral("MESSAGE"));
-    auto *results = qobject_cast<StoreListModel *>(state->searchResults());
-    ASSERT_TRUE(results);
-    ASSERT_TRUE(settled(results, StoreListModel::defaultPageSize)) << results->rowCount();
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(results, 100)) << results->rowCount();
-    EXPECT_EQ(messages->rowCount(), 120);
 }
 
 TEST_F(ChannelConversationTest, MessageActionsAskFirstAndChangeOnlyWhenConfirmed) {

@@ -1,32 +1,21 @@
 #pragma once
 
-#include "connection/tcp_connection.h"
 #include "constants.h"
-#include "database/database.h"
 #include "database/rows/contact_messages_companion.h"
 #include "database/table_statements.h"
-#include "io/buffer_reader.h"
 #include "manager/ack_code_manager.h"
-#include "manager/connection_manager.h"
-#include "manager/database_manager.h"
 #include "manager/direct_message_sender.h"
 #include "manager/firmware_version_manager.h"
-#include "packets/contact_response.h"
+#include "manager/radio_store_fixture.h"
 #include "packets/send_confirmed_push.h"
 #include "preferences/preference_store.h"
 #include "screens/contacts/contact_messages_screen_state.h"
-#include "services/screen_wakelock_service.h"
-#include "services/service_locator.h"
-#include "support/fake_radio.h"
-#include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
-#include "support/test_support.h"
+#include "support/recording_wakelock.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,42 +23,15 @@
 
 #include <memory>
 
-// Counts what the screen does with the wake lock.
-struct ContactWakelockRecord {
-    int enabled = 0;
-    int disabled = 0;
-};
-
-class ContactRecordingWakelockService : public ScreenWakelockService {
-public:
-    explicit ContactRecordingWakelockService(std::shared_ptr<ContactWakelockRecord> record)
-        : _record(std::move(record)) {}
-    QCoro::Task<void> enableWakeLock() override {
-        ++_record->enabled;
-        co_return;
-    }
-    QCoro::Task<void> disableWakeLock() override {
-        ++_record->disabled;
-        co_return;
-    }
-
-private:
-    std::shared_ptr<ContactWakelockRecord> _record;
-};
-
 // The fake radio on loopback as the current, identified connection, its
 // database in a temporary folder holding the chat user "Bo" (contact 1) and
 // the room "Club" (contact 2), the recording presenter and navigator, a
 // recording wake lock, and sends whose waits take a millisecond.
-class ContactConversationTest : public ::testing::Test {
+class ContactConversationTest : public RadioStoreTest {
 protected:
     static constexpr int64_t now = 1'760'000'000'000;
 
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        Database::setDocumentsDirectoryOverride(folder.path());
-        TimeUtil::setClockForTesting([this] { return clock; });
         AckCodeManager::clearForTesting();
         bo = FakeRadioFrames::numberedContact(1);
         bo.name = QStringLiteral("Bo");
@@ -80,23 +42,15 @@ protected:
         club.type = 3;
         radio.state().contacts = {bo, club};
         radio.state().confirmSends = true;
-        ASSERT_TRUE(radio.start());
-        connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        RequestTimeouts timeouts;
-        timeouts.radioDefault = timeouts.getContact = std::chrono::milliseconds(500);
-        connection->setRequestTimeouts(timeouts);
-        testing_support::await(connection->connect());
-        ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
-        ConnectionManager::setCurrentConnection(connection.get());
-        testing_support::await(
-            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
-        database = DatabaseManager::currentDatabase();
-        testing_support::await(database->waitUntilReady());
+        RadioStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        TimeUtil::setClockForTesting([this] { return clock; });
+        database = openRadioDatabase();
         for (const FakeRadioContact &contact : {bo, club})
-            testing_support::await(database->upsertContact(record(contact)));
+            testing_support::await(database->upsertContact(contactRecord(contact)));
         FirmwareVersionManager::setVersionSource([]() -> QCoro::Task<int> { co_return 9; });
-        ServiceLocator::registerFactory<ScreenWakelockService>(
-            [record = wakelock] { return std::make_unique<ContactRecordingWakelockService>(record); });
+        testing_support::recordWakelocks(wakelock);
         DirectMessageSender::instance().setDelay([this](std::chrono::milliseconds wait) -> QCoro::Task<void> {
             waits.append(wait.count());
             co_await QCoro::sleepFor(
@@ -114,16 +68,8 @@ protected:
         DirectMessageSender::instance().setDelay({});
         database.reset();
         FirmwareVersionManager::setVersionSource({});
-        ConnectionManager::resetForTesting();
-        testing_support::await(DatabaseManager::resetForTesting());
-        Database::setDocumentsDirectoryOverride({});
+        RadioStoreTest::TearDown();
         TimeUtil::setClockForTesting({});
-    }
-
-    static ContactResponse record(const FakeRadioContact &contact) {
-        BufferReader reader(FakeRadioFrames::contact(contact));
-        reader.readByte();
-        return ContactResponse::decode(reader);
     }
 
     QString ownHex() const { return HexUtil::bytesToHex(radio.state().publicKey); }
@@ -171,15 +117,12 @@ protected:
         return model->data(model->index(row, 0), model->roleNames().key("text")).toString();
     }
 
-    QTemporaryDir folder;
     int64_t clock = now;
     int busyPauseMs = 1;
     FakeRadioContact bo;
     FakeRadioContact club;
-    FakeRadio radio;
-    std::unique_ptr<TCPConnection> connection;
     std::shared_ptr<Database> database;
-    std::shared_ptr<ContactWakelockRecord> wakelock = std::make_shared<ContactWakelockRecord>();
+    std::shared_ptr<testing_support::WakelockRecord> wakelock = std::make_shared<testing_support::WakelockRecord>();
     QList<int64_t> waits;
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;

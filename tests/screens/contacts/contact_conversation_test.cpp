@@ -1,6 +1,8 @@
 // The direct conversation's state against the fake radio and a real
 // database: opening, the contact and room rules, the list and read state,
-// search and jumps, local deletes, the draft, the wake lock and sending.
+// search and the jump to the oldest unread message, local deletes and
+// sending. What every conversation does is tested over both kinds in
+// tests/screens/conversation.
 #include "contact_conversation_fixture.h"
 #include "support/arrival_watch.h"
 
@@ -46,7 +48,7 @@ TEST_F(ContactConversationTest, TheTitleAndPathFollowTheStoredContact) {
     EXPECT_EQ(state->subtitle(), QStringLiteral("Path: Direct"));
     bo.name = QStringLiteral("Bob");
     bo.outPathLen = 0xFF;
-    await(database->upsertContact(record(bo)));
+    await(database->upsertContact(contactRecord(bo)));
     EXPECT_TRUE(runUntil([&] { return state->title() == QStringLiteral("Bob"); }));
     EXPECT_EQ(state->subtitle(), QStringLiteral("Path: Flood"));
 }
@@ -192,65 +194,6 @@ TEST_F(ContactConversationTest, SearchCountsListedMessagesAndMatchesWithoutLette
     EXPECT_TRUE(state->showsComposer());
 }
 
-TEST_F(ContactConversationTest, TappingASearchResultEndsTheSearchAndHighlightsTheMessage) {
-    const int64_t target = addMessage(bo, QStringLiteral("needle"));
-    for (int i = 0; i < 70; ++i)
-        addMessage(bo, QStringLiteral("hay %1").arg(i));
-    openState(bo);
-    QSignalSpy jumps(state.get(), &ContactMessagesScreenState::positionRequested);
-    state->startSearch();
-    state->tapSearchResult(target);
-    ASSERT_TRUE(runUntil([&] { return jumps.size() == 1; }));
-    EXPECT_FALSE(state->isSearching());
-    EXPECT_EQ(jumps[0][0].toInt(), 70);
-    EXPECT_FALSE(jumps[0][1].toBool());
-    EXPECT_EQ(state->highlightedMessageId(), target);
-    EXPECT_TRUE(runUntil([&] { return state->highlightedMessageId() == -1; }));
-}
-
-TEST_F(ContactConversationTest, TheScrollButtonShowsPastAThousandPixels) {
-    openState(bo);
-    const QList<std::pair<double, bool>> offsets{{0, false}, {1000, false}, {1001, true}, {1000, false}};
-    for (const auto &[offset, shows] : offsets) {
-        state->setScrollOffset(offset);
-        EXPECT_EQ(state->showsScrollToBottom(), shows) << offset;
-    }
-}
-
-// Older pages are read only while the view's top is near the oldest loaded
-// row, one page per report; a report made while a page is read is served
-// after it. The search's matches page the same way.
-TEST_F(ContactConversationTest, OlderPagesAreReadAsTheViewNearsTheOldestRow) {
-    for (int i = 0; i < 120; ++i)
-        addMessage(bo, QStringLiteral("message %1").arg(i));
-    openState(bo);
-    auto *messages = static_cast<StoreListModel *>(state->messages());
-    const auto settled = [&](StoreListModel *list, int rows) {
-        return runUntil([&] { return list->rowCount() == rows && !list->isLoading(); });
-    };
-    ASSERT_EQ(messages->rowCount(), StoreListModel::defaultPageSize);
-    // A read starts with the report that calls for it, or not at all.
-    QSignalSpy loading(messages, &StoreListModel::loadingChanged);
-    state->setDistanceToOldest(ContactMessagesScreenState::olderRowsDistance);
-    EXPECT_EQ(loading.count(), 0);
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(messages, 100));
-    EXPECT_EQ(loading.count(), 2);
-    state->setDistanceToOldest(10);
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(messages, 120));
-    EXPECT_EQ(textAt(messages, 119), QStringLiteral("message 0"));
-    EXPECT_FALSE(messages->hasOlder());
-
-    state->startSearch();
-    state->setSearchQuery(QStringLiteral("MESSAGE"));
-    auto *results = static_cast<StoreListModel *>(state->searchResults());
-    ASSERT_TRUE(settled(results, StoreListModel::defaultPageSize)) << results->rowCount();
-    state->setDistanceToOldest(10);
-    ASSERT_TRUE(settled(results, 100)) << results->rowCount();
-    EXPECT_EQ(messages->rowCount(), 120);
-}
-
 // Deleting asks first, is local only, and says what it did.
 TEST_F(ContactConversationTest, DeletesAskThenRemoveTheLocalCopyOnly) {
     struct Case {
@@ -290,30 +233,6 @@ TEST_F(ContactConversationTest, DeletesAskThenRemoveTheLocalCopyOnly) {
     }
     // The other conversation's messages all stay.
     EXPECT_EQ(storedMessages().size(), cases.size());
-}
-
-TEST_F(ContactConversationTest, LeavingKeepsTheComposerTextAsTheDraftEvenWhenEmpty) {
-    await(database->saveContactDraftMessageText(QStringLiteral("old draft"), bo.publicKey));
-    openState(bo);
-    EXPECT_EQ(state->composerText(), QStringLiteral("old draft"));
-    state->setComposerText(QString());
-    state.reset();
-    EXPECT_TRUE(runUntil([&] {
-        const auto contact = await(database->getContact(bo.publicKey));
-        return contact && contact->draftMessageText == QString();
-    }));
-}
-
-TEST_F(ContactConversationTest, TheWakeLockIsTakenWhenAskedForAndAlwaysReleased) {
-    for (const bool keepOn : {false, true}) {
-        SCOPED_TRACE(keepOn);
-        *wakelock = {};
-        await(Preferences::shouldKeepScreenOnWhileViewingMessages().set(keepOn));
-        openState(bo);
-        EXPECT_EQ(wakelock->enabled, keepOn ? 1 : 0);
-        state.reset();
-        EXPECT_TRUE(runUntil([&] { return wakelock->disabled == 1; }));
-    }
 }
 
 // Sending: the composer empties once the row is stored, the button is held
