@@ -245,11 +245,30 @@ void connectScreen(ShownScreen &screen, RadioThread &radioThread, TCPConnection 
     (void)radioThread;
 }
 
-int64_t storedMessages() {
-    const SqlResult rows = runToEnd(DatabaseTestSeam::customSelect(
-        *DatabaseManager::currentDatabase(),
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM contact_messages) + (SELECT COUNT(*) FROM channel_messages)")));
-    return std::get<int64_t>(rows.row(0).at(0));
+// The highest message ids, below which the messages stored later are counted.
+struct StoredMark {
+    int64_t contact = 0;
+    int64_t channel = 0;
+};
+
+int64_t selectNumber(const QString &sql, const QList<SqlValue> &args = {}) {
+    const SqlResult rows = runToEnd(DatabaseTestSeam::customSelect(*DatabaseManager::currentDatabase(), sql, args));
+    const auto *number = std::get_if<int64_t>(&rows.row(0).at(0));
+    return number ? *number : 0;
+}
+
+StoredMark storedMark() {
+    return {selectNumber(QStringLiteral("SELECT MAX(id) FROM contact_messages")),
+            selectNumber(QStringLiteral("SELECT MAX(id) FROM channel_messages"))};
+}
+
+// The messages stored after `mark`, read by id ranges: counting every row of
+// the large database would keep the store's worker busy for as long as the
+// work measured.
+int64_t storedSince(const StoredMark &mark) {
+    return selectNumber(QStringLiteral("SELECT (SELECT COUNT(*) FROM contact_messages WHERE id > ?) + "
+                                       "(SELECT COUNT(*) FROM channel_messages WHERE id > ?)"),
+                        {mark.contact, mark.channel});
 }
 
 void queuedMessagesPush(benchmark::State &state, const Size &size) {
@@ -289,7 +308,7 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
                 }
             }
         });
-        const int64_t before = storedMessages();
+        const StoredMark before = storedMark();
         LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
@@ -300,7 +319,7 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
             slice.start();
             while (slice.elapsed() < 200)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            drained = storedMessages() >= before + kQueued;
+            drained = storedSince(before) >= kQueued;
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         // The lists follow the last commit.
