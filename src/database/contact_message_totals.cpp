@@ -2,6 +2,7 @@
 
 #include "database/sql_session.h"
 #include "database/table_statements.h"
+#include "database/temporary_totals.h"
 
 #include <QStringList>
 
@@ -74,8 +75,7 @@ QString addLatest() {
 }
 
 QString trigger(const char *name, const QString &event, const QString &body, const QString &when = {}) {
-    return QStringLiteral("CREATE TEMP TRIGGER \"%1\" AFTER %2 %3 BEGIN %4 END;")
-        .arg(QLatin1String(name), event, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, body);
+    return TemporaryTotals::trigger(QLatin1String(name), event, body, when);
 }
 
 const char *const kTriggerNames[] = {
@@ -120,21 +120,7 @@ QString setUpScript() {
                           recountUnread(QStringLiteral("NEW.\"contact_public_key\"")));
     script << trigger(kTriggerNames[7], QStringLiteral("DELETE ") + readState,
                       recountUnread(QStringLiteral("OLD.\"contact_public_key\"")));
-    // The version of the file these totals were filled from.
-    script << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"contact_totals_source\" (\"data_version\" INTEGER);");
     return script.join(QLatin1Char('\n'));
-}
-
-// Whether this connection's totals are set up and no other connection wrote
-// to the file since they were filled.
-bool isCurrent(SqlSession &session, const SqlValue &dataVersion) {
-    const SqlValue triggers = session.selectValue(
-        QStringLiteral("SELECT COUNT(*) FROM \"temp\".\"sqlite_master\" WHERE \"type\" = 'trigger' AND \"name\" GLOB "
-                       "'contact_totals_*'"));
-    if (std::get<int64_t>(triggers) != int64_t(std::size(kTriggerNames))) return false;
-    const SqlValue filledAt =
-        session.selectValue(QStringLiteral("SELECT \"data_version\" FROM \"temp\".\"contact_totals_source\""));
-    return filledAt == dataVersion;
 }
 
 void fill(SqlSession &session) {
@@ -151,16 +137,8 @@ void fill(SqlSession &session) {
 } // namespace
 
 void ContactMessageTotals::ensure(SqlSession &session) {
-    const SqlValue dataVersion = session.selectValue(QStringLiteral("PRAGMA data_version"));
-    if (isCurrent(session, dataVersion)) return;
-    // A row that an insert replaces is taken out through the delete triggers.
-    session.execute(QStringLiteral("PRAGMA recursive_triggers = ON"));
-    session.transaction([&] {
-        session.execute(setUpScript());
-        fill(session);
-        session.execute(QStringLiteral("DELETE FROM \"temp\".\"contact_totals_source\""));
-        session.execute(QStringLiteral("INSERT INTO \"temp\".\"contact_totals_source\" VALUES (?)"), {dataVersion});
-    });
+    TemporaryTotals::ensure(session, QStringLiteral("contact_totals_"), int(std::size(kTriggerNames)), setUpScript(),
+                            fill);
 }
 
 QHash<QString, int64_t> ContactMessageTotals::unreadCounts(SqlSession &session) {

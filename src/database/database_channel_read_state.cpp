@@ -1,7 +1,9 @@
 // Queries of the table "channel_messages_read_state" and what the store
-// derives from it and "channel_messages": unread counts, the oldest unread
-// message of a channel and the latest message of every channel.
+// derives from it and "channel_messages": unread counts (kept as running
+// totals by ChannelMessageTotals), the oldest unread message of a channel and
+// the latest message of every channel.
 #include "database/channel_message_history.h"
+#include "database/channel_message_totals.h"
 #include "database/database.h"
 #include "database/rows/channel_messages_read_state_companion.h"
 #include "database/table_statements.h"
@@ -17,18 +19,6 @@ const QString messageSecrets = QStringLiteral("WITH RECURSIVE \"secrets\"(\"secr
                                               " SELECT (SELECT MIN(\"channel_secret\") FROM \"channel_messages\" WHERE "
                                               "\"channel_secret\" > \"secrets\".\"secret\")"
                                               " FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL) ");
-
-// Per channel secret, the number of its messages stored after the channel's
-// read mark (every message when it has none). Messages without a secret are
-// left out: they cannot be keyed.
-const QString unreadCountsQuery =
-    messageSecrets +
-    QStringLiteral("SELECT \"secret\", \"unread\" FROM (SELECT \"secrets\".\"secret\" AS \"secret\","
-                   " (SELECT COUNT(*) FROM \"channel_messages\" AS \"m\""
-                   "  WHERE \"m\".\"channel_secret\" = \"secrets\".\"secret\" AND \"m\".\"timestamp\" > IFNULL("
-                   "   (SELECT \"r\".\"last_read_timestamp\" FROM \"channel_messages_read_state\" AS \"r\""
-                   "    WHERE \"r\".\"channel_secret\" = \"secrets\".\"secret\"), 0)) AS \"unread\""
-                   " FROM \"secrets\" WHERE \"secrets\".\"secret\" IS NOT NULL) WHERE \"unread\" > 0;");
 
 // Per channel secret that has a message stored after the channel's read mark
 // (any message when it has none), 1: one index seek per channel, however many
@@ -90,7 +80,7 @@ QCoro::Task<std::optional<ChannelMessage>> Database::getOldestUnreadChannelMessa
 std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> Database::watchUnreadChannelMessageCounts() {
     return watch<QHash<QString, int64_t>>(
         {QStringLiteral("channel_messages"), QStringLiteral("channel_messages_read_state")},
-        [](SqlSession &session) { return countsBySecret(session, unreadCountsQuery); });
+        &ChannelMessageTotals::unreadCounts);
 }
 
 // Beside the counts it answers for, sharing their channel secrets.

@@ -2,9 +2,13 @@
 
 #include "database/channel_message_history.h"
 #include "database/database_test_seam.h"
+#include "database/sql_session.h"
 #include "utils/hex_util.h"
 
+#include <chrono>
 #include <functional>
+#include <random>
+#include <stdexcept>
 #include <vector>
 
 using testing_support::await;
@@ -157,4 +161,115 @@ TEST_F(ChannelReadStateQueryTest, MessagesWithoutASecretAreLeftOut) {
     WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());
     EXPECT_EQ(unread.waitFor(1), (QHash<QString, int64_t>{{hex('a'), 1}}));
     EXPECT_EQ(latest.waitFor(1).keys(), QStringList{hex('a')});
+}
+
+// The unread counts are kept as running totals; after any mix of inserts,
+// updates and deletes of messages and read marks, a rolled-back write and a
+// write of another connection to the file, they must equal a plain count.
+TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWrite) {
+    WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
+    const auto expectPlainCount = [&] {
+        unread.settledCount();
+        const SqlResult counts = await(DatabaseTestSeam::customSelect(
+            *db, "SELECT m.channel_secret AS k, COUNT(*) AS n FROM channel_messages m LEFT OUTER JOIN "
+                 "channel_messages_read_state r ON r.channel_secret = m.channel_secret WHERE m.channel_secret IS NOT "
+                 "NULL AND m.timestamp > IFNULL(r.last_read_timestamp, 0) GROUP BY m.channel_secret"));
+        QHash<QString, int64_t> expected;
+        for (int i = 0; i < counts.size(); ++i)
+            expected.insert(HexUtil::bytesToHex(std::get<QByteArray>(counts.value(i, "k"))),
+                            std::get<int64_t>(counts.value(i, "n")));
+        ASSERT_FALSE(unread.values.empty());
+        EXPECT_EQ(unread.values.back(), expected);
+    };
+
+    std::mt19937 random(11);
+    // Three channels and, now and then, a message without a secret.
+    const auto secret = [&]() -> SqlValue {
+        const int pick = int(random() % 7);
+        return pick == 6 ? SqlValue() : SqlValue(secretOf(char('a' + pick % 3)));
+    };
+    const auto time = [&] { return int64_t(random() % 50); };
+    const auto insertMessage = [&](SqlSession &session) {
+        session.write("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
+                      "VALUES (?, 0, 1, 'm', ?)",
+                      {secret(), time()});
+    };
+    // Each write picks a random message by its position among the rows.
+    const QString someId = "(SELECT id FROM channel_messages ORDER BY id LIMIT 1 OFFSET ?)";
+    const auto somePosition = [&] { return int64_t(random() % 60); };
+    const std::vector<std::function<void(SqlSession &)>> writes{
+        insertMessage,
+        [&](SqlSession &session) {
+            session.write("UPDATE channel_messages SET channel_secret = ? WHERE id = " + someId,
+                          {secret(), somePosition()});
+        },
+        [&](SqlSession &session) {
+            session.write("UPDATE channel_messages SET timestamp = ? WHERE id = " + someId, {time(), somePosition()});
+        },
+        [&](SqlSession &session) {
+            session.write("UPDATE channel_messages SET repeats_heard_count = repeats_heard_count + 1 WHERE id = " +
+                              someId,
+                          {somePosition()});
+        },
+        [&](SqlSession &session) {
+            session.write("DELETE FROM channel_messages WHERE id = " + someId, {somePosition()});
+        },
+        [&](SqlSession &session) {
+            session.write("INSERT INTO channel_messages_read_state (channel_secret, last_read_timestamp) VALUES (?, ?) "
+                          "ON CONFLICT (channel_secret) DO UPDATE SET last_read_timestamp = "
+                          "excluded.last_read_timestamp",
+                          {secretOf(char('a' + random() % 3)), time()});
+        },
+        [&](SqlSession &session) {
+            session.write("DELETE FROM channel_messages_read_state WHERE channel_secret = ?",
+                          {secretOf(char('a' + random() % 3))});
+        },
+        // A message replaced under its id, and an ignored insert that fires nothing.
+        [&](SqlSession &session) {
+            session.write("INSERT OR REPLACE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
+                          "text, timestamp) VALUES (" +
+                              someId + ", ?, 0, 1, 'r', ?)",
+                          {somePosition(), secret(), time()});
+        },
+        [&](SqlSession &session) {
+            session.write("INSERT OR IGNORE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
+                          "text, timestamp) VALUES (" +
+                              someId + ", ?, 0, 1, 'i', 49)",
+                          {somePosition(), secretOf('a')});
+        },
+    };
+
+    await(db->transaction([&](SqlSession &session) {
+        for (int i = 0; i < 60; ++i)
+            insertMessage(session);
+    }));
+    expectPlainCount();
+    for (int round = 0; round < 40; ++round) {
+        await(db->transaction([&](SqlSession &session) {
+            for (int i = 0; i < 8; ++i)
+                writes[random() % writes.size()](session);
+        }));
+        expectPlainCount();
+        if (HasFailure()) FAIL() << "after round " << round;
+    }
+
+    EXPECT_ANY_THROW(await(db->transaction([&](SqlSession &session) -> int {
+        for (int i = 0; i < 8; ++i)
+            writes[random() % writes.size()](session);
+        throw std::runtime_error("undone");
+    })));
+    store('b');
+    expectPlainCount();
+
+    {
+        auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
+        other->write("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
+                     "VALUES (?, 0, 1, 'elsewhere', 49)",
+                     {secretOf('c')});
+    }
+    store('a');
+    expectPlainCount();
+
+    await(db->deleteChannelMessageHistory(secretOf('a')));
+    expectPlainCount();
 }
