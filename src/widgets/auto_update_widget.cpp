@@ -34,13 +34,20 @@ void AutoUpdateWidget::componentComplete() {
 }
 
 void AutoUpdateWidget::rebuild() {
+    QQmlContext *context = nullptr;
+    if (_builder) {
+        context = _builder->creationContext() ? _builder->creationContext() : qmlContext(this);
+        // The context went before this element: a list's row that was let go
+        // and waits to be deleted. Nothing it builds would ever be shown.
+        if (!context || !context->isValid()) {
+            _timer.stop();
+            return;
+        }
+    }
     delete _content.data();
     _content = nullptr;
     QObject *made = nullptr;
-    if (_builder) {
-        QQmlContext *context = _builder->creationContext() ? _builder->creationContext() : qmlContext(this);
-        made = _builder->beginCreate(context);
-    }
+    if (_builder) made = _builder->beginCreate(context);
     if (made) {
         _content = qobject_cast<QQuickItem *>(made);
         if (_content) {

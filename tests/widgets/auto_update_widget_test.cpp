@@ -1,6 +1,7 @@
 #include "widgets/auto_update_widget.h"
 
 #include "support/test_support.h"
+#include "support/warning_capture.h"
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -26,7 +27,7 @@ public:
     int builds = 0;
 };
 
-std::unique_ptr<AutoUpdateWidget> create(QQmlEngine &engine, int periodMs) {
+std::unique_ptr<AutoUpdateWidget> create(QQmlEngine &engine, int periodMs, QQmlContext *context = nullptr) {
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import QtQuick\nimport Trellune\n"
                                      "AutoUpdateWidget { period: %1\n"
@@ -34,7 +35,7 @@ std::unique_ptr<AutoUpdateWidget> create(QQmlEngine &engine, int periodMs) {
                           .arg(periodMs)
                           .toUtf8(),
                       QUrl(QStringLiteral("qrc:/tests/AutoUpdate.qml")));
-    auto *made = qobject_cast<AutoUpdateWidget *>(component.create());
+    auto *made = qobject_cast<AutoUpdateWidget *>(component.create(context));
     EXPECT_TRUE(made) << component.errorString().toStdString();
     return std::unique_ptr<AutoUpdateWidget>(made);
 }
@@ -68,6 +69,26 @@ TEST(AutoUpdateWidget, BuildsAtStartThenEveryPeriodAndNeverAfterClosing) {
     // Past two more periods: a timer left running would have built again.
     testing_support::waitPast(2 * 60ms);
     EXPECT_EQ(counter.builds, built);
+}
+
+// A list lets a row go by ending its context; the row itself is deleted
+// later. Meanwhile its periods pass without building or a warning.
+TEST(AutoUpdateWidget, BuildsNothingOnceItsContextHasEnded) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    BuildCounter counter;
+    engine.rootContext()->setContextProperty(QStringLiteral("counter"), &counter);
+    auto rowContext = std::make_unique<QQmlContext>(engine.rootContext());
+    auto widget = create(engine, 20, rowContext.get());
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(counter.builds, 1);
+
+    const WarningCapture warnings;
+    rowContext.reset();
+    testing_support::waitPast(5 * 20ms);
+    EXPECT_EQ(counter.builds, 1);
+    EXPECT_FALSE(widget->isTimerActive());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
 TEST(AutoUpdateWidget, WaitsThirtySecondsByDefault) {
