@@ -12,7 +12,8 @@ const QList<RxLogEntry> &RxMemoryLogger::memoryLogs() { return logStream()->_mem
 void RxMemoryLogger::log(const LogRxDataPush &push, const Packet &packet) {
     if (packet.header() & 0xC0) return;
     auto *self = logStream();
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(TimeUtil::getCurrentTimestampMilliseconds()).toLocalTime();
+    // In the zone the time line keeps, not one asked of the system for every packet.
+    const QDateTime now = TimeUtil::toLocal(TimeUtil::getCurrentTimestampMilliseconds());
     self->_memoryLogs.append(RxLogEntry{now, push, packet});
     while (self->_memoryLogs.size() > maxEntries)
         self->_memoryLogs.removeFirst();

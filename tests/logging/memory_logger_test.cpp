@@ -1,5 +1,6 @@
 #include "logging/app_logger.h"
 #include "logging/memory_logger.h"
+#include "utils/time_util.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +28,21 @@ TEST(MemoryLogger, EveryChangeEmitsTheWholeListAndClearEmitsEmpty) {
     ASSERT_EQ(spy.size(), 3);
     EXPECT_EQ(spy.at(1).at(0).toStringList().size(), 2);
     EXPECT_TRUE(spy.at(2).at(0).toStringList().isEmpty());
+}
+
+// A line's time is the program's clock in the local zone the time line keeps,
+// and follows a change of that zone from the next line on.
+TEST(MemoryLogger, StampsTheLocalTimeOfTheZoneInUse) {
+    TimeUtil::setClockForTesting([] { return int64_t(1700000000999); }); // 22:13:20.999 UTC
+    const struct {
+        int offsetSeconds;
+        const char *stamp;
+    } zones[] = {{0, "[22:13:20] "}, {2 * 3600, "[00:13:20] "}, {-(5 * 3600 + 1800), "[16:43:20] "}};
+    for (const auto &zone : zones) {
+        TimeUtil::setTimeZoneForTesting(QTimeZone(zone.offsetSeconds));
+        MemoryLogger::log(QStringLiteral("line"));
+        EXPECT_EQ(MemoryLogger::memoryLogs().last(), QString::fromLatin1(zone.stamp) + QStringLiteral("line"));
+    }
+    TimeUtil::setTimeZoneForTesting(std::nullopt);
+    TimeUtil::setClockForTesting({});
 }

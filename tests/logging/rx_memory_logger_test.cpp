@@ -31,7 +31,23 @@ TEST_F(RxMemoryLoggerTest, KeepsTheNewest500WithTheirTimeAndPush) {
     EXPECT_EQ(entries.last().packet.payload(), QByteArray("0500"));
     EXPECT_EQ(entries.last().push, push(QByteArray::fromHex("0d00") + "0500"));
     EXPECT_EQ(entries.last().loggedAt.toMSecsSinceEpoch(), 1700000000123);
-    EXPECT_EQ(entries.last().loggedAt.timeSpec(), Qt::LocalTime);
+    // Local: the system's offset at that time.
+    EXPECT_EQ(entries.last().loggedAt.offsetFromUtc(),
+              QDateTime::fromMSecsSinceEpoch(1700000000123).toLocalTime().offsetFromUtc());
+}
+
+// The time is local in the zone the time line keeps, and follows a change of it.
+TEST_F(RxMemoryLoggerTest, LogsTheLocalTimeOfTheZoneInUse) {
+    TimeUtil::setClockForTesting([] { return int64_t(1700000000123); }); // 22:13:20 UTC
+    for (const int offsetHours : {3, -4}) {
+        TimeUtil::setTimeZoneForTesting(QTimeZone(offsetHours * 3600));
+        logPacket(QByteArray::fromHex("0d00aabb"));
+        const QDateTime loggedAt = RxMemoryLogger::memoryLogs().last().loggedAt;
+        EXPECT_EQ(loggedAt.toMSecsSinceEpoch(), 1700000000123);
+        EXPECT_EQ(loggedAt.time().hour(), (22 + offsetHours) % 24);
+        EXPECT_EQ(loggedAt.offsetFromUtc(), offsetHours * 3600);
+    }
+    TimeUtil::setTimeZoneForTesting(std::nullopt);
 }
 
 TEST_F(RxMemoryLoggerTest, SkipsPacketsWithAVersionBitAndEmitsEachChange) {
