@@ -3,6 +3,7 @@
 #include "io/buffer_reader.h"
 #include "utils/crypto_util.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -14,12 +15,13 @@ std::optional<DecryptedGroupTextPayload> DecryptedGroupTextPayload::fromPacket(c
                                                                                const Packet &packet) {
     const QByteArray &payload = packet.payload();
     if (payload.size() < kCiphertextOffset) return std::nullopt;
-    const QByteArray mac = payload.mid(1, kMacSize);
-    const QByteArray ciphertext = payload.mid(kCiphertextOffset);
+    const auto mac = reinterpret_cast<const unsigned char *>(payload.constData()) + 1;
+    const QByteArrayView ciphertext = QByteArrayView(payload).sliced(kCiphertextOffset);
     for (const Channel &channel : channels) {
         try {
-            if (CryptoUtil::hmacSha256(channel.secret, ciphertext).left(kMacSize) != mac) continue;
-            return fromBytes(channel, CryptoUtil::aesEcbDecrypt(channel.secret, ciphertext));
+            const CryptoUtil::Sha256 digest = CryptoUtil::hmacSha256Digest(channel.secret, ciphertext);
+            if (!std::equal(mac, mac + kMacSize, digest.cbegin())) continue;
+            return fromBytes(channel, CryptoUtil::aesEcbDecrypt(channel.secret, ciphertext.toByteArray()));
         } catch (const std::exception &) {
             // Not whole blocks, a key AES does not take, or a plaintext too short: try the next.
         }

@@ -1,31 +1,94 @@
 #include "utils/crypto_util.h"
 
+#include <QHash>
+
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
+namespace {
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+DigestContext newDigestContext() { return {EVP_MD_CTX_new(), &EVP_MD_CTX_free}; }
+
+// SHA-256 looked up once: naming it on each call (EVP_sha256()) makes
+// OpenSSL look its implementation up again every time, which costs more than
+// hashing a packet.
+const EVP_MD *sha256Digest() {
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> digest(EVP_MD_fetch(nullptr, "SHA256", nullptr),
+                                                                        &EVP_MD_free);
+    if (!digest) throw std::runtime_error("SHA-256 is not available");
+    return digest.get();
+}
+
+void check(int result, const char *what) {
+    if (result != 1) throw std::runtime_error(what);
+}
+
+constexpr int kBlockSize = 64;
+
+// HMAC-SHA256 under one key: the digests of the key's two padded blocks,
+// from which each MAC under that key goes on.
+struct HmacKey {
+    DigestContext inner = newDigestContext();
+    DigestContext outer = newDigestContext();
+};
+
+std::unique_ptr<HmacKey> prepareKey(const QByteArray &key) {
+    std::array<unsigned char, kBlockSize> block{};
+    const QByteArray shortKey = key.size() > kBlockSize ? CryptoUtil::sha256(key) : key;
+    std::copy(shortKey.cbegin(), shortKey.cend(), block.begin());
+    auto prepared = std::make_unique<HmacKey>();
+    for (const auto &[context, pad] :
+         {std::pair{prepared->inner.get(), 0x36}, std::pair{prepared->outer.get(), 0x5c}}) {
+        std::array<unsigned char, kBlockSize> padded;
+        for (int i = 0; i < kBlockSize; ++i)
+            padded[i] = static_cast<unsigned char>(block[i] ^ pad);
+        check(context ? EVP_DigestInit_ex2(context, sha256Digest(), nullptr) : 0, "HMAC-SHA256 failed");
+        check(EVP_DigestUpdate(context, padded.data(), padded.size()), "HMAC-SHA256 failed");
+    }
+    return prepared;
+}
+
+// The keys used lately, per thread: a received group text is tried against
+// every stored channel's secret in turn, packet after packet.
+const HmacKey &hmacKey(const QByteArray &key) {
+    constexpr qsizetype kKeptKeys = 256;
+    thread_local QHash<QByteArray, std::shared_ptr<HmacKey>> keys;
+    if (const auto found = keys.constFind(key); found != keys.cend()) return **found;
+    if (keys.size() >= kKeptKeys) keys.clear();
+    return **keys.insert(key, prepareKey(key));
+}
+} // namespace
+
 QByteArray CryptoUtil::sha256(const QByteArray &data) {
     QByteArray digest(SHA256_DIGEST_LENGTH, '\0');
-    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), reinterpret_cast<unsigned char *>(digest.data()),
-                   nullptr, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 failed");
-    }
+    check(EVP_Digest(data.constData(), static_cast<size_t>(data.size()),
+                     reinterpret_cast<unsigned char *>(digest.data()), nullptr, sha256Digest(), nullptr),
+          "SHA-256 failed");
     return digest;
 }
 
-QByteArray CryptoUtil::hmacSha256(const QByteArray &key, const QByteArray &data) {
-    QByteArray mac(SHA256_DIGEST_LENGTH, '\0');
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char *>(data.constData()), static_cast<size_t>(data.size()),
-              reinterpret_cast<unsigned char *>(mac.data()), &length)) {
-        throw std::runtime_error("HMAC-SHA256 failed");
-    }
-    mac.resize(length);
+CryptoUtil::Sha256 CryptoUtil::hmacSha256Digest(const QByteArray &key, QByteArrayView data) {
+    const HmacKey &prepared = hmacKey(key);
+    thread_local const DigestContext work = newDigestContext();
+    Sha256 inner{};
+    Sha256 mac{};
+    check(work ? EVP_MD_CTX_copy_ex(work.get(), prepared.inner.get()) : 0, "HMAC-SHA256 failed");
+    check(EVP_DigestUpdate(work.get(), data.data(), static_cast<size_t>(data.size())), "HMAC-SHA256 failed");
+    check(EVP_DigestFinal_ex(work.get(), inner.data(), nullptr), "HMAC-SHA256 failed");
+    check(EVP_MD_CTX_copy_ex(work.get(), prepared.outer.get()), "HMAC-SHA256 failed");
+    check(EVP_DigestUpdate(work.get(), inner.data(), inner.size()), "HMAC-SHA256 failed");
+    check(EVP_DigestFinal_ex(work.get(), mac.data(), nullptr), "HMAC-SHA256 failed");
     return mac;
+}
+
+QByteArray CryptoUtil::hmacSha256(const QByteArray &key, const QByteArray &data) {
+    const Sha256 mac = hmacSha256Digest(key, data);
+    return QByteArray(reinterpret_cast<const char *>(mac.data()), qsizetype(mac.size()));
 }
 
 QByteArray CryptoUtil::aesEcbDecrypt(const QByteArray &key, const QByteArray &data) {

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
 
 // Thin wrappers over OpenSSL for the primitives the program uses.
 class CryptoUtil {
 public:
     static QByteArray sha256(const QByteArray &data);
+    using Sha256 = std::array<unsigned char, 32>;
+
     static QByteArray hmacSha256(const QByteArray &key, const QByteArray &data);
+    // As hmacSha256(), into a fixed array. The key's padded blocks are
+    // digested once per thread and kept for the next MACs under that key.
+    static Sha256 hmacSha256Digest(const QByteArray &key, QByteArrayView data);
     // AES in ECB mode, block by block, no padding removed: AES-128, -192 or -256 by the key's
     // length (16, 24 or 32 bytes). Throws std::invalid_argument for another key length or for
     // data that is not a whole number of 16-byte blocks.

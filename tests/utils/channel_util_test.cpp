@@ -12,6 +12,30 @@ TEST(CryptoUtil, MatchesIndependentVectors) {
               "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
 }
 
+// RFC 4231 cases 1, 2 and 6 (a key longer than a block), each asked again
+// after more other keys than are kept prepared between two MACs.
+TEST(CryptoUtil, HmacMatchesPublishedVectorsWhicheverKeysCameBetween) {
+    const struct {
+        QByteArray key;
+        QByteArray data;
+        const char *mac;
+    } cases[] = {
+        {QByteArray(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &vector : cases) {
+            EXPECT_EQ(CryptoUtil::hmacSha256(vector.key, vector.data).toHex(), vector.mac) << "round " << round;
+            const CryptoUtil::Sha256 digest = CryptoUtil::hmacSha256Digest(vector.key, vector.data);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(digest.data()), 32).toHex(), vector.mac);
+        }
+        for (int other = 0; other < 300; ++other)
+            CryptoUtil::hmacSha256(QByteArray::number(other), "filler");
+    }
+}
+
 TEST(ChannelUtil, HashtagKeyUsesTheNameExactlyAsGiven) {
     // printf '#test' | openssl dgst -sha256 | cut -c1-32
     EXPECT_EQ(ChannelUtil::getHashtagChannelKey(QStringLiteral("#test")),
