@@ -132,6 +132,7 @@ void FakeRadio::answerLocalCliCommand(const QByteArray &frame) {
 void FakeRadio::answerCliCommand(const QByteArray &frame) {
     const QByteArray keyPrefix = frame.mid(7, 6);
     const QString text = QString::fromUtf8(frame.mid(13));
+    if (answerRemoteNodeCommand(keyPrefix, text)) return;
     const auto bar = text.indexOf(QLatin1Char('|'));
     const auto reply = _state.cliReplies.constFind(text.mid(bar + 1));
     if (bar < 0 || reply == _state.cliReplies.constEnd()) return;
@@ -191,7 +192,8 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 30, 31, 32, 37, 42, 54, 61, 63, 66})
+    for (int code :
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 26, 27, 30, 31, 32, 37, 39, 42, 50, 54, 61, 63, 66})
         resetHandler(code);
     resetHandler(64);
     for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
@@ -367,7 +369,9 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
             if (heard == _state.advertPaths.constEnd()) return send(error(kNotFound));
             send(advertPath(_state.time, heard->pathLen, heard->path));
         };
-    default: return settingsHandler(commandCode);
+    default:
+        if (Handler handler = settingsHandler(commandCode)) return handler;
+        return remoteNodeHandler(commandCode);
     }
 }
 

@@ -25,8 +25,9 @@
 // `state()`, and every other command with the "unsupported command" error. It
 // also answers the self-advert and advert-path commands, keeps the name,
 // radio parameters, PIN and path hash mode it is sent, and sends the state's
-// timed pushes on each new link. Tests replace or add handlers per code, script fixed replies, make
-// the radio go silent, drop the link, switch it off and bring it back.
+// timed pushes on each new link. The state's remote nodes answer logins,
+// status, telemetry, binary requests and command lines sent to them. Tests replace or add handlers per code, script
+// fixed replies, make the radio go silent, drop the link, switch it off and bring it back.
 class FakeRadio : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +102,16 @@ private:
     Handler defaultHandler(int commandCode);
     // The settings commands' handlers (fake_radio_settings.cpp).
     Handler settingsHandler(int commandCode);
+    // Login, status, telemetry and binary requests to the remote nodes
+    // (fake_radio_remote.cpp); none for another code.
+    Handler remoteNodeHandler(int commandCode);
+    // Answers a command line sent to a remote node; false when the key
+    // prefix is no remote node's.
+    bool answerRemoteNodeCommand(const QByteArray &keyPrefix, const QString &text);
+    bool isRemoteNode(const QByteArray &keyOrPrefix) const;
+    // The node whose key starts with `keyOrPrefix`, unless it leaves `kind`
+    // unanswered.
+    FakeRemoteNode *remoteNode(const QByteArray &keyOrPrefix, const QString &kind);
     // Schedules the state's timed pushes for the link just opened.
     void startTimedPushes();
 

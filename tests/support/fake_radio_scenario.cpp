@@ -98,6 +98,55 @@ void applySettingsState(const Json &document, FakeRadioState &state) {
     }
 }
 
+template <typename T> void readOptional(const Json &object, const char *name, std::optional<T> &field) {
+    if (!object.contains(name) || object.at(name).is_null()) return;
+    T value{};
+    read(object, name, value);
+    field = value;
+}
+
+// The member `name`, or an empty object or array.
+const Json &member(const Json &object, const char *name, const Json &empty) {
+    return object.contains(name) ? object.at(name) : empty;
+}
+
+FakeRemoteNode remoteNodeOf(const Json &object) {
+    static const Json noList = Json::array();
+    static const Json noMap = Json::object();
+    FakeRemoteNode node;
+    read(object, "adminPassword", node.adminPassword);
+    readOptional(object, "guestPassword", node.guestPassword);
+    readOptional(object, "clock", node.clock);
+    readOptional(object, "permissions", node.permissions);
+    readOptional(object, "level", node.level);
+    read(object, "status", node.status);
+    if (object.contains("telemetry")) {
+        const std::string telemetry = object.at("telemetry").get<std::string>();
+        node.telemetryFails = telemetry == "error";
+        if (!node.telemetryFails) node.telemetry = QByteArray::fromHex(telemetry.c_str());
+    }
+    for (const Json &entry : member(object, "accessList", noList))
+        node.accessList << FakeRemoteNode::AccessEntry{bytes(entry.at("keyPrefix")), entry.value("permissions", 0)};
+    for (const Json &entry : member(object, "neighbours", noList))
+        node.neighbours << FakeRemoteNode::Neighbour{bytes(entry.at("keyPrefix")), entry.value("heardSecondsAgo", 0u),
+                                                     entry.value("snr", 0)};
+    read(object, "ownerText", node.ownerText);
+    for (const auto &[command, reply] : member(object, "cliReplies", noMap).items())
+        node.cliReplies.insert(QString::fromStdString(command),
+                               reply.is_null() ? std::optional<QString>() : std::optional<QString>(text(reply)));
+    for (const auto &[prefix, reply] : member(object, "cliReplyPrefixes", noMap).items())
+        node.cliReplyPrefixes.insert(QString::fromStdString(prefix), text(reply));
+    for (const auto &[key, value] : member(object, "settings", noMap).items())
+        node.settings.insert(QString::fromStdString(key), text(value));
+    for (const Json &region : member(object, "regions", noList))
+        node.regions << FakeRemoteNode::Region{text(region.at("name")), region.value("floodAllowed", true)};
+    read(object, "defaultRegion", node.defaultRegion);
+    readOptional(object, "defaultReply", node.defaultReply);
+    for (const Json &kind : member(object, "silent", noList))
+        node.silent.insert(text(kind));
+    return node;
+}
+
 void applyState(const Json &document, FakeRadioState &state) {
     read(document, "firmwareProtocolVersion", state.firmwareProtocolVersion);
     read(document, "maxContactsHalf", state.maxContactsHalf);
@@ -160,6 +209,10 @@ void applyState(const Json &document, FakeRadioState &state) {
         }
     }
     applySettingsState(document, state);
+    if (document.contains("remoteNodes")) {
+        for (const auto &[key, node] : document.at("remoteNodes").items())
+            state.remoteNodes.insert(QByteArray::fromHex(QByteArray::fromStdString(key)), remoteNodeOf(node));
+    }
     if (document.contains("pushes")) {
         for (const Json &push : document.at("pushes"))
             state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame"))};

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -27,6 +28,62 @@ struct FakeRadioContact {
 struct FakeRadioChannel {
     QString name;
     QByteArray secret = QByteArray(16, '\0');
+};
+
+// A node of the mesh the radio reaches, answering logins, status, telemetry,
+// binary requests and command lines sent to it (see FakeRadio).
+struct FakeRemoteNode {
+    // The login push's admin flag is 1 for this password and 0 for the guest
+    // one; any other password gets no answer.
+    QString adminPassword;
+    std::optional<QString> guestPassword;
+    // The login push's optional fields, each sent only with those before it.
+    std::optional<uint32_t> clock;
+    std::optional<int> permissions;
+    std::optional<int> level;
+    // The status answer's bytes.
+    QByteArray status;
+    // The telemetry answer's sensor data; with `telemetryFails` an error
+    // response takes the place of the sent response.
+    QByteArray telemetry;
+    bool telemetryFails = false;
+    // The access list as the node holds it, empty slots (zero prefix and
+    // permissions) included.
+    struct AccessEntry {
+        QByteArray keyPrefix;
+        int permissions = 0;
+    };
+    QList<AccessEntry> accessList;
+    // Zero-hop neighbours, in the order heard (oldest first).
+    struct Neighbour {
+        QByteArray keyPrefix;
+        uint32_t heardSecondsAgo = 0;
+        // Quarter dB.
+        int snrQuarters = 0;
+    };
+    QList<Neighbour> neighbours;
+    // The owner information answer: firmware version, name and owner text
+    // on three lines.
+    QString ownerText;
+    // Command lines: the exact command's reply (none: no reply), then the
+    // reply of the longest prefix the command starts with, then the
+    // built-in commands over `settings`, the password, the regions, the
+    // neighbours and the access list, else `defaultReply` (none: no reply).
+    QHash<QString, std::optional<QString>> cliReplies;
+    QHash<QString, QString> cliReplyPrefixes;
+    QHash<QString, QString> settings;
+    // The regions the node repeats: name and whether flood packets are
+    // allowed in it; the default scope's name.
+    struct Region {
+        QString name;
+        bool floodAllowed = true;
+    };
+    QList<Region> regions;
+    QString defaultRegion;
+    std::optional<QString> defaultReply;
+    // The kinds of request left unanswered: "login", "status", "telemetry",
+    // "binary", "cli".
+    QSet<QString> silent;
 };
 
 // What the fake radio reports about itself and keeps in its tables. Tests
@@ -115,6 +172,10 @@ struct FakeRadioState {
     // The default flood scope the radio answers with (code 64); none when it
     // has no default.
     std::optional<QString> defaultFloodScopeName;
+    // Nodes that answer through the mesh, by public key; each is a contact
+    // of the table too. A command for one is answered after its sent
+    // response.
+    QHash<QByteArray, FakeRemoteNode> remoteNodes;
     QByteArray defaultFloodScopeKey = QByteArray(16, '\0');
 
     // Settings commands (see FakeRadio::settingsHandler). The frequency
