@@ -2,6 +2,7 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "screens/remote/node_reply.h"
 #include "screens/remote/owner_info_text.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
@@ -98,7 +99,7 @@ OwnedTask<void> ChangeOwnerInfoScreenState::save() {
     setSaving(false);
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure); });
-    } else if (OwnerInfoText::isFailureReply(reply)) {
+    } else if (NodeReply::isFailure(reply)) {
         // The node refused the text; its reply says why.
         co_await call([&] { return DialogUtil::showErrorMessage(reply); });
     } else {

@@ -23,8 +23,3 @@ std::variant<QString, TitledRefusal> OwnerInfoText::toNodeText(const QString &fi
 }
 
 QString OwnerInfoText::setCommand(const QString &nodeText) { return QStringLiteral("set owner.info ") + nodeText; }
-
-bool OwnerInfoText::isFailureReply(const QString &reply) {
-    const QString lower = reply.toLower();
-    return lower.startsWith(QLatin1String("err")) || lower.startsWith(QLatin1String("unknown"));
-}

@@ -20,7 +20,4 @@ public:
     static std::variant<QString, TitledRefusal> toNodeText(const QString &fieldText);
     // "set owner.info " and the node text.
     static QString setCommand(const QString &nodeText);
-    // The nodes' failure forms: a reply beginning with "err" or "unknown",
-    // in any letter case.
-    static bool isFailureReply(const QString &reply);
 };

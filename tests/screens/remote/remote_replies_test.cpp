@@ -2,6 +2,8 @@
 #include "screens/remote/command_line_controller.h"
 #include "screens/remote/guest_login_policy.h"
 #include "screens/remote/level_gate.h"
+#include "screens/remote/node_reply.h"
+#include "screens/remote/node_setting_input.h"
 #include "screens/remote/owner_info_text.h"
 #include "screens/remote/radio_preset_check.h"
 #include "screens/remote/repeater_command.h"
@@ -66,7 +68,7 @@ TEST(OwnerInfoTextTest, RefusesPipesAndMoreThan119Bytes) {
     }
 }
 
-TEST(OwnerInfoTextTest, FailureRepliesAreTheNodesErrorForms) {
+TEST(NodeReplyTest, FailureRepliesAreTheNodesErrorForms) {
     const std::pair<const char *, bool> cases[] = {
         {"Error: too long", true},
         {"ERR", true},
@@ -79,7 +81,7 @@ TEST(OwnerInfoTextTest, FailureRepliesAreTheNodesErrorForms) {
     };
     for (const auto &[reply, failure] : cases) {
         SCOPED_TRACE(reply);
-        EXPECT_EQ(OwnerInfoText::isFailureReply(QString::fromUtf8(reply)), failure);
+        EXPECT_EQ(NodeReply::isFailure(QString::fromUtf8(reply)), failure);
     }
 }
 

@@ -2,19 +2,19 @@
 
 #include "api/response/v1/suggested_radio_setting.h"
 #include "screens/remote/access_control_screen.h"
-#include "screens/remote/change_admin_password_screen.h"
-#include "screens/remote/change_advert_intervals_screen.h"
-#include "screens/remote/change_guest_password_screen.h"
+#include "screens/remote/change_admin_password_screen_state.h"
+#include "screens/remote/change_advert_intervals_screen_state.h"
+#include "screens/remote/change_guest_password_screen_state.h"
 #include "screens/remote/change_identity_key_screen.h"
 #include "screens/remote/change_owner_info_screen_state.h"
-#include "screens/remote/change_position_screen.h"
+#include "screens/remote/change_position_screen_state.h"
 #include "screens/remote/network_settings_screen.h"
-#include "screens/remote/repeat_settings_screen.h"
+#include "screens/remote/repeat_settings_screen_state.h"
 #include "screens/remote/repeater_manage_regions_screen.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/repeater_neighbours_map_screen.h"
 #include "screens/remote/room_management_screen_state.h"
-#include "screens/remote/room_server_read_only_settings_screen.h"
+#include "screens/remote/room_server_read_only_settings_screen_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "support/later_watch.h"
 #include "support/screen_registration.h"
@@ -276,19 +276,13 @@ TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
     }
 }
 
-// A row whose screen is not built yet opens it for the tab's node, with the
-// texts of the node's kind, once the screen exists.
-TEST_F(SettingsTest, RowsOfScreensNotBuiltYetOpenThemForTheNode) {
+// Each row opens its screen for the tab's node, with the texts of the
+// node's kind; the rows of screens not built yet once they exist.
+TEST_F(SettingsTest, RowsOpenTheirScreensForTheNode) {
     using testing_support::StandInScreenScope;
-    const StandInScreenScope<ChangeAdvertIntervalsScreen> intervals;
-    const StandInScreenScope<ChangePositionScreen> position;
-    const StandInScreenScope<ChangeAdminPasswordScreen> adminPassword;
-    const StandInScreenScope<ChangeGuestPasswordScreen> guestPassword;
     const StandInScreenScope<ChangeIdentityKeyScreen> identityKey;
     const StandInScreenScope<RepeaterManageRegionsScreen> regions;
     const StandInScreenScope<NetworkSettingsScreen> network;
-    const StandInScreenScope<RepeatSettingsScreen> repeat;
-    const StandInScreenScope<RoomServerReadOnlySettingsScreen> readOnly;
     RepeaterSettingsTabState &repeater = openTab();
     RoomManagementScreenState roomManagement({.publicKey = nodeKey});
     RoomSettingsTabState &room = *roomManagement.settingsTab();
@@ -297,14 +291,22 @@ TEST_F(SettingsTest, RowsOfScreensNotBuiltYetOpenThemForTheNode) {
         const auto *args = testing_support::argsOnTop<Screen>(navigator);
         return args ? args->publicKey : QByteArray();
     };
+    const auto stateKeyOnTop = [&]<typename State>() {
+        const auto *state = navigator.top<State>();
+        return state ? state->publicKey() : QByteArray();
+    };
     const std::vector<std::tuple<std::function<void()>, const char *, std::function<QByteArray()>>> rows = {
-        {[&] { repeater.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen", [&] { return keyOnTop(intervals); }},
-        {[&] { room.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen", [&] { return keyOnTop(intervals); }},
+        {[&] { repeater.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen",
+         [&] { return stateKeyOnTop.operator()<ChangeAdvertIntervalsScreenState>(); }},
+        {[&] { room.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen",
+         [&] { return stateKeyOnTop.operator()<ChangeAdvertIntervalsScreenState>(); }},
         {[&] { repeater.openIdentityKey(); }, "ChangeIdentityKeyScreen", [&] { return keyOnTop(identityKey); }},
         {[&] { repeater.openManageRegions(); }, "RepeaterManageRegionsScreen", [&] { return keyOnTop(regions); }},
         {[&] { repeater.openNetworkSettings(); }, "NetworkSettingsScreen", [&] { return keyOnTop(network); }},
-        {[&] { repeater.openRepeatSettings(); }, "RepeatSettingsScreen", [&] { return keyOnTop(repeat); }},
-        {[&] { room.openReadOnlySettings(); }, "RoomServerReadOnlySettingsScreen", [&] { return keyOnTop(readOnly); }},
+        {[&] { repeater.openRepeatSettings(); }, "RepeatSettingsScreen",
+         [&] { return stateKeyOnTop.operator()<RepeatSettingsScreenState>(); }},
+        {[&] { room.openReadOnlySettings(); }, "RoomServerReadOnlySettingsScreen",
+         [&] { return stateKeyOnTop.operator()<RoomServerReadOnlySettingsScreenState>(); }},
     };
     for (const auto &[open, screen, key] : rows) {
         SCOPED_TRACE(screen);
@@ -319,28 +321,28 @@ TEST_F(SettingsTest, RowsOfScreensNotBuiltYetOpenThemForTheNode) {
         "Anyone that receives the advert could share the position with external parties, including to the internet.";
     for (NodeSettingsTabState *tab : std::initializer_list<NodeSettingsTabState *>{&repeater, &room}) {
         tab->openPosition();
-        const auto *opened = testing_support::argsOnTop<ChangePositionScreen>(navigator);
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->publicKey, nodeKey);
-        EXPECT_EQ(opened->notice, publicPosition);
+        const auto *position = navigator.top<ChangePositionScreenState>();
+        ASSERT_TRUE(position);
+        EXPECT_EQ(position->publicKey(), nodeKey);
+        EXPECT_EQ(position->notice(), publicPosition);
         navigator.closeTop();
         tab->openAdminPassword();
-        const auto *admin = testing_support::argsOnTop<ChangeAdminPasswordScreen>(navigator);
+        const auto *admin = navigator.top<ChangeAdminPasswordScreenState>();
         ASSERT_TRUE(admin);
-        EXPECT_EQ(admin->publicKey, nodeKey);
-        EXPECT_EQ(admin->explanation, "The admin password allows full remote management from anywhere on the mesh. "
-                                      "Please ensure you use a strong password to keep your node secure!");
+        EXPECT_EQ(admin->publicKey(), nodeKey);
+        EXPECT_EQ(admin->explanation(), "The admin password allows full remote management from anywhere on the mesh. "
+                                        "Please ensure you use a strong password to keep your node secure!");
         navigator.closeTop();
     }
     repeater.openGuestPassword();
-    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
-    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->explanation,
+    ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
+    EXPECT_EQ(navigator.top<ChangeGuestPasswordScreenState>()->explanation(),
               "The guest password allows viewing the repeater status from anywhere on the mesh. You may leave it "
               "empty if you wish to allow anyone to view it.");
     navigator.closeTop();
     room.openGuestPassword();
-    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
-    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->explanation,
+    ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
+    EXPECT_EQ(navigator.top<ChangeGuestPasswordScreenState>()->explanation(),
               RoomSettingsTabState::guestPasswordExplanation());
 }
 

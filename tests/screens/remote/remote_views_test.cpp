@@ -1,13 +1,19 @@
 #include "remote_fixture.h"
 
 #include "preferences.h"
-#include "screens/remote/change_guest_password_screen.h"
+#include "screens/remote/access_control_screen.h"
+#include "screens/remote/change_admin_password_screen_state.h"
+#include "screens/remote/change_advert_intervals_screen_state.h"
+#include "screens/remote/change_guest_password_screen_state.h"
 #include "screens/remote/change_owner_info_screen_state.h"
+#include "screens/remote/change_position_screen_state.h"
+#include "screens/remote/repeat_settings_screen_state.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_login_screen_state.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_login_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
+#include "screens/remote/room_server_read_only_settings_screen_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
@@ -78,9 +84,15 @@ protected:
         auto *header = qvariant_cast<QQuickItem *>(view->rootObject()->property("header"));
         return header ? header->property("subtitle").toString() : QString();
     }
-    void screenshot(const QString &name) {
+    void screenshot(const QString &name, const QString &family = QStringLiteral("remote-management")) {
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-management"), name));
+        view->grabWindow().save(testing_support::screenshotPath(family, name));
+    }
+    void expectNoAccessibilityProblems() {
+        QStringList problems;
+        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
+            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
 
     // A console line from here and one from the node.
@@ -104,10 +116,7 @@ protected:
             20s))
             << testing_support::accessibleNames(view.get()).join(u',').toStdString();
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-        QStringList problems;
-        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
-            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        expectNoAccessibilityProblems();
     }
 
     std::unique_ptr<WarningCapture> warnings;
@@ -174,23 +183,25 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
     // A row whose screen is not built yet is hidden; it shows once its screen
-    // exists and opens it for the node.
+    // exists. The rows of built screens show and open them for the node.
     show(QStringLiteral("RoomManagementScreen"),
          make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1}));
     EXPECT_TRUE(
         runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
-    ASSERT_TRUE(item(QStringLiteral("guestPasswordRow")));
-    EXPECT_FALSE(shown(QStringLiteral("guestPasswordRow")));
+    ASSERT_TRUE(item(QStringLiteral("accessControlRow")));
+    EXPECT_FALSE(shown(QStringLiteral("accessControlRow")));
+    EXPECT_TRUE(shown(QStringLiteral("guestPasswordRow")));
+    EXPECT_TRUE(shown(QStringLiteral("readOnlySettingsRow")));
 
-    const testing_support::StandInScreenScope<ChangeGuestPasswordScreen> guestPassword;
+    const testing_support::StandInScreenScope<AccessControlScreen> accessControl;
     auto &screenState = make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1});
     show(QStringLiteral("RoomManagementScreen"), screenState);
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("nameField")); }, 20s));
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("guestPasswordRow")); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("accessControlRow")); }, 20s));
     screenshot(QStringLiteral("room_admin_settings"));
     QMetaObject::invokeMethod(item(QStringLiteral("guestPasswordRow")), "tapped");
-    ASSERT_TRUE(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator));
-    EXPECT_EQ(testing_support::argsOnTop<ChangeGuestPasswordScreen>(navigator)->publicKey, nodeKey);
+    ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
+    EXPECT_EQ(navigator.top<ChangeGuestPasswordScreenState>()->publicKey(), nodeKey);
     storeConsoleLines();
     screenState.setCurrentTab(1);
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
@@ -212,6 +223,61 @@ TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     show(QStringLiteral("ChangeOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&change)}});
     EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("change_owner_info"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// The node setting screens with their fields filled and a mode known.
+TEST_F(RemoteViewsTest, NodeSettingScreens) {
+    const QString family = QStringLiteral("remote-node-tools");
+    auto &admin = make<ChangeAdminPasswordScreenState>(
+        {.publicKey = nodeKey, .explanation = QStringLiteral("The admin password allows full remote management.")});
+    admin.setPassword(QStringLiteral("secret"));
+    show(QStringLiteral("ChangeAdminPasswordScreen"), admin);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2); // hidden
+    QMetaObject::invokeMethod(item(QStringLiteral("showPasswordButton")), "clicked");
+    EXPECT_FALSE(admin.isPasswordHidden());
+    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 0);
+    screenshot(QStringLiteral("admin_password"), family);
+    expectNoAccessibilityProblems();
+
+    auto &guest = make<ChangeGuestPasswordScreenState>({.publicKey = nodeKey});
+    show(QStringLiteral("ChangeGuestPasswordScreen"), guest);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+
+    auto &intervals = make<ChangeAdvertIntervalsScreenState>({.publicKey = nodeKey});
+    intervals.setZeroHopInterval(QStringLiteral("120"));
+    show(QStringLiteral("ChangeAdvertIntervalsScreen"), intervals);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_EQ(item(QStringLiteral("zeroHopInput"))->property("text").toString(), "120");
+    screenshot(QStringLiteral("advert_intervals"), family);
+    expectNoAccessibilityProblems();
+
+    auto &position = make<ChangePositionScreenState>(
+        {.publicKey = nodeKey, .notice = QStringLiteral("The position is broadcast publicly.")});
+    show(QStringLiteral("ChangePositionScreen"), position);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    // A pair typed into the latitude field fills both.
+    item(QStringLiteral("latitudeInput"))->setProperty("text", QStringLiteral("-41.2865,174.7762"));
+    EXPECT_EQ(item(QStringLiteral("longitudeInput"))->property("text").toString(), "174.7762");
+    EXPECT_TRUE(runUntil(
+        [&] { return item(QStringLiteral("getPositionButton"))->property("label") == "Get from Repeater"; }, 20s));
+    screenshot(QStringLiteral("position"), family);
+    expectNoAccessibilityProblems();
+
+    auto &repeat = make<RepeatSettingsScreenState>({.publicKey = nodeKey});
+    radio.state().remoteNodes[nodeKey].settings.insert(QStringLiteral("repeat"), QStringLiteral("on"));
+    show(QStringLiteral("RepeatSettingsScreen"), repeat);
+    EXPECT_EQ(item(QStringLiteral("modeStatus"))->property("text").toString(), "Unknown");
+    repeat.getMode();
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("modeStatus"))->property("text") == "Enabled"; }, 20s));
+    screenshot(QStringLiteral("repeat"), family);
+    expectNoAccessibilityProblems();
+
+    auto &readOnly = make<RoomServerReadOnlySettingsScreenState>({.publicKey = nodeKey});
+    show(QStringLiteral("RoomServerReadOnlySettingsScreen"), readOnly);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    screenshot(QStringLiteral("read_only"), family);
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 

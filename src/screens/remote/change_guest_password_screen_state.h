@@ -1,0 +1,19 @@
+#pragma once
+
+#include "screens/remote/change_guest_password_screen.h"
+#include "screens/remote/change_password_screen_state.h"
+#include "utils/screen_registry.h"
+
+// Changing a node's guest password.
+class ChangeGuestPasswordScreenState : public ChangePasswordScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A screen's state is made by the navigator.")
+public:
+    using Screen = ChangeGuestPasswordScreen;
+    using Args = Screen::Args;
+    using Result = Screen::Result;
+    static const ScreenRegistration &registration;
+
+    explicit ChangeGuestPasswordScreenState(Args args, QObject *parent = nullptr);
+};

@@ -1,0 +1,57 @@
+#include "node_setting_screen_state.h"
+
+#include "connection/connection.h"
+#include "manager/connection_manager.h"
+#include "utils/call.h"
+#include "utils/contact_util.h"
+#include "utils/dialog_util.h"
+#include "utils/result_dropped.h"
+
+NodeSettingScreenState::NodeSettingScreenState(QByteArray publicKey, QObject *parent)
+    : ScreenState(parent), _publicKey(std::move(publicKey)) {
+    connect(&_watch, &NodeContactWatch::changed, this, &NodeSettingScreenState::contactChanged);
+    if (!_publicKey.isEmpty()) _watch.start(_publicKey);
+}
+
+QString NodeSettingScreenState::subtitle() const {
+    return contact() ? ContactUtil::getDisplayName(*contact()) : QString();
+}
+
+void NodeSettingScreenState::runNodeAction(const QString &action, std::function<OwnedTask<void>()> body) {
+    if (_busy.contains(action) || _publicKey.isEmpty()) return;
+    _busy.insert(action);
+    Q_EMIT busyActionsChanged();
+    start(guarded(action, std::move(body)));
+}
+
+OwnedTask<void> NodeSettingScreenState::guarded(QString action, std::function<OwnedTask<void>()> body) {
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (const ResultDropped &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _busy.remove(action);
+    Q_EMIT busyActionsChanged();
+    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+}
+
+OwnedTask<QString> NodeSettingScreenState::command(QString text) {
+    Connection &connection = ConnectionManager::connection();
+    const QByteArray key = _publicKey;
+    co_return co_await call([&] { return connection.runCliCommand(key, text); });
+}
+
+OwnedTask<void> NodeSettingScreenState::showReply(QString reply, bool failed) {
+    if (failed) {
+        co_await call([&] { return DialogUtil::showErrorMessage(reply); });
+    } else {
+        co_await call([&] { return DialogUtil::showSuccessMessage(reply); });
+    }
+}
+
+OwnedTask<void> NodeSettingScreenState::showRefusal(QString message) {
+    co_await call([&] { return DialogUtil::showErrorMessage(message); });
+}
