@@ -108,8 +108,8 @@ Page {
                     label: Strings.interval_minutes
                     fieldName: "zeroHop"
                     text: screen.screenState.zeroHopInterval
-                    fetching: screen.screenState.busyActions.includes("getZeroHop")
-                    setting: screen.screenState.busyActions.includes("setZeroHop")
+                    fetching: screen.screenState.fetchingZeroHop
+                    setting: screen.screenState.settingZeroHop
                     onFetch: screen.screenState.getAdvertInterval()
                     onChange: screen.screenState.setAdvertInterval()
                     onEdited: text => screen.screenState.zeroHopInterval = text
@@ -119,8 +119,8 @@ Page {
                     label: Strings.interval_hours
                     fieldName: "flood"
                     text: screen.screenState.floodInterval
-                    fetching: screen.screenState.busyActions.includes("getFlood")
-                    setting: screen.screenState.busyActions.includes("setFlood")
+                    fetching: screen.screenState.fetchingFlood
+                    setting: screen.screenState.settingFlood
                     onFetch: screen.screenState.getFloodAdvertInterval()
                     onChange: screen.screenState.setFloodAdvertInterval()
                     onEdited: text => screen.screenState.floodInterval = text

@@ -16,6 +16,10 @@ class ChangeAdvertIntervalsScreenState : public NodeSettingScreenState {
     QML_UNCREATABLE("A screen's state is made by the navigator.")
     Q_PROPERTY(QString zeroHopInterval READ zeroHopInterval WRITE setZeroHopInterval NOTIFY intervalsChanged)
     Q_PROPERTY(QString floodInterval READ floodInterval WRITE setFloodInterval NOTIFY intervalsChanged)
+    Q_PROPERTY(bool fetchingZeroHop READ fetchingZeroHop NOTIFY busyActionsChanged)
+    Q_PROPERTY(bool settingZeroHop READ settingZeroHop NOTIFY busyActionsChanged)
+    Q_PROPERTY(bool fetchingFlood READ fetchingFlood NOTIFY busyActionsChanged)
+    Q_PROPERTY(bool settingFlood READ settingFlood NOTIFY busyActionsChanged)
 public:
     using Screen = ChangeAdvertIntervalsScreen;
     using Args = Screen::Args;
@@ -33,6 +37,10 @@ public:
     void setZeroHopInterval(const QString &text);
     QString floodInterval() const { return _flood; }
     void setFloodInterval(const QString &text);
+    bool fetchingZeroHop() const { return isActionBusy(QStringLiteral("getZeroHop")); }
+    bool settingZeroHop() const { return isActionBusy(QStringLiteral("setZeroHop")); }
+    bool fetchingFlood() const { return isActionBusy(QStringLiteral("getFlood")); }
+    bool settingFlood() const { return isActionBusy(QStringLiteral("setFlood")); }
 
 Q_SIGNALS:
     void intervalsChanged();

@@ -20,8 +20,6 @@ class NodeSettingScreenState : public ScreenState {
     QML_ELEMENT
     QML_UNCREATABLE("A screen's state is made by the navigator.")
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
-    // The actions running now, by name.
-    Q_PROPERTY(QStringList busyActions READ busyActions NOTIFY busyActionsChanged)
 public:
     QString subtitle() const;
     QStringList busyActions() const { return _busy.values(); }
