@@ -16,6 +16,10 @@ public:
     static void log(const LogRxDataPush &push, const Packet &packet);
     static void clear();
     static const QList<RxLogEntry> &memoryLogs();
+    // How many entries were logged since the program started, cleared or
+    // dropped ones included: entry i of memoryLogs() is number
+    // loggedCount() - memoryLogs().size() + i, a key that stays with it.
+    static qint64 loggedCount();
     static RxMemoryLogger *logStream();
 
 Q_SIGNALS:
@@ -24,4 +28,5 @@ Q_SIGNALS:
 private:
     RxMemoryLogger() = default;
     QList<RxLogEntry> _memoryLogs;
+    qint64 _loggedCount = 0;
 };

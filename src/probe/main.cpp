@@ -17,6 +17,7 @@
 #include "probe/path_command.h"
 #include "probe/probe_command.h"
 #include "probe/qr_image_command.h"
+#include "probe/rxlog_row_command.h"
 #include "probe/status_rows_command.h"
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
@@ -34,10 +35,11 @@ namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,       unframeCommand,     tcpCommand,     storeCommand,   lppCommand,      packetCommand,
-    advertCommand,       grpTxtCommand,      pathCommand,    stringsCommand, localeCommand,   apiCommand,
-    configFileCommand,   linkCommand,        linkifyCommand, tilesCommand,   mainCommand,     channelSendCommand,
-    discoverJsonCommand, contactPathCommand, dmSendCommand,  qrImageCommand, cliReplyCommand, statusRowsCommand,
+    decodeCommand, unframeCommand, tcpCommand,         storeCommand,        lppCommand,
+    packetCommand, advertCommand,  grpTxtCommand,      pathCommand,         stringsCommand,
+    localeCommand, apiCommand,     configFileCommand,  linkCommand,         linkifyCommand,
+    tilesCommand,  mainCommand,    channelSendCommand, discoverJsonCommand, contactPathCommand,
+    dmSendCommand, qrImageCommand, cliReplyCommand,    statusRowsCommand,   rxLogRowCommand,
 };
 
 int printUsage() {

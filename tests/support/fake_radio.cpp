@@ -192,8 +192,8 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code :
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 20, 22, 26, 27, 30, 31, 32, 37, 39, 42, 50, 54, 61, 63, 66})
+    for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 20, 22,
+                     26, 27, 30, 31, 32, 36, 37, 39, 42, 50, 54, 56, 61, 63, 66})
         resetHandler(code);
     resetHandler(64);
     for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
@@ -298,6 +298,10 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         };
     case 54: // set flood scope
         return [this](const QByteArray &) { send(ok()); };
+    case 36: // send trace path
+        return [this](const QByteArray &frame) { answerTrace(frame); };
+    case 56: // get statistics
+        return [this](const QByteArray &frame) { answerStats(frame); };
     case 66: // the radio's own command line
         return [this](const QByteArray &frame) { answerLocalCliCommand(frame); };
     case 63: // set the default flood scope: a 31-byte name and the key; the code alone clears it
@@ -377,8 +381,16 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
 
 void FakeRadio::startTimedPushes() {
     for (const auto &push : _state.pushes) {
-        QTimer::singleShot(push.delayMs, this, [this, client = _client, frame = push.frame] {
-            if (_client && _client == client) send(frame);
+        QTimer::singleShot(push.delayMs, this, [this, client = _client, push] {
+            if (!_client || _client != client) return;
+            send(push.frame);
+            if (push.repeatEveryMs <= 0) return;
+            // Repeats until the link it was started for goes.
+            auto *repeat = new QTimer(client);
+            connect(repeat, &QTimer::timeout, this, [this, client, frame = push.frame] {
+                if (_client && _client == client) send(frame);
+            });
+            repeat->start(push.repeatEveryMs);
         });
     }
 }

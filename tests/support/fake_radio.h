@@ -21,7 +21,8 @@
 //
 // Out of the box it behaves like a small radio: it answers the device and
 // self information, clock, battery, contact table, channel slot, flood scope,
-// text message, waiting-message and local command-line commands from
+// text message, waiting-message, local command-line, trace and radio
+// statistics commands from
 // `state()`, and every other command with the "unsupported command" error. It
 // also answers the self-advert and advert-path commands, keeps the name,
 // radio parameters, PIN and path hash mode it is sent, and sends the state's
@@ -99,6 +100,10 @@ private:
     void answerLocalCliCommand(const QByteArray &frame);
     // Queues the reply of a remote command line sent to a contact.
     void answerCliCommand(const QByteArray &frame);
+    // The radio tools' commands (see FakeRadioState::trace and noiseFloors).
+    void answerTrace(const QByteArray &frame);
+    void answerStats(const QByteArray &frame);
+    static constexpr int kUnsupportedCommandError = 1;
     Handler defaultHandler(int commandCode);
     // The settings commands' handlers (fake_radio_settings.cpp).
     Handler settingsHandler(int commandCode);
@@ -124,4 +129,5 @@ private:
     QHash<int, Handler> _handlers;
     bool _silent = false;
     FakeRadioState _state;
+    int _statsAnswered = 0;
 };

@@ -228,12 +228,12 @@ QByteArray binaryResponse(uint32_t tag, const QByteArray &data) {
     return BufferWriter().writeByte(140).writeByte(0).writeUInt32LE(tag).writeBytes(data).toBytes();
 }
 
-QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr) {
+QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr, int flags) {
     return BufferWriter()
         .writeByte(137)
         .writeByte(0)
         .writeByte(pathHashes.size())
-        .writeByte(0)
+        .writeByte(flags)
         .writeUInt32LE(tag)
         .writeUInt32LE(0)
         .writeBytes(pathHashes)

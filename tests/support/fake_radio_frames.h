@@ -44,8 +44,9 @@ QByteArray loginSuccess(const QByteArray &pubKeyPrefix, int isAdmin = 1);
 QByteArray statusResponse(const QByteArray &pubKeyPrefix, const QByteArray &data);
 QByteArray telemetryResponse(const QByteArray &pubKeyPrefix, const QByteArray &lppSensorData);
 QByteArray binaryResponse(uint32_t tag, const QByteArray &data);
-// A trace over 1-byte hop hashes, one SNR byte per hop.
-QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr);
+// A trace push; `flags` & 3 gives the hop hash size (1 << it bytes), one SNR byte per hop.
+QByteArray traceData(uint32_t tag, const QByteArray &pathHashes, const QByteArray &pathSnrs, int lastSnr,
+                     int flags = 0);
 
 // Pushes about contacts and heard packets, and the advert-path answer.
 QByteArray advert(const QByteArray &publicKey);

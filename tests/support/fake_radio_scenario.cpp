@@ -13,6 +13,10 @@ using Json = nlohmann::json;
 
 QString text(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
 QByteArray bytes(const Json &value) { return QByteArray::fromHex(value.get<std::string>().c_str()); }
+QList<int> intList(const Json &value) {
+    const auto numbers = value.get<std::vector<int>>();
+    return QList<int>(numbers.begin(), numbers.end());
+}
 
 template <typename T> struct IsOptional : std::false_type {};
 template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -215,8 +219,20 @@ void applyState(const Json &document, FakeRadioState &state) {
     }
     if (document.contains("pushes")) {
         for (const Json &push : document.at("pushes"))
-            state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame"))};
+            state.pushes << FakeRadioState::TimedPush{push.at("delayMs").get<int>(), bytes(push.at("frame")),
+                                                      push.value("repeatEveryMs", 0)};
     }
+    if (document.contains("trace")) {
+        const Json &trace = document.at("trace");
+        if (trace.is_string() && trace.get<std::string>() == "silent") {
+            state.trace.silent = true;
+        } else {
+            state.trace.delayMs = trace.value("delayMs", state.trace.delayMs);
+            if (trace.contains("snrs")) state.trace.snrs = intList(trace.at("snrs"));
+            state.trace.finalSnr = trace.value("finalSnr", state.trace.finalSnr);
+        }
+    }
+    if (document.contains("noiseFloors")) state.noiseFloors = intList(document.at("noiseFloors"));
 }
 
 Json parseObject(const QByteArray &text) {

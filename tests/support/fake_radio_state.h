@@ -157,6 +157,8 @@ struct FakeRadioState {
     struct TimedPush {
         int delayMs = 0;
         QByteArray frame;
+        // Sent again every this many milliseconds while the link lasts; 0 once.
+        int repeatEveryMs = 0;
     };
     QList<TimedPush> pushes;
     // The radio's own command line: the reply to each command text, sent
@@ -194,4 +196,17 @@ struct FakeRadioState {
         std::optional<int> maxHops;
     };
     std::optional<AutoAdd> autoAdd;
+    // Traces (command 36): answered "sent"; unless `silent`, after `delayMs`
+    // the trace data push with the request's tag, flags and path, one SNR per
+    // whole hop from `snrs` (quarter dB; the last one repeats) and `finalSnr`.
+    struct TraceAnswers {
+        int delayMs = 0;
+        QList<int> snrs{20};
+        int finalSnr = 24;
+        bool silent = false;
+    };
+    TraceAnswers trace;
+    // The noise floors (dBm) that radio statistics requests (command 56,
+    // type 1) are answered with, one per request, in turn and cycling.
+    QList<int> noiseFloors{-110};
 };

@@ -1,0 +1,201 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Trellune
+
+// The packets the radio heard, oldest first; new ones follow at the bottom
+// while the list is scrolled to its end.
+Page {
+    id: screen
+
+    required property RxLogScreenState screenState
+
+    title: Strings.rx_log
+
+    header: ToolBar {
+        Material.foreground: Theme.onAppBar
+
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                objectName: "backButton"
+                text: Strings.back
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.goBack()
+            }
+            AppBarTitle {
+                Layout.fillWidth: true
+                title: Strings.rx_log
+                subtitle: screen.screenState.subtitle
+            }
+            ToolButton {
+                objectName: "clearButton"
+                text: Strings.clear_rx_log
+                Accessible.name: text
+                contentItem: Icon {
+                    name: "delete"
+                    color: Theme.onAppBar
+                }
+                onClicked: screen.screenState.clearLog()
+            }
+            CustomPopupMenu {
+                objectName: "screenMenu"
+                iconColor: Theme.onAppBar
+                entries: [
+                    TextMenuItem {
+                        iconName: "content_copy"
+                        text: Strings.copy_log
+                        action: () => screen.screenState.copyLog()
+                    },
+                    TextMenuItem {
+                        iconName: "download"
+                        text: Strings.save_log
+                        action: () => screen.screenState.saveLog()
+                    }
+                ]
+            }
+        }
+    }
+
+    AutoDismissKeyboard {
+        anchors.fill: parent
+        implicitWidth: 0
+        implicitHeight: 0
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            InfoBannerWidget {
+                objectName: "disconnectedBanner"
+                Layout.fillWidth: true
+                visible: !screen.screenState.connected
+                text: Strings.device_disconnected_not_updated
+            }
+            EmptyStateActionWidget {
+                objectName: "emptyState"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: screen.screenState.entryCount === 0
+                iconName: "sensors"
+                title: Strings.no_packet_logs
+                subtitle: Strings.app_must_be_connected_to_companion_to_receive_rx_log_packets
+            }
+            ListView {
+                id: logList
+
+                // Whether the list showed its end when the log last changed.
+                property bool wasAtBottom: true
+
+                objectName: "logList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: screen.screenState.entryCount > 0
+                clip: true
+                model: screen.screenState.entries
+                Accessible.role: Accessible.List
+                Accessible.name: Strings.rx_log
+                Component.onCompleted: positionViewAtEnd()
+
+                Connections {
+                    target: screen.screenState
+
+                    function onEntriesAboutToChange() {
+                        logList.wasAtBottom = logList.count === 0 || logList.atYEnd;
+                    }
+                    function onEntriesChanged() {
+                        if (logList.wasAtBottom)
+                            Qt.callLater(logList.positionViewAtEnd);
+                    }
+                }
+
+                delegate: ItemDelegate {
+                    id: logRow
+
+                    required property string title
+                    required property string routeLetter
+                    required property bool flood
+                    required property real snr
+                    required property string lines
+                    required property string rawHex
+                    property bool expanded: false
+
+                    objectName: "logRow"
+                    width: ListView.view.width
+                    Accessible.name: title
+                    Accessible.description: lines
+                    Accessible.onPressAction: clicked()
+                    onClicked: expanded = !expanded
+
+                    contentItem: ColumnLayout {
+                        spacing: 4
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+
+                            Rectangle {
+                                implicitWidth: 20
+                                implicitHeight: 20
+                                radius: 4
+                                color: logRow.flood ? Theme.information : Theme.success
+
+                                Label {
+                                    anchors.centerIn: parent
+                                    text: logRow.routeLetter
+                                    color: "white"
+                                    font.pixelSize: 14
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: logRow.title
+                                elide: Text.ElideRight
+                            }
+                            SnrSignalBar {
+                                snr: logRow.snr
+                            }
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: logRow.lines
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: Material.hintTextColor
+                            font.pixelSize: 12
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            visible: logRow.expanded
+
+                            TextArea {
+                                Layout.fillWidth: true
+                                readOnly: true
+                                wrapMode: TextEdit.WrapAnywhere
+                                text: logRow.rawHex
+                                placeholderText: Strings.raw_packet_hex
+                                Accessible.name: Strings.raw_packet_hex
+                            }
+                            ToolButton {
+                                text: Strings.copy
+                                Accessible.name: text
+                                contentItem: Icon {
+                                    name: "content_copy"
+                                }
+                                onClicked: screen.screenState.copyText(logRow.rawHex)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
