@@ -21,6 +21,16 @@ QString typeLabel(int type) {
 const ScreenRegistration &ContactSelectorBottomSheetState::registration =
     ScreenRegistry::add<ContactSelectorBottomSheetState>("ContactSelectorBottomSheet");
 
+ContactSelectorBottomSheetState::Args ContactSelectorBottomSheetState::repeaterPicker() {
+    const AppLocalizations &strings = R::strings();
+    return {.title = strings.select_repeaters(),
+            .multiSelect = true,
+            .allowedTypes = QList<int>{2, 3},
+            .initialTypes = {2},
+            .emptyTitle = strings.no_repeaters(),
+            .emptySubtitle = strings.you_havent_received_any_repeater_adverts()};
+}
+
 ContactSelectorBottomSheetState::ContactSelectorBottomSheetState(Args args, QObject *parent)
     : PickerPage({"name", "type", "shortKey", "selected"}, parent), _title(std::move(args.title)),
       _emptyTitle(std::move(args.emptyTitle)), _emptySubtitle(std::move(args.emptySubtitle)),

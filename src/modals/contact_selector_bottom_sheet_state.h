@@ -46,6 +46,8 @@ public:
     };
     // The chosen contacts: one without multi-select.
     using Result = QList<Contact>;
+    // The page that picks the repeaters (and room servers) of a path, several at once.
+    static Args repeaterPicker();
     static const ScreenRegistration &registration;
 
     explicit ContactSelectorBottomSheetState(Args args, QObject *parent = nullptr);

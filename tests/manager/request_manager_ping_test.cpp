@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
+#include "screens/tools/trace_path_screen_state.h"
 #include "support/screen_registration.h"
 #include "user_operations_fixture.h"
 #include "utils/navigator.h"
@@ -14,6 +15,7 @@
 
 using namespace std::chrono_literals;
 using testing_support::await;
+using testing_support::runUntil;
 using Kind = DialogPresenter::MessageBarKind;
 
 namespace {
@@ -169,9 +171,6 @@ protected:
         contact.outPath = path.leftJustified(64, '\0');
         return contact;
     }
-
-    // The trace screen, not built yet.
-    testing_support::StandInScreenScope<TracePathScreen> traceScreen;
 };
 
 TEST_F(TraceTest, ARepeatersPathIsTracedThereAndBack) {
@@ -194,10 +193,11 @@ TEST_F(TraceTest, ARepeatersPathIsTracedThereAndBack) {
         await(RequestManager::traceContact(contact));
         ASSERT_EQ(view->pushed.size(), 1u);
         EXPECT_EQ(view->pushed[0].name, QStringLiteral("TracePathScreen"));
-        const TracePathScreen::Args *trace = testing_support::argsOnTop<TracePathScreen>(*view);
+        const TracePathScreenState *trace = view->top<TracePathScreenState>();
         ASSERT_TRUE(trace);
-        EXPECT_EQ(trace->subtitle, QStringLiteral("Ridge"));
-        EXPECT_EQ(trace->path.toHexPathString(), testCase.entries);
+        ASSERT_TRUE(runUntil([&] { return trace->isLoaded(); }));
+        EXPECT_EQ(trace->subtitle(), QStringLiteral("Ridge"));
+        EXPECT_EQ(trace->pathText(), testCase.entries);
         view->closeTop();
     }
     EXPECT_TRUE(presenter.messageBars.empty());

@@ -19,7 +19,6 @@
 namespace {
 constexpr int kMultiByteProtocol = 10;
 constexpr int kRepeater = 2;
-constexpr int kRoomServer = 3;
 
 QString displayName(const Contact &contact) { return contact.customName.value_or(contact.advName); }
 } // namespace
@@ -144,15 +143,10 @@ void SetContactPathScreenState::removePathIndex(int index) {
 void SetContactPathScreenState::pickRepeaters() { tasks().start(appendPicked()); }
 
 OwnedTask<void> SetContactPathScreenState::appendPicked() {
-    const AppLocalizations &strings = R::strings();
-    ContactSelectorBottomSheetState::Args picker{.title = strings.select_repeaters(),
-                                                 .multiSelect = true,
-                                                 .allowedTypes = QList<int>{kRepeater, kRoomServer},
-                                                 .initialTypes = {kRepeater},
-                                                 .emptyTitle = strings.no_repeaters(),
-                                                 .emptySubtitle = strings.you_havent_received_any_repeater_adverts()};
-    const std::optional<QList<Contact>> chosen =
-        co_await call([&] { return Navigator::instance().open<ContactSelectorBottomSheetState>(std::move(picker)); });
+    const std::optional<QList<Contact>> chosen = co_await call([] {
+        return Navigator::instance().open<ContactSelectorBottomSheetState>(
+            ContactSelectorBottomSheetState::repeaterPicker());
+    });
     if (!chosen) co_return;
     QString text = _pathText;
     for (const Contact &contact : *chosen) {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -76,7 +78,7 @@ Page {
                 Accessible.role: Accessible.Chart
                 Accessible.name: Strings.noise_floor + " " + screen.screenState.heading
 
-                ValueAxis {
+                ValuesAxis {
                     id: axisX
 
                     min: 0
@@ -84,7 +86,7 @@ Page {
                     labelsVisible: false
                     gridVisible: false
                 }
-                ValueAxis {
+                ValuesAxis {
                     id: axisY
 
                     min: -120
@@ -120,7 +122,8 @@ Page {
                     Label {
                         required property int index
                         readonly property int value: -120 + index * 5
-                        readonly property point place: (chart.plotArea, chart.mapToPosition(Qt.point(0, value), area))
+                        // Read again whenever the plot area moves or resizes.
+                        readonly property point place: chart.plotArea.height > 0 ? chart.mapToPosition(Qt.point(0, value), area) : Qt.point(0, 0)
 
                         x: chart.plotArea.x - width - 6
                         y: place.y - height / 2

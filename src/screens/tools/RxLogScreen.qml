@@ -112,8 +112,10 @@ Page {
                         logList.wasAtBottom = logList.count === 0 || logList.atYEnd;
                     }
                     function onEntriesChanged() {
-                        if (logList.wasAtBottom)
-                            Qt.callLater(logList.positionViewAtEnd);
+                        if (logList.wasAtBottom) {
+                            logList.forceLayout();
+                            logList.positionViewAtEnd();
+                        }
                     }
                 }
 

@@ -7,6 +7,7 @@
 #include "screens/tools/los_map_tool_screen.h"
 #include "screens/tools/noise_floor_screen_state.h"
 #include "screens/tools/rx_log_screen_state.h"
+#include "screens/tools/trace_path_map_screen_state.h"
 #include "utils/navigator.h"
 #include "utils/trace_path_screen.h"
 
@@ -29,7 +30,8 @@ ToolsScreenState::ToolsScreenState(Args, QObject *parent) : ScreenState(parent) 
     };
     add("alt_route", s.trace_path_manual(), s.trace_a_path_by_entering_it_or_selecting_repeaters_from_a_list(),
         TracePathScreen::name, toolOpener<TracePathScreen>());
-    add("map", s.trace_path_using_map(), s.trace_a_path_by_selecting_repeaters_on_a_map(), "TracePathMapScreen", {});
+    add("map", s.trace_path_using_map(), s.trace_a_path_by_selecting_repeaters_on_a_map(), "TracePathMapScreen",
+        [] { return Navigator::instance().open<TracePathMapScreenState>({}); });
     add("cell_tower", s.antenna_coverage(), s.check_coverage_on_a_map(), CoverageMapToolScreen::name,
         toolOpener<CoverageMapToolScreen>());
     add("visibility", s.line_of_sight(), s.check_line_of_sight_on_a_map(), LosMapToolScreen::name,

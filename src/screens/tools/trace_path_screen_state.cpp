@@ -9,6 +9,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "r.h"
+#include "screens/tools/hop_size_warning.h"
 #include "screens/tools/trace_path_text.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
@@ -17,8 +18,6 @@
 #include "utils/time_util.h"
 
 namespace {
-constexpr int kTraceRepeaterType = 2;
-constexpr int kTraceRoomServerType = 3;
 
 bool isTraceHopSize(int64_t size) { return size == 1 || size == 2 || size == 4; }
 
@@ -29,7 +28,7 @@ QString traceCandidatesInStoreOrder() { return QStringLiteral("WHERE \"type\" = 
 const ScreenRegistration &TracePathScreenState::registration = ScreenRegistry::add<TracePathScreenState>();
 
 TracePathScreenState::TracePathScreenState(Args args, QObject *parent)
-    : ScreenState(parent), _subtitle(std::move(args.subtitle)),
+    : TraceScreenState(parent), _subtitle(std::move(args.subtitle)),
       _rows({"firstByte", "title", "hopText", "knownText", "snrText", "snr"}) {
     connect(&Preferences::shouldUseDiscoverListInPathViewer(), &BoolPreference::changed, this,
             [this](std::optional<bool> value) {
@@ -72,33 +71,6 @@ void TracePathScreenState::setPathText(const QString &text) {
     Q_EMIT pathTextChanged();
 }
 
-void TracePathScreenState::runTrace() {
-    if (isBusy()) return;
-    start(trace());
-}
-
-void TracePathScreenState::cancelTrace() {
-    if (!isBusy()) return;
-    // The running trace's answer is dropped when it comes.
-    _traces.invalidate();
-    setBusy(false);
-}
-
-OwnedTask<void> TracePathScreenState::trace() {
-    setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await traceSteps();
-    } catch (const ResultDropped &) {
-        // A cancel or a newer trace owns the screen now.
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    setBusy(false);
-    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
-}
-
 OwnedTask<void> TracePathScreenState::traceSteps() {
     const TracePathText::Checked checked = TracePathText::check(_pathText, _hopSize);
     if (checked.text.isEmpty()) co_return;
@@ -112,7 +84,7 @@ OwnedTask<void> TracePathScreenState::traceSteps() {
     const int hopSize = _hopSize;
     const int64_t started = TimeUtil::getCurrentTimestampMilliseconds();
     Connection &connection = ConnectionManager::connection();
-    const TraceDataPush push = co_await call([&] { return _traces.latest(connection.tracePath(bytes, hopSize)); });
+    const TraceDataPush push = co_await call([&] { return traces().latest(connection.tracePath(bytes, hopSize)); });
     const int64_t finished = TimeUtil::getCurrentTimestampMilliseconds();
     QList<TraceHop> hops;
     if (const auto database = context().store()) {
@@ -123,7 +95,7 @@ OwnedTask<void> TracePathScreenState::traceSteps() {
             if (useDiscoverList) discovered = selectRows<DiscoveredContact>(session, traceCandidatesInStoreOrder());
             return TraceHop::fromPush(push, contacts, discovered);
         };
-        hops = co_await call([&] { return _traces.latest(database->run(std::move(job))); });
+        hops = co_await call([&] { return traces().latest(database->run(std::move(job))); });
     } else {
         hops = TraceHop::fromPush(push, {}, {});
     }
@@ -215,34 +187,20 @@ void TracePathScreenState::chooseHopSize(int size) {
     tasks().start([size]() -> OwnedTask<void> {
         co_await call([&] { return Preferences::lastSelectedTracePathSegmentSize().set(size); });
     });
-    if (size != 1) tasks().start(warnAboutHopSize());
-}
-
-OwnedTask<void> TracePathScreenState::warnAboutHopSize() {
-    BoolPreference &seen = Preferences::hasSeenTracePathSizeRequiresFirmwareUpdate();
-    if (co_await call([&] { return seen.get(); })) co_return;
-    const AppLocalizations &strings = R::strings();
-    const bool remindLater = co_await call([&] {
-        return DialogUtil::showConfirmDialog(
-            strings.repeater_firmware_older_than_x_interferes_with_multibyte_path_size_traces(
-                QStringLiteral("v1.11.0+")),
-            strings.path_size_warning(), strings.remind_me_later(), strings.dont_show_again());
-    });
-    if (!remindLater) co_await call([&] { return seen.set(true); });
+    if (size != 1) {
+        tasks().start([]() -> OwnedTask<void> {
+            co_await call([] { return warnAboutHopSize(Preferences::hasSeenTracePathSizeRequiresFirmwareUpdate()); });
+        });
+    }
 }
 
 void TracePathScreenState::pickRepeaters() { tasks().start(appendPicked()); }
 
 OwnedTask<void> TracePathScreenState::appendPicked() {
-    const AppLocalizations &strings = R::strings();
-    ContactSelectorBottomSheetState::Args picker{.title = strings.select_repeaters(),
-                                                 .multiSelect = true,
-                                                 .allowedTypes = QList<int>{kTraceRepeaterType, kTraceRoomServerType},
-                                                 .initialTypes = {kTraceRepeaterType},
-                                                 .emptyTitle = strings.no_repeaters(),
-                                                 .emptySubtitle = strings.you_havent_received_any_repeater_adverts()};
-    const std::optional<QList<Contact>> chosen =
-        co_await call([&] { return Navigator::instance().open<ContactSelectorBottomSheetState>(std::move(picker)); });
+    const std::optional<QList<Contact>> chosen = co_await call([] {
+        return Navigator::instance().open<ContactSelectorBottomSheetState>(
+            ContactSelectorBottomSheetState::repeaterPicker());
+    });
     if (!chosen) co_return;
     QString text = _pathText;
     for (const Contact &contact : *chosen) {

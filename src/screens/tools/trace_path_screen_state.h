@@ -1,8 +1,7 @@
 #pragma once
 
 #include "screens/tools/trace_hop.h"
-#include "ui/screen_state.h"
-#include "utils/request_generation.h"
+#include "screens/tools/trace_screen_state.h"
 #include "utils/screen_registry.h"
 #include "utils/trace_path_screen.h"
 #include "widgets/keyed_row_list_model.h"
@@ -18,7 +17,7 @@
 // could stand for, the SNR of every reception and the round-trip time. Only
 // the newest trace counts: a long press on the busy run button drops the
 // running one, whose answer then changes nothing.
-class TracePathScreenState : public ScreenState {
+class TracePathScreenState : public TraceScreenState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the navigator.")
@@ -48,9 +47,6 @@ public:
     explicit TracePathScreenState(Args args, QObject *parent = nullptr);
     ~TracePathScreenState() override;
 
-    Q_INVOKABLE void runTrace();
-    // The long press on the run button: while a trace runs, drops it.
-    Q_INVOKABLE void cancelTrace();
     Q_INVOKABLE void addReturnPath();
     Q_INVOKABLE void toggleUseDiscoverList();
     Q_INVOKABLE void chooseHopSize(int size);
@@ -87,9 +83,7 @@ Q_SIGNALS:
 
 private:
     OwnedTask<void> load(TrellunePath path);
-    OwnedTask<void> trace();
-    OwnedTask<void> traceSteps();
-    OwnedTask<void> warnAboutHopSize();
+    OwnedTask<void> traceSteps() override;
     OwnedTask<void> appendPicked();
     // The result goes; with `clearText` the path text too.
     void reset(bool clearText);
@@ -104,5 +98,4 @@ private:
     double _lastSnr = 0;
     int64_t _durationMs = 0;
     KeyedRowListModel _rows;
-    RequestGeneration _traces;
 };

@@ -72,9 +72,6 @@ TEST(ContactFieldTextsTest, PathPositionAndLastAdvertTexts) {
 
 class ContactScreenTest : public ContactFixture {
 protected:
-    // The path tracer is not built yet: a stand-in is opened.
-    testing_support::StandInScreenScope<TracePathScreen> tracePath;
-
     // Opens the screen of the contact as its callers do; its state lives
     // until the screen closes.
     ContactScreenState &openScreen(char keyByte) {

@@ -175,17 +175,15 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
     repeater.outPath = QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0');
     addContacts({chat, repeater, radioContact('\x03', 3, QStringLiteral("Club Room")),
                  radioContact('\x04', 4, QStringLiteral("Weather"))});
-    // Without their screens, the repeater's trace and the sensor's management are not offered.
-    for (const auto &[type, hidden] : {std::pair{2, QStringList{trace}}, std::pair{4, QStringList{manage, remote}}}) {
+    // Without its screens, the sensor's management is not offered.
+    for (const auto &[type, hidden] : {std::pair{4, QStringList{manage, remote}}}) {
         SCOPED_TRACE(type);
-        // Without a path tracer, nothing offers it.
         ASSERT_NO_FATAL_FAILURE(
             showState<ContactScreenState>(QStringLiteral("ContactScreen"), {.publicKey = QByteArray(32, char(type))}));
         EXPECT_TRUE(waitForNames(always + QStringList{telemetry})) << names().join(u'|').toStdString();
         for (const QString &name : hidden)
             EXPECT_FALSE(names().contains(name)) << name.toStdString();
     }
-    const testing_support::StandInScreenScope<TracePathScreen> built;
     const testing_support::StandInScreenScope<SensorLoginScreen> sensorLogin;
     for (const TypeCase &c : cases) {
         SCOPED_TRACE(c.type);

@@ -363,7 +363,6 @@ TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
 
 // Row menus and taps open their screens by name with the contact.
 TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
-    const testing_support::StandInScreenScope<TracePathScreen> tracePath;
     contacts()->openContactDetails(keyOf(3));
     contacts()->setContactPath(keyOf(3));
     contacts()->openContact(keyOf(3));

@@ -197,8 +197,7 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    const QStringList unbuilt{QStringLiteral("Internet Map"), QStringLiteral("Tools"),
-                              QStringLiteral("About Trellune")};
+    const QStringList unbuilt{QStringLiteral("Internet Map"), QStringLiteral("About Trellune")};
     const auto menuTexts = [this] {
         QVariant texts;
         EXPECT_TRUE(QMetaObject::invokeMethod(item("overflowMenu"), "entryTexts", Q_RETURN_ARG(QVariant, texts)));
@@ -215,7 +214,6 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     navigator.closeTop();
 
     const testing_support::StandInScreenScope<InternetMapScreen> internetMap;
-    const testing_support::StandInScreenScope<ToolsScreen> tools;
     const testing_support::StandInScreenScope<AboutScreen> about;
     show();
     for (const QString &text : unbuilt)
@@ -268,7 +266,6 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
 }
 
 TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
-    const testing_support::StandInScreenScope<TracePathScreen> trace;
     fillRadio();
     startState();
     show();

@@ -1,10 +1,13 @@
 // The tools menu: its cards in their fixed order, with or without a radio,
 // each opening its tool; a tool that is not part of the program is left out
 // until it is.
+#include "preferences/temporary_preference_store.h"
 #include "screens/settings/discover_regions_screen.h"
 #include "screens/tools/coverage_map_tool_screen.h"
 #include "screens/tools/los_map_tool_screen.h"
+#include "screens/tools/repeater_health_screen_state.h"
 #include "screens/tools/tools_screen_state.h"
+#include "screens/tools/trace_path_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
@@ -17,6 +20,8 @@ using testing_support::runUntil;
 
 namespace {
 
+using ToolsScreenTest = TemporaryPreferenceStore;
+
 QStringList titles(const ToolsScreenState &state) {
     QStringList list;
     for (const QVariant &card : state.cards())
@@ -25,7 +30,7 @@ QStringList titles(const ToolsScreenState &state) {
 }
 
 // Every tool of the program in its place; those built elsewhere stand in.
-TEST(ToolsScreen, EightCardsInOrderEachOpeningItsTool) {
+TEST_F(ToolsScreenTest, EightCardsInOrderEachOpeningItsTool) {
     RecordingNavigatorHost navigator;
     std::optional<testing_support::StandInScreenScope<CoverageMapToolScreen>> coverage;
     std::optional<testing_support::StandInScreenScope<LosMapToolScreen>> lineOfSight;
@@ -67,8 +72,23 @@ TEST(ToolsScreen, EightCardsInOrderEachOpeningItsTool) {
     }
 }
 
+// The screens the main screen, the contacts and the developer menu open by
+// their declaration are these states.
+TEST_F(ToolsScreenTest, DeclaredScreensOpenTheirStates) {
+    RecordingNavigatorHost navigator;
+    Navigator::instance().open<ToolsScreen>({});
+    EXPECT_NE(navigator.top<ToolsScreenState>(), nullptr);
+    Navigator::instance().open<TracePathScreen>({.subtitle = QStringLiteral("Ridge"), .path = TrellunePath(1, {})});
+    EXPECT_NE(navigator.top<TracePathScreenState>(), nullptr);
+    Navigator::instance().open<RepeaterHealthScreen>({});
+    EXPECT_NE(navigator.top<RepeaterHealthScreenState>(), nullptr);
+    while (!navigator.stack.empty())
+        navigator.closeTop();
+    EXPECT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
+}
+
 // A tool no state implements offers no card.
-TEST(ToolsScreen, AToolThatIsNotPartOfTheProgramHasNoCard) {
+TEST_F(ToolsScreenTest, AToolThatIsNotPartOfTheProgramHasNoCard) {
     if (Navigator::hasScreen<LosMapToolScreen>()) GTEST_SKIP() << "the line-of-sight tool is built";
     EXPECT_FALSE(titles(ToolsScreenState({})).contains(QStringLiteral("Line of Sight")));
 }

@@ -4,17 +4,22 @@
 #include "tools_fixture.h"
 
 #include "logging/rx_memory_logger.h"
+#include "map/tile_fetcher.h"
 #include "screens/tools/discover_nodes_screen_state.h"
 #include "screens/tools/noise_floor_screen_state.h"
 #include "screens/tools/repeater_health_screen_state.h"
 #include "screens/tools/repeater_regions_screen_state.h"
 #include "screens/tools/rx_log_screen_state.h"
 #include "screens/tools/tools_screen_state.h"
+#include "screens/tools/trace_path_map_screen_state.h"
 #include "screens/tools/trace_path_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
+#include "support/test_certificate_authority.h"
+#include "support/tile_test_server.h"
 #include "support/warning_capture.h"
+#include "utils/hex_util.h"
 
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -167,5 +172,30 @@ TEST_F(ToolsViewsTest, RepeaterHealthShowsOnlineAndOffline) {
     state<RepeaterHealthScreenState>()->setFilterBy(QStringLiteral("online"));
     state<RepeaterHealthScreenState>()->setFilterBy(QStringLiteral("offline"));
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("repeaterRow")).size() == 2; }));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ToolsViewsTest, TraceMapDrawsTheResult) {
+    TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
+        .addCaCertificates({testing_support::testCertificates().authority});
+    testing_support::TileTestServer tiles;
+    await(tiles.useForAllLayers());
+    radio.state().advertLatitude = -41'000'000;
+    radio.state().advertLongitude = 174'000'000;
+    await(ConnectionManager::setCurrentSelfInfo(await(connection->getSelfInfo()), false));
+    addContact(key("A"), QStringLiteral("Alpha"), 2, 0, -41'100'000, 174'150'000);
+    addContact(key("B"), QStringLiteral("Bravo"), 2, 0, -41'250'000, 174'050'000);
+    addContact(key("R"), QStringLiteral("Room"), 3, 0, -41'150'000, 173'900'000);
+    radio.state().trace.snrs = {21, -8, 30};
+    ASSERT_NO_FATAL_FAILURE(loadState<TracePathMapScreenState>("TracePathMapScreen", {}));
+    auto *trace = state<TracePathMapScreenState>();
+    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("contactMarker")).size() == 3; }));
+    screenshot(QStringLiteral("trace_map"));
+    for (const char *first : {"A", "B", "A"})
+        trace->tapContact(HexUtil::bytesToHex(key(first)));
+    trace->runTrace();
+    ASSERT_TRUE(runUntil([&] { return trace->segments().size() == 4 && !trace->isBusy(); }));
+    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).size() == 4; }));
+    screenshot(QStringLiteral("trace_map_result"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

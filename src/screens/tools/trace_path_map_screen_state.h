@@ -1,0 +1,124 @@
+#pragma once
+
+#include "database/rows/contact.h"
+#include "database/watched_query.h"
+#include "objects/map_tile_layer.h"
+#include "screens/tools/trace_map_path.h"
+#include "screens/tools/trace_screen_state.h"
+#include "utils/screen_registry.h"
+#include "widgets/map/tile_map.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+// A trace path built by tapping repeaters and room servers on a map, traced
+// as the list screen does, its result drawn as one segment per reception from
+// this device through the chosen nodes and back, each labelled with its SNR.
+// The result is drawn for the path and hop size that were sent, whatever was
+// tapped while the trace ran.
+class TracePathMapScreenState : public TraceScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the navigator.")
+    Q_PROPERTY(TileMap *map READ map WRITE setMap NOTIFY mapChanged)
+    Q_PROPERTY(int hopSize READ hopSize NOTIFY hopSizeChanged)
+    Q_PROPERTY(bool hasPath READ hasPath NOTIFY pathChanged)
+    Q_PROPERTY(bool showContacts READ showContacts NOTIFY pathChanged)
+    // Markers {key, latitude, longitude, name, type, own, inPath, places}.
+    Q_PROPERTY(QVariantList markers READ markers NOTIFY pathChanged)
+    // The path and result lines, as the polyline layer reads them.
+    Q_PROPERTY(QVariantList polylines READ polylines NOTIFY pathChanged)
+    // The result's labels {latitude, longitude, text, below}.
+    Q_PROPERTY(QVariantList labels READ labels NOTIFY pathChanged)
+    // The contact filter's texts: "all", "chat", "repeater", "room".
+    Q_PROPERTY(QStringList filter READ filter NOTIFY filterChanged)
+    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
+    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
+    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
+    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+public:
+    struct Args {};
+    using Result = void;
+    static const ScreenRegistration &registration;
+
+    static constexpr double fitPadding = 16;
+    static constexpr double fitMaxZoom = 19;
+
+    explicit TracePathMapScreenState(Args args, QObject *parent = nullptr);
+    ~TracePathMapScreenState() override;
+
+    // A tap on the marker of the contact with this key (lowercase hex).
+    Q_INVOKABLE void tapContact(const QString &keyHex);
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void chooseHopSize(int size);
+    Q_INVOKABLE void toggleShowContacts();
+    Q_INVOKABLE void toggleFilter(const QString &text);
+    Q_INVOKABLE void tapLabel(int index);
+    Q_INVOKABLE void selectTileLayer(int index);
+    // Moves the camera over the admitted contacts again.
+    Q_INVOKABLE void refit();
+
+    TileMap *map() const { return _map; }
+    void setMap(TileMap *map);
+    int hopSize() const { return _hopSize; }
+    bool hasPath() const { return !_path.isEmpty(); }
+    bool showContacts() const { return _showContacts; }
+    QVariantList markers() const;
+    QVariantList polylines() const;
+    QVariantList labels() const;
+    QStringList filter() const { return _filter; }
+    QStringList tileLayerNames() const;
+    int selectedLayerIndex() const { return _selectedLayer; }
+    QString layerName() const;
+    QString urlTemplate() const;
+    int maxNativeZoom() const;
+    QString attributionText() const;
+    QString attributionLink() const;
+
+    const QList<Contact> &path() const { return _path; }
+    const QList<TraceMapPath::Segment> &segments() const { return _segments; }
+    bool isLoaded() const { return _loaded; }
+
+Q_SIGNALS:
+    void mapChanged();
+    void hopSizeChanged();
+    void pathChanged();
+    void filterChanged();
+    void tileLayerChanged();
+
+private:
+    OwnedTask<void> load();
+    OwnedTask<void> traceSteps() override;
+    void traceStarting() override;
+    void watchContacts();
+    void setContacts(const QList<Contact> &contacts);
+    bool admits(const Contact &contact) const;
+    std::optional<Contact> ownContact() const;
+    void fit();
+    void showInfo(QString message, std::optional<QString> title = std::nullopt);
+
+    QPointer<TileMap> _map;
+    bool _loaded = false;
+    bool _fitted = false;
+    // The first rows came before the map had its size: fit once it has.
+    bool _fitPending = false;
+    bool _showContacts = true;
+    int _hopSize = 1;
+    QStringList _filter{QStringLiteral("repeater")};
+    QList<Contact> _contacts;
+    QList<Contact> _path;
+    QList<TraceMapPath::Segment> _segments;
+    // The hop size of the trace drawn.
+    int _tracedHopSize = 1;
+    std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsWatch;
+    QList<MapTileLayer> _layers;
+    int _selectedLayer = 1;
+};
