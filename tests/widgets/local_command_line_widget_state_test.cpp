@@ -197,7 +197,7 @@ TEST_F(LocalCommandLineTest, SecretsReachTheRadioButNeitherTheHistoryNorTheLog) 
     submit(QStringLiteral("set wifi.pwd hunter2"));
     submit(QStringLiteral("get wifi.pwd"));
     EXPECT_EQ(received(), (QStringList{QStringLiteral("set wifi.pwd hunter2"), QStringLiteral("get wifi.pwd")}));
-    ASSERT_TRUE(shows({QStringLiteral("> set wifi.pwd ********"), QStringLiteral("Unknown command"),
+    ASSERT_TRUE(shows({QStringLiteral("> set wifi.pwd ********"), QStringLiteral("OK"),
                        QStringLiteral("> get wifi.pwd"), QStringLiteral("********")}));
     // The masked line would send the mask as the password.
     EXPECT_EQ(panel->lineActions(0), QStringList{QStringLiteral("copy")});
