@@ -180,29 +180,7 @@ struct OpenView : ConversationState, WindowScreen {
 void BM_OpenConversation(benchmark::State &state) {
     database();
     applicationWindow();
-    Latencies latencies;
-    long growth = 0;
-    bool first = true;
-    for (auto _ : state) {
-        const long before = residentKilobytes();
-        {
-            OpenView view;
-            const auto elapsed = view.openTimed(state, latencies);
-            const long added = residentKilobytes() - before;
-            growth = std::max(growth, added);
-            // The first conversation of the process also creates the screen's components for
-            // the first time (their types were compiled by the start's preloading).
-            if (first) {
-                state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
-                state.counters["first_open_rss_growth_mb"] = double(added) / 1024.0;
-                first = false;
-            }
-            state.counters["rows_held"] = view.state->messages()->rowCount();
-        }
-        QCoreApplication::processEvents();
-    }
-    latencies.report(state);
-    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+    openTheConversation<OpenView>(state);
 }
 BENCHMARK(BM_OpenConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The loops both conversation benchmarks run: scrolling an open conversation
-// from its newest message to its oldest, an opening that jumps to the oldest
-// unread message, and a search. `View` is a benchmark's conversation in the
-// window: made closed, with its state (`state`, a ConversationScreenState),
-// its window (`view`) and its list (`list`), and open() and load().
+// The loops both conversation benchmarks run: opening a conversation,
+// scrolling an open one from its newest message to its oldest, an opening
+// that jumps to the oldest unread message, and a search. `View` is a
+// benchmark's conversation in the window: made closed, with its state
+// (`state`, a ConversationScreenState), its window (`view`) and its list
+// (`list`), and open(), openTimed() and load().
 
 #include "database/store_list_model.h"
 #include "screens/conversation/conversation_screen_state.h"
@@ -15,10 +16,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+
+// Opens the conversation until its first frame with messages is drawn, and
+// the resident memory each opening added.
+template <typename View> void openTheConversation(benchmark::State &state) {
+    Latencies latencies;
+    long growth = 0;
+    bool first = true;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        {
+            View view;
+            const auto elapsed = view.openTimed(state, latencies);
+            const long added = residentKilobytes() - before;
+            growth = std::max(growth, added);
+            // The first conversation of the process also creates the screen's components for
+            // the first time (their types were compiled by the start's preloading).
+            if (first) {
+                state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
+                state.counters["first_open_rss_growth_mb"] = double(added) / 1024.0;
+                first = false;
+            }
+            state.counters["rows_held"] = view.state->messages()->rowCount();
+        }
+        QCoreApplication::processEvents();
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+}
 
 // Scrolls from the newest message to the oldest, 4,000 px a frame.
 template <typename View> void scrollToTheOldestMessage(benchmark::State &state) {

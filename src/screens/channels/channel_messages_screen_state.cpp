@@ -41,6 +41,7 @@ const ScreenRegistration &ChannelMessagesScreenState::registration = ScreenRegis
 
 ChannelMessagesScreenState::ChannelMessagesScreenState(Args args, QObject *parent)
     : ConversationScreenState(Screen::name, parent) {
+    connect(this, &ChannelMessagesScreenState::scopeChanged, this, &ConversationScreenState::maxMessageBytesChanged);
     start(openChannel(args.channelIdx));
 }
 

@@ -44,7 +44,6 @@ class ChannelMessagesScreenState : public ConversationScreenState {
     Q_PROPERTY(bool showPathHashSizes READ showPathHashSizes NOTIFY preferencesChanged)
     Q_PROPERTY(bool showRegionScopes READ showRegionScopes NOTIFY preferencesChanged)
     // Sending.
-    Q_PROPERTY(int maxMessageBytes READ getMessageTextMaxLength NOTIFY scopeChanged)
     Q_PROPERTY(QStringList mentionNames READ mentionNames NOTIFY mentionNamesChanged)
     // The menu's region scope entry shows only while the region selector exists.
     Q_PROPERTY(bool regionSelectorShown READ isRegionSelectorShown CONSTANT)
@@ -77,6 +76,7 @@ public:
     // Sending and the flood scope.
     void sendTextMessage(bool clearComposer, const QString &text) override;
     int getMessageTextMaxLength() const;
+    int maxMessageBytes() const override { return getMessageTextMaxLength(); }
     static int getSenderNameLength();
     Q_INVOKABLE void selectRegionScope();
     // Reads the region keys and answers with scopePopupReady.

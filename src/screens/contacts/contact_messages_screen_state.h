@@ -51,7 +51,6 @@ class ContactMessagesScreenState : public ConversationScreenState {
     Q_PROPERTY(bool showsAddMeBanner READ showsAddMeBanner NOTIFY bannersChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY contactChanged)
     Q_PROPERTY(bool showsComposer READ showsComposer NOTIFY bannersChanged)
-    Q_PROPERTY(int maxMessageBytes READ getMessageTextMaxLength CONSTANT)
 public:
     using Screen = ContactMessagesScreen;
     using Args = ContactMessagesScreen::Args;
@@ -84,7 +83,7 @@ public:
     Q_INVOKABLE void sendDirect();
     Q_INVOKABLE void sendFlood();
     void sendTextMessage(bool clearComposer, const QString &text) override;
-    static int getMessageTextMaxLength() { return messageTextMaxLength; }
+    int maxMessageBytes() const override { return messageTextMaxLength; }
 
     const QByteArray &publicKey() const { return _publicKey; }
     QString publicKeyHex() const;

@@ -48,6 +48,8 @@ class ConversationScreenState : public ScreenState {
     Q_PROPERTY(double oldestUnreadMessageId READ oldestUnreadMessageIdValue NOTIFY oldestUnreadChanged)
     Q_PROPERTY(bool showsScrollToBottom READ showsScrollToBottom NOTIFY showsScrollToBottomChanged)
     Q_PROPERTY(bool sending READ isSending NOTIFY sendingChanged)
+    // The most bytes of text a message may have.
+    Q_PROPERTY(int maxMessageBytes READ maxMessageBytes NOTIFY maxMessageBytesChanged)
     Q_PROPERTY(QString composerText READ composerText WRITE setComposerText NOTIFY composerTextChanged)
 public:
     // The scroll offset above which the scroll-to-bottom button shows.
@@ -95,6 +97,7 @@ public:
     double oldestUnreadMessageIdValue() const { return double(oldestUnreadMessageId()); }
     bool showsScrollToBottom() const { return _showsScrollToBottom; }
     bool isSending() const { return _sending; }
+    virtual int maxMessageBytes() const = 0;
     QString composerText() const { return _composerText; }
     void setComposerText(const QString &text);
 
@@ -109,6 +112,7 @@ Q_SIGNALS:
     void oldestUnreadChanged();
     void showsScrollToBottomChanged();
     void sendingChanged();
+    void maxMessageBytesChanged();
     void composerTextChanged();
     // Position the list at `index`: with the row at the top edge (atTop) or centred.
     void positionRequested(int index, bool atTop);

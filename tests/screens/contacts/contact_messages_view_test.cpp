@@ -279,12 +279,24 @@ TEST_F(ContactMessagesViewTest, SearchingHidesTheComposerAndAMissShowsClearSearc
     const QPointer<QQuickItem> newest = newestItem;
     ASSERT_TRUE(newest);
     const double place = newest->mapToItem(list, QPointF(0, 0)).y();
+    // The lists reach the bottom of the page, with the composer or without it.
+    const auto reachesTheBottom = [&](const char *name) {
+        QQuickItem *shownList = item(name);
+        const double bottom = shownList->mapToItem(view->rootObject(), QPointF(0, shownList->height())).y();
+        return std::abs(bottom - view->rootObject()->height()) <= 0.5;
+    };
+    QQuickItem *composer = item("composer");
+    ASSERT_TRUE(composer);
+    EXPECT_LT(list->mapToItem(view->rootObject(), QPointF(0, list->height())).y(),
+              composer->mapToItem(view->rootObject(), QPointF(0, 0)).y() + 0.5);
     conversation->startSearch();
     ASSERT_TRUE(runUntil([&] { return shown("searchBar"); }));
     EXPECT_FALSE(shown("composer"));
+    EXPECT_TRUE(runUntil([&] { return reachesTheBottom("messageList"); }));
     conversation->setSearchQuery(QStringLiteral("message 3"));
     ASSERT_TRUE(runUntil([&] { return shown("searchList") && item("searchList")->property("count").toInt() == 1; }));
     EXPECT_FALSE(shown("messageList"));
+    EXPECT_TRUE(reachesTheBottom("searchList"));
     conversation->setSearchQuery(QStringLiteral("zebra"));
     ASSERT_TRUE(runUntil([&] { return shown("emptyState"); }));
     saveScreenshot(QStringLiteral("contact_messages_no_results"));
