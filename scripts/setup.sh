@@ -18,7 +18,7 @@ packages=(
   libserialport-dev nlohmann-json3-dev libqrencode-dev libzbar-dev
   socat xvfb xauth dbus-daemon dbus openssl libgl1-mesa-dri at-spi2-core libxcb1-dev
   clang libfuzzer-14-dev
-  fonts-material-design-icons-iconfont fonts-noto-cjk
+  fonts-material-design-icons-iconfont fonts-fork-awesome fonts-noto-cjk
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
 )
 

@@ -6,10 +6,12 @@
 #include <QFontDatabase>
 #include <QQmlEngine>
 
-IconFont::IconFont(QString family) : _family(std::move(family)) {}
+IconFont::IconFont(QString family, QString brandFamily)
+    : _family(std::move(family)), _brandFamily(std::move(brandFamily)) {}
 
 IconFont *IconFont::instance() {
-    static IconFont *const font = new IconFont(loadFamily(QString::fromLatin1(installedPath)));
+    static IconFont *const font = new IconFont(loadFamily(QString::fromLatin1(installedPath)),
+                                               loadFamily(QString::fromLatin1(brandInstalledPath)));
     return font;
 }
 

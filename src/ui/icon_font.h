@@ -8,19 +8,23 @@ class QJSEngine;
 class QQmlEngine;
 
 // The Material icon font every icon of the interface is drawn from, by the
-// icon's name (the font turns the name into its glyph). Loaded once from the
-// installed font file; when the file is missing the font is unavailable and
-// icons draw nothing in their place.
+// icon's name (the font turns the name into its glyph), and the brand font
+// whose glyphs (by code point) stand for other services' logos. Loaded once
+// from the installed font files; when a file is missing its family is empty:
+// icons of the Material font then draw nothing in their place, and no brand
+// glyph is asked for.
 class IconFont : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ isAvailable CONSTANT)
     Q_PROPERTY(QString family READ family CONSTANT)
+    Q_PROPERTY(QString brandFamily READ brandFamily CONSTANT)
 public:
-    // Where Debian installs the font.
+    // Where Debian installs the fonts.
     static constexpr const char *installedPath =
         "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+    static constexpr const char *brandInstalledPath = "/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf";
 
     // Loads the installed font on first use.
     static IconFont *instance();
@@ -32,9 +36,12 @@ public:
 
     bool isAvailable() const { return !_family.isEmpty(); }
     QString family() const { return _family; }
+    // Empty when the brand font is missing.
+    QString brandFamily() const { return _brandFamily; }
 
 private:
-    explicit IconFont(QString family);
+    IconFont(QString family, QString brandFamily);
 
     QString _family;
+    QString _brandFamily;
 };

@@ -12,6 +12,8 @@ Pane {
     id: row
 
     property string iconName: ""
+    // The font of `iconName` when it is not the Material font's (see Icon).
+    property string iconFamily: ""
     property color iconColor: Material.foreground
     property string title: ""
     property color titleColor: Material.foreground
@@ -57,6 +59,7 @@ Pane {
             Icon {
                 visible: row.iconName.length > 0
                 name: row.iconName
+                family: row.iconFamily
                 color: row.iconColor
             }
             ColumnLayout {

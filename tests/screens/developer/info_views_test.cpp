@@ -1,0 +1,213 @@
+#include "screens/developer/info_views_fixture.h"
+
+#include "screens/remote/telemetry_screen.h"
+#include "screens/tools/repeater_health_screen.h"
+
+#include "api/api.h"
+#include "api/api_test_fixture.h"
+#include "preferences.h"
+#include "screens/about_screen/about_screen_state.h"
+#include "screens/changelog_screen/change_log_screen_state.h"
+#include "screens/debug_logs_screen/debug_logs_screen_state.h"
+#include "screens/developer/clock_drift_screen_state.h"
+#include "screens/developer/developer_menu_screen_state.h"
+#include "screens/developer/developer_mode_password_screen_state.h"
+#include "logging/memory_logger.h"
+#include "services/app_info_service.h"
+#include "services/service_locator.h"
+#include "support/accessibility_walk.h"
+#include "support/https_test_server.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(TrellunePlugin)
+
+using testing_support::runUntil;
+using testing_support::ScriptedResponse;
+
+namespace {
+
+class FixedVersion : public AppInfoService {
+public:
+    QCoro::Task<QString> getPackageName() override { co_return QStringLiteral("trellune"); }
+    QCoro::Task<QString> getPackageVersion() override { co_return QStringLiteral("0.1.0"); }
+};
+
+class InfoViewsTest : public InfoViewsFixture {
+protected:
+    void SetUp() override {
+        InfoViewsFixture::SetUp();
+        ServiceLocator::registerFactory<AppInfoService>([] { return std::make_unique<FixedVersion>(); });
+        api = std::make_unique<API>(api_test::options(server.url()));
+        API::setInstanceForTesting(api.get());
+        MemoryLogger::clear();
+    }
+    void TearDown() override {
+        InfoViewsFixture::TearDown();
+        MemoryLogger::clear();
+        API::setInstanceForTesting(nullptr);
+        ServiceLocator::registerServices();
+    }
+
+    qsizetype shownLinkCards() const {
+        const QList<QQuickItem *> cards = items(QStringLiteral("linkCard"));
+        return std::count_if(cards.cbegin(), cards.cend(), [](QQuickItem *card) { return card->isVisible(); });
+    }
+
+    testing_support::HttpsTestServer server;
+    std::unique_ptr<API> api;
+};
+
+TEST_F(InfoViewsTest, AboutShowsTheVersionTheCreditsTheBuiltInLinksAndTheTranslations) {
+    server.enqueue(ScriptedResponse::json(500, "{}"));
+    load(QStringLiteral("AboutScreen"), std::make_unique<AboutScreenState>(AboutScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "About Trellune");
+    QQuickItem *version = item(QStringLiteral("versionLine"));
+    ASSERT_TRUE(version);
+    ASSERT_TRUE(runUntil([&] { return version->isVisible(); }, giveUp));
+    EXPECT_EQ(version->property("text").toString(), "Trellune v0.1.0");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("appIcon"))), "Trellune");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("changeLogButton"))), "View Change Log");
+    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 11; }, giveUp));
+    screenshot(QStringLiteral("about_top"));
+
+    ASSERT_TRUE(item(QStringLiteral("translationCard")));
+    QQuickItem *scroller = item(QStringLiteral("aboutFlickable"));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    screenshot(QStringLiteral("about_translations"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// Links the web service gives, with their colours and brand icons.
+TEST_F(InfoViewsTest, AboutShowsFetchedLinksWithTheirColoursAndIcons) {
+    server.enqueue(ScriptedResponse::json(200, R"({"link_sections": [{"title": "Support", "links": [
+        {"icon": "github", "title": "Source", "description": "<b>not bold</b>", "url": "https://a.example/",
+         "icon_colour": "#2E7D32", "title_colour": "#C62828"},
+        {"icon": "paid_outlined", "title": "Donate", "url": "https://b.example/"},
+        {"icon": "x_twitter", "title": "X", "url": "https://c.example/"},
+        {"icon": "telegram", "title": "Telegram"}]}]})"));
+    load(QStringLiteral("AboutScreen"), std::make_unique<AboutScreenState>(AboutScreenState::Args{}));
+    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 4; }, giveUp));
+    screenshot(QStringLiteral("about_fetched_links"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(InfoViewsTest, ChangeLogShowsTheShippedMarkdown) {
+    load(QStringLiteral("ChangeLogScreen"), std::make_unique<ChangeLogScreenState>(ChangeLogScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Change Log");
+    QQuickItem *text = item(QStringLiteral("changeLogText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->property("text").toString().contains("v0.1.0"));
+    EXPECT_TRUE(text->property("readOnly").toBool());
+    screenshot(QStringLiteral("change_log"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
+    load(QStringLiteral("DebugLogsScreen"), std::make_unique<DebugLogsScreenState>(DebugLogsScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Debug Logs");
+    QQuickItem *empty = item(QStringLiteral("emptyState"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->property("title").toString(), "No Debug Logs");
+    EXPECT_EQ(empty->property("subtitle").toString(),
+              "Logs will appear here automatically. They will be cleared when the app restarts.");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("clearButton"))), "Delete");
+    screenshot(QStringLiteral("debug_logs_empty"));
+
+    MemoryLogger::log(QStringLiteral("[Connection] <b>x</b> stays as typed"));
+    MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, 'w'));
+    for (int i = 0; i < 40; ++i)
+        MemoryLogger::log(QStringLiteral("[Test] line %1").arg(i));
+    QQuickItem *list = item(QStringLiteral("logList"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(runUntil([&] { return list->isVisible() && list->property("count").toInt() == 42; }, giveUp));
+    EXPECT_FALSE(empty->isVisible());
+    // Not wrapped: the list is as wide as the long line and scrolls sideways.
+    const qreal contentWidth = list->property("contentWidth").toReal();
+    EXPECT_GT(contentWidth, 10 * list->width());
+    list->setProperty("contentX", 200);
+    EXPECT_EQ(list->property("contentX").toReal(), 200);
+    list->setProperty("contentX", 0);
+    screenshot(QStringLiteral("debug_logs_lines"));
+    QQuickItem *first = nullptr;
+    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (row->property("line").toString().contains("<b>x</b>")) first = row;
+    }
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(first->property("wrapMode").toInt(), 0);
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
+    radio.state().clockOffsetSeconds = -90;
+    load(QStringLiteral("ClockDriftScreen"), std::make_unique<ClockDriftScreenState>(ClockDriftScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Clock Drift");
+    QQuickItem *drift = item(QStringLiteral("driftRow"));
+    ASSERT_TRUE(drift);
+    QQuickItem *driftText = drift->findChild<QQuickItem *>(QStringLiteral("rowText"));
+    ASSERT_TRUE(driftText);
+    ASSERT_TRUE(runUntil([&] { return driftText->property("text").toString().startsWith("App Ahead"); }, giveUp));
+    const QStringList rows = {QStringLiteral("appClockRow"), QStringLiteral("companionClockRow"),
+                              QStringLiteral("driftRow")};
+    const QStringList titles = {"App Clock", "Companion Clock", "Clock Drift"};
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(testing_support::accessibleName(item(rows[i])), titles[i]);
+    const int drifted = shown<ClockDriftScreenState>().appSeconds() - shown<ClockDriftScreenState>().companionSeconds();
+    EXPECT_NEAR(drifted, 90, 1);
+    screenshot(QStringLiteral("clock_drift"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
+    load(QStringLiteral("DeveloperMenuScreen"),
+         std::make_unique<DeveloperMenuScreenState>(DeveloperMenuScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Developer Menu");
+    QStringList shownRows;
+    for (const QString &name : {"clockDriftRow", "telemetryRow", "repeaterHealthRow", "setupRow", "resetOnboardingRow",
+                                "resetInfoBannersRow", "resetSelfInfoRow", "playTuneRow", "launchNotificationRow",
+                                "bleSignalStrengthRow"}) {
+        QQuickItem *row = item(name);
+        ASSERT_TRUE(row) << name.toStdString();
+        if (row->isVisible()) shownRows << testing_support::accessibleName(row);
+    }
+    QStringList expected = {"Clock Drift"};
+    if (Navigator::hasScreen<TelemetryScreen>()) expected << "Telemetry";
+    if (Navigator::hasScreen<RepeaterHealthScreen>()) expected << "Repeater Health";
+    expected << "Setup Screen" << "Reset Onboarding" << "Reset Info Banners" << "Reset Self Info"
+             << "Find Device (Play Tune)" << "Show App Launch Notification" << "Show BLE Signal Strength";
+    EXPECT_EQ(shownRows, expected);
+    QQuickItem *bleRow = item(QStringLiteral("bleSignalStrengthRow"));
+    QMetaObject::invokeMethod(bleRow, "clicked");
+    ASSERT_TRUE(runUntil([&] { return bleRow->property("checked").toBool(); }, giveUp));
+    screenshot(QStringLiteral("developer_menu"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(InfoViewsTest, PasswordShowsTheFormWithItsTexts) {
+    load(QStringLiteral("DeveloperModePasswordScreen"),
+         std::make_unique<DeveloperModePasswordScreenState>(DeveloperModePasswordScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Developer Mode");
+    QQuickItem *input = item(QStringLiteral("passwordInput"));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("echoMode").toInt(), 2);
+    EXPECT_EQ(input->property("placeholderText").toString(), "Password");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("enableButton"))), "Enable Developer Mode");
+    QStringList labels;
+    for (QQuickItem *label : view->rootObject()->findChildren<QQuickItem *>()) {
+        if (label->inherits("QQuickLabel")) labels << label->property("text").toString();
+    }
+    EXPECT_TRUE(labels.contains("Authentication Required"));
+    EXPECT_TRUE(labels.contains("Please log in to enable developer mode."));
+    input->setProperty("text", QStringLiteral("typed"));
+    QMetaObject::invokeMethod(input, "textEdited");
+    EXPECT_EQ(shown<DeveloperModePasswordScreenState>().password(), "typed");
+    screenshot(QStringLiteral("developer_mode_password"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+} // namespace
