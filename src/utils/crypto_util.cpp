@@ -2,10 +2,14 @@
 
 #include <QHash>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <crypt.h>
+
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -118,4 +122,20 @@ QByteArray CryptoUtil::aesEcbDecrypt(const QByteArray &key, const QByteArray &da
     }
     plain.resize(written + finalWritten);
     return plain;
+}
+
+bool CryptoUtil::bcryptMatches(const QString &text, const QByteArray &hash) {
+    constexpr qsizetype maxPasswordBytes = 72;
+    constexpr qsizetype hashLength = 60;
+    QByteArray password = text.toUtf8();
+    const bool readable = hash.size() == hashLength && hash.startsWith("$2") && !hash.contains('\0');
+    if (!readable || password.size() > maxPasswordBytes || password.contains('\0')) return false;
+    // Large (tens of kilobytes), so on the heap; zeroed, as crypt_rn asks.
+    auto data = std::make_unique<crypt_data>();
+    const char *computed = crypt_rn(password.constData(), hash.constData(), data.get(), int(sizeof(crypt_data)));
+    const bool matches = computed && computed[0] != '*' && std::strlen(computed) == size_t(hashLength) &&
+                         CRYPTO_memcmp(computed, hash.constData(), size_t(hashLength)) == 0;
+    OPENSSL_cleanse(data.get(), sizeof(crypt_data));
+    OPENSSL_cleanse(password.data(), size_t(password.size()));
+    return matches;
 }

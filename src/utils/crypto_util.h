@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <array>
 
@@ -19,4 +20,9 @@ public:
     // length (16, 24 or 32 bytes). Throws std::invalid_argument for another key length or for
     // data that is not a whole number of 16-byte blocks.
     static QByteArray aesEcbDecrypt(const QByteArray &key, const QByteArray &data);
+    // Whether `text` is the password of the bcrypt hash `hash` ("$2a$", "$2b$" or "$2y$", 60
+    // characters). bcrypt reads at most 72 bytes and stops at a NUL, so a text of more than 72
+    // UTF-8 bytes or holding U+0000 never matches (it would match a shorter password); neither
+    // does any text against a hash that cannot be read. The hashes are compared in constant time.
+    static bool bcryptMatches(const QString &text, const QByteArray &hash);
 };
