@@ -26,9 +26,12 @@ MemoryLogger *MemoryLogger::logStream() {
 
 const QStringList &MemoryLogger::memoryLogs() { return logStream()->_memoryLogs; }
 
+qint64 MemoryLogger::loggedCount() { return logStream()->_loggedCount; }
+
 void MemoryLogger::log(const QString &message) {
     auto *self = logStream();
     self->_memoryLogs.append(stamp() + message);
+    ++self->_loggedCount;
     while (self->_memoryLogs.size() > maxLines)
         self->_memoryLogs.removeFirst();
     Q_EMIT self->logsChanged(self->_memoryLogs);

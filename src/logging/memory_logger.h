@@ -13,6 +13,9 @@ public:
     static void log(const QString &message);
     static void clear();
     static const QStringList &memoryLogs();
+    // The lines logged since the program started, clears included: the line
+    // at index i of memoryLogs() is line number loggedCount() - size + i.
+    static qint64 loggedCount();
     static MemoryLogger *logStream();
 
 Q_SIGNALS:
@@ -21,4 +24,5 @@ Q_SIGNALS:
 private:
     MemoryLogger() = default;
     QStringList _memoryLogs;
+    qint64 _loggedCount = 0;
 };

@@ -24,6 +24,7 @@ AppStartUpSteps::~AppStartUpSteps() = default;
 
 void AppStartUpSteps::bindToolkit() {
     QCoreApplication::setApplicationName(QStringLiteral("Trellune"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRELLUNE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Trellune"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The icons' font, before any view draws one.

@@ -2,6 +2,7 @@
 
 #include "support/fake_radio_frames.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTimer>
 
@@ -193,7 +194,7 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
     for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 20, 22,
-                     26, 27, 30, 31, 32, 36, 37, 39, 42, 50, 54, 56, 61, 63, 66})
+                     26, 27, 30, 31, 32, 36, 37, 39, 42, 50, 54, 56, 61, 63, 66, 99})
         resetHandler(code);
     resetHandler(64);
     for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
@@ -331,13 +332,20 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
             send(frames);
         };
     case 5: // get device time
-        return [this](const QByteArray &) { send(currentTime(_state.time)); };
+        return [this](const QByteArray &) {
+            if (!_state.clockOffsetSeconds) return send(currentTime(_state.time));
+            send(currentTime(uint32_t(QDateTime::currentSecsSinceEpoch() + *_state.clockOffsetSeconds)));
+        };
     case 6: // set device time
         return [this](const QByteArray &frame) {
             if (frame.size() < 5) return send(error(6));
             _state.time = readUInt32(frame, 1);
+            if (_state.clockOffsetSeconds)
+                _state.clockOffsetSeconds = int64_t(_state.time) - QDateTime::currentSecsSinceEpoch();
             send(ok());
         };
+    case 99: // play the find-me tune
+        return [this](const QByteArray &) { send(ok()); };
     case 20: // battery and storage
         return [this](const QByteArray &) { send(batteryAndStorage(_state)); };
     case 22: // device query

@@ -24,7 +24,7 @@
 // text message, waiting-message, local command-line, trace and radio
 // statistics commands from
 // `state()`, and every other command with the "unsupported command" error. It
-// also answers the self-advert and advert-path commands, keeps the name,
+// also answers the self-advert, advert-path and find-me tune commands, keeps the name,
 // radio parameters, PIN and path hash mode it is sent, and sends the state's
 // timed pushes on each new link. The state's remote nodes answer logins,
 // status, telemetry, binary requests and command lines sent to them. Tests replace or add handlers per code, script

@@ -176,6 +176,8 @@ void applyState(const Json &document, FakeRadioState &state) {
     read(document, "radioCodingRate", state.radioCodingRate);
     read(document, "name", state.name);
     read(document, "time", state.time);
+    if (document.contains("clockOffsetSeconds"))
+        state.clockOffsetSeconds = document.at("clockOffsetSeconds").get<int64_t>();
     read(document, "batteryMilliVolts", state.batteryMilliVolts);
     read(document, "storageUsedKb", state.storageUsedKb);
     read(document, "storageTotalKb", state.storageTotalKb);

@@ -118,8 +118,12 @@ struct FakeRadioState {
     int radioCodingRate = 5;
     QString name = QStringLiteral("Fake Radio");
 
-    // Clock, battery and storage.
+    // Clock, battery and storage. Without an offset the clock stands still at
+    // `time`, which "set device time" sets. With one it runs with the
+    // computer's clock, `clockOffsetSeconds` ahead of it (behind when
+    // negative), and "set device time" sets the offset.
     uint32_t time = 1700000000;
+    std::optional<int64_t> clockOffsetSeconds;
     int batteryMilliVolts = 4100;
     uint32_t storageUsedKb = 64;
     uint32_t storageTotalKb = 1024;

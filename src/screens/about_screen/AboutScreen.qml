@@ -75,7 +75,8 @@ Page {
 
                 contentItem: Image {
                     source: "qrc:/assets/images/icon.png"
-                    sourceSize: Qt.size(100, 100)
+                    sourceSize.width: 100
+                    sourceSize.height: 100
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }

@@ -62,11 +62,11 @@ QString linkColourText(const std::optional<QString> &hex) {
 } // namespace
 
 AboutScreenState::AboutScreenState(Args, QObject *parent)
-    : ScreenState(parent),
-      _linkRows({"kind", "title", "subtitle", "icon", "iconBrand", "iconColour", "titleColour", "subtitleColour",
-                 "url"}) {
-    Preferences::configLinks().onChanged(
-        this, [this](const std::optional<LinksResponse> &links) { showSections(links ? links->linkSections : std::nullopt); });
+    : ScreenState(parent), _linkRows({"kind", "title", "subtitle", "icon", "iconBrand", "iconColour", "titleColour",
+                                      "subtitleColour", "url"}) {
+    Preferences::configLinks().onChanged(this, [this](const std::optional<LinksResponse> &links) {
+        showSections(links ? links->linkSections : std::nullopt);
+    });
     connect(R::instance(), &R::stringsChanged, this, &AboutScreenState::textsChanged);
     rebuildRows();
     start(loadAppInfo());
@@ -106,14 +106,14 @@ void AboutScreenState::rebuildRows() {
     auto add = [&rows](QVariantList values) { rows.append({rows.size() + 1, std::move(values)}); };
     for (const LinkSection &section : _linkSections ? *_linkSections : builtInLinkSections()) {
         if (section.title)
-            add({QStringLiteral("header"), *section.title, QString(), QString(), false, QString(), QString(),
-                 QString(), QString()});
+            add({QStringLiteral("header"), *section.title, QString(), QString(), false, QString(), QString(), QString(),
+                 QString()});
         for (const Link &link : section.links.value_or(QList<Link>())) {
             const LinkIcon icon = LinkIcon::forName(link.icon.value_or(QString()), brandFont);
             add({QStringLiteral("link"), link.title.value_or(QString()),
                  link.description ? *link.description : link.url.value_or(QString()), icon.glyph, icon.brand,
-                 linkColourText(link.iconColour), linkColourText(link.titleColour), linkColourText(link.descriptionColour),
-                 link.url.value_or(QString())});
+                 linkColourText(link.iconColour), linkColourText(link.titleColour),
+                 linkColourText(link.descriptionColour), link.url.value_or(QString())});
         }
     }
     _linkRows.replace(rows);

@@ -32,12 +32,12 @@ const QHash<QString, QString> &materialIcons() {
 // no logo of.
 const QHash<QString, char16_t> &brandIcons() {
     static const QHash<QString, char16_t> icons = {
-        {QStringLiteral("bitcoin"), 0xf15a},   {QStringLiteral("ethereum"), 0xf2f3},
-        {QStringLiteral("facebook"), 0xf09a},  {QStringLiteral("facebook_messenger"), 0xf2fe},
-        {QStringLiteral("github"), 0xf09b},    {QStringLiteral("instagram"), 0xf16d},
-        {QStringLiteral("paypal"), 0xf1ed},    {QStringLiteral("reddit"), 0xf1a1},
-        {QStringLiteral("twitter"), 0xf099},   {QStringLiteral("whatsapp"), 0xf232},
-        {QStringLiteral("x_twitter"), 0},      {QStringLiteral("youtube"), 0xf167},
+        {QStringLiteral("bitcoin"), 0xf15a},  {QStringLiteral("ethereum"), 0xf2f3},
+        {QStringLiteral("facebook"), 0xf09a}, {QStringLiteral("facebook_messenger"), 0xf2fe},
+        {QStringLiteral("github"), 0xf09b},   {QStringLiteral("instagram"), 0xf16d},
+        {QStringLiteral("paypal"), 0xf1ed},   {QStringLiteral("reddit"), 0xf1a1},
+        {QStringLiteral("twitter"), 0xf099},  {QStringLiteral("whatsapp"), 0xf232},
+        {QStringLiteral("x_twitter"), 0},     {QStringLiteral("youtube"), 0xf167},
     };
     return icons;
 }

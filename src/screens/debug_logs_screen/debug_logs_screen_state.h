@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/debug_logs_screen/debug_logs_screen.h"
+#include "screens/developer/debug_logs_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"

@@ -18,10 +18,10 @@ ClockDriftScreenState::~ClockDriftScreenState() = default;
 
 QString ClockDriftScreenState::driftText(int64_t appSeconds, int64_t companionSeconds) {
     if (appSeconds == companionSeconds) return QStringLiteral("No Drift");
-    const int64_t difference = appSeconds > companionSeconds ? appSeconds - companionSeconds
-                                                             : companionSeconds - appSeconds;
-    const QString ahead = appSeconds > companionSeconds ? QStringLiteral("App Ahead: ")
-                                                        : QStringLiteral("Companion Ahead: ");
+    const int64_t difference =
+        appSeconds > companionSeconds ? appSeconds - companionSeconds : companionSeconds - appSeconds;
+    const QString ahead =
+        appSeconds > companionSeconds ? QStringLiteral("App Ahead: ") : QStringLiteral("Companion Ahead: ");
     return ahead + QString::number(difference) +
            (difference == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
 }

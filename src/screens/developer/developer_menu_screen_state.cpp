@@ -26,9 +26,7 @@ OwnedTask<void> DeveloperMenuScreenState::loadPreferences() {
 
 bool DeveloperMenuScreenState::hasTelemetryScreen() const { return Navigator::hasScreen<TelemetryScreen>(); }
 
-bool DeveloperMenuScreenState::hasRepeaterHealthScreen() const {
-    return Navigator::hasScreen<RepeaterHealthScreen>();
-}
+bool DeveloperMenuScreenState::hasRepeaterHealthScreen() const { return Navigator::hasScreen<RepeaterHealthScreen>(); }
 
 template <typename Screen> void DeveloperMenuScreenState::openDeclared(typename Screen::Args args) {
     tasks().start([this, args = std::move(args)]() mutable -> OwnedTask<void> {

@@ -22,16 +22,13 @@ void DeveloperModePasswordScreenState::setPassword(const QString &password) {
 void DeveloperModePasswordScreenState::enableDeveloperMode() {
     // The check runs here, on the event loop, as the button never shows a spinner.
     if (!CryptoUtil::bcryptMatches(_password, _passwordHash)) {
-        tasks().start([]() -> OwnedTask<void> {
-            co_await DialogUtil::showErrorMessage(QStringLiteral("Incorrect password"));
-        });
+        tasks().start(
+            []() -> OwnedTask<void> { co_await DialogUtil::showErrorMessage(QStringLiteral("Incorrect password")); });
         return;
     }
     // The message outlives the screen: it is shown once the screen has
     // closed, so that closing the open bars and dialogs does not take it away.
-    TaskOwner::application().start([]() -> OwnedTask<void> {
-        co_await Preferences::isDeveloper().set(true);
-    });
+    TaskOwner::application().start([]() -> OwnedTask<void> { co_await Preferences::isDeveloper().set(true); });
     DialogUtil::closeAll();
     close();
     TaskOwner::application().start([]() -> OwnedTask<void> {

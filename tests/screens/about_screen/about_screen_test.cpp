@@ -66,10 +66,11 @@ protected:
     RecordingNavigatorHost navigator;
 };
 
-const QStringList kBuiltInTitles = {
-    "Trellune Website", "Trellune Blog", "Trellune Documentation", "Trellune Firmware", "Trellune Discord",
-    "Trellune Reddit", "Trellune Facebook", "Oren's Links", "Oren Halvik's Website", "Oren Halvik's Discord",
-    "Oren Halvik's YouTube", "Teodor's Links", "Teodor Brisk's Website"};
+const QStringList kBuiltInTitles = {"Trellune Website",      "Trellune Blog",         "Trellune Documentation",
+                                    "Trellune Firmware",     "Trellune Discord",      "Trellune Reddit",
+                                    "Trellune Facebook",     "Oren's Links",          "Oren Halvik's Website",
+                                    "Oren Halvik's Discord", "Oren Halvik's YouTube", "Teodor's Links",
+                                    "Teodor Brisk's Website"};
 
 TEST_F(AboutScreenTest, ShowsTheVersionTheCreditsAndTheEighteenTranslationsInOrder) {
     server.enqueue(ScriptedResponse::json(500, "{}"));
@@ -78,11 +79,24 @@ TEST_F(AboutScreenTest, ShowsTheVersionTheCreditsAndTheEighteenTranslationsInOrd
     EXPECT_EQ(screen->mobileAppCredit(), "Mobile App by Oren Halvik");
     EXPECT_EQ(screen->firmwareCredit(), "Firmware by Teodor Brisk");
 
-    const QStringList languages = {"Catalan",  "Chinese (Simplified)", "Chinese (Traditional)", "Czech",
-                                   "Dutch",    "French",               "German",                "Hungarian",
-                                   "Italian",  "Japanese",             "Korean",                "Polish",
-                                   "Portuguese", "Romanian",           "Russian",               "Slovak",
-                                   "Swedish",  "Ukrainian"};
+    const QStringList languages = {"Catalan",
+                                   "Chinese (Simplified)",
+                                   "Chinese (Traditional)",
+                                   "Czech",
+                                   "Dutch",
+                                   "French",
+                                   "German",
+                                   "Hungarian",
+                                   "Italian",
+                                   "Japanese",
+                                   "Korean",
+                                   "Polish",
+                                   "Portuguese",
+                                   "Romanian",
+                                   "Russian",
+                                   "Slovak",
+                                   "Swedish",
+                                   "Ukrainian"};
     const QStringList lines = screen->translationLines();
     ASSERT_EQ(lines.size(), languages.size());
     for (int i = 0; i < lines.size(); ++i) {
@@ -111,12 +125,12 @@ TEST_F(AboutScreenTest, WithoutStoredLinksAndAFailingFetchTheBuiltInGroupsShow) 
 // links without sections are ignored until a fetch brings some.
 TEST_F(AboutScreenTest, StoredSectionsShowAtOnceAndFetchedOnesReplaceThem) {
     await(Preferences::configLinks().set(LinksResponse{QList<LinkSection>{{"Stored", QList<Link>{}}}}));
-    server.setHandler([](const testing_support::RecordedRequest &) {
-        return ScriptedResponse::silence();
-    });
+    server.setHandler([](const testing_support::RecordedRequest &) { return ScriptedResponse::silence(); });
     {
+        // Shown while the fetch is still unanswered.
         AboutScreenState screen{AboutScreenState::Args{}};
-        ASSERT_TRUE(runUntil([&] { return column(screen, "title") == QStringList{"Stored"}; }));
+        ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
+        EXPECT_EQ(column(screen, "title"), QStringList{"Stored"});
     }
 
     server.setHandler([](const testing_support::RecordedRequest &) {

@@ -48,7 +48,9 @@ protected:
     static bool caughtUp(const DebugLogsScreenState &screen) {
         return shownLines(screen) == MemoryLogger::memoryLogs();
     }
-    void waitIdle(const DebugLogsScreenState &screen) { ASSERT_TRUE(runUntil([&] { return screen.isIdle(); })); }
+    void waitIdle(const DebugLogsScreenState &screen) {
+        ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
+    }
 
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;
@@ -101,7 +103,8 @@ TEST_F(DebugLogsTest, ClearAsksAndKeepsOnlyLaterLines) {
 
     int later = 0;
     QTimer logging;
-    QObject::connect(&logging, &QTimer::timeout, [&later] { MemoryLogger::log(QStringLiteral("[Test] after %1").arg(later++)); });
+    QObject::connect(&logging, &QTimer::timeout,
+                     [&later] { MemoryLogger::log(QStringLiteral("[Test] after %1").arg(later++)); });
     logging.start(1ms);
     ASSERT_TRUE(runUntil([&] { return later > 2; }));
     presenter.confirmAnswers = {true};

@@ -23,7 +23,9 @@ protected:
         EXPECT_TRUE(runUntil([&] { return screen->isIdle(); }));
         return screen;
     }
-    void waitIdle(const DeveloperMenuScreenState &screen) { ASSERT_TRUE(runUntil([&] { return screen.isIdle(); })); }
+    void waitIdle(const DeveloperMenuScreenState &screen) {
+        ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
+    }
 };
 
 // The rows open their screens; the telemetry and repeater health rows only

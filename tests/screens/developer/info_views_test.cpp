@@ -5,6 +5,7 @@
 
 #include "api/api.h"
 #include "api/api_test_fixture.h"
+#include "logging/memory_logger.h"
 #include "preferences.h"
 #include "screens/about_screen/about_screen_state.h"
 #include "screens/changelog_screen/change_log_screen_state.h"
@@ -12,7 +13,6 @@
 #include "screens/developer/clock_drift_screen_state.h"
 #include "screens/developer/developer_menu_screen_state.h"
 #include "screens/developer/developer_mode_password_screen_state.h"
-#include "logging/memory_logger.h"
 #include "services/app_info_service.h"
 #include "services/service_locator.h"
 #include "support/accessibility_walk.h"
@@ -168,9 +168,9 @@ TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
          std::make_unique<DeveloperMenuScreenState>(DeveloperMenuScreenState::Args{}));
     EXPECT_EQ(view->rootObject()->property("title").toString(), "Developer Menu");
     QStringList shownRows;
-    for (const QString &name : {"clockDriftRow", "telemetryRow", "repeaterHealthRow", "setupRow", "resetOnboardingRow",
-                                "resetInfoBannersRow", "resetSelfInfoRow", "playTuneRow", "launchNotificationRow",
-                                "bleSignalStrengthRow"}) {
+    for (const QString &name :
+         {"clockDriftRow", "telemetryRow", "repeaterHealthRow", "setupRow", "resetOnboardingRow", "resetInfoBannersRow",
+          "resetSelfInfoRow", "playTuneRow", "launchNotificationRow", "bleSignalStrengthRow"}) {
         QQuickItem *row = item(name);
         ASSERT_TRUE(row) << name.toStdString();
         if (row->isVisible()) shownRows << testing_support::accessibleName(row);
@@ -178,8 +178,13 @@ TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
     QStringList expected = {"Clock Drift"};
     if (Navigator::hasScreen<TelemetryScreen>()) expected << "Telemetry";
     if (Navigator::hasScreen<RepeaterHealthScreen>()) expected << "Repeater Health";
-    expected << "Setup Screen" << "Reset Onboarding" << "Reset Info Banners" << "Reset Self Info"
-             << "Find Device (Play Tune)" << "Show App Launch Notification" << "Show BLE Signal Strength";
+    expected << "Setup Screen"
+             << "Reset Onboarding"
+             << "Reset Info Banners"
+             << "Reset Self Info"
+             << "Find Device (Play Tune)"
+             << "Show App Launch Notification"
+             << "Show BLE Signal Strength";
     EXPECT_EQ(shownRows, expected);
     QQuickItem *bleRow = item(QStringLiteral("bleSignalStrengthRow"));
     QMetaObject::invokeMethod(bleRow, "clicked");

@@ -1,15 +1,18 @@
 #include "main_screen_fixture.h"
 
+#include "api/api.h"
 #include "constants.h"
 #include "preferences.h"
-#include "screens/about_screen/about_screen.h"
+#include "screens/about_screen/about_screen_state.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/developer/developer_menu_screen_state.h"
 #include "screens/map/internet_map_screen.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "screens/settings/settings_screen_state.h"
 #include "screens/tools/tools_screen.h"
 #include "support/drawn_frame.h"
+#include "support/https_test_server.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
@@ -87,6 +90,12 @@ protected:
     QQuickItem *item(const char *name) const {
         const QList<QQuickItem *> found = items(name);
         return found.isEmpty() ? nullptr : found.first();
+    }
+    // The texts of the entries the app bar's menu offers now.
+    QStringList menuTexts() const {
+        QVariant texts;
+        EXPECT_TRUE(QMetaObject::invokeMethod(item("overflowMenu"), "entryTexts", Q_RETURN_ARG(QVariant, texts)));
+        return texts.toString().split(QStringLiteral(", "));
     }
     // The visible items of that name.
     QList<QQuickItem *> shownItems(const char *name) const {
@@ -197,12 +206,7 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     show();
     connectTo(radio);
     ASSERT_TRUE(waitForSequence(1));
-    const QStringList unbuilt{QStringLiteral("Internet Map"), QStringLiteral("About Trellune")};
-    const auto menuTexts = [this] {
-        QVariant texts;
-        EXPECT_TRUE(QMetaObject::invokeMethod(item("overflowMenu"), "entryTexts", Q_RETURN_ARG(QVariant, texts)));
-        return texts.toString().split(QStringLiteral(", "));
-    };
+    const QStringList unbuilt{QStringLiteral("Internet Map")};
     ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
     for (const QString &text : unbuilt)
         EXPECT_FALSE(menuTexts().contains(text)) << text.toStdString();
@@ -214,11 +218,30 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     navigator.closeTop();
 
     const testing_support::StandInScreenScope<InternetMapScreen> internetMap;
-    const testing_support::StandInScreenScope<AboutScreen> about;
     show();
     for (const QString &text : unbuilt)
         EXPECT_TRUE(menuTexts().contains(text)) << text.toStdString();
     screenshot("connected-with-every-screen");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+// "About Trellune" opens the About screen; in developer mode "Developer
+// Menu" opens the developer menu.
+TEST_F(MainScreenViewTest, TheMenuOpensAboutAndInDeveloperModeTheDeveloperMenu) {
+    // The About screen asks the web service for its links: nowhere here.
+    testing_support::await(API::baseUrlPreference().set(
+        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
+    testing_support::await(Preferences::isDeveloper().set(true));
+    startState();
+    show();
+    ASSERT_TRUE(runUntil([&] { return menuTexts().contains("Developer Menu"); }, kGiveUp));
+    EXPECT_TRUE(menuTexts().contains("About Trellune"));
+    state->openAbout();
+    ASSERT_TRUE(runUntil([&] { return navigator.top<AboutScreenState>() != nullptr; }));
+    navigator.closeTop();
+    state->openDeveloperMenu();
+    ASSERT_TRUE(runUntil([&] { return navigator.top<DeveloperMenuScreenState>() != nullptr; }));
+    navigator.closeTop();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
