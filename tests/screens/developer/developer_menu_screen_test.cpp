@@ -40,8 +40,12 @@ TEST_F(DeveloperMenuTest, RowsOpenTheirScreens) {
     EXPECT_EQ(navigator.stack.back().arguments.value("publicKey").toString(), "");
     navigator.closeTop();
 
-    EXPECT_FALSE(screen->hasTelemetryScreen());
-    EXPECT_FALSE(screen->hasRepeaterHealthScreen());
+    {
+        const testing_support::ScreenAbsenceScope<TelemetryScreen> noTelemetry;
+        const testing_support::ScreenAbsenceScope<RepeaterHealthScreen> noRepeaterHealth;
+        EXPECT_FALSE(screen->hasTelemetryScreen());
+        EXPECT_FALSE(screen->hasRepeaterHealthScreen());
+    }
     const testing_support::StandInScreenScope<TelemetryScreen> telemetry;
     const testing_support::StandInScreenScope<RepeaterHealthScreen> repeaterHealth;
     EXPECT_TRUE(screen->hasTelemetryScreen());
