@@ -249,29 +249,7 @@ BENCHMARK(BM_SearchTheChannel)->UseManualTime()->Iterations(10)->Unit(benchmark:
 void BM_WholeHistoryReload(benchmark::State &state) {
     auto store = database();
     const QByteArray secret = generated().secrets[0];
-    Latencies latencies;
-    long growth = 0;
-    for (auto _ : state) {
-        const long before = residentKilobytes();
-        QElapsedTimer timer;
-        timer.start();
-        auto watch = store->watchChannelMessages(secret);
-        bool done = false;
-        int rows = 0;
-        QObject context;
-        watch->listen(&context, [&](const QList<ChannelMessage> &messages) {
-            rows = int(messages.size());
-            done = true;
-        });
-        processEventsUntil([&] { return done; });
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        growth = std::max(growth, residentKilobytes() - before);
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
-        state.counters["rows"] = rows;
-    }
-    latencies.report(state);
-    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+    reloadTheWholeHistory(state, [&] { return store->watchChannelMessages(secret); });
 }
 BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -324,29 +324,8 @@ BENCHMARK(BM_TwoHundredLoopsWaiting)->UseManualTime()->Iterations(2)->Unit(bench
 // re-reads it on every change would.
 void BM_WholeHistoryReload(benchmark::State &state) {
     auto store = database();
-    Latencies latencies;
-    long growth = 0;
-    for (auto _ : state) {
-        const long before = residentKilobytes();
-        QElapsedTimer timer;
-        timer.start();
-        auto watch = store->watchContactMessages(generated().openKey(), generated().ownKey);
-        bool done = false;
-        int rows = 0;
-        QObject context;
-        watch->listen(&context, [&](const QList<ContactMessage> &messages) {
-            rows = int(messages.size());
-            done = true;
-        });
-        processEventsUntil([&] { return done; });
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        growth = std::max(growth, residentKilobytes() - before);
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
-        state.counters["rows"] = rows;
-    }
-    latencies.report(state);
-    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
+    reloadTheWholeHistory(state,
+                          [&] { return store->watchContactMessages(generated().openKey(), generated().ownKey); });
 }
 BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -2,7 +2,8 @@
 
 // The loops both conversation benchmarks run: opening a conversation,
 // scrolling an open one from its newest message to its oldest, an opening
-// that jumps to the oldest unread message, and a search. `View` is a
+// that jumps to the oldest unread message, a search, and for comparison the
+// whole history read at once. `View` is a
 // benchmark's conversation in the window: made closed, with its state
 // (`state`, a ConversationScreenState), its window (`view`) and its list
 // (`list`), and open(), openTimed() and load().
@@ -121,4 +122,32 @@ template <typename View> void searchTheConversation(benchmark::State &state, con
     }
     latencies.report(state);
     state.counters["worst_lateness_ms"] = probe.worstMs();
+}
+
+// For comparison: the conversation's whole history read at once, as a watch
+// that re-reads it on every change would. `watchHistory` makes that watch.
+template <typename WatchHistory> void reloadTheWholeHistory(benchmark::State &state, WatchHistory watchHistory) {
+    Latencies latencies;
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto watch = watchHistory();
+        bool done = false;
+        int rows = 0;
+        QObject context;
+        watch->listen(&context, [&](const auto &messages) {
+            rows = int(messages.size());
+            done = true;
+        });
+        processEventsUntil([&] { return done; });
+        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        growth = std::max(growth, residentKilobytes() - before);
+        state.SetIterationTime(double(elapsed.count()) / 1e9);
+        latencies.add(elapsed);
+        state.counters["rows"] = rows;
+    }
+    latencies.report(state);
+    state.counters["rss_growth_mb"] = double(growth) / 1024.0;
 }
