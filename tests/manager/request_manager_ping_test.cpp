@@ -48,8 +48,10 @@ protected:
 
     // The radio relays each trace and the node answers with these SNR bytes,
     // over the traced path (or, with `echoPath` false, over none).
-    void answerTraces(QByteArray pathSnrs, int lastSnr, bool echoPath = true) {
-        radio.setHandler(kTrace, [this, pathSnrs, lastSnr, echoPath](const QByteArray &frame) {
+    // `beforeAnswer` runs when the radio has the request, before it answers.
+    void answerTraces(QByteArray pathSnrs, int lastSnr, bool echoPath = true, std::function<void()> beforeAnswer = {}) {
+        radio.setHandler(kTrace, [this, pathSnrs, lastSnr, echoPath, beforeAnswer](const QByteArray &frame) {
+            if (beforeAnswer) beforeAnswer();
             BufferReader reader(frame.mid(1, 4));
             const uint32_t tag = reader.readUInt32LE();
             QByteArray reply =
@@ -67,9 +69,11 @@ protected:
 } // namespace
 
 TEST_F(PingTest, APingShowsTheRoundTripAndTheSignalBothWays) {
+    // The round trip is the time the radio took to answer, however often the
+    // program read the clock meanwhile (every log line reads it).
     int64_t now = 1000;
-    TimeUtil::setClockForTesting([&now] { return now += 21; });
-    answerTraces(QByteArray(1, char(22)), -3);
+    TimeUtil::setClockForTesting([&now] { return now; });
+    answerTraces(QByteArray(1, char(22)), -3, true, [&now] { now += 21; });
     await(Preferences::lastSelectedPingPathSegmentSize().set(2));
     await(RequestManager::renameContact(repeater.publicKey, QStringLiteral("Ridge")));
 

@@ -5,7 +5,7 @@
 #include "utils/call.h"
 
 const ScreenRegistration &LanguageSelectorScreenState::registration =
-    ScreenRegistry::add<LanguageSelectorScreenState>("LanguageSelectorScreen");
+    ScreenRegistry::add<LanguageSelectorScreenState>();
 
 const QList<LanguageSelectorScreenState::Language> &LanguageSelectorScreenState::all() {
     static const QList<Language> languages = {

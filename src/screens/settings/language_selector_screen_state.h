@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/settings/language_selector_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
@@ -22,11 +23,9 @@ class LanguageSelectorScreenState : public ScreenState {
     // Rows: "title", "subtitle", "selected"; the first is Auto.
     Q_PROPERTY(QAbstractItemModel *languages READ languages CONSTANT)
 public:
-    struct Args {
-        // Called with the chosen language tag, or none for Auto.
-        std::function<void(std::optional<QString>)> onSelected;
-    };
-    using Result = void;
+    using Screen = LanguageSelectorScreen;
+    using Args = LanguageSelectorScreen::Args;
+    using Result = LanguageSelectorScreen::Result;
     static const ScreenRegistration &registration;
 
     struct Language {
