@@ -2,6 +2,7 @@
 
 #include "database/database_exception.h"
 #include "database/database_worker.h"
+#include "database/prefix_match.h"
 #include "database/received_message.h"
 #include "database/rows/blocked_channel_message_sender.h"
 #include "database/rows/channel.h"
@@ -162,6 +163,10 @@ public:
     std::unique_ptr<WatchedQuery<std::optional<DiscoveredContact>>> watchDiscoveredContact(QByteArray publicKey);
     QCoro::Task<std::optional<DiscoveredContact>>
     getDiscoveredContactByPubKeyPrefix(QByteArray prefix, std::optional<int64_t> contactType = std::nullopt);
+    // For each prefix, in order, the first contact and the first discovered
+    // node (of `contactType` when given) whose key starts with it; one job.
+    QCoro::Task<QList<PrefixMatch>> getPrefixMatches(QList<QByteArray> prefixes,
+                                                     std::optional<int64_t> contactType = std::nullopt);
     // Inserts the node, or rewrites all its twelve data columns (the advert path ones NULL without a path).
     QCoro::Task<int64_t> upsertDiscoveredContact(std::optional<QByteArray> advertPath,
                                                  std::optional<int64_t> advertPathLen, ContactResponse contact);

@@ -88,3 +88,16 @@ QCoro::Task<void> Database::deleteAllDiscoveredContacts() {
     auto job = [](SqlSession &session) { deleteRows(session, kTable); };
     co_await run(std::move(job));
 }
+
+QCoro::Task<QList<PrefixMatch>> Database::getPrefixMatches(QList<QByteArray> prefixes,
+                                                           std::optional<int64_t> contactType) {
+    auto job = [prefixes, contactType](SqlSession &session) {
+        QList<PrefixMatch> matches;
+        matches.reserve(prefixes.size());
+        for (const QByteArray &prefix : prefixes)
+            matches.append({firstWithKeyPrefix<Contact>(session, prefix, contactType),
+                            firstWithKeyPrefix<DiscoveredContact>(session, prefix, contactType)});
+        return matches;
+    };
+    co_return co_await run(std::move(job));
+}

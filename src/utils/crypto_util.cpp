@@ -68,6 +68,29 @@ const HmacKey &hmacKey(const QByteArray &key) {
 }
 } // namespace
 
+QByteArray CryptoUtil::sha512(const QByteArray &data) {
+    QByteArray digest(SHA512_DIGEST_LENGTH, '\0');
+    check(EVP_Digest(data.constData(), static_cast<size_t>(data.size()),
+                     reinterpret_cast<unsigned char *>(digest.data()), nullptr, EVP_sha512(), nullptr),
+          "SHA-512 failed");
+    return digest;
+}
+
+QByteArray CryptoUtil::ed25519PublicKey(const QByteArray &seed) {
+    constexpr int keySize = 32;
+    if (seed.size() != keySize) throw std::invalid_argument("an Ed25519 seed is 32 bytes");
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
+                                     reinterpret_cast<const unsigned char *>(seed.constData()), keySize),
+        &EVP_PKEY_free);
+    QByteArray publicKey(keySize, '\0');
+    size_t length = keySize;
+    check(key ? EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(publicKey.data()), &length)
+              : 0,
+          "Ed25519 key generation failed");
+    return publicKey;
+}
+
 QByteArray CryptoUtil::sha256(const QByteArray &data) {
     QByteArray digest(SHA256_DIGEST_LENGTH, '\0');
     check(EVP_Digest(data.constData(), static_cast<size_t>(data.size()),

@@ -10,6 +10,10 @@
 class CryptoUtil {
 public:
     static QByteArray sha256(const QByteArray &data);
+    static QByteArray sha512(const QByteArray &data);
+    // The Ed25519 public key (RFC 8032) of a 32-byte seed; throws
+    // std::invalid_argument for another length.
+    static QByteArray ed25519PublicKey(const QByteArray &seed);
     using Sha256 = std::array<unsigned char, 32>;
 
     static QByteArray hmacSha256(const QByteArray &key, const QByteArray &data);

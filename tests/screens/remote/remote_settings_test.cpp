@@ -1,14 +1,14 @@
 #include "remote_fixture.h"
 
 #include "api/response/v1/suggested_radio_setting.h"
-#include "screens/remote/access_control_screen.h"
+#include "screens/remote/access_control_screen_state.h"
 #include "screens/remote/change_admin_password_screen_state.h"
 #include "screens/remote/change_advert_intervals_screen_state.h"
 #include "screens/remote/change_guest_password_screen_state.h"
-#include "screens/remote/change_identity_key_screen.h"
+#include "screens/remote/change_identity_key_screen_state.h"
 #include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/change_position_screen_state.h"
-#include "screens/remote/network_settings_screen.h"
+#include "screens/remote/network_settings_screen_state.h"
 #include "screens/remote/repeat_settings_screen_state.h"
 #include "screens/remote/repeater_manage_regions_screen.h"
 #include "screens/remote/repeater_management_screen_state.h"
@@ -63,9 +63,8 @@ protected:
 
     // Owned by its management screen's state.
     QPointer<RepeaterSettingsTabState> tab;
-    // The screens the rows open, not built yet.
+    // The screen the neighbours rows open, not built yet.
     testing_support::StandInScreenScope<RepeaterNeighboursMapScreen> neighboursMap;
-    testing_support::StandInScreenScope<AccessControlScreen> accessControl;
 };
 
 TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
@@ -280,9 +279,7 @@ TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
 // node's kind; the rows of screens not built yet once they exist.
 TEST_F(SettingsTest, RowsOpenTheirScreensForTheNode) {
     using testing_support::StandInScreenScope;
-    const StandInScreenScope<ChangeIdentityKeyScreen> identityKey;
     const StandInScreenScope<RepeaterManageRegionsScreen> regions;
-    const StandInScreenScope<NetworkSettingsScreen> network;
     RepeaterSettingsTabState &repeater = openTab();
     RoomManagementScreenState roomManagement({.publicKey = nodeKey});
     RoomSettingsTabState &room = *roomManagement.settingsTab();
@@ -300,9 +297,11 @@ TEST_F(SettingsTest, RowsOpenTheirScreensForTheNode) {
          [&] { return stateKeyOnTop.operator()<ChangeAdvertIntervalsScreenState>(); }},
         {[&] { room.openAdvertIntervals(); }, "ChangeAdvertIntervalsScreen",
          [&] { return stateKeyOnTop.operator()<ChangeAdvertIntervalsScreenState>(); }},
-        {[&] { repeater.openIdentityKey(); }, "ChangeIdentityKeyScreen", [&] { return keyOnTop(identityKey); }},
+        {[&] { repeater.openIdentityKey(); }, "ChangeIdentityKeyScreen",
+         [&] { return stateKeyOnTop.operator()<ChangeIdentityKeyScreenState>(); }},
         {[&] { repeater.openManageRegions(); }, "RepeaterManageRegionsScreen", [&] { return keyOnTop(regions); }},
-        {[&] { repeater.openNetworkSettings(); }, "NetworkSettingsScreen", [&] { return keyOnTop(network); }},
+        {[&] { repeater.openNetworkSettings(); }, "NetworkSettingsScreen",
+         [&] { return stateKeyOnTop.operator()<NetworkSettingsScreenState>(); }},
         {[&] { repeater.openRepeatSettings(); }, "RepeatSettingsScreen",
          [&] { return stateKeyOnTop.operator()<RepeatSettingsScreenState>(); }},
         {[&] { room.openReadOnlySettings(); }, "RoomServerReadOnlySettingsScreen",

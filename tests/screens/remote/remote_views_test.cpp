@@ -1,15 +1,18 @@
 #include "remote_fixture.h"
 
 #include "preferences.h"
-#include "screens/remote/access_control_screen.h"
+#include "screens/remote/access_control_screen_state.h"
 #include "screens/remote/change_admin_password_screen_state.h"
 #include "screens/remote/change_advert_intervals_screen_state.h"
 #include "screens/remote/change_guest_password_screen_state.h"
+#include "screens/remote/change_identity_key_screen_state.h"
 #include "screens/remote/change_owner_info_screen_state.h"
 #include "screens/remote/change_position_screen_state.h"
+#include "screens/remote/network_settings_screen_state.h"
 #include "screens/remote/repeat_settings_screen_state.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_login_screen_state.h"
+#include "screens/remote/repeater_manage_regions_screen.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_login_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
@@ -170,6 +173,17 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
         },
         20s));
     screenshot(QStringLiteral("repeater_admin_settings"));
+    // A row whose screen is not built yet is hidden; it shows once its
+    // screen exists.
+    ASSERT_TRUE(item(QStringLiteral("manageRegionsRow")));
+    EXPECT_FALSE(shown(QStringLiteral("manageRegionsRow")));
+    EXPECT_TRUE(shown(QStringLiteral("identityKeyRow")));
+    EXPECT_TRUE(shown(QStringLiteral("networkSettingsRow")));
+    {
+        const testing_support::StandInScreenScope<RepeaterManageRegionsScreen> regions;
+        show(QStringLiteral("RepeaterManagementScreen"), screenState);
+        EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("manageRegionsRow")); }, 20s));
+    }
     ASSERT_TRUE(item(QStringLiteral("nameField")));
     EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
 
@@ -182,22 +196,14 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
 }
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
-    // A row whose screen is not built yet is hidden; it shows once its screen
-    // exists. The rows of built screens show and open them for the node.
-    show(QStringLiteral("RoomManagementScreen"),
-         make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1}));
-    EXPECT_TRUE(
-        runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
-    ASSERT_TRUE(item(QStringLiteral("accessControlRow")));
-    EXPECT_FALSE(shown(QStringLiteral("accessControlRow")));
-    EXPECT_TRUE(shown(QStringLiteral("guestPasswordRow")));
-    EXPECT_TRUE(shown(QStringLiteral("readOnlySettingsRow")));
-
-    const testing_support::StandInScreenScope<AccessControlScreen> accessControl;
+    // The rows of built screens show and open them for the node.
     auto &screenState = make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1});
     show(QStringLiteral("RoomManagementScreen"), screenState);
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("nameField")); }, 20s));
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("accessControlRow")); }, 20s));
+    EXPECT_TRUE(
+        runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
+    for (const char *row : {"advertIntervalsRow", "positionRow", "accessControlRow", "adminPasswordRow",
+                            "guestPasswordRow", "readOnlySettingsRow"})
+        EXPECT_TRUE(shown(QString::fromLatin1(row))) << row;
     screenshot(QStringLiteral("room_admin_settings"));
     QMetaObject::invokeMethod(item(QStringLiteral("guestPasswordRow")), "tapped");
     ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
@@ -278,6 +284,50 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     show(QStringLiteral("RoomServerReadOnlySettingsScreen"), readOnly);
     EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
     screenshot(QStringLiteral("read_only"), family);
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// The access list with its rows, the identity key with a key made, and the
+// network settings with the mode known.
+TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
+    const QString family = QStringLiteral("remote-node-tools");
+    radio.state().remoteNodes[nodeKey].accessList = {{radio.state().publicKey.left(6), 3},
+                                                     {QByteArray::fromHex("ffeeddccbbaa"), 1}};
+    auto &access = make<AccessControlScreenState>({.publicKey = nodeKey});
+    show(QStringLiteral("AccessControlScreen"), access);
+    // Made outside the navigator, the state has fetched nothing for its view yet.
+    access.getAccessList();
+    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("accessList")) && !access.isLoading(); }, 20s))
+        << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
+    EXPECT_FALSE(shown(QStringLiteral("accessListFailed")));
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("accessList"))->property("count").toInt() == 2; }, 20s));
+    screenshot(QStringLiteral("access_control"), family);
+    expectNoAccessibilityProblems();
+
+    auto &form = make<AccessControlAddUserScreenState>(
+        {.nodeKey = nodeKey, .user = {1, QStringLiteral("Alice"), QByteArray(32, '\x33'), {}}, .current = {}});
+    show(QStringLiteral("AccessControlAddUserScreen"), form);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_FALSE(shown(QStringLiteral("alertsCard")));
+    screenshot(QStringLiteral("access_control_add_user"), family);
+    expectNoAccessibilityProblems();
+
+    auto &identity = make<ChangeIdentityKeyScreenState>({.publicKey = nodeKey});
+    identity.generateRandomIdentity();
+    show(QStringLiteral("ChangeIdentityKeyScreen"), identity);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    screenshot(QStringLiteral("identity_key"), family);
+    expectNoAccessibilityProblems();
+
+    auto &network = make<NetworkSettingsScreenState>({.publicKey = nodeKey});
+    network.setPathHashModeIndex(1);
+    network.setScope(QStringLiteral("backbone"));
+    show(QStringLiteral("NetworkSettingsScreen"), network);
+    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_EQ(item(QStringLiteral("pathHashModeChoice"))->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(item(QStringLiteral("scopeField"))->property("text").toString(), "backbone");
+    screenshot(QStringLiteral("network_settings"), family);
+    expectNoAccessibilityProblems();
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
