@@ -45,6 +45,8 @@ Page {
                 spacing: 16
 
                 ContactAvatar {
+                    // The name beside it says who it is.
+                    Accessible.ignored: true
                     contactType: screen.screenState.userType
                     name: screen.screenState.userName
                 }

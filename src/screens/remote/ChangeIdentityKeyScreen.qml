@@ -66,6 +66,7 @@ Page {
                 Layout.fillWidth: true
                 readOnly: true
                 selectByMouse: !field.hidden
+                placeholderText: field.label
                 Accessible.name: field.label
                 echoMode: field.hidden ? TextInput.Password : TextInput.Normal
                 passwordCharacter: "•"

@@ -91,7 +91,8 @@ Page {
                     Layout.fillWidth: true
                     model: screen.screenState.pathHashModeChoices
                     currentIndex: screen.screenState.pathHashMode
-                    displayText: currentIndex < 0 ? "" : currentText
+                    // The setting's name until a mode is known.
+                    displayText: currentIndex < 0 ? Strings.path_hash_size : currentText
                     Accessible.name: Strings.path_hash_size
                     onActivated: index => screen.screenState.pathHashMode = index
                 }
@@ -132,6 +133,8 @@ Page {
                     }
                 }
                 ToolButton {
+                    id: scopeButton
+
                     objectName: "scopeTrailingButton"
                     readonly property bool clears: screen.screenState.scope.length > 0
 
@@ -139,7 +142,7 @@ Page {
                     Accessible.name: text
                     Accessible.onPressAction: clicked()
                     contentItem: Icon {
-                        name: parent.clears ? "clear" : "info_outline"
+                        name: scopeButton.clears ? "clear" : "info_outline"
                         color: Material.foreground
                     }
                     onClicked: clears ? screen.screenState.scope = ""
