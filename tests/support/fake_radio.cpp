@@ -193,8 +193,8 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 20, 22,
-                     26, 27, 30, 31, 32, 36, 37, 39, 42, 50, 54, 56, 61, 63, 66, 99})
+    for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 20, 22, 23, 24, 26,
+                     27, 30, 31, 32, 36, 37, 39, 42, 50, 51, 54, 55, 56, 57, 61, 63, 66, 99})
         resetHandler(code);
     resetHandler(64);
     for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
@@ -305,6 +305,21 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         return [this](const QByteArray &frame) { answerStats(frame); };
     case 66: // the radio's own command line
         return [this](const QByteArray &frame) { answerLocalCliCommand(frame); };
+    case 23: // export the private key
+        return [this](const QByteArray &) { send(_state.privateKey ? response(14, *_state.privateKey) : disabled()); };
+    case 24: // import the private key
+        return [this](const QByteArray &frame) {
+            if (!_state.privateKey) return send(disabled());
+            if (frame.size() != 1 + 64) return send(error(6));
+            _state.privateKey = frame.mid(1);
+            send(ok());
+        };
+    case 51: // factory reset: the radio says nothing and starts again
+        return [](const QByteArray &) {};
+    case 55: // control data: a node discover request
+        return [this](const QByteArray &frame) { answerNodeDiscover(frame); };
+    case 57: // anonymous request to a node
+        return [this](const QByteArray &frame) { answerAnonRequest(frame); };
     case 63: // set the default flood scope: a 31-byte name and the key; the code alone clears it
         return [this](const QByteArray &frame) {
             if (frame.size() == 1) {

@@ -117,6 +117,9 @@ private:
     // The node whose key starts with `keyOrPrefix`, unless it leaves `kind`
     // unanswered.
     FakeRemoteNode *remoteNode(const QByteArray &keyOrPrefix, const QString &kind);
+    // Node discovery and the anonymous regions request (fake_radio_discovery.cpp).
+    void answerNodeDiscover(const QByteArray &frame);
+    void answerAnonRequest(const QByteArray &frame);
     // Schedules the state's timed pushes for the link just opened.
     void startTimedPushes();
 

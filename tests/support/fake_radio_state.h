@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,17 @@ struct FakeRadioContact {
     int32_t latitude = 0;
     int32_t longitude = 0;
     uint32_t lastModified = 0;
+};
+
+// A node in direct radio range that answers a node discover request of its
+// type with a control-data push carrying the request's tag, and an
+// anonymous regions request with its region names.
+struct FakeRadioDiscoverableNode {
+    QByteArray publicKey = QByteArray(32, '\0');
+    int type = 2;
+    // dB, as the node heard the request.
+    int snr = 8;
+    QStringList regionNames;
 };
 
 // One channel slot; an empty name with a zero secret is an unused slot.
@@ -174,6 +186,15 @@ struct FakeRadioState {
     QHash<QString, int> localCliErrors;
     // What "set NAME VALUE" stored, by name, for "get NAME".
     QHash<QString, QString> localCliValues;
+
+    // The private identity key the export command answers with and the
+    // import command replaces (64 bytes); none: the radio's firmware has
+    // both disabled.
+    std::optional<QByteArray> privateKey = QByteArray(64, '\x4B');
+
+    // The nodes a node discover request (code 55) finds, and that answer an
+    // anonymous regions request (code 57).
+    QList<FakeRadioDiscoverableNode> discoverableNodes;
 
     // The default flood scope the radio answers with (code 64); none when it
     // has no default.

@@ -1,6 +1,7 @@
 #include "settings_tools_fixture.h"
 
 #include "database/rows/region_transport_key.h"
+#include "screens/channels/create_channel_screen_state.h"
 #include "screens/settings/regions/add_region_screen_state.h"
 #include "screens/settings/regions/region_selector_screen_state.h"
 #include "utils/transport_key_util.h"
@@ -179,6 +180,22 @@ TEST_F(RegionsTest, TheSelectorClosesBeforeItsOpenerGetsTheChoice) {
         EXPECT_TRUE(closedFirst);
         EXPECT_EQ(answer, c.expected);
     }
+}
+
+// The channel forms show their scope picker now that the selector exists,
+// and the picker opens it with the form's scope.
+TEST_F(RegionsTest, TheChannelFormsOpenThisSelector) {
+    store(QStringLiteral("#north"));
+    store(QStringLiteral("#south"));
+    CreateChannelScreenState form({.name = QStringLiteral("#hikers"), .regionScope = QStringLiteral("south")});
+    ASSERT_TRUE(CreateChannelScreenState::isRegionSelectorShown());
+    form.selectRegionScope();
+    ASSERT_TRUE(runUntil([&] { return navigator.top<RegionSelectorScreenState>(); }, giveUp));
+    RegionSelectorScreenState *selector = navigator.top<RegionSelectorScreenState>();
+    ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 2; }, giveUp));
+    EXPECT_EQ(shown(*selector, "selected"), (QStringList{"false", "true"}));
+    selector->select(0);
+    EXPECT_TRUE(runUntil([&] { return form.regionScope() == "north"; }, giveUp));
 }
 
 TEST_F(RegionsTest, TheRadiosDefaultScopeIsMarkedSetAndClearedFromTheRowMenu) {

@@ -1,8 +1,13 @@
 #include "settings_tools_fixture.h"
 
 #include "preferences.h"
+#include "screens/settings/factory_reset_screen_state.h"
 #include "screens/settings/language_selector_screen_state.h"
+#include "screens/settings/local_command_line_screen_state.h"
+#include "screens/settings/manage_identity_key_screen_state.h"
+#include "screens/settings/purge_data_screen_state.h"
 #include "screens/settings/regions/add_region_screen_state.h"
+#include "screens/settings/regions/discover_regions_screen_state.h"
 #include "screens/settings/regions/region_selector_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
@@ -137,6 +142,86 @@ TEST_F(SettingsToolsViewsTest, LanguageSelectorMarksTheStoredLanguage) {
     selector->setSearchText(QStringLiteral("cn"));
     ASSERT_TRUE(runUntil([&] { return selector->languages()->rowCount() == 2; }, giveUp));
     screenshot(QStringLiteral("language_selector_search"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, DiscoverRegionsInItsStates) {
+    radio.state().firmwareProtocolVersion = 7;
+    load(QStringLiteral("DiscoverRegionsScreen"),
+         std::make_unique<DiscoverRegionsScreenState>(DiscoverRegionsScreenState::Args{}));
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("updateRequired")); }, giveUp));
+    screenshot(QStringLiteral("discover_regions_update_required"));
+
+    radio.state().firmwareProtocolVersion = 13;
+    FakeRadioDiscoverableNode node;
+    node.publicKey = QByteArray(32, '\x21');
+    node.regionNames = {QStringLiteral("north"), QStringLiteral("#alps")};
+    radio.state().discoverableNodes = {node};
+    storeRegion(QStringLiteral("#alps"));
+    load(QStringLiteral("DiscoverRegionsScreen"),
+         std::make_unique<DiscoverRegionsScreenState>(DiscoverRegionsScreenState::Args{}));
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("idleState")); }, giveUp));
+    screenshot(QStringLiteral("discover_regions_idle"));
+    auto *screen = static_cast<DiscoverRegionsScreenState *>(state.get());
+    screen->setDiscoveryDuration(std::chrono::milliseconds(200));
+    screen->discover();
+    ASSERT_TRUE(runUntil([&] { return screen->count() == 2 && shown(QStringLiteral("addedButton")); }, giveUp));
+    EXPECT_TRUE(shown(QStringLiteral("countBanner")));
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("refreshButton")); }, giveUp));
+    screenshot(QStringLiteral("discover_regions_found"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, IdentityKeyHiddenThenRevealed) {
+    load(QStringLiteral("ManageIdentityKeyScreen"),
+         std::make_unique<ManageIdentityKeyScreenState>(ManageIdentityKeyScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Manage Identity Key");
+    auto *screen = static_cast<ManageIdentityKeyScreenState *>(state.get());
+    QMetaObject::invokeMethod(item(QStringLiteral("exportButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return screen->keyText().size() == 128; }, giveUp));
+    EXPECT_TRUE(shown(QStringLiteral("obscuredKeyField")));
+    EXPECT_FALSE(shown(QStringLiteral("keyField")));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), "Show");
+    screenshot(QStringLiteral("identity_key_hidden"));
+    QMetaObject::invokeMethod(item(QStringLiteral("revealButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("keyField")); }, giveUp));
+    EXPECT_EQ(item(QStringLiteral("keyField"))->property("text").toString(), screen->keyText());
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), "Hide");
+    screenshot(QStringLiteral("identity_key_revealed"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, PurgeDataShowsItsProgressInTheRow) {
+    radio.state().contacts = {FakeRadioFrames::numberedContact(1)};
+    radio.ignore(15);
+    load(QStringLiteral("PurgeDataScreen"), std::make_unique<PurgeDataScreenState>(PurgeDataScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Purge Data");
+    screenshot(QStringLiteral("purge_data"));
+    presenter.confirmAnswers = {false, true};
+    auto *screen = static_cast<PurgeDataScreenState *>(state.get());
+    screen->purgeContacts();
+    // The radio leaves the removal unanswered: the row stays busy on it.
+    ASSERT_TRUE(runUntil([&] { return screen->rowSubtitle() == "Deleting contact: (1/1)"; }, giveUp));
+    EXPECT_EQ(item(QStringLiteral("purgeContactsRow"))->property("title").toString(), "Purging Contacts");
+    screenshot(QStringLiteral("purge_data_busy"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
+    load(QStringLiteral("FactoryResetScreen"),
+         std::make_unique<FactoryResetScreenState>(FactoryResetScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Factory Reset");
+    EXPECT_TRUE(shown(QStringLiteral("factoryResetButton")));
+    screenshot(QStringLiteral("factory_reset"));
+
+    await(database->insertLocalCommandLineMessage(QStringLiteral("ver"), true));
+    await(database->insertLocalCommandLineMessage(QStringLiteral("v1.0.0"), false));
+    load(QStringLiteral("LocalCommandLineScreen"),
+         std::make_unique<LocalCommandLineScreenState>(LocalCommandLineScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Command Line");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("commandLineMenu"))), "Delete Command History");
+    ASSERT_TRUE(runUntil([&] { return testing_support::shownTexts(view->rootObject()).contains("v1.0.0"); }, giveUp));
+    screenshot(QStringLiteral("local_command_line"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
