@@ -2,7 +2,10 @@
 
 #include "manager/database_manager.h"
 #include "r.h"
+#include "utils/call.h"
 #include "utils/contact_util.h"
+#include "utils/hex_util.h"
+#include "utils/navigator.h"
 
 #include <algorithm>
 
@@ -29,6 +32,18 @@ ContactSelectorBottomSheetState::Args ContactSelectorBottomSheetState::repeaterP
             .initialTypes = {2},
             .emptyTitle = strings.no_repeaters(),
             .emptySubtitle = strings.you_havent_received_any_repeater_adverts()};
+}
+
+QCoro::Task<std::optional<QString>> ContactSelectorBottomSheetState::appendPickedRepeaters(QString path,
+                                                                                           int bytesPerHop) {
+    const std::optional<QList<Contact>> chosen =
+        co_await call([] { return Navigator::instance().open<ContactSelectorBottomSheetState>(repeaterPicker()); });
+    if (!chosen) co_return std::nullopt;
+    for (const Contact &contact : *chosen) {
+        if (!path.isEmpty()) path += QLatin1Char(',');
+        path += HexUtil::bytesToHex(contact.publicKey.left(bytesPerHop));
+    }
+    co_return path;
 }
 
 ContactSelectorBottomSheetState::ContactSelectorBottomSheetState(Args args, QObject *parent)

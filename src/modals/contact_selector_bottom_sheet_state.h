@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -48,6 +49,10 @@ public:
     using Result = QList<Contact>;
     // The page that picks the repeaters (and room servers) of a path, several at once.
     static Args repeaterPicker();
+    // Opens that page and gives `path` (hop hashes in hexadecimal joined by
+    // ",") with the first `bytesPerHop` key bytes of each repeater picked
+    // appended in the order picked; none when the page was left.
+    static QCoro::Task<std::optional<QString>> appendPickedRepeaters(QString path, int bytesPerHop);
     static const ScreenRegistration &registration;
 
     explicit ContactSelectorBottomSheetState(Args args, QObject *parent = nullptr);

@@ -143,17 +143,9 @@ void SetContactPathScreenState::removePathIndex(int index) {
 void SetContactPathScreenState::pickRepeaters() { tasks().start(appendPicked()); }
 
 OwnedTask<void> SetContactPathScreenState::appendPicked() {
-    const std::optional<QList<Contact>> chosen = co_await call([] {
-        return Navigator::instance().open<ContactSelectorBottomSheetState>(
-            ContactSelectorBottomSheetState::repeaterPicker());
-    });
-    if (!chosen) co_return;
-    QString text = _pathText;
-    for (const Contact &contact : *chosen) {
-        if (!text.isEmpty()) text += QLatin1Char(',');
-        text += HexUtil::bytesToHex(contact.publicKey.left(_bytesPerHop));
-        setPathText(text);
-    }
+    const std::optional<QString> path =
+        co_await call([&] { return ContactSelectorBottomSheetState::appendPickedRepeaters(_pathText, _bytesPerHop); });
+    if (path) setPathText(*path);
 }
 
 void SetContactPathScreenState::showKnownRepeaters(int index) {

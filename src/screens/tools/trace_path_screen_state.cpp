@@ -197,17 +197,9 @@ void TracePathScreenState::chooseHopSize(int size) {
 void TracePathScreenState::pickRepeaters() { tasks().start(appendPicked()); }
 
 OwnedTask<void> TracePathScreenState::appendPicked() {
-    const std::optional<QList<Contact>> chosen = co_await call([] {
-        return Navigator::instance().open<ContactSelectorBottomSheetState>(
-            ContactSelectorBottomSheetState::repeaterPicker());
-    });
-    if (!chosen) co_return;
-    QString text = _pathText;
-    for (const Contact &contact : *chosen) {
-        if (!text.isEmpty()) text += QLatin1Char(',');
-        text += HexUtil::bytesToHex(contact.publicKey.left(_hopSize));
-    }
-    setPathText(text);
+    const std::optional<QString> path =
+        co_await call([&] { return ContactSelectorBottomSheetState::appendPickedRepeaters(_pathText, _hopSize); });
+    if (path) setPathText(*path);
 }
 
 void TracePathScreenState::showKnownRepeaters(int index) {
