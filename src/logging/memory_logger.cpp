@@ -5,10 +5,10 @@
 #include <QTime>
 
 namespace {
-// "[HH:mm:ss] " of the local time now. The zone is the one the time line
-// keeps (TimeUtil::toLocal), not one asked of the system for every line.
-QString stamp() {
-    const QTime time = TimeUtil::toLocal(TimeUtil::getCurrentTimestampMilliseconds()).time();
+// "[HH:mm:ss] " of the local time at `milliseconds`, in the zone the time
+// line keeps (TimeUtil::toLocal), not one asked of the system.
+QString stampAt(int64_t milliseconds) {
+    const QTime time = TimeUtil::toLocal(milliseconds).time();
     char text[] = "[00:00:00] ";
     const int parts[] = {time.hour(), time.minute(), time.second()};
     for (int i = 0; i < 3; ++i) {
@@ -18,6 +18,17 @@ QString stamp() {
     return QString::fromLatin1(text, qsizetype(sizeof(text) - 1));
 }
 } // namespace
+
+QString MemoryLogger::stamp() {
+    // Lines come in bursts: one conversion per second of the clock, so a
+    // line costs a clock read, and a change of zone shows within a second.
+    const int64_t second = TimeUtil::getCurrentTimestampSeconds();
+    if (second != _stampSecond) {
+        _stampSecond = second;
+        _stamp = stampAt(second * 1000);
+    }
+    return _stamp;
+}
 
 MemoryLogger *MemoryLogger::logStream() {
     static MemoryLogger instance;
@@ -30,7 +41,7 @@ qint64 MemoryLogger::loggedCount() { return logStream()->_loggedCount; }
 
 void MemoryLogger::log(const QString &message) {
     auto *self = logStream();
-    self->_memoryLogs.append(stamp() + message);
+    self->_memoryLogs.append(self->stamp() + message);
     ++self->_loggedCount;
     while (self->_memoryLogs.size() > maxLines)
         self->_memoryLogs.removeFirst();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
+
 // The in-memory debug log: the last 1000 time-stamped lines. `logStream()`
 // emits the whole list after every change.
 class MemoryLogger : public QObject {
@@ -23,6 +25,12 @@ Q_SIGNALS:
 
 private:
     MemoryLogger() = default;
+    // "[HH:mm:ss] " of the local time now.
+    QString stamp();
+
     QStringList _memoryLogs;
     qint64 _loggedCount = 0;
+    // The second of the clock `_stamp` was made for.
+    int64_t _stampSecond = -1;
+    QString _stamp;
 };

@@ -31,17 +31,19 @@ TEST(MemoryLogger, EveryChangeEmitsTheWholeListAndClearEmitsEmpty) {
 }
 
 // A line's time is the program's clock in the local zone the time line keeps,
-// and follows a change of that zone from the next line on.
+// and follows a change of that zone by the next second.
 TEST(MemoryLogger, StampsTheLocalTimeOfTheZoneInUse) {
-    TimeUtil::setClockForTesting([] { return int64_t(1700000000999); }); // 22:13:20.999 UTC
+    int64_t now = 1700000000999; // 22:13:20.999 UTC
+    TimeUtil::setClockForTesting([&now] { return now; });
     const struct {
         int offsetSeconds;
         const char *stamp;
-    } zones[] = {{0, "[22:13:20] "}, {2 * 3600, "[00:13:20] "}, {-(5 * 3600 + 1800), "[16:43:20] "}};
+    } zones[] = {{0, "[22:13:20] "}, {2 * 3600, "[00:13:21] "}, {-(5 * 3600 + 1800), "[16:43:22] "}};
     for (const auto &zone : zones) {
         TimeUtil::setTimeZoneForTesting(QTimeZone(zone.offsetSeconds));
         MemoryLogger::log(QStringLiteral("line"));
         EXPECT_EQ(MemoryLogger::memoryLogs().last(), QString::fromLatin1(zone.stamp) + QStringLiteral("line"));
+        now += 1000;
     }
     TimeUtil::setTimeZoneForTesting(std::nullopt);
     TimeUtil::setClockForTesting({});
