@@ -17,31 +17,6 @@
 #include <string>
 
 namespace {
-std::function<int64_t()> &clockOverride() {
-    static std::function<int64_t()> clock;
-    return clock;
-}
-
-std::optional<QTimeZone> &timeZoneOverride() {
-    static std::optional<QTimeZone> zone;
-    return zone;
-}
-
-// The system's time zone, looked up again at most once a second: Qt checks
-// the system's zone file on every lookup, and a conversation's rows ask for
-// it many times a frame.
-QTimeZone systemZone() {
-    using Clock = std::chrono::steady_clock;
-    struct Cached {
-        QTimeZone zone;
-        Clock::time_point readAt;
-    };
-    thread_local std::optional<Cached> cached;
-    const Clock::time_point now = Clock::now();
-    if (!cached || now - cached->readAt >= std::chrono::seconds(1)) cached = Cached{QTimeZone::systemTimeZone(), now};
-    return cached->zone;
-}
-
 std::optional<bool> &use24HourOverride() {
     static std::optional<bool> use24;
     return use24;
@@ -110,20 +85,6 @@ QString timeAgoText(double elapsedSeconds) {
 }
 } // namespace
 
-int64_t TimeUtil::getCurrentTimestampMilliseconds() {
-    if (auto &clock = clockOverride()) return clock();
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1000;
-}
-
-int64_t TimeUtil::getCurrentTimestampSeconds() { return getCurrentTimestampMilliseconds() / 1000; }
-
-void TimeUtil::setClockForTesting(std::function<int64_t()> millisecondsClock) {
-    clockOverride() = std::move(millisecondsClock);
-}
-
-void TimeUtil::setTimeZoneForTesting(std::optional<QTimeZone> zone) { timeZoneOverride() = std::move(zone); }
-
 void TimeUtil::setUse24HourFormatForTesting(std::optional<bool> use24HourFormat) {
     use24HourOverride() = use24HourFormat;
 }
@@ -133,13 +94,6 @@ bool TimeUtil::use24HourFormat() {
     // Qt writes the AM/PM marker of a time format as "AP", "ap", "A" or "a".
     return !QLocale::system().timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
 }
-
-QDateTime TimeUtil::toLocal(int64_t milliseconds) {
-    const auto &zone = timeZoneOverride();
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, zone ? *zone : systemZone());
-}
-
-QDateTime TimeUtil::now() { return toLocal(getCurrentTimestampMilliseconds()); }
 
 QString TimeUtil::format(const QDateTime &local, const char *pattern) {
     auto *formatter = formatterFor(pattern);
