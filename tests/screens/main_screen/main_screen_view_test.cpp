@@ -535,4 +535,26 @@ TEST_F(MainScreenViewTest, TheSetupOpenedOnAFirstConnectionRecordsTheRadioOnce) 
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+// The developer menu's Reset Onboarding forgets the radios met: the next
+// connection of a radio that was set up opens its setup again.
+TEST_F(MainScreenViewTest, ResetOnboardingMakesTheNextConnectionOpenTheSetupAgain) {
+    const QString key = HexUtil::bytesToHex(radio.state().publicKey);
+    testing_support::await(Preferences::onboardedPublicKeys().set({key}));
+    connectAndSync();
+    EXPECT_TRUE(navigator.pushed.empty());
+
+    {
+        DeveloperMenuScreenState menu({});
+        menu.resetOnboarding();
+        ASSERT_TRUE(runUntil([&] { return menu.isIdle(); }, kGiveUp));
+    }
+    EXPECT_TRUE(testing_support::await(Preferences::onboardedPublicKeys().get()).isEmpty());
+
+    connectTo(radio);
+    ASSERT_TRUE(runUntil([&] { return session->connectGeneration() == 2; }, kGiveUp));
+    ASSERT_TRUE(runUntil([&] { return navigator.top<SetupScreenState>() != nullptr; }, kGiveUp));
+    EXPECT_EQ(navigator.top<SetupScreenState>()->publicKey(), radio.state().publicKey);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 } // namespace
