@@ -11,51 +11,18 @@
 #include <iterator>
 
 namespace {
-// The read mark of the channel `secret`, 0 without one.
-QString readMark(const QString &secret) {
-    return QStringLiteral("IFNULL((SELECT \"last_read_timestamp\" FROM \"channel_messages_read_state\" WHERE "
-                          "\"channel_secret\" = %1), 0)")
-        .arg(secret);
-}
+// A channel's messages stored after its read mark (every message when it has none).
+const TemporaryTotals::CountedRows kUnread{
+    QStringLiteral("channel_unread_totals"), QStringLiteral("secret"), QStringLiteral("channel_messages"),
+    QStringLiteral("channel_secret"), [](const QString &row, const QString &secret) {
+        return QStringLiteral("%1.\"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" FROM "
+                              "\"channel_messages_read_state\" WHERE \"channel_secret\" = %2), 0)")
+            .arg(row, secret);
+    }};
 
-// Trigger bodies use no conflict clauses: the statement that fires a trigger
-// may impose its own (an ignored insert, an upsert), so every statement here
-// is written so that it cannot conflict.
-
-// Stores the number of unread messages of the channel `secret`, which must
-// have no entry: a range of the (secret, timestamp) index.
-QString countUnread(const QString &secret) {
-    return QStringLiteral("INSERT INTO \"channel_unread_totals\" (\"secret\", \"unread\") SELECT %1, (SELECT COUNT(*) "
-                          "FROM \"channel_messages\" WHERE \"channel_secret\" = %1 AND \"timestamp\" > %2) WHERE %1 IS "
-                          "NOT NULL;")
-        .arg(secret, readMark(secret));
-}
-
-QString recountUnread(const QString &secret) {
-    return QStringLiteral("DELETE FROM \"channel_unread_totals\" WHERE \"secret\" = %1; ").arg(secret) +
-           countUnread(secret);
-}
-
-// Whether the message `row` (NEW or OLD inside a trigger) is unread.
-QString isUnread(const QString &row) {
-    return QStringLiteral("%1.\"timestamp\" > %2").arg(row, readMark(row + QStringLiteral(".\"channel_secret\"")));
-}
-
-QString addUnread(const QString &row) {
-    return QStringLiteral(
-               "INSERT INTO \"channel_unread_totals\" (\"secret\", \"unread\") SELECT %1.\"channel_secret\", "
-               "0 WHERE %1.\"channel_secret\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
-               "\"channel_unread_totals\" WHERE \"secret\" = %1.\"channel_secret\"); "
-               "UPDATE \"channel_unread_totals\" SET \"unread\" = \"unread\" + 1 WHERE \"secret\" = "
-               "%1.\"channel_secret\" AND %2;")
-        .arg(row, isUnread(row));
-}
-
-QString removeUnread(const QString &row) {
-    return QStringLiteral("UPDATE \"channel_unread_totals\" SET \"unread\" = \"unread\" - 1 WHERE \"secret\" = "
-                          "%1.\"channel_secret\" AND %2;")
-        .arg(row, isUnread(row));
-}
+QString addUnread(const QString &row) { return TemporaryTotals::add(kUnread, row); }
+QString removeUnread(const QString &row) { return TemporaryTotals::remove(kUnread, row); }
+QString recountUnread(const QString &secret) { return TemporaryTotals::recount(kUnread, secret); }
 
 const char *const kTriggerNames[] = {
     "channel_totals_message_inserted",    "channel_totals_message_deleted",    "channel_totals_message_moved",
@@ -91,7 +58,7 @@ QString setUpScript() {
 }
 
 void fill(SqlSession &session) {
-    const QString count = countUnread(QStringLiteral("?1"));
+    const QString count = TemporaryTotals::count(kUnread, QStringLiteral("?1"));
     for (const SqlValue &secret :
          distinctValues(session, QStringLiteral("channel_messages"), QStringLiteral("channel_secret")))
         session.write(count, {secret});

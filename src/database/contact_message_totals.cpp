@@ -9,31 +9,18 @@
 #include <iterator>
 
 namespace {
-// Whether the message `row` (NEW or OLD inside a trigger) is unread: a plain
-// or signed message newer than its sender's read mark, 0 without one.
-QString isUnread(const QString &row) {
-    return QStringLiteral("%1.\"txt_type\" IN (0, 2) AND %1.\"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" "
-                          "FROM \"contact_messages_read_state\" WHERE \"contact_public_key\" = %1.\"from\"), 0)")
-        .arg(row);
-}
+// The plain or signed messages of a sender newer than its read mark, 0
+// without one.
+const TemporaryTotals::CountedRows kUnread{
+    QStringLiteral("contact_unread_totals"), QStringLiteral("sender"), QStringLiteral("contact_messages"),
+    QStringLiteral("from"), [](const QString &row, const QString &sender) {
+        return QStringLiteral("%1.\"txt_type\" IN (0, 2) AND %1.\"timestamp\" > IFNULL((SELECT "
+                              "\"last_read_timestamp\" FROM \"contact_messages_read_state\" WHERE "
+                              "\"contact_public_key\" = %2), 0)")
+            .arg(row, sender);
+    }};
 
-// Trigger bodies use no conflict clauses: the statement that fires a trigger
-// may impose its own (an ignored insert, an upsert), so every statement
-// here is written so that it cannot conflict.
-
-// Stores the number of unread messages of `sender`, which must have no entry.
-QString countUnread(const QString &sender) {
-    return QStringLiteral("INSERT INTO \"contact_unread_totals\" (\"sender\", \"unread\") VALUES (%1, "
-                          "(SELECT COUNT(*) FROM \"contact_messages\" WHERE \"from\" = %1 AND \"txt_type\" IN (0, 2) "
-                          "AND \"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" FROM "
-                          "\"contact_messages_read_state\" WHERE \"contact_public_key\" = %1), 0)));")
-        .arg(sender);
-}
-
-QString recountUnread(const QString &sender) {
-    return QStringLiteral("DELETE FROM \"contact_unread_totals\" WHERE \"sender\" = %1; ").arg(sender) +
-           countUnread(sender);
-}
+QString recountUnread(const QString &sender) { return TemporaryTotals::recount(kUnread, sender); }
 
 // Stores the newest plain or signed message from `sender` to `recipient`,
 // found from the end of the ("from", "to") index; nothing when there is none.
@@ -51,19 +38,8 @@ QString refindLatest(const QString &sender, const QString &recipient) {
            insertLatest(sender, recipient);
 }
 
-QString addUnread(const QString &row) {
-    return QStringLiteral("INSERT INTO \"contact_unread_totals\" (\"sender\", \"unread\") SELECT %1.\"from\", 0 WHERE "
-                          "NOT EXISTS (SELECT 1 FROM \"contact_unread_totals\" WHERE \"sender\" = %1.\"from\"); "
-                          "UPDATE \"contact_unread_totals\" SET \"unread\" = \"unread\" + 1 WHERE \"sender\" = "
-                          "%1.\"from\" AND %2;")
-        .arg(row, isUnread(row));
-}
-
-QString removeUnread(const QString &row) {
-    return QStringLiteral("UPDATE \"contact_unread_totals\" SET \"unread\" = \"unread\" - 1 WHERE \"sender\" = "
-                          "%1.\"from\" AND %2;")
-        .arg(row, isUnread(row));
-}
+QString addUnread(const QString &row) { return TemporaryTotals::add(kUnread, row); }
+QString removeUnread(const QString &row) { return TemporaryTotals::remove(kUnread, row); }
 
 QString addLatest() {
     return QStringLiteral(
@@ -125,7 +101,7 @@ QString setUpScript() {
 
 void fill(SqlSession &session) {
     const QString messages = QStringLiteral("contact_messages");
-    const QString count = countUnread(QStringLiteral("?1"));
+    const QString count = TemporaryTotals::count(kUnread, QStringLiteral("?1"));
     const QString latest = insertLatest(QStringLiteral("?1"), QStringLiteral("?2"));
     for (const SqlValue &sender : distinctValues(session, messages, QStringLiteral("from"))) {
         session.write(count, {sender});

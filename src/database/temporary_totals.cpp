@@ -41,3 +41,30 @@ void TemporaryTotals::ensure(SqlSession &session, const QString &prefix, int tri
         session.execute(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(sourceTable(prefix)), {dataVersion});
     });
 }
+
+QString TemporaryTotals::count(const CountedRows &rows, const QString &key) {
+    const QString table = QLatin1Char('"') + rows.table + QLatin1Char('"');
+    return QStringLiteral(
+               "INSERT INTO \"%1\" (\"%2\", \"unread\") SELECT %3, (SELECT COUNT(*) FROM %4 WHERE %4.\"%5\" = "
+               "%3 AND %6) WHERE %3 IS NOT NULL;")
+        .arg(rows.totals, rows.totalsKey, key, table, rows.key, rows.counted(table, key));
+}
+
+QString TemporaryTotals::recount(const CountedRows &rows, const QString &key) {
+    return QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = %3; ").arg(rows.totals, rows.totalsKey, key) +
+           count(rows, key);
+}
+
+QString TemporaryTotals::add(const CountedRows &rows, const QString &row) {
+    const QString key = QStringLiteral("%1.\"%2\"").arg(row, rows.key);
+    return QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"unread\") SELECT %3, 0 WHERE %3 IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM \"%1\" WHERE \"%2\" = %3); UPDATE \"%1\" SET \"unread\" = \"unread\" + 1 "
+                          "WHERE \"%2\" = %3 AND %4;")
+        .arg(rows.totals, rows.totalsKey, key, rows.counted(row, key));
+}
+
+QString TemporaryTotals::remove(const CountedRows &rows, const QString &row) {
+    const QString key = QStringLiteral("%1.\"%2\"").arg(row, rows.key);
+    return QStringLiteral("UPDATE \"%1\" SET \"unread\" = \"unread\" - 1 WHERE \"%2\" = %3 AND %4;")
+        .arg(rows.totals, rows.totalsKey, key, rows.counted(row, key));
+}

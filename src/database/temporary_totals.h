@@ -25,4 +25,23 @@ public:
     // `fill` fills the tables from the file.
     static void ensure(SqlSession &session, const QString &prefix, int triggerCount, const QString &setUpScript,
                        const std::function<void(SqlSession &)> &fill);
+
+    // A number per key of the rows of a table that meet a condition, kept in
+    // a temporary table of (key, "unread"). The statements below are written
+    // so that they cannot conflict: the statement that fires a trigger may
+    // impose its own conflict clause (an ignored insert, an upsert).
+    struct CountedRows {
+        QString totals;
+        QString totalsKey;
+        QString table;
+        QString key;
+        // The condition on the row `row` (NEW, OLD or the table) whose key is `key`.
+        QString (*counted)(const QString &row, const QString &key);
+    };
+    // Counts the rows of `key`, which must have no entry.
+    static QString count(const CountedRows &rows, const QString &key);
+    static QString recount(const CountedRows &rows, const QString &key);
+    // Adds or takes out the row `row` (NEW or OLD inside a trigger).
+    static QString add(const CountedRows &rows, const QString &row);
+    static QString remove(const CountedRows &rows, const QString &row);
 };
