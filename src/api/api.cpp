@@ -110,6 +110,7 @@ QCoro::Task<HttpClient *> API::client() {
                                                                       std::move(options.deviceInfoService)));
         client->addInterceptor(std::make_unique<FirmwareVersionInterceptor>(std::move(options.currentDeviceInfo)));
         _client = std::move(client);
+        _answerTimeout = options.answerTimeout;
     }
     co_return _client.get();
 }
@@ -120,18 +121,24 @@ QCoro::Task<QString> API::baseUrl() {
 }
 
 QCoro::Task<HttpResponse> API::send(QByteArray method, QString path, QList<QueryParameter> query,
-                                    std::optional<QByteArray> jsonBody) {
+                                    std::optional<QByteArray> jsonBody, RequestLimits limits) {
     HttpClient *httpClient = co_await client();
-    co_return co_await httpClient->send(std::move(method), std::move(path), std::move(query), std::move(jsonBody));
+    co_return co_await httpClient->send(std::move(method), std::move(path), std::move(query), std::move(jsonBody),
+                                        limits);
+}
+
+QCoro::Task<RequestLimits> API::slowAnswerLimits() {
+    co_await client();
+    co_return RequestLimits{.answerTimeout = _answerTimeout};
 }
 
 template <typename Model>
 QCoro::Task<Model> API::request(QByteArray method, QString path, QList<QueryParameter> query,
-                                std::optional<QByteArray> jsonBody) {
+                                std::optional<QByteArray> jsonBody, RequestLimits limits) {
     std::exception_ptr failure;
     try {
         const HttpResponse response =
-            co_await send(std::move(method), std::move(path), std::move(query), std::move(jsonBody));
+            co_await send(std::move(method), std::move(path), std::move(query), std::move(jsonBody), limits);
         co_return Model::fromJson(parseAnswer(response.body));
     } catch (...) {
         failure = customResponseException(std::current_exception());
@@ -153,7 +160,10 @@ QCoro::Task<LinksResponse> API::links() {
     co_return response;
 }
 
-QCoro::Task<NodesResponse> API::mapNodes() { return request<NodesResponse>("GET", QStringLiteral("/v1/map/nodes")); }
+QCoro::Task<NodesResponse> API::mapNodes() {
+    const RequestLimits limits = co_await slowAnswerLimits();
+    co_return co_await request<NodesResponse>("GET", QStringLiteral("/v1/map/nodes"), {}, std::nullopt, limits);
+}
 
 QCoro::Task<ApiResponse> API::postSigned(QString path, QString data, QString publicKey, QString signature) {
     return request<ApiResponse>("POST", std::move(path), {}, signedBody(data, publicKey, signature));
@@ -176,8 +186,9 @@ QCoro::Task<GenerateCoverageLayerResponse> API::generateCoverageLayer(QString an
         {QStringLiteral("ant_b"), antennaHeightB},
         {QStringLiteral("previous_coverage_layer_id"), std::nullopt},
     };
+    const RequestLimits limits = co_await slowAnswerLimits();
     GenerateCoverageLayerResponse response = co_await request<GenerateCoverageLayerResponse>(
-        "GET", QStringLiteral("/v1/tools/generate-coverage-layer"), query);
+        "GET", QStringLiteral("/v1/tools/generate-coverage-layer"), query, std::nullopt, limits);
     if (response.coverageLayer) {
         response.coverageLayer->tileServerUrl = httpsOnly(response.coverageLayer->tileServerUrl, "tile_server_url");
     }
@@ -190,10 +201,12 @@ QCoro::Task<ApiResponse> API::deleteCoverageLayer(QString id) {
                                 QByteArray::fromStdString(body.dump()));
 }
 
-QCoro::Task<HttpResponse> API::get(QString url) {
+QCoro::Task<HttpResponse> API::get(QString url, std::optional<qint64> maxBodyBytes) {
     std::exception_ptr failure;
     try {
-        co_return co_await send("GET", std::move(url), {}, std::nullopt);
+        RequestLimits limits = co_await slowAnswerLimits();
+        limits.maxBodyBytes = maxBodyBytes;
+        co_return co_await send("GET", std::move(url), {}, std::nullopt, limits);
     } catch (...) {
         failure = customResponseException(std::current_exception());
     }
@@ -214,7 +227,10 @@ std::exception_ptr API::customResponseException(std::exception_ptr error) {
         }
         switch (failure.kind) {
         case HttpFailure::Kind::ConnectTimeout:
+        case HttpFailure::Kind::AnswerTimeout:
             return std::make_exception_ptr(NetworkException("Connection to server timed out."));
+        case HttpFailure::Kind::TooLarge:
+            return std::make_exception_ptr(APIException("The service's answer is too large."));
         case HttpFailure::Kind::ProtocolError: return std::make_exception_ptr(APIException(failure.message));
         case HttpFailure::Kind::SocketError:
             return std::make_exception_ptr(NetworkException(

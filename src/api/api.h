@@ -40,7 +40,11 @@ public:
         std::shared_ptr<DeviceInfoService> deviceInfoService;
         FirmwareVersionInterceptor::DeviceInfoSource currentDeviceInfo;
         std::chrono::milliseconds connectTimeout = HttpClient::kDefaultConnectTimeout;
+        // The node list, coverage and image requests fail as a time-out
+        // without a whole answer in this time.
+        std::chrono::milliseconds answerTimeout = kDefaultAnswerTimeout;
     };
+    static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{60000};
 
     explicit API(Options options);
     ~API();
@@ -69,8 +73,9 @@ public:
     QCoro::Task<GenerateCoverageLayerResponse> generateCoverageLayer(QString antennaHeightA, QString antennaHeightB,
                                                                      QString latitude, QString longitude);
     QCoro::Task<ApiResponse> deleteCoverageLayer(QString id);
-    // GET of a full address (or a path under the base address); the body as bytes.
-    QCoro::Task<HttpResponse> get(QString url);
+    // GET of a full address (or a path under the base address); the body as
+    // bytes. A body longer than `maxBodyBytes` fails the request.
+    QCoro::Task<HttpResponse> get(QString url, std::optional<qint64> maxBodyBytes = std::nullopt);
 
     // The base address the client uses (after it has been set up).
     QCoro::Task<QString> baseUrl();
@@ -84,13 +89,16 @@ private:
 
     QCoro::Task<HttpClient *> client();
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, QList<QueryParameter> query,
-                                   std::optional<QByteArray> jsonBody);
+                                   std::optional<QByteArray> jsonBody, RequestLimits limits = {});
     template <typename Model>
     QCoro::Task<Model> request(QByteArray method, QString path, QList<QueryParameter> query = {},
-                               std::optional<QByteArray> jsonBody = std::nullopt);
+                               std::optional<QByteArray> jsonBody = std::nullopt, RequestLimits limits = {});
+    // The limits of the requests that wait for the service's slow answers.
+    QCoro::Task<RequestLimits> slowAnswerLimits();
     QCoro::Task<ApiResponse> postSigned(QString path, QString data, QString publicKey, QString signature);
 
     OptionsFactory _optionsFactory;
     AsyncMutex _clientMutex;
     std::unique_ptr<HttpClient> _client;
+    std::chrono::milliseconds _answerTimeout = kDefaultAnswerTimeout;
 };

@@ -80,7 +80,7 @@ QUrl HttpClient::resolve(const QString &path, const QList<QueryParameter> &query
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, QList<QueryParameter> query,
-                                           std::optional<QByteArray> jsonBody) {
+                                           std::optional<QByteArray> jsonBody, RequestLimits limits) {
     QNetworkRequest request(resolve(path, query));
     request.setSslConfiguration(_sslConfiguration);
     request.setRawHeader("Accept", "application/json");
@@ -106,8 +106,30 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, QLis
     connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connected);
     connectTimer.start(_connectTimeout);
 
+    std::optional<HttpFailure::Kind> limitHit;
+    const auto fail = [&limitHit, reply](HttpFailure::Kind kind) {
+        if (limitHit) return;
+        limitHit = kind;
+        reply->abort();
+    };
+    QTimer answerTimer;
+    answerTimer.setSingleShot(true);
+    connect(&answerTimer, &QTimer::timeout, reply, [&fail] { fail(HttpFailure::Kind::AnswerTimeout); });
+    if (limits.answerTimeout) answerTimer.start(*limits.answerTimeout);
+    if (limits.maxBodyBytes) {
+        const qint64 maxBytes = *limits.maxBodyBytes;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [&fail, maxBytes](qint64 received, qint64 total) {
+            if (received > maxBytes || total > maxBytes) fail(HttpFailure::Kind::TooLarge);
+        });
+    }
+
     co_await reply;
     connectTimer.stop();
+    answerTimer.stop();
+    if (limitHit == HttpFailure::Kind::AnswerTimeout) {
+        throw HttpFailure(*limitHit, QStringLiteral("No whole answer in time"));
+    }
+    if (limitHit) throw HttpFailure(*limitHit, QStringLiteral("The answer is too large"));
 
     const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (hasStatus) {

@@ -23,10 +23,19 @@
 // A query parameter; a key without value is sent alone, without "=".
 using QueryParameter = QPair<QString, std::optional<QString>>;
 
+// Bounds of one request beyond the client's connect time-out: the time for
+// the whole answer from sending, and the most body bytes taken (a longer
+// body fails the request as soon as it is seen to be longer).
+struct RequestLimits {
+    std::optional<std::chrono::milliseconds> answerTimeout;
+    std::optional<qint64> maxBodyBytes;
+};
+
 // HTTPS client with a base address: certificates always verified (against the
 // system's authorities plus any given extra ones), a time-out on making the
-// connection only, "Accept: application/json", JSON request bodies and the
-// interceptors in the order added. A status outside 200 to 299 fails with
+// connection (and, per request, on the whole answer and its size),
+// "Accept: application/json", JSON request bodies and the interceptors in the
+// order added. A status outside 200 to 299 fails with
 // HttpFailure, as does every failure to get an answer.
 class HttpClient : public QObject {
     Q_OBJECT
@@ -50,7 +59,7 @@ public:
     // Sends the request and completes with the answer; `jsonBody`, when given,
     // is sent as it is with the content type "application/json".
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, QList<QueryParameter> query = {},
-                                   std::optional<QByteArray> jsonBody = std::nullopt);
+                                   std::optional<QByteArray> jsonBody = std::nullopt, RequestLimits limits = {});
 
 private:
     QString _baseUrl;

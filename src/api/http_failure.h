@@ -15,6 +15,8 @@ public:
     enum class Kind {
         BadResponse,    // an answer with a failing status; `response` holds it
         ConnectTimeout, // no connection within the connect time-out
+        AnswerTimeout,  // no whole answer within the request's time-out
+        TooLarge,       // the body is longer than the request allows
         ProtocolError,  // the platform's HTTP layer refused the exchange
         SocketError,    // the connection failed or broke (TLS included)
         Cancelled,      // the request was aborted

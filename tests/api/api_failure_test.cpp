@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using api_test::Failure;
@@ -116,6 +117,37 @@ TEST(ApiFailure, TheConnectTimeoutDoesNotLimitAnAnswerThatIsSlow) {
     server.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return done; }));
     EXPECT_EQ(failure.type, typeName<NetworkException>());
+}
+
+TEST(ApiFailure, TheSlowRequestsFailAsATimeoutWithoutAWholeAnswer) {
+    HttpsTestServer server;
+    server.setHandler([](const testing_support::RecordedRequest &) { return ScriptedResponse::silence(); });
+    API::Options options = api_test::options(server.url());
+    options.answerTimeout = std::chrono::milliseconds(300);
+    API api(std::move(options));
+    const struct {
+        const char *name;
+        std::function<Failure()> call;
+    } cases[] = {
+        {"node list", [&] { return failureOf(api.mapNodes()); }},
+        {"coverage layer", [&] { return failureOf(api.generateCoverageLayer("5", "1", "-38.123", "178.456")); }},
+        {"bytes", [&] { return failureOf(api.get(server.url(QStringLiteral("/image")))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectFailure(c.call(), typeName<NetworkException>(), "Connection to server timed out.");
+    }
+}
+
+TEST(ApiFailure, ABodyOverTheByteLimitFailsTheRequest) {
+    HttpsTestServer server;
+    const QByteArray body(4096, 'x');
+    server.setHandler(
+        [&](const testing_support::RecordedRequest &) { return ScriptedResponse::text(200, body, "image/png"); });
+    API api(api_test::options(server.url()));
+    expectFailure(failureOf(api.get(server.url(QStringLiteral("/image")), body.size() - 1)), typeName<APIException>(),
+                  "The service's answer is too large.");
+    EXPECT_EQ(await(api.get(server.url(QStringLiteral("/image")), body.size())).body, body);
 }
 
 TEST(ApiFailure, CertificatesAreAlwaysVerified) {
