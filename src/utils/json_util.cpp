@@ -1,5 +1,6 @@
 #include "utils/json_util.h"
 
+#include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 
 #include <QFile>
@@ -158,4 +159,45 @@ nlohmann::json JsonUtil::readDocumentFile(const QString &path) {
     if (file.size() > kMaxDocumentBytes) throw FormatException("The file is too large.");
     // Read one byte past the limit so that a file that grew meanwhile is still refused.
     return parseDocument(file.read(kMaxDocumentBytes + 1));
+}
+
+namespace {
+void writeValue(std::string &out, const nlohmann::ordered_json &json, int depth) {
+    const auto indent = [&out](int level) { out.append(std::size_t(level) * 2, ' '); };
+    switch (json.type()) {
+    case nlohmann::ordered_json::value_t::object:
+    case nlohmann::ordered_json::value_t::array: {
+        const bool isObject = json.is_object();
+        if (json.empty()) {
+            out += isObject ? "{}" : "[]";
+            return;
+        }
+        out += isObject ? "{\n" : "[\n";
+        bool first = true;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            indent(depth + 1);
+            if (isObject) out += nlohmann::ordered_json(it.key()).dump() + ": ";
+            writeValue(out, *it, depth + 1);
+        }
+        out += '\n';
+        indent(depth);
+        out += isObject ? '}' : ']';
+        return;
+    }
+    case nlohmann::ordered_json::value_t::number_float: {
+        const double value = json.get<double>();
+        out += std::isfinite(value) ? DecimalUtil::shortestText(value).toStdString() : "null";
+        return;
+    }
+    default: out += json.dump();
+    }
+}
+} // namespace
+
+QByteArray JsonUtil::writeIndented(const nlohmann::ordered_json &json) {
+    std::string out;
+    writeValue(out, json, 0);
+    return QByteArray::fromStdString(out);
 }

@@ -103,4 +103,10 @@ public:
     static constexpr int kMaxDocumentDepth = 64;
     static nlohmann::json parseDocument(const QByteArray &bytes);
     static nlohmann::json readDocumentFile(const QString &path);
+
+    // Files the user saves: UTF-8, two spaces of indentation per level, one
+    // member or element per line, ": " after each key, real numbers in their
+    // shortest decimal text (5.0, 1e-7; null when not finite), texts escaped
+    // as nlohmann's own writer does; empty objects and lists as {} and [].
+    static QByteArray writeIndented(const nlohmann::ordered_json &json);
 };

@@ -19,3 +19,33 @@ TEST(JsonUtil, WholeNumbersFromAnyJsonNumber) {
         EXPECT_THROW(JsonUtil::optionalInt(json, key), FormatException) << key;
     }
 }
+
+TEST(JsonUtil, WritesIndentedWithShortestNumbersAndEscapedTexts) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["layers"] = nlohmann::ordered_json::array();
+    document["layers"].push_back({{"letter", "A"}, {"latitude", 5.0}, {"longitude", 1e-7}, {"height", 5}});
+    document["empty"] = nlohmann::ordered_json::object();
+    document["none"] = nullptr;
+    document["text"] = "say \"hi\"\n\u00e9\u0001";
+    document["values"] = {true, -3, 0.1, std::numeric_limits<double>::infinity()};
+    EXPECT_EQ(JsonUtil::writeIndented(document).toStdString(), R"({
+  "layers": [
+    {
+      "letter": "A",
+      "latitude": 5.0,
+      "longitude": 1e-7,
+      "height": 5
+    }
+  ],
+  "empty": {},
+  "none": null,
+  "text": "say \"hi\"\né\u0001",
+  "values": [
+    true,
+    -3,
+    0.1,
+    null
+  ]
+})");
+    EXPECT_EQ(JsonUtil::writeIndented(nlohmann::ordered_json::array()), "[]");
+}
