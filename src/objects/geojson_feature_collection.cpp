@@ -1,15 +1,23 @@
 #include "objects/geojson_feature_collection.h"
 
 #include "exceptions/custom_exception.h"
+#include "utils/hex_util.h"
 #include "utils/json_util.h"
 
 QList<ExportedOverlayPoint> GeojsonFeatureCollection::namedPoints() const {
     if (type != QLatin1String("FeatureCollection")) throw CustomException(QStringLiteral("Missing: FeatureCollection"));
     QList<ExportedOverlayPoint> points;
     for (const GeoJsonFeature &feature : features.value_or(QList<GeoJsonFeature>())) {
-        if (feature.type != QLatin1String("Feature") || !feature.properties || !feature.geometry) continue;
-        const auto name = feature.properties->find("Name");
-        if (name == feature.properties->end() || !name->is_string()) continue;
+        if (feature.type != QLatin1String("Feature")) continue;
+        const nlohmann::json *name = nullptr;
+        if (feature.properties) {
+            if (const auto found = feature.properties->find("Name");
+                found != feature.properties->end() && !found->is_null()) {
+                if (!found->is_string()) throw FormatException("A feature's \"Name\" is not text");
+                name = &*found;
+            }
+        }
+        if (!name || !feature.geometry) continue;
         const GeoJsonGeometry &geometry = *feature.geometry;
         if (geometry.type != QLatin1String("Point") || !geometry.coordinates || geometry.coordinates->size() < 2) {
             continue;

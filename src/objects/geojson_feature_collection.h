@@ -19,7 +19,9 @@ struct GeojsonFeatureCollection {
     // The named points the coverage tool takes from the file: features of type
     // "Feature" with a text property "Name" and a "Point" geometry of at least
     // two coordinates (longitude first). Throws CustomException
-    // "Missing: FeatureCollection" when the collection's type is not "FeatureCollection".
+    // "Missing: FeatureCollection" when the collection's type is not
+    // "FeatureCollection", and FormatException for a feature whose "Name" is
+    // there but not text (the file is not what it claims to be).
     QList<ExportedOverlayPoint> namedPoints() const;
 
     // Throws FormatException when the file is not an object or a member has

@@ -16,7 +16,8 @@ TEST(GeoJson, TheToolTakesNamedPointsOnly) {
     const auto collection = read(R"({"type": "FeatureCollection", "name": "huts", "features": [
         {"type": "Feature", "properties": {"Name": "Hut", "ele": 1200}, "geometry": {"type": "Point", "coordinates": [175.5, -41.25, 1200]}},
         {"type": "Feature", "properties": {"name": "lower-case"}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
-        {"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+        {"type": "Feature", "properties": {"Name": null}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+        {"type": "Other", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
         {"type": "Feature", "properties": {"Name": "One coordinate"}, "geometry": {"type": "Point", "coordinates": [1]}},
         {"type": "Feature", "properties": {"Name": "Multi"}, "geometry": {"type": "MultiPoint", "coordinates": [1, 2]}},
         {"type": "Feature", "properties": {"Name": "No geometry"}, "geometry": null},
@@ -37,6 +38,17 @@ TEST(GeoJson, ACollectionOfAnotherTypeIsRefused) {
         } catch (const CustomException &error) {
             EXPECT_EQ(error.message, "Missing: FeatureCollection");
         }
+    }
+}
+
+TEST(GeoJson, ANameThatIsNotTextRejectsTheWholeFile) {
+    for (const char *name : {"7", "true", "[\"Hut\"]", "{}"}) {
+        const std::string text = std::string(R"({"type": "FeatureCollection", "features": [
+            {"type": "Feature", "properties": {"Name": "Hut"}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+            {"type": "Feature", "properties": {"Name": )") +
+                                 name + "}}]}";
+        const auto collection = GeojsonFeatureCollection::fromJson(nlohmann::json::parse(text));
+        EXPECT_THROW(collection.namedPoints(), FormatException) << name;
     }
 }
 
