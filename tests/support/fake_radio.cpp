@@ -193,8 +193,8 @@ void FakeRadio::sendRaw(const QByteArray &bytes) {
 // Besides the commands the class comment names, the radio keeps contacts added
 // or updated, resets a contact's path and keeps its advert position.
 void FakeRadio::installDefaultHandlers() {
-    for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 20, 22, 23, 24, 26,
-                     27, 30, 31, 32, 36, 37, 39, 42, 50, 51, 54, 55, 56, 57, 61, 63, 66, 99})
+    for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 17, 20, 22, 23, 24, 26, 27,
+                     30, 31, 32, 33, 34, 35, 36, 37, 39, 42, 50, 51, 54, 55, 56, 57, 61, 63, 66, 99})
         resetHandler(code);
     resetHandler(64);
     for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
@@ -398,7 +398,8 @@ FakeRadio::Handler FakeRadio::defaultHandler(int commandCode) {
         };
     default:
         if (Handler handler = settingsHandler(commandCode)) return handler;
-        return remoteNodeHandler(commandCode);
+        if (Handler handler = remoteNodeHandler(commandCode)) return handler;
+        return signingHandler(commandCode);
     }
 }
 

@@ -24,7 +24,8 @@
 // text message, waiting-message, local command-line, trace and radio
 // statistics commands from
 // `state()`, and every other command with the "unsupported command" error. It
-// also answers the self-advert, advert-path and find-me tune commands, keeps the name,
+// also answers the self-advert, advert-path and find-me tune commands, exports
+// adverts (its own and its contacts') and signs data with stand-in signatures, keeps the name,
 // radio parameters, PIN and path hash mode it is sent, and sends the state's
 // timed pushes on each new link. The state's remote nodes answer logins,
 // status, telemetry, binary requests and command lines sent to them. Tests replace or add handlers per code, script
@@ -120,6 +121,8 @@ private:
     // Node discovery and the anonymous regions request (fake_radio_discovery.cpp).
     void answerNodeDiscover(const QByteArray &frame);
     void answerAnonRequest(const QByteArray &frame);
+    // The own advert's export (17) and signing (33, 34, 35): fake_radio_signing.cpp.
+    Handler signingHandler(int commandCode);
     // Schedules the state's timed pushes for the link just opened.
     void startTimedPushes();
 
@@ -130,6 +133,8 @@ private:
     QList<QByteArray> _received;
     int _strayBytes = 0;
     QHash<int, Handler> _handlers;
+    // The data taken in for signing since the last start.
+    QByteArray _signing;
     bool _silent = false;
     FakeRadioState _state;
     int _statsAnswered = 0;
