@@ -19,12 +19,20 @@ Item {
     property alias filterEntries: filterMenu.entries
     property bool filterActive: false
     property bool showRefresh: false
+    // The labels button (after the current-position button) and its state.
+    property bool showLabelsButton: false
+    property bool labelsShown: false
+    // The position menu's "Set as my Position" entry.
+    property bool offerSetAsMyPosition: true
+    // A last line under the search results (a note that rows were left out), or empty.
+    property string searchNote: ""
     default property alias extraLayers: layerSlot.data
     readonly property alias map: tileMap
     readonly property alias searchController: searchController
     readonly property alias positionMenu: positionMenu
 
     signal refreshClicked
+    signal labelsClicked
 
     CustomSearchBarController {
         id: searchController
@@ -92,6 +100,31 @@ Item {
                     objectName: "currentPositionButton"
                     onPositionFound: (latitude, longitude) => body.viewState.moveToPosition(latitude, longitude)
                 }
+                RoundButton {
+                    objectName: "labelsButton"
+                    visible: body.showLabelsButton
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    padding: 0
+                    topInset: 0
+                    bottomInset: 0
+                    leftInset: 0
+                    rightInset: 0
+                    Material.background: body.labelsShown ? Theme.success : "#1F2937"
+                    text: Strings.name
+                    display: AbstractButton.IconOnly
+                    checkable: false
+                    Accessible.name: text
+                    Accessible.checkable: true
+                    Accessible.checked: body.labelsShown
+                    Accessible.onPressAction: body.labelsClicked()
+                    onClicked: body.labelsClicked()
+                    contentItem: Icon {
+                        name: "label"
+                        color: "white"
+                        size: 20
+                    }
+                }
                 Rectangle {
                     implicitWidth: 40
                     implicitHeight: 40
@@ -145,14 +178,19 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: 8
-                height: Math.min(resultList.contentHeight + topPadding + bottomPadding, tileMap.height - 16)
+                height: Math.min(resultList.contentHeight + searchNote.height + topPadding + bottomPadding,
+                                 tileMap.height - 16)
                 padding: 0
                 Material.elevation: 4
 
                 ListView {
                     id: resultList
 
-                    anchors.fill: parent
+                    objectName: "searchResultList"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: searchNote.top
                     clip: true
                     model: body.viewState.searchResults
                     Accessible.role: Accessible.List
@@ -209,6 +247,21 @@ Item {
                         }
                     }
                 }
+                // Under the rows: that some were left out.
+                Label {
+                    id: searchNote
+
+                    objectName: "searchNote"
+                    visible: body.searchNote.length > 0
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: body.searchNote.length > 0 ? contentHeight + 24 : 0
+                    padding: 12
+                    text: body.searchNote
+                    font.pixelSize: 14
+                    color: Theme.onSurfaceVariant
+                }
             }
         }
     }
@@ -238,6 +291,8 @@ Item {
         }
         MenuItem {
             objectName: "setAsMyPosition"
+            visible: body.offerSetAsMyPosition
+            height: visible ? implicitHeight : 0
             text: Strings.set_as_my_position
             Accessible.name: text
             onTriggered: body.viewState.setAsMyPosition(positionMenu.latitude, positionMenu.longitude)

@@ -7,7 +7,7 @@
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/developer/developer_menu_screen_state.h"
-#include "screens/map/internet_map_screen.h"
+#include "screens/map/internet_map_screen_state.h"
 #include "screens/onboard/setup_screen_state.h"
 #include "screens/settings/settings_screen_state.h"
 #include "screens/tools/tools_screen.h"
@@ -199,28 +199,30 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
-// The settings button and the menu's entries of screens not built yet are
-// hidden, and show once their screen is registered.
+// The menu's entries of screens not built are hidden, and show once their
+// screen is registered: the internet map's entry shows and opens it.
 TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     startState();
-    show();
-    connectTo(radio);
-    ASSERT_TRUE(waitForSequence(1));
-    const QStringList unbuilt{QStringLiteral("Internet Map")};
-    ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
-    for (const QString &text : unbuilt)
-        EXPECT_FALSE(menuTexts().contains(text)) << text.toStdString();
-    screenshot("connected-without-unbuilt-screens");
+    {
+        const testing_support::ScreenAbsenceScope<InternetMapScreen> noInternetMap;
+        show();
+        connectTo(radio);
+        ASSERT_TRUE(waitForSequence(1));
+        ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
+        EXPECT_FALSE(menuTexts().contains("Internet Map"));
+        screenshot("connected-without-unbuilt-screens");
+    }
     // The settings screen is built: its button shows and opens it.
     ASSERT_TRUE(runUntil([&] { return shown("settingsButton"); }, kGiveUp));
     QMetaObject::invokeMethod(item("settingsButton"), "clicked");
     ASSERT_TRUE(runUntil([&] { return navigator.top<SettingsScreenState>() != nullptr; }, kGiveUp));
     navigator.closeTop();
 
-    const testing_support::StandInScreenScope<InternetMapScreen> internetMap;
     show();
-    for (const QString &text : unbuilt)
-        EXPECT_TRUE(menuTexts().contains(text)) << text.toStdString();
+    EXPECT_TRUE(menuTexts().contains("Internet Map"));
+    state->openInternetMap();
+    ASSERT_TRUE(runUntil([&] { return navigator.top<InternetMapScreenState>() != nullptr; }));
+    navigator.closeTop();
     screenshot("connected-with-every-screen");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
