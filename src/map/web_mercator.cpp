@@ -63,8 +63,9 @@ QGeoCoordinate fromView(const Camera &camera, const QSizeF &viewSize, const QPoi
     return unproject(centre + viewPixel - QPointF(viewSize.width() / 2, viewSize.height() / 2), camera.zoom);
 }
 
-QList<TilePlacement> visibleTiles(const Camera &camera, const QSizeF &viewSize, int maxNativeZoom) {
-    const int tileZoom = std::clamp(static_cast<int>(std::lround(camera.zoom)), 0, std::max(0, maxNativeZoom));
+QList<TilePlacement> visibleTiles(const Camera &camera, const QSizeF &viewSize, int maxNativeZoom, int minNativeZoom) {
+    const int least = std::max(0, minNativeZoom);
+    const int tileZoom = std::clamp(static_cast<int>(std::lround(camera.zoom)), least, std::max(least, maxNativeZoom));
     // Size of one tile of that zoom on screen at the camera's zoom.
     const double scale = std::exp2(camera.zoom - tileZoom);
     const double drawn = tileSize * scale;

@@ -60,8 +60,9 @@ struct TilePlacement {
 
 // The tiles covering the view, columns wrapped around the world, rows outside
 // it left out, nearest to the centre first. The tile zoom is the camera zoom
-// rounded, limited to `maxNativeZoom`.
-QList<TilePlacement> visibleTiles(const Camera &camera, const QSizeF &viewSize, int maxNativeZoom);
+// rounded, limited to `minNativeZoom` and `maxNativeZoom`.
+QList<TilePlacement> visibleTiles(const Camera &camera, const QSizeF &viewSize, int maxNativeZoom,
+                                  int minNativeZoom = 0);
 
 } // namespace WebMercator
 

@@ -1,7 +1,6 @@
 #include "screens/map/internet_map_screen_state.h"
 
 #include "api/api.h"
-#include "constants_map.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/online_map_manager.h"
@@ -56,7 +55,7 @@ void InternetMapScreenState::start() {
 }
 
 OwnedTask<void> InternetMapScreenState::loadTileLayers() {
-    _layers = co_await Constants::map().allTileLayers();
+    co_await _baseLayers.load();
     Q_EMIT tileLayerChanged();
 }
 
@@ -180,36 +179,8 @@ void InternetMapScreenState::toggleContactLabels() {
     buildMarkers();
 }
 
-std::optional<MapTileLayer> InternetMapScreenState::selectedLayer() const {
-    if (_selectedLayer < 0 || _selectedLayer >= _layers.size()) return std::nullopt;
-    return _layers[_selectedLayer];
-}
-
-QStringList InternetMapScreenState::tileLayerNames() const {
-    QStringList names;
-    for (const auto &layer : _layers)
-        names.append(layer.name);
-    return names;
-}
-
-QString InternetMapScreenState::layerName() const { return selectedLayer().value_or(MapTileLayer()).name; }
-
-QString InternetMapScreenState::urlTemplate() const { return selectedLayer().value_or(MapTileLayer()).urlTemplate; }
-
-int InternetMapScreenState::maxNativeZoom() const { return selectedLayer().value_or(MapTileLayer()).maxZoom; }
-
-QString InternetMapScreenState::attributionText() const {
-    return selectedLayer().value_or(MapTileLayer()).attributionText;
-}
-
-QString InternetMapScreenState::attributionLink() const {
-    return selectedLayer().value_or(MapTileLayer()).attributionLink;
-}
-
 void InternetMapScreenState::selectTileLayer(int index) {
-    if (index < 0 || index >= _layers.size() || index == _selectedLayer) return;
-    _selectedLayer = index;
-    Q_EMIT tileLayerChanged();
+    if (_baseLayers.select(index)) Q_EMIT tileLayerChanged();
 }
 
 bool InternetMapScreenState::tapSearchResult(int row) {

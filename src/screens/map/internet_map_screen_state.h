@@ -1,10 +1,10 @@
 #pragma once
 
 #include "api/response/v1/map_node.h"
-#include "objects/map_tile_layer.h"
 #include "screens/map/internet_map_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
+#include "widgets/map/base_tile_layers.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_search_result_model.h"
 #include "widgets/map/tile_map.h"
@@ -63,8 +63,6 @@ public:
     static constexpr double startZoom = 2;
     static constexpr double nodeZoom = 18;
     static constexpr QRgb markerColour = 0xFF607E8C;
-    // "Open Street Map", the second of the built-in layers.
-    static constexpr int defaultLayerIndex = 1;
 
     explicit InternetMapScreenState(Args args, QObject *parent = nullptr);
     ~InternetMapScreenState() override;
@@ -86,13 +84,13 @@ public:
     // The loaded nodes that can be shown, in the service's order.
     const QList<MapNode> &nodes() const { return _nodes; }
 
-    QStringList tileLayerNames() const;
-    int selectedLayerIndex() const { return _selectedLayer; }
-    QString layerName() const;
-    QString urlTemplate() const;
-    int maxNativeZoom() const;
-    QString attributionText() const;
-    QString attributionLink() const;
+    QStringList tileLayerNames() const { return _baseLayers.names(); }
+    int selectedLayerIndex() const { return _baseLayers.index(); }
+    QString layerName() const { return _baseLayers.chosen().name; }
+    QString urlTemplate() const { return _baseLayers.chosen().urlTemplate; }
+    int maxNativeZoom() const { return _baseLayers.chosen().maxZoom; }
+    QString attributionText() const { return _baseLayers.chosen().attributionText; }
+    QString attributionLink() const { return _baseLayers.chosen().attributionLink; }
 
     // Loads the tile layers and the nodes.
     Q_INVOKABLE void start();
@@ -144,7 +142,6 @@ private:
     void buildMarkers();
     void rebuildSearch();
     QList<int> filteredIndices() const;
-    std::optional<MapTileLayer> selectedLayer() const;
 
     QPointer<TileMap> _map;
     bool _loading = false;
@@ -160,6 +157,5 @@ private:
     // Indices into _nodes of the rows shown; more matched when _moreMatches.
     QList<int> _resultNodes;
     bool _moreMatches = false;
-    QList<MapTileLayer> _layers;
-    int _selectedLayer = defaultLayerIndex;
+    BaseTileLayers _baseLayers;
 };

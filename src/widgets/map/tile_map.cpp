@@ -1,28 +1,18 @@
 #include "tile_map.h"
 
-#include "logging/app_logger.h"
-#include "map/tile_fetcher.h"
-
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QStyleHints>
-#include <QThreadPool>
 
 #include <cmath>
-
-namespace {
-QString tileName(const WebMercator::TileId &tile) {
-    return QStringLiteral("%1/%2/%3").arg(tile.z).arg(tile.x).arg(tile.y);
-}
-} // namespace
 
 TileMap::TileMap(QQuickItem *parent) : QQuickPaintedItem(parent) {
     setOpaquePainting(true);
     setClip(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setAcceptTouchEvents(true);
+    connect(&_tiles, &RasterTileSet::tilesChanged, this, &TileMap::tilesChanged);
+    connect(&_tiles, &RasterTileSet::redraw, this, [this] { update(); });
     _longPressTimer.setSingleShot(true);
     _longPressTimer.setInterval(longPressTime);
     connect(&_longPressTimer, &QTimer::timeout, this, [this]() {
@@ -42,10 +32,7 @@ TileMap::TileMap(QQuickItem *parent) : QQuickPaintedItem(parent) {
     });
 }
 
-TileMap::~TileMap() {
-    for (TileReply *reply : std::as_const(_pending))
-        delete reply;
-}
+TileMap::~TileMap() = default;
 
 void TileMap::setMinZoom(double zoom) {
     if (zoom == _minZoom) return;
@@ -87,28 +74,11 @@ void TileMap::setBackgroundColor(const QColor &colour) {
 }
 
 void TileMap::rebuildLayer() {
-    for (TileReply *reply : std::as_const(_pending))
-        delete reply;
-    _pending.clear();
-    _decoding.clear();
-    ++_generation;
-    _images.clear();
-    _failed.clear();
-    _template.reset();
-    if (!_urlTemplate.isEmpty()) {
-        _template = TileUrlTemplate::parse(_urlTemplate);
-        // The template is not logged: it may hold the layer's access key.
-        if (!_template)
-            AppLogger::logDebug(
-                QStringLiteral("[TileMap] layer %1: tile address refused, layer disabled").arg(_layerName));
-    }
+    _tiles.setSource(_layerName, _urlTemplate, 0, _maxNativeZoom);
     Q_EMIT layerChanged();
-    Q_EMIT tilesChanged();
     requestVisibleTiles();
     update();
 }
-
-QString TileMap::tileKey(const WebMercator::TileId &tile) const { return tileName(tile); }
 
 void TileMap::setCamera(WebMercator::Camera camera) {
     camera.zoom = std::clamp(camera.zoom, _minZoom, _maxZoom);
@@ -189,104 +159,11 @@ void TileMap::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
     requestVisibleTiles();
 }
 
-void TileMap::requestVisibleTiles() {
-    if (!_template || width() <= 0 || height() <= 0) return;
-    const auto placements = WebMercator::visibleTiles(_camera, size(), _maxNativeZoom);
-    QSet<QString> wanted;
-    QList<WebMercator::TileId> toFetch;
-    for (const auto &placement : placements) {
-        const QString key = tileKey(placement.tile);
-        if (_images.contains(key) || _failed.contains(key) || _decoding.contains(key)) continue;
-        wanted.insert(key);
-        if (!_pending.contains(key)) toFetch.append(placement.tile);
-    }
-    // Tiles that left the view are not waited for.
-    bool changed = false;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        delete it.value();
-        it = _pending.erase(it);
-        changed = true;
-    }
-    for (const auto &tile : toFetch) {
-        TileReply *reply = TileFetcher::shared().fetch(_layerName, *_template, tile);
-        _pending.insert(tileKey(tile), reply);
-        connect(reply, &TileReply::finished, this, [this, reply]() { onTileFinished(reply); });
-        changed = true;
-    }
-    if (changed) Q_EMIT tilesChanged();
-}
-
-void TileMap::onTileFinished(TileReply *reply) {
-    const QString key = tileKey(reply->tile);
-    if (_pending.value(key) != reply) return;
-    _pending.remove(key);
-    reply->deleteLater();
-    if (!reply->succeeded()) {
-        _failed.insert(key);
-        Q_EMIT tilesChanged();
-        return;
-    }
-    // Decoding runs on the thread pool and stays within the image reader's
-    // allocation limit; the image comes back through the event loop.
-    _decoding.insert(key);
-    QThreadPool::globalInstance()->start(
-        [map = QPointer<TileMap>(this), generation = _generation, key, bytes = reply->bytes]() mutable {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            const QImage image = reader.read();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [map, generation, key, image]() {
-                    if (map) map->onTileDecoded(generation, key, image);
-                },
-                Qt::QueuedConnection);
-        });
-}
-
-void TileMap::onTileDecoded(int generation, const QString &key, const QImage &decoded) {
-    if (generation != _generation || !_decoding.remove(key)) return;
-    if (decoded.isNull()) {
-        AppLogger::logDebug(
-            QStringLiteral("[TileMap] layer %1 tile %2: not an image, left blank").arg(_layerName, key));
-        _failed.insert(key);
-        Q_EMIT tilesChanged();
-        return;
-    }
-    auto image = std::make_unique<QImage>(decoded);
-    const int cost = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
-    _images.insert(key, image.release(), cost);
-    Q_EMIT tilesChanged();
-    update();
-}
+void TileMap::requestVisibleTiles() { _tiles.request(_camera, size()); }
 
 void TileMap::paint(QPainter *painter) {
     painter->fillRect(QRectF(0, 0, width(), height()), _backgroundColor);
-    if (!_template) return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const auto placements = WebMercator::visibleTiles(_camera, size(), _maxNativeZoom);
-    for (const auto &placement : placements) {
-        const QRectF target(placement.topLeft, QSizeF(placement.size, placement.size));
-        if (const QImage *image = _images.object(tileKey(placement.tile))) {
-            painter->drawImage(target, *image);
-            continue;
-        }
-        // Until the tile arrives, the part of a loaded ancestor that covers it.
-        for (int up = 1; up <= 4 && up <= placement.tile.z; ++up) {
-            const WebMercator::TileId parent{placement.tile.z - up, placement.tile.x >> up, placement.tile.y >> up};
-            const QImage *image = _images.object(tileKey(parent));
-            if (!image) continue;
-            const double part = image->width() / std::exp2(up);
-            const QRectF source((placement.tile.x - (parent.x << up)) * part,
-                                (placement.tile.y - (parent.y << up)) * part, part, part);
-            painter->drawImage(target, *image, source);
-            break;
-        }
-    }
+    _tiles.paint(painter, _camera, size());
 }
 
 void TileMap::mousePressEvent(QMouseEvent *event) {

@@ -1,24 +1,17 @@
 #pragma once
 
-#include "map/tile_url_template.h"
 #include "map/web_mercator.h"
+#include "widgets/map/raster_tile_set.h"
 
-#include <QCache>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QGeoCoordinate>
-#include <QHash>
-#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QSet>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-
-class TileReply;
 
 // The tile map: a camera (centre and fractional zoom within the view's
 // limits) over one raster tile layer, moved by drag, wheel, pinch and
@@ -48,8 +41,6 @@ class TileMap : public QQuickPaintedItem {
 public:
     static constexpr std::chrono::milliseconds longPressTime{500};
     static constexpr std::chrono::milliseconds animationTime{200};
-    // Decoded tiles kept in memory, in kilobytes.
-    static constexpr int memoryCacheKilobytes = 64 * 1024;
 
     explicit TileMap(QQuickItem *parent = nullptr);
     ~TileMap() override;
@@ -72,8 +63,8 @@ public:
     QColor backgroundColor() const { return _backgroundColor; }
     void setBackgroundColor(const QColor &colour);
     // Tiles asked for or being decoded.
-    int pendingTiles() const { return static_cast<int>(_pending.size() + _decoding.size()); }
-    int loadedTiles() const { return _images.size(); }
+    int pendingTiles() const { return _tiles.pendingTiles(); }
+    int loadedTiles() const { return _tiles.loadedTiles(); }
 
     // Moves the camera at once; the zoom is kept within the limits.
     Q_INVOKABLE void moveTo(double latitude, double longitude, double zoom);
@@ -118,12 +109,9 @@ protected:
     void mouseUngrabEvent() override;
 
 private:
-    QString tileKey(const WebMercator::TileId &tile) const;
     void setCamera(WebMercator::Camera camera);
     void rebuildLayer();
     void requestVisibleTiles();
-    void onTileFinished(TileReply *reply);
-    void onTileDecoded(int generation, const QString &key, const QImage &image);
     void panBy(const QPointF &delta);
 
     WebMercator::Camera _camera{-41.383724, 172.350966, 5};
@@ -132,17 +120,9 @@ private:
     double _maxZoom = 22;
     QString _layerName;
     QString _urlTemplate;
-    std::optional<TileUrlTemplate> _template;
     int _maxNativeZoom = 19;
     QColor _backgroundColor = QColor(0xE0, 0xE0, 0xE0);
-    // Decoded tiles by key, and tiles that failed for good in this layer.
-    QCache<QString, QImage> _images{memoryCacheKilobytes};
-    QSet<QString> _failed;
-    QHash<QString, TileReply *> _pending;
-    // Tiles whose bytes are being decoded off the GUI thread, and the layer's
-    // generation: a tile decoded for a layer that has since changed is dropped.
-    QSet<QString> _decoding;
-    int _generation = 0;
+    RasterTileSet _tiles;
 
     // Gestures.
     bool _pressed = false;
