@@ -14,6 +14,7 @@
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 #include "utils/json_util.h"
+#include "utils/off_event_loop.h"
 #include "utils/time_util.h"
 
 #include <QCoreApplication>
@@ -67,27 +68,6 @@ StoredPath storedPath(const std::optional<QString> &text) {
     return {path->toPath(), int64_t((size - 1) * 64 + (hops & kMaxHopCount))};
 }
 
-// Runs `work` on a thread of its own; the caller resumes on the event loop.
-template <typename T> QCoro::Task<T> offEventLoop(std::function<T()> work) {
-    Completer<T> done;
-    auto outcome = std::make_shared<std::variant<std::monostate, T, std::exception_ptr>>();
-    QThread *thread = QThread::create([work = std::move(work), outcome]() {
-        try {
-            *outcome = work();
-        } catch (...) {
-            *outcome = std::current_exception();
-        }
-    });
-    QObject::connect(thread, &QThread::finished, qApp, [thread, outcome, done]() mutable {
-        thread->deleteLater();
-        if (auto *error = std::get_if<std::exception_ptr>(outcome.get()))
-            done.fail(*error);
-        else
-            done.complete(std::move(std::get<T>(*outcome)));
-    });
-    thread->start();
-    co_return co_await done.future();
-}
 } // namespace
 
 std::optional<DiscoveredContactsCompanion>

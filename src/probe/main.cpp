@@ -4,6 +4,7 @@
 #include "probe/cli_reply_command.h"
 #include "probe/config_file_command.h"
 #include "probe/contact_path_command.h"
+#include "probe/coverage_file_command.h"
 #include "probe/decode_command.h"
 #include "probe/discover_json_command.h"
 #include "probe/dm_send_command.h"
@@ -35,11 +36,11 @@ namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand, unframeCommand, tcpCommand,         storeCommand,        lppCommand,
-    packetCommand, advertCommand,  grpTxtCommand,      pathCommand,         stringsCommand,
-    localeCommand, apiCommand,     configFileCommand,  linkCommand,         linkifyCommand,
-    tilesCommand,  mainCommand,    channelSendCommand, discoverJsonCommand, contactPathCommand,
-    dmSendCommand, qrImageCommand, cliReplyCommand,    statusRowsCommand,   rxLogRowCommand,
+    decodeCommand,       unframeCommand,      tcpCommand,     storeCommand,   lppCommand,      packetCommand,
+    advertCommand,       grpTxtCommand,       pathCommand,    stringsCommand, localeCommand,   apiCommand,
+    configFileCommand,   linkCommand,         linkifyCommand, tilesCommand,   mainCommand,     channelSendCommand,
+    discoverJsonCommand, contactPathCommand,  dmSendCommand,  qrImageCommand, cliReplyCommand, statusRowsCommand,
+    rxLogRowCommand,     coverageFileCommand,
 };
 
 int printUsage() {

@@ -195,6 +195,11 @@ StringPreference &NavigationUtil::webMapSearchUrlPreference() {
     return preference;
 }
 
+StringPreference &NavigationUtil::globeViewerUrlPreference() {
+    static StringPreference preference(QStringLiteral("globe_viewer_url"), QStringLiteral(TRELLUNE_GLOBE_VIEWER_URL));
+    return preference;
+}
+
 StringPreference &NavigationUtil::webMapUrlPreference() {
     static StringPreference preference(QStringLiteral("web_map_url"), QStringLiteral(TRELLUNE_WEB_MAP_URL));
     return preference;

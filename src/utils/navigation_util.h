@@ -59,6 +59,8 @@ public:
     // "web_map_url"); their defaults are those the program was built with.
     static StringPreference &webMapSearchUrlPreference();
     static StringPreference &webMapUrlPreference();
+    // The 3-D globe viewer the coverage tool opens a point in ("globe_viewer_url").
+    static StringPreference &globeViewerUrlPreference();
 
     // Hands an address to the desktop; false when it could not be opened. The
     // application installs the desktop's handler at start-up, tests their own;

@@ -11,20 +11,24 @@
 namespace testing_support {
 
 TileTestServer::TileTestServer(QObject *parent) : HttpsTestServer(testCertificates(), parent) {
-    setHandler([](const RecordedRequest &request) {
-        static const QRegularExpression tilePath(QStringLiteral("(\\d+)/(\\d+)/(\\d+)(\\.png)?$"));
-        const auto match = tilePath.match(QString::fromLatin1(request.path));
-        if (request.method != "GET" || !match.hasMatch()) return ScriptedResponse::text(404, "no such tile");
-        // Layers are told apart by their path: the satellite layer is tinted blue, the NZ layer green.
-        QColor tint(0xf2, 0xef, 0xe9);
-        if (request.path.contains("World_Imagery")) tint = QColor(0xb3, 0xd1, 0xff);
-        if (request.path.contains("layer=50767")) tint = QColor(0xc8, 0xe6, 0xc9);
-        ScriptedResponse response;
-        response.headers = {{"Content-Type", "image/png"}, {"Cache-Control", "public, max-age=86400"}};
-        response.body = tileImage(
-            match.captured(1) + QLatin1Char('/') + match.captured(2) + QLatin1Char('/') + match.captured(3), tint);
-        return response;
-    });
+    setHandler(answerTile);
+}
+
+ScriptedResponse TileTestServer::answerTile(const RecordedRequest &request) {
+    static const QRegularExpression tilePath(QStringLiteral("(\\d+)/(\\d+)/(\\d+)(\\.png)?$"));
+    const auto match = tilePath.match(QString::fromLatin1(request.path));
+    if (request.method != "GET" || !match.hasMatch()) return ScriptedResponse::text(404, "no such tile");
+    // Layers are told apart by their path: the satellite layer is tinted blue, the NZ layer green.
+    QColor tint(0xf2, 0xef, 0xe9);
+    if (request.path.contains("World_Imagery")) tint = QColor(0xb3, 0xd1, 0xff);
+    if (request.path.contains("layer=50767")) tint = QColor(0xc8, 0xe6, 0xc9);
+    // Coverage layers: half-transparent red over the map.
+    if (request.path.contains("/coverage/")) tint = QColor(0xf4, 0x43, 0x36, 0x80);
+    ScriptedResponse response;
+    response.headers = {{"Content-Type", "image/png"}, {"Cache-Control", "public, max-age=86400"}};
+    response.body = tileImage(
+        match.captured(1) + QLatin1Char('/') + match.captured(2) + QLatin1Char('/') + match.captured(3), tint);
+    return response;
 }
 
 QString TileTestServer::hostSetting() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
@@ -45,7 +49,7 @@ QStringList TileTestServer::requestedPaths() const {
 }
 
 QByteArray TileTestServer::tileImage(const QString &label, const QColor &tint) {
-    QImage image(256, 256, QImage::Format_RGB32);
+    QImage image(256, 256, tint.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.fill(tint);
     {
         QPainter painter(&image);

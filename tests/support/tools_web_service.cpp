@@ -24,7 +24,7 @@ QByteArray pngOf(int width, int height) {
 }
 } // namespace
 
-ToolsWebService::ToolsWebService(HttpsTestServer &server) {
+ToolsWebService::ToolsWebService(HttpsTestServer &server, Handler otherwise) : _otherwise(std::move(otherwise)) {
     server.setHandler([this](const RecordedRequest &request) { return answer(request); });
 }
 
@@ -70,7 +70,7 @@ ScriptedResponse ToolsWebService::answer(const RecordedRequest &request) {
         }
         return response;
     }
-    return ScriptedResponse::text(404, "not found");
+    return _otherwise ? _otherwise(request) : ScriptedResponse::text(404, "not found");
 }
 
 ScriptedResponse ToolsWebService::coverageLayer() {

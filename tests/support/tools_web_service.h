@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace testing_support {
@@ -22,12 +23,13 @@ namespace testing_support {
 // - "/api/v1/tools/delete-coverage-layer": recorded, a JSON message;
 // - "/api/v1/tools/generate-los-image": a PNG of the asked w x h, or the
 //   scripted body.
-// Everything else answers 404.
+// Everything else answers `otherwise`, or 404 without it.
 class ToolsWebService {
 public:
     enum class CoverageFailure { NoAltitudeData, ServerError, Silence };
+    using Handler = std::function<ScriptedResponse(const RecordedRequest &)>;
 
-    explicit ToolsWebService(HttpsTestServer &server);
+    explicit ToolsWebService(HttpsTestServer &server, Handler otherwise = {});
 
     // N nodes with distinct keys and names, every fourth a repeater, every
     // fifth a room server, the rest chat users, spread over the globe; each
@@ -52,6 +54,7 @@ private:
     ScriptedResponse answer(const RecordedRequest &request);
     ScriptedResponse coverageLayer();
 
+    Handler _otherwise;
     int _nextLayer = 1;
 };
 
