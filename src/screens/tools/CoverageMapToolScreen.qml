@@ -274,14 +274,6 @@ Page {
                 padding: 0
                 Material.elevation: 2
 
-                // The wheel over the panel scrolls its list and never zooms the map under it.
-                MouseArea {
-                    anchors.fill: parent
-                    z: -1
-                    acceptedButtons: Qt.NoButton
-                    onWheel: wheel => wheel.accepted = true
-                }
-
                 ColumnLayout {
                     id: panelColumn
 
@@ -310,10 +302,6 @@ Page {
                             text: screen.screenState.panelTitle
                             font.bold: true
                             elide: Text.ElideRight
-
-                            TapHandler {
-                                onTapped: screen.screenState.togglePanel()
-                            }
                         }
                         BusyIndicator {
                             objectName: "panelBusy"
