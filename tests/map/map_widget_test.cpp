@@ -1,6 +1,7 @@
 #include "map/tile_fetcher.h"
 #include "utils/navigation_util.h"
 #include "widgets/map/map_marker_util.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/marker_cluster_model.h"
 #include "widgets/map/tile_map.h"
 
@@ -32,6 +33,12 @@ using testing_support::runUntil;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The base layer choice of a map view's state.
+MapTileLayerChoice *tileLayerChoice(QObject *viewState) {
+    return viewState->property("tileLayerChoice").value<MapTileLayerChoice *>();
+}
+
 ContactResponse contact(char first, int type, const QString &name, double lat, double lon) {
     ContactResponse c;
     c.publicKey = QByteArray(32, '\x21');
@@ -199,9 +206,17 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("map_tab_spread")));
 
-    // NZ Topo50 changes tiles and attribution.
-    auto *state = view.rootObject()->property("viewState").value<QObject *>();
-    QMetaObject::invokeMethod(state, "selectTileLayer", Q_ARG(int, 3));
+    // NZ Topo50, picked in the layer button's menu, changes tiles and attribution.
+    auto *layerMenu = item("tileLayerButton")->property("menuButton").value<QQuickItem *>();
+    ASSERT_TRUE(layerMenu);
+    QMetaObject::invokeMethod(layerMenu, "openMenu");
+    auto *menu = layerMenu->property("menu").value<QObject *>();
+    ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
+    auto *topo50 = layerMenu->findChild<QObject *>(QStringLiteral("filterEntry3"));
+    ASSERT_TRUE(topo50);
+    EXPECT_EQ(topo50->property("text").toString(), "NZ Topo50");
+    QMetaObject::invokeMethod(topo50, "triggered");
+    EXPECT_EQ(tileLayerChoice(view.rootObject()->property("viewState").value<QObject *>())->layerName(), "NZ Topo50");
     ASSERT_TRUE(tilesSettled());
     EXPECT_TRUE(server.requests().back().path.contains("layer=50767"));
     EXPECT_EQ(item("attribution")->property("attributionText").toString(), "Map Tiles from LINZ. CC BY 4.0");
@@ -262,8 +277,8 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
     EXPECT_EQ(viewState->property("markerCount").toInt(), 2);
 
     // The layer chosen here is not kept: the map opens again on the street layer.
-    QMetaObject::invokeMethod(viewState, "selectTileLayer", Q_ARG(int, 3));
-    EXPECT_EQ(viewState->property("layerName").toString(), "NZ Topo50");
+    tileLayerChoice(viewState)->select(3);
+    EXPECT_EQ(tileLayerChoice(viewState)->layerName(), "NZ Topo50");
     {
         DiscoverMapScreenState againState({});
         QQuickView again;
@@ -274,8 +289,8 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
                           ->findChild<QObject *>(QStringLiteral("discoverMapWidget"))
                           ->property("viewState")
                           .value<QObject *>();
-        ASSERT_TRUE(runUntil([&] { return !state->property("layerName").toString().isEmpty(); }));
-        EXPECT_EQ(state->property("layerName").toString(), "Open Street Map");
+        ASSERT_TRUE(runUntil([&] { return !tileLayerChoice(state)->layerName().isEmpty(); }));
+        EXPECT_EQ(tileLayerChoice(state)->layerName(), "Open Street Map");
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -302,8 +317,7 @@ TEST_F(MapWidgetTest, TappingTheAttributionOpensTheShownLayersLink) {
     EXPECT_EQ(opened.last(), "https://www.openstreetmap.org/copyright");
 
     // Another layer, its own link.
-    auto *state = view.rootObject()->property("viewState").value<QObject *>();
-    QMetaObject::invokeMethod(state, "selectTileLayer", Q_ARG(int, 3));
+    tileLayerChoice(view.rootObject()->property("viewState").value<QObject *>())->select(3);
     ASSERT_TRUE(runUntil(
         [&] { return attribution->property("attributionText").toString() == "Map Tiles from LINZ. CC BY 4.0"; }));
     tapAttribution();

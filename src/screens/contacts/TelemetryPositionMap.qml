@@ -19,8 +19,7 @@ Rectangle {
     // The screen's state, which gives the tile layers and keeps the layer and
     // camera of each channel's map; without one the map shows no tiles.
     property ContactTelemetryScreenState telemetryState: null
-    readonly property var tileLayerInfo: telemetryState ? (telemetryState.tileLayerNames, telemetryState.tileLayer(channel))
-                                                        : ({})
+    readonly property MapTileLayerChoice tileLayerChoice: telemetryState ? telemetryState.tileLayerChoice(channel) : null
 
     radius: 12
     clip: true
@@ -33,9 +32,9 @@ Rectangle {
         anchors.fill: parent
         minZoom: 5
         maxZoom: 22
-        layerName: positionMap.tileLayerInfo.name || ""
-        urlTemplate: positionMap.tileLayerInfo.urlTemplate || ""
-        maxNativeZoom: positionMap.tileLayerInfo.maxNativeZoom || 19
+        layerName: positionMap.tileLayerChoice ? positionMap.tileLayerChoice.layerName : ""
+        urlTemplate: positionMap.tileLayerChoice ? positionMap.tileLayerChoice.urlTemplate : ""
+        maxNativeZoom: positionMap.tileLayerChoice ? positionMap.tileLayerChoice.maxNativeZoom : 19
         Accessible.role: Accessible.Graphic
         Accessible.name: Strings.map
 
@@ -67,8 +66,7 @@ Rectangle {
         }
 
         AttributionOverlay {
-            attributionText: positionMap.tileLayerInfo.attributionText || ""
-            attributionLink: positionMap.tileLayerInfo.attributionLink || ""
+            choice: positionMap.tileLayerChoice
         }
 
         ColumnLayout {
@@ -96,12 +94,7 @@ Rectangle {
             }
             MapTileLayerFloatingActionButton {
                 objectName: "tileLayerButton"
-                layerNames: positionMap.telemetryState ? positionMap.telemetryState.tileLayerNames : []
-                selectedIndex: positionMap.tileLayerInfo.index === undefined ? 1 : positionMap.tileLayerInfo.index
-                onLayerChosen: index => {
-                    if (positionMap.telemetryState)
-                        positionMap.telemetryState.chooseTileLayer(positionMap.channel, index);
-                }
+                choice: positionMap.tileLayerChoice
             }
         }
     }

@@ -16,11 +16,7 @@
 #include "widgets/keyed_row_list_model.h"
 
 #include <QGuiApplication>
-
-namespace {
-// The layer a channel's map starts with.
-const QString defaultLayerName = QStringLiteral("Open Street Map");
-} // namespace
+#include <QQmlEngine>
 
 const ScreenRegistration &ContactTelemetryScreenState::registration =
     ScreenRegistry::add<ContactTelemetryScreenState>("ContactTelemetryScreen");
@@ -227,33 +223,18 @@ void ContactTelemetryScreenState::copy(const QString &text) {
 
 OwnedTask<void> ContactTelemetryScreenState::loadTileLayers() {
     _tileLayers = co_await call([] { return Constants::map().allTileLayers(); });
-    Q_EMIT tileLayersChanged();
+    for (MapTileLayerChoice *choice : std::as_const(_tileLayerChoices))
+        choice->setLayers(_tileLayers);
 }
 
-QStringList ContactTelemetryScreenState::tileLayerNames() const {
-    QStringList names;
-    for (const MapTileLayer &layer : _tileLayers)
-        names.append(layer.name);
-    return names;
-}
-
-QVariantMap ContactTelemetryScreenState::tileLayer(int channel) const {
-    int index = _tileLayerIndex.value(channel, -1);
-    if (index < 0) index = int(tileLayerNames().indexOf(defaultLayerName));
-    if (index < 0 || index >= _tileLayers.size()) return {};
-    const MapTileLayer &layer = _tileLayers[index];
-    return {{QStringLiteral("index"), index},
-            {QStringLiteral("name"), layer.name},
-            {QStringLiteral("urlTemplate"), layer.urlTemplate},
-            {QStringLiteral("maxNativeZoom"), layer.maxZoom},
-            {QStringLiteral("attributionText"), layer.attributionText},
-            {QStringLiteral("attributionLink"), layer.attributionLink}};
-}
-
-void ContactTelemetryScreenState::chooseTileLayer(int channel, int index) {
-    if (index < 0 || index >= _tileLayers.size()) return;
-    _tileLayerIndex.insert(channel, index);
-    Q_EMIT tileLayersChanged();
+MapTileLayerChoice *ContactTelemetryScreenState::tileLayerChoice(int channel) {
+    MapTileLayerChoice *&choice = _tileLayerChoices[channel];
+    if (!choice) {
+        choice = new MapTileLayerChoice(this);
+        QQmlEngine::setObjectOwnership(choice, QQmlEngine::CppOwnership);
+        choice->setLayers(_tileLayers);
+    }
+    return choice;
 }
 
 QVariantMap ContactTelemetryScreenState::camera(int channel) const { return _cameras.value(channel); }

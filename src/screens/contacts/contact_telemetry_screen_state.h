@@ -6,6 +6,7 @@
 #include "telemetry/cayenne_lpp_telemetry.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
+#include "widgets/map/map_tile_layer_choice.h"
 
 #include <QHash>
 #include <QObject>
@@ -43,7 +44,6 @@ class ContactTelemetryScreenState : public ScreenState {
     // The strip's second line while automatic update is on.
     Q_PROPERTY(QString autoUpdateText READ autoUpdateText NOTIFY autoUpdateChanged)
     Q_PROPERTY(QAbstractItemModel *channels READ channels CONSTANT)
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayersChanged)
     // The window the screen is shown in: minimising or hiding it pauses.
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
 public:
@@ -73,8 +73,7 @@ public:
     Q_INVOKABLE QString updatedText() const;
     QString autoUpdateText() const;
     // The tile layer and the camera of a channel's map, kept while the screen is open.
-    Q_INVOKABLE QVariantMap tileLayer(int channel) const;
-    Q_INVOKABLE void chooseTileLayer(int channel, int index);
+    Q_INVOKABLE MapTileLayerChoice *tileLayerChoice(int channel);
     Q_INVOKABLE QVariantMap camera(int channel) const;
     Q_INVOKABLE void keepCamera(int channel, double latitude, double longitude, double zoom);
 
@@ -94,7 +93,6 @@ public:
     int64_t lastUpdatedAt() const { return _lastUpdatedAt; }
     QAbstractItemModel *channels() const;
     KeyedRowListModel *channelModel() const { return _channels; }
-    QStringList tileLayerNames() const;
     QWindow *window() const { return _window; }
     void setWindow(QWindow *window);
 
@@ -106,7 +104,6 @@ Q_SIGNALS:
     void loadingChanged();
     void telemetryChanged();
     void autoUpdateChanged();
-    void tileLayersChanged();
     void windowChanged();
 
 private:
@@ -129,7 +126,7 @@ private:
     int _failedAttempts = 0;
     QHash<int, bool> _channelVisibility;
     QList<MapTileLayer> _tileLayers;
-    QHash<int, int> _tileLayerIndex;
+    QHash<int, MapTileLayerChoice *> _tileLayerChoices;
     QHash<int, QVariantMap> _cameras;
     QPointer<QWindow> _window;
     KeyedRowListModel *_channels;

@@ -184,9 +184,9 @@ Page {
                     minZoom: 2
                     maxZoom: 22
                     backgroundColor: "#E0E0E0"
-                    layerName: screen.screenState.layerName
-                    urlTemplate: screen.screenState.urlTemplate
-                    maxNativeZoom: screen.screenState.maxNativeZoom
+                    layerName: screen.screenState.tileLayerChoice.layerName
+                    urlTemplate: screen.screenState.tileLayerChoice.urlTemplate
+                    maxNativeZoom: screen.screenState.tileLayerChoice.maxNativeZoom
                     Accessible.role: Accessible.Graphic
                     Accessible.name: Strings.map
 
@@ -260,8 +260,7 @@ Page {
                     }
 
                     AttributionOverlay {
-                        attributionText: screen.screenState.attributionText
-                        attributionLink: screen.screenState.attributionLink
+                        choice: screen.screenState.tileLayerChoice
                     }
 
                     ColumnLayout {
@@ -274,9 +273,7 @@ Page {
                             onPositionFound: (latitude, longitude) => screen.screenState.moveToPosition(latitude, longitude)
                         }
                         MapTileLayerFloatingActionButton {
-                            layerNames: screen.screenState.tileLayerNames
-                            selectedIndex: screen.screenState.selectedLayerIndex
-                            onLayerChosen: index => screen.screenState.selectTileLayer(index)
+                            choice: screen.screenState.tileLayerChoice
                         }
                     }
                 }

@@ -1,6 +1,5 @@
 #include "screens/discover/view_path_screen_state.h"
 
-#include "constants_map.h"
 #include "database/database.h"
 #include "database/table_statements.h"
 #include "manager/connection_manager.h"
@@ -40,10 +39,7 @@ ViewPathScreenState::ViewPathScreenState(Args args, QObject *parent)
                 _useDiscoverList = *value;
                 Q_EMIT useDiscoverListChanged();
             });
-    tasks().start([this]() -> OwnedTask<void> {
-        _layers = co_await Constants::map().allTileLayers();
-        Q_EMIT tileLayerChanged();
-    });
+    tasks().start(_tileLayerChoice->load());
     init();
 }
 
@@ -53,39 +49,6 @@ QString ViewPathScreenState::title() const { return _args.title.isEmpty() ? R::s
 
 QString ViewPathScreenState::senderName() const {
     return _args.senderName.isEmpty() ? R::strings().unknown() : _args.senderName;
-}
-
-QStringList ViewPathScreenState::tileLayerNames() const {
-    QStringList names;
-    for (const MapTileLayer &layer : _layers)
-        names.append(layer.name);
-    return names;
-}
-
-QString ViewPathScreenState::layerName() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).name : QString();
-}
-
-QString ViewPathScreenState::urlTemplate() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).urlTemplate : QString();
-}
-
-int ViewPathScreenState::maxNativeZoom() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).maxZoom : 19;
-}
-
-QString ViewPathScreenState::attributionText() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).attributionText : QString();
-}
-
-QString ViewPathScreenState::attributionLink() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).attributionLink : QString();
-}
-
-void ViewPathScreenState::selectTileLayer(int index) {
-    if (index < 0 || index >= _layers.size() || index == _selectedLayer) return;
-    _selectedLayer = index;
-    Q_EMIT tileLayerChanged();
 }
 
 void ViewPathScreenState::moveToPosition(double latitude, double longitude) {

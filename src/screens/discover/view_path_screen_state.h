@@ -1,10 +1,10 @@
 #pragma once
 
-#include "objects/map_tile_layer.h"
 #include "screens/discover/path_view.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QGeoCoordinate>
@@ -50,13 +50,8 @@ class ViewPathScreenState : public ScreenState {
     Q_PROPERTY(QStringList notices READ notices NOTIFY mapContentChanged)
     Q_PROPERTY(bool hasMarkers READ hasMarkers NOTIFY mapContentChanged)
     // The tile layers, the chosen one ("Open Street Map" at first) and its attribution.
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     struct Args {
         // `pathHashCount` hashes of `pathHashSize` bytes each, sender first.
@@ -95,7 +90,6 @@ public:
     Q_INVOKABLE void showKnownRepeaters(int index);
     // Moves the camera so that every node marker is in view, then one zoom step out.
     Q_INVOKABLE void fitMapToMarkers();
-    Q_INVOKABLE void selectTileLayer(int index);
     // The current-position button's fix.
     Q_INVOKABLE void moveToPosition(double latitude, double longitude);
 
@@ -124,15 +118,9 @@ public:
     QList<MapPolyline> polylineList() const { return PathView::polylines(_content); }
     QStringList notices() const { return PathView::notices(_content, _args.pathHashSize); }
     bool hasMarkers() const { return !_content.markers.isEmpty(); }
-    QStringList tileLayerNames() const;
-    int selectedLayerIndex() const { return _selectedLayer; }
-    QString layerName() const;
-    QString urlTemplate() const;
-    int maxNativeZoom() const;
-    QString attributionText() const;
-    QString attributionLink() const;
     const QList<PathView::PathItem> &pathItems() const { return _items; }
     const PathView::MapContent &mapContent() const { return _content; }
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
 Q_SIGNALS:
     void mapChanged();
@@ -140,7 +128,6 @@ Q_SIGNALS:
     void useDiscoverListChanged();
     void hopsChanged();
     void mapContentChanged();
-    void tileLayerChanged();
 
 private:
     OwnedTask<void> readHops(quint64 generation);
@@ -157,8 +144,7 @@ private:
     bool _fitPending = false;
     QList<PathView::PathItem> _items;
     PathView::MapContent _content;
-    QList<MapTileLayer> _layers;
-    int _selectedLayer = 1;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
     KeyedRowListModel _hops;
     // The newest run of init() wins; an older one finishing later is dropped.
     quint64 _generation = 0;

@@ -75,9 +75,9 @@ Page {
             minZoom: 1
             maxZoom: 22
             backgroundColor: "#E0E0E0"
-            layerName: screen.screenState.layerName
-            urlTemplate: screen.screenState.urlTemplate
-            maxNativeZoom: screen.screenState.maxNativeZoom
+            layerName: screen.screenState.tileLayerChoice.layerName
+            urlTemplate: screen.screenState.tileLayerChoice.urlTemplate
+            maxNativeZoom: screen.screenState.tileLayerChoice.maxNativeZoom
             Accessible.role: Accessible.Graphic
             Accessible.name: Strings.map
 
@@ -103,8 +103,7 @@ Page {
 
             AttributionOverlay {
                 objectName: "attribution"
-                attributionText: screen.screenState.attributionText
-                attributionLink: screen.screenState.attributionLink
+                choice: screen.screenState.tileLayerChoice
             }
 
             ColumnLayout {
@@ -120,9 +119,7 @@ Page {
                 }
                 MapTileLayerFloatingActionButton {
                     objectName: "tileLayerButton"
-                    layerNames: screen.screenState.tileLayerNames
-                    selectedIndex: screen.screenState.selectedLayerIndex
-                    onLayerChosen: index => screen.screenState.selectTileLayer(index)
+                    choice: screen.screenState.tileLayerChoice
                 }
             }
         }

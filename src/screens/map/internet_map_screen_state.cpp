@@ -50,13 +50,8 @@ void InternetMapScreenState::setMap(TileMap *map) {
 }
 
 void InternetMapScreenState::start() {
-    tasks().start(loadTileLayers());
+    tasks().start(_tileLayerChoice->load());
     loadNodes();
-}
-
-OwnedTask<void> InternetMapScreenState::loadTileLayers() {
-    co_await _baseLayers.load();
-    Q_EMIT tileLayerChanged();
 }
 
 void InternetMapScreenState::setLoading(bool loading) {
@@ -177,10 +172,6 @@ void InternetMapScreenState::toggleContactLabels() {
     _showContactLabels = !_showContactLabels;
     Q_EMIT showContactLabelsChanged();
     buildMarkers();
-}
-
-void InternetMapScreenState::selectTileLayer(int index) {
-    if (_baseLayers.select(index)) Q_EMIT tileLayerChanged();
 }
 
 bool InternetMapScreenState::tapSearchResult(int row) {

@@ -4,9 +4,9 @@
 #include "screens/map/internet_map_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
-#include "widgets/map/base_tile_layers.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_search_result_model.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QHash>
@@ -44,13 +44,8 @@ class InternetMapScreenState : public ScreenState {
     // "Only 100 results are shown" below the rows while more match, else empty.
     Q_PROPERTY(QString searchNote READ searchNote NOTIFY searchTextChanged)
 
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     using Screen = InternetMapScreen;
     using Args = InternetMapScreen::Args;
@@ -83,14 +78,7 @@ public:
     QString searchNote() const;
     // The loaded nodes that can be shown, in the service's order.
     const QList<MapNode> &nodes() const { return _nodes; }
-
-    QStringList tileLayerNames() const { return _baseLayers.names(); }
-    int selectedLayerIndex() const { return _baseLayers.index(); }
-    QString layerName() const { return _baseLayers.chosen().name; }
-    QString urlTemplate() const { return _baseLayers.chosen().urlTemplate; }
-    int maxNativeZoom() const { return _baseLayers.chosen().maxZoom; }
-    QString attributionText() const { return _baseLayers.chosen().attributionText; }
-    QString attributionLink() const { return _baseLayers.chosen().attributionLink; }
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     // Loads the tile layers and the nodes.
     Q_INVOKABLE void start();
@@ -99,7 +87,6 @@ public:
     Q_INVOKABLE void setFilter(const QString &filter);
     Q_INVOKABLE void toggleClustering();
     Q_INVOKABLE void toggleContactLabels();
-    Q_INVOKABLE void selectTileLayer(int index);
     // A marker's tap opens the node's sheet and acts on its card.
     Q_INVOKABLE void tapMarker(const QString &key);
     // A result row's tap: the camera goes to the node at zoom 18; answers
@@ -128,11 +115,9 @@ Q_SIGNALS:
     void showContactLabelsChanged();
     void markersChanged();
     void searchTextChanged();
-    void tileLayerChanged();
 
 private:
     OwnedTask<void> load();
-    OwnedTask<void> loadTileLayers();
     OwnedTask<void> openSheet(MapNode node);
     OwnedTask<void> addContact(MapNode node);
     OwnedTask<void> useRadioSettings(MapNode node);
@@ -157,5 +142,5 @@ private:
     // Indices into _nodes of the rows shown; more matched when _moreMatches.
     QList<int> _resultNodes;
     bool _moreMatches = false;
-    BaseTileLayers _baseLayers;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "objects/map_tile_layer.h"
 #include "ui/screen_state.h"
 #include "utils/owned_task.h"
 #include "utils/screen_registry.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QGeoCoordinate>
@@ -34,13 +34,8 @@ class PositionSelectorScreenState : public ScreenState {
     Q_PROPERTY(double selectedLatitude READ selectedLatitude NOTIFY selectionChanged)
     Q_PROPERTY(double selectedLongitude READ selectedLongitude NOTIFY selectionChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY selectionChanged)
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     struct Args {
         // Where the map starts, picked; none starts on the world with nothing picked.
@@ -58,8 +53,6 @@ public:
     static constexpr double currentPositionZoom = 18;
     static constexpr double minZoom = 1;
     static constexpr double maxZoom = 22;
-    // The street layer, in the order of the built-in layers.
-    static constexpr int defaultLayerIndex = 1;
 
     explicit PositionSelectorScreenState(Args args, QObject *parent = nullptr);
     ~PositionSelectorScreenState() override;
@@ -77,35 +70,22 @@ public:
     double selectedLongitude() const { return _selected ? _selected->longitude() : 0; }
     // "No position selected..." or "51.507400, -0.127800".
     QString subtitle() const;
-
-    QStringList tileLayerNames() const;
-    int selectedLayerIndex() const { return _selectedLayer; }
-    QString layerName() const;
-    QString urlTemplate() const;
-    int maxNativeZoom() const;
-    QString attributionText() const;
-    QString attributionLink() const;
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     // A tap on the map picks that point; the camera stays.
     Q_INVOKABLE void select(double latitude, double longitude);
     // The computer's position: picked, and the camera goes there at zoom 18.
     Q_INVOKABLE void selectCurrentPosition(double latitude, double longitude);
-    Q_INVOKABLE void selectTileLayer(int index);
     // The check button: closes the screen with the picked position, or none.
     Q_INVOKABLE void confirm();
 
 Q_SIGNALS:
     void mapChanged();
     void selectionChanged();
-    void tileLayerChanged();
 
 private:
-    OwnedTask<void> loadTileLayers();
-    std::optional<MapTileLayer> selectedLayer() const;
-
     QPointer<TileMap> _map;
     std::optional<QGeoCoordinate> _initial;
     std::optional<QGeoCoordinate> _selected;
-    QList<MapTileLayer> _layers;
-    int _selectedLayer = defaultLayerIndex;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
 };

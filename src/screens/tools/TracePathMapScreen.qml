@@ -56,9 +56,9 @@ Page {
         minZoom: 1
         maxZoom: 22
         backgroundColor: Theme.grey300
-        layerName: screen.screenState.layerName
-        urlTemplate: screen.screenState.urlTemplate
-        maxNativeZoom: screen.screenState.maxNativeZoom
+        layerName: screen.screenState.tileLayerChoice.layerName
+        urlTemplate: screen.screenState.tileLayerChoice.urlTemplate
+        maxNativeZoom: screen.screenState.tileLayerChoice.maxNativeZoom
         Accessible.role: Accessible.Graphic
         Accessible.name: Strings.map
         Component.onCompleted: screen.screenState.map = tileMap
@@ -118,8 +118,7 @@ Page {
         }
 
         AttributionOverlay {
-            attributionText: screen.screenState.attributionText
-            attributionLink: screen.screenState.attributionLink
+            choice: screen.screenState.tileLayerChoice
         }
 
         ColumnLayout {
@@ -149,9 +148,7 @@ Page {
                 onClicked: screen.screenState.refit()
             }
             MapTileLayerFloatingActionButton {
-                layerNames: screen.screenState.tileLayerNames
-                selectedIndex: screen.screenState.selectedLayerIndex
-                onLayerChosen: index => screen.screenState.selectTileLayer(index)
+                choice: screen.screenState.tileLayerChoice
             }
         }
 

@@ -177,8 +177,7 @@ void CoverageMapToolScreenState::start() {
 }
 
 OwnedTask<void> CoverageMapToolScreenState::load() {
-    co_await _baseLayers.load();
-    Q_EMIT tileLayerChanged();
+    co_await _tileLayerChoice->load();
     _developer = co_await Preferences::isDeveloper().get();
     Q_EMIT developerChanged();
 }
@@ -656,7 +655,3 @@ OwnedTask<void> CoverageMapToolScreenState::readGeoJsonFile() {
 }
 
 // ---- Base layer.
-
-void CoverageMapToolScreenState::selectTileLayer(int index) {
-    if (_baseLayers.select(index)) Q_EMIT tileLayerChanged();
-}

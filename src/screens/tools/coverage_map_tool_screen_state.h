@@ -7,8 +7,8 @@
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
-#include "widgets/map/base_tile_layers.h"
 #include "widgets/map/map_marker.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QAbstractItemModel>
@@ -57,13 +57,8 @@ class CoverageMapToolScreenState : public ScreenState {
     // A QList<MapMarker> of the repeaters while they are shown.
     Q_PROPERTY(QVariant markers READ markers NOTIFY markersChanged)
 
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     using Screen = CoverageMapToolScreen;
     using Args = CoverageMapToolScreen::Args;
@@ -151,14 +146,7 @@ public:
     const QList<Layer> &layers() const { return _layers; }
     const QList<Overlay> &overlays() const { return _overlays; }
     std::pair<int64_t, int64_t> defaultHeights() const { return {_defaultHeightA, _defaultHeightB}; }
-
-    QStringList tileLayerNames() const { return _baseLayers.names(); }
-    int selectedLayerIndex() const { return _baseLayers.index(); }
-    QString layerName() const { return _baseLayers.chosen().name; }
-    QString urlTemplate() const { return _baseLayers.chosen().urlTemplate; }
-    int maxNativeZoom() const { return _baseLayers.chosen().maxZoom; }
-    QString attributionText() const { return _baseLayers.chosen().attributionText; }
-    QString attributionLink() const { return _baseLayers.chosen().attributionLink; }
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     // Reads the developer setting, the own position and the repeaters.
     Q_INVOKABLE void start();
@@ -169,7 +157,6 @@ public:
     Q_INVOKABLE void fitLayers();
     Q_INVOKABLE void toggleRepeaters();
     Q_INVOKABLE void togglePanel();
-    Q_INVOKABLE void selectTileLayer(int index);
     Q_INVOKABLE void moveToPosition(double latitude, double longitude);
     Q_INVOKABLE void setAllVisible(bool visible);
     Q_INVOKABLE void openDefaultSettings();
@@ -206,7 +193,6 @@ Q_SIGNALS:
     void panelExpandedChanged();
     void layersChanged();
     void markersChanged();
-    void tileLayerChanged();
 
 private:
     OwnedTask<void> load();
@@ -243,6 +229,6 @@ private:
     QList<MapMarker> _markers;
     // Marker key -> repeater position and name.
     QHash<QString, std::pair<QGeoCoordinate, QString>> _markerPoints;
-    BaseTileLayers _baseLayers;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
     std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsQuery;
 };

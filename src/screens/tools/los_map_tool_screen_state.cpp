@@ -91,12 +91,7 @@ void LosMapToolScreenState::start() {
         });
     }
     buildMarkers();
-    tasks().start(load());
-}
-
-OwnedTask<void> LosMapToolScreenState::load() {
-    co_await _baseLayers.load();
-    Q_EMIT tileLayerChanged();
+    tasks().start(_tileLayerChoice->load());
 }
 
 void LosMapToolScreenState::setWindowSize(double width, double height) { _window = QSizeF(width, height); }
@@ -302,8 +297,4 @@ OwnedTask<void> LosMapToolScreenState::editSettings() {
 
 void LosMapToolScreenState::moveToPosition(double latitude, double longitude) {
     if (_map) _map->moveTo(latitude, longitude, currentPositionZoom);
-}
-
-void LosMapToolScreenState::selectTileLayer(int index) {
-    if (_baseLayers.select(index)) Q_EMIT tileLayerChanged();
 }

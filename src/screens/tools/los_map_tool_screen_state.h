@@ -5,9 +5,9 @@
 #include "screens/tools/los_map_tool_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
-#include "widgets/map/base_tile_layers.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_polyline.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QGeoCoordinate>
@@ -55,13 +55,8 @@ class LosMapToolScreenState : public ScreenState {
     Q_PROPERTY(QVariant image READ imageVariant NOTIFY imageChanged)
     Q_PROPERTY(bool imageBusy READ imageBusy NOTIFY imageBusyChanged)
 
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     using Screen = LosMapToolScreen;
     using Args = LosMapToolScreen::Args;
@@ -98,14 +93,7 @@ public:
     const std::optional<QGeoCoordinate> &pointA() const { return _pointA; }
     const std::optional<QGeoCoordinate> &pointB() const { return _pointB; }
     const QString &lastImageUrl() const { return _imageUrl; }
-
-    QStringList tileLayerNames() const { return _baseLayers.names(); }
-    int selectedLayerIndex() const { return _baseLayers.index(); }
-    QString layerName() const { return _baseLayers.chosen().name; }
-    QString urlTemplate() const { return _baseLayers.chosen().urlTemplate; }
-    int maxNativeZoom() const { return _baseLayers.chosen().maxZoom; }
-    QString attributionText() const { return _baseLayers.chosen().attributionText; }
-    QString attributionLink() const { return _baseLayers.chosen().attributionLink; }
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     // Reads the radio's frequency and position and follows the contacts.
     Q_INVOKABLE void start();
@@ -116,7 +104,6 @@ public:
     Q_INVOKABLE void addPointByLatLon();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void toggleContacts();
-    Q_INVOKABLE void selectTileLayer(int index);
     Q_INVOKABLE void moveToPosition(double latitude, double longitude);
     Q_INVOKABLE void tapMarker(const QString &key);
     // The badge menu of A ("A") or B.
@@ -133,10 +120,8 @@ Q_SIGNALS:
     void pointsChanged();
     void imageChanged();
     void imageBusyChanged();
-    void tileLayerChanged();
 
 private:
-    OwnedTask<void> load();
     OwnedTask<void> onPointSelected(QGeoCoordinate position);
     OwnedTask<void> updateImage();
     OwnedTask<void> typedPoint();
@@ -161,6 +146,6 @@ private:
     QString _imageUrl;
     QImage _image;
     QSizeF _window{900, 600};
-    BaseTileLayers _baseLayers;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
     std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsQuery;
 };

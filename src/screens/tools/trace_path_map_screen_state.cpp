@@ -1,6 +1,5 @@
 #include "screens/tools/trace_path_map_screen_state.h"
 
-#include "constants_map.h"
 #include "database/database.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
@@ -47,10 +46,7 @@ const ScreenRegistration &TracePathMapScreenState::registration =
     ScreenRegistry::add<TracePathMapScreenState>("TracePathMapScreen");
 
 TracePathMapScreenState::TracePathMapScreenState(Args, QObject *parent) : TraceScreenState(parent) {
-    tasks().start([this]() -> OwnedTask<void> {
-        _layers = co_await Constants::map().allTileLayers();
-        Q_EMIT tileLayerChanged();
-    });
+    tasks().start(_tileLayerChoice->load());
     start(load());
 }
 
@@ -314,37 +310,4 @@ void TracePathMapScreenState::tapLabel(int index) {
     tasks().start([title, message]() -> OwnedTask<void> {
         co_await call([&] { return DialogUtil::showInfoMessage(message, title, kTraceMapLabelInfoDuration); });
     });
-}
-
-QStringList TracePathMapScreenState::tileLayerNames() const {
-    QStringList names;
-    for (const MapTileLayer &layer : _layers)
-        names.append(layer.name);
-    return names;
-}
-
-QString TracePathMapScreenState::layerName() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).name : QString();
-}
-
-QString TracePathMapScreenState::urlTemplate() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).urlTemplate : QString();
-}
-
-int TracePathMapScreenState::maxNativeZoom() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).maxZoom : 19;
-}
-
-QString TracePathMapScreenState::attributionText() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).attributionText : QString();
-}
-
-QString TracePathMapScreenState::attributionLink() const {
-    return _selectedLayer < _layers.size() ? _layers.at(_selectedLayer).attributionLink : QString();
-}
-
-void TracePathMapScreenState::selectTileLayer(int index) {
-    if (index < 0 || index >= _layers.size() || index == _selectedLayer) return;
-    _selectedLayer = index;
-    Q_EMIT tileLayerChanged();
 }

@@ -2,10 +2,10 @@
 
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
-#include "objects/map_tile_layer.h"
 #include "screens/tools/trace_map_path.h"
 #include "screens/tools/trace_screen_state.h"
 #include "utils/screen_registry.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 
 #include <QObject>
@@ -37,13 +37,8 @@ class TracePathMapScreenState : public TraceScreenState {
     Q_PROPERTY(QVariantList labels READ labels NOTIFY pathChanged)
     // The contact filter's texts: "all", "chat", "repeater", "room".
     Q_PROPERTY(QStringList filter READ filter NOTIFY filterChanged)
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     struct Args {};
     using Result = void;
@@ -62,7 +57,6 @@ public:
     Q_INVOKABLE void toggleShowContacts();
     Q_INVOKABLE void toggleFilter(const QString &text);
     Q_INVOKABLE void tapLabel(int index);
-    Q_INVOKABLE void selectTileLayer(int index);
     // Moves the camera over the admitted contacts again.
     Q_INVOKABLE void refit();
 
@@ -75,13 +69,7 @@ public:
     QVariantList polylines() const;
     QVariantList labels() const;
     QStringList filter() const { return _filter; }
-    QStringList tileLayerNames() const;
-    int selectedLayerIndex() const { return _selectedLayer; }
-    QString layerName() const;
-    QString urlTemplate() const;
-    int maxNativeZoom() const;
-    QString attributionText() const;
-    QString attributionLink() const;
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     const QList<Contact> &path() const { return _path; }
     const QList<TraceMapPath::Segment> &segments() const { return _segments; }
@@ -92,7 +80,6 @@ Q_SIGNALS:
     void hopSizeChanged();
     void pathChanged();
     void filterChanged();
-    void tileLayerChanged();
 
 private:
     OwnedTask<void> load();
@@ -119,6 +106,5 @@ private:
     // The hop size of the trace drawn.
     int _tracedHopSize = 1;
     std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsWatch;
-    QList<MapTileLayer> _layers;
-    int _selectedLayer = 1;
+    MapTileLayerChoice *_tileLayerChoice = new MapTileLayerChoice(this);
 };

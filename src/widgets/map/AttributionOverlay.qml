@@ -8,8 +8,10 @@ import Trellune
 Item {
     id: overlay
 
-    property string attributionText: ""
-    property string attributionLink: ""
+    // The chosen layer's attribution; the gallery, without a choice, gives its own.
+    property MapTileLayerChoice choice: null
+    property string attributionText: choice ? choice.attributionText : ""
+    property string attributionLink: choice ? choice.attributionLink : ""
 
     anchors.left: parent ? parent.left : undefined
     anchors.bottom: parent ? parent.bottom : undefined

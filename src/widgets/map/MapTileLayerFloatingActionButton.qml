@@ -5,16 +5,16 @@ import QtQuick.Controls
 import Trellune
 
 // A small round button with the layers icon, whose menu offers every tile
-// layer with a round mark on the selected one; a choice is reported by
-// index.
+// layer of its choice with a round mark on the chosen one; a pick goes to the
+// choice.
 Rectangle {
     id: button
 
-    property var layerNames: []
-    property int selectedIndex: 1
+    property MapTileLayerChoice choice: null
+    // The choice's; the gallery, without a choice, gives its own.
+    property var layerNames: choice ? choice.names : []
+    property int selectedIndex: choice ? choice.index : 1
     readonly property alias menuButton: menu
-
-    signal layerChosen(int index)
 
     implicitWidth: 40
     implicitHeight: 40
@@ -50,7 +50,10 @@ Rectangle {
 
             round: true
             checked: index === button.selectedIndex
-            action: () => button.layerChosen(index)
+            action: () => {
+                if (button.choice)
+                    button.choice.select(index);
+            }
         }
     }
 }

@@ -59,9 +59,9 @@ Item {
             minZoom: 2
             maxZoom: 22
             backgroundColor: "#E0E0E0"
-            layerName: body.viewState.layerName
-            urlTemplate: body.viewState.urlTemplate
-            maxNativeZoom: body.viewState.maxNativeZoom
+            layerName: body.viewState.tileLayerChoice.layerName
+            urlTemplate: body.viewState.tileLayerChoice.urlTemplate
+            maxNativeZoom: body.viewState.tileLayerChoice.maxNativeZoom
             Accessible.role: Accessible.Graphic
             Accessible.name: Strings.map
 
@@ -85,8 +85,7 @@ Item {
 
             AttributionOverlay {
                 objectName: "attribution"
-                attributionText: body.viewState.attributionText
-                attributionLink: body.viewState.attributionLink
+                choice: body.viewState.tileLayerChoice
             }
 
             ColumnLayout {
@@ -142,9 +141,7 @@ Item {
                 }
                 MapTileLayerFloatingActionButton {
                     objectName: "tileLayerButton"
-                    layerNames: body.viewState.tileLayerNames
-                    selectedIndex: body.viewState.selectedLayerIndex
-                    onLayerChosen: index => body.viewState.selectTileLayer(index)
+                    choice: body.viewState.tileLayerChoice
                 }
                 RoundButton {
                     objectName: "refreshButton"

@@ -1,6 +1,5 @@
 #include "map_view_state_base.h"
 
-#include "constants_map.h"
 #include "manager/connection_manager.h"
 #include "manager/request_manager.h"
 #include "map/web_mercator.h"
@@ -14,7 +13,8 @@
 
 #include <algorithm>
 
-MapViewStateBase::MapViewStateBase(QObject *parent) : QObject(parent), _searchResults(new MapSearchResultModel(this)) {
+MapViewStateBase::MapViewStateBase(QObject *parent)
+    : QObject(parent), _searchResults(new MapSearchResultModel(this)), _tileLayerChoice(new MapTileLayerChoice(this)) {
     _relabelTimer.setInterval(relabelInterval);
     connect(&_relabelTimer, &QTimer::timeout, this, &MapViewStateBase::rebuild);
 }
@@ -60,59 +60,11 @@ void MapViewStateBase::setZoom(double zoom) {
 void MapViewStateBase::start() {
     openSubscriptions();
     _relabelTimer.start();
-    _tasks.start(loadTileLayers());
+    _tasks.start(_tileLayerChoice->load());
     _tasks.start([this]() -> OwnedTask<void> {
         co_await loadPreferences();
         initNodesSubscription();
     });
-}
-
-OwnedTask<void> MapViewStateBase::loadTileLayers() {
-    _layers = co_await Constants::map().allTileLayers();
-    Q_EMIT tileLayerChanged();
-}
-
-QStringList MapViewStateBase::tileLayerNames() const {
-    QStringList names;
-    for (const auto &layer : _layers)
-        names.append(layer.name);
-    return names;
-}
-
-std::optional<MapTileLayer> MapViewStateBase::selectedLayer() const {
-    if (_selectedLayer < 0 || _selectedLayer >= _layers.size()) return std::nullopt;
-    return _layers[_selectedLayer];
-}
-
-QString MapViewStateBase::layerName() const {
-    const auto layer = selectedLayer();
-    return layer ? layer->name : QString();
-}
-
-QString MapViewStateBase::urlTemplate() const {
-    const auto layer = selectedLayer();
-    return layer ? layer->urlTemplate : QString();
-}
-
-int MapViewStateBase::maxNativeZoom() const {
-    const auto layer = selectedLayer();
-    return layer ? layer->maxZoom : 0;
-}
-
-QString MapViewStateBase::attributionText() const {
-    const auto layer = selectedLayer();
-    return layer ? layer->attributionText : QString();
-}
-
-QString MapViewStateBase::attributionLink() const {
-    const auto layer = selectedLayer();
-    return layer ? layer->attributionLink : QString();
-}
-
-void MapViewStateBase::selectTileLayer(int index) {
-    if (index < 0 || index >= _layers.size() || index == _selectedLayer) return;
-    _selectedLayer = index;
-    Q_EMIT tileLayerChanged();
 }
 
 void MapViewStateBase::toggleClustering() {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "objects/map_tile_layer.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_search_result_model.h"
+#include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/map_view_node.h"
 #include "widgets/map/tile_map.h"
 
@@ -43,13 +43,8 @@ class MapViewStateBase : public QObject {
     Q_PROPERTY(bool showLastHeard READ showLastHeard NOTIFY showLastHeardChanged)
     Q_PROPERTY(bool fitted READ fitted NOTIFY fittedChanged)
 
-    Q_PROPERTY(QStringList tileLayerNames READ tileLayerNames NOTIFY tileLayerChanged)
-    Q_PROPERTY(int selectedLayerIndex READ selectedLayerIndex NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString layerName READ layerName NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString urlTemplate READ urlTemplate NOTIFY tileLayerChanged)
-    Q_PROPERTY(int maxNativeZoom READ maxNativeZoom NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionText READ attributionText NOTIFY tileLayerChanged)
-    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY tileLayerChanged)
+    // The base tile layer shown.
+    Q_PROPERTY(MapTileLayerChoice *tileLayerChoice READ tileLayerChoice CONSTANT)
 public:
     static constexpr std::chrono::seconds relabelInterval{60};
     static constexpr double defaultCentreZoom = 14;
@@ -57,8 +52,6 @@ public:
     static constexpr double fitMaxZoom = 19;
     static constexpr double searchResultZoom = 16;
     static constexpr double currentPositionZoom = 18;
-    // "Open Street Map", the second of the built-in layers.
-    static constexpr int defaultLayerIndex = 1;
 
     explicit MapViewStateBase(QObject *parent = nullptr);
     ~MapViewStateBase() override;
@@ -86,15 +79,7 @@ public:
     bool fitted() const { return _fitted; }
     // The nodes shown, the own radio's entry last (when there is self information).
     const QList<MapViewNode> &nodes() const { return _nodes; }
-
-    QStringList tileLayerNames() const;
-    int selectedLayerIndex() const { return _selectedLayer; }
-    std::optional<MapTileLayer> selectedLayer() const;
-    QString layerName() const;
-    QString urlTemplate() const;
-    int maxNativeZoom() const;
-    QString attributionText() const;
-    QString attributionLink() const;
+    MapTileLayerChoice *tileLayerChoice() const { return _tileLayerChoice; }
 
     // Opens the view's subscriptions and timer, then reads the preferences
     // and the nodes.
@@ -106,7 +91,6 @@ public:
     // true (the view then clears the search), or shows that the node has no
     // valid position and answers false.
     Q_INVOKABLE bool tapSearchResult(int row);
-    Q_INVOKABLE void selectTileLayer(int index);
     Q_INVOKABLE void toggleClustering();
     // Stores the opposite of the current value, then reads the preferences again.
     Q_INVOKABLE void toggleLastHeard();
@@ -128,7 +112,6 @@ Q_SIGNALS:
     void clusteringEnabledChanged();
     void showLastHeardChanged();
     void fittedChanged();
-    void tileLayerChanged();
 
 protected:
     // The view's own rules.
@@ -161,7 +144,6 @@ protected:
     static std::optional<MapViewNode> ownRadioNode();
 
 private:
-    OwnedTask<void> loadTileLayers();
     OwnedTask<void> writePosition(double latitude, double longitude);
 
     QPointer<TileMap> _map;
@@ -180,8 +162,7 @@ private:
     bool _showLastHeard = false;
     bool _fitted = false;
     bool _fitWhenSized = false;
-    QList<MapTileLayer> _layers;
-    int _selectedLayer = defaultLayerIndex;
+    MapTileLayerChoice *_tileLayerChoice;
     QTimer _relabelTimer;
 
 protected:

@@ -148,21 +148,6 @@ TEST_F(PositionSelectorTest, PicksAPointAndHandsItBackOnlyWithTheCheck) {
     }
 }
 
-TEST_F(PositionSelectorTest, ChoosesTheLayerForThisScreenOnly) {
-    PositionSelectorScreenState state({});
-    ASSERT_TRUE(runUntil([&] { return state.tileLayerNames().size() == 4; }));
-    EXPECT_EQ(state.layerName(), "Open Street Map");
-    EXPECT_EQ(state.maxNativeZoom(), 19);
-    state.selectTileLayer(3);
-    EXPECT_EQ(state.layerName(), "NZ Topo50");
-    EXPECT_EQ(state.attributionText(), "Map Tiles from LINZ. CC BY 4.0");
-    state.selectTileLayer(7);
-    EXPECT_EQ(state.layerName(), "NZ Topo50");
-    PositionSelectorScreenState again({});
-    ASSERT_TRUE(runUntil([&] { return again.tileLayerNames().size() == 4; }));
-    EXPECT_EQ(again.layerName(), "Open Street Map");
-}
-
 // The screen under the test display over the local tile server.
 class PositionSelectorViewTest : public PositionSelectorTest {
 protected:
