@@ -19,6 +19,7 @@
 #include "probe/probe_command.h"
 #include "probe/qr_image_command.h"
 #include "probe/rxlog_row_command.h"
+#include "probe/settings_command.h"
 #include "probe/status_rows_command.h"
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
@@ -36,11 +37,11 @@ namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,       unframeCommand,      tcpCommand,     storeCommand,   lppCommand,      packetCommand,
-    advertCommand,       grpTxtCommand,       pathCommand,    stringsCommand, localeCommand,   apiCommand,
-    configFileCommand,   linkCommand,         linkifyCommand, tilesCommand,   mainCommand,     channelSendCommand,
-    discoverJsonCommand, contactPathCommand,  dmSendCommand,  qrImageCommand, cliReplyCommand, statusRowsCommand,
-    rxLogRowCommand,     coverageFileCommand,
+    decodeCommand,       unframeCommand,      tcpCommand,      storeCommand,   lppCommand,      packetCommand,
+    advertCommand,       grpTxtCommand,       pathCommand,     stringsCommand, localeCommand,   apiCommand,
+    configFileCommand,   linkCommand,         linkifyCommand,  tilesCommand,   mainCommand,     channelSendCommand,
+    discoverJsonCommand, contactPathCommand,  dmSendCommand,   qrImageCommand, cliReplyCommand, statusRowsCommand,
+    rxLogRowCommand,     coverageFileCommand, settingsCommand,
 };
 
 int printUsage() {

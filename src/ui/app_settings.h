@@ -17,10 +17,67 @@ class AppSettings : public QObject {
     QML_SINGLETON
     Q_PROPERTY(PreferenceSetting *appTheme MEMBER _appTheme CONSTANT)
     Q_PROPERTY(PreferenceSetting *appLanguage MEMBER _appLanguage CONSTANT)
+    // The message and notification settings screens.
+    Q_PROPERTY(PreferenceSetting *dmMaxDirectPathAttempts MEMBER _dmMaxDirectPathAttempts CONSTANT)
+    Q_PROPERTY(PreferenceSetting *dmMaxFloodPathAttempts MEMBER _dmMaxFloodPathAttempts CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldKeepScreenOnWhileViewingMessages MEMBER _shouldKeepScreenOnWhileViewingMessages
+                   CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldAutoFocusMessageComposer MEMBER _shouldAutoFocusMessageComposer CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldJumpToOldestUnreadMessage MEMBER _shouldJumpToOldestUnreadMessage CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldMarkDeliveredForIncompleteAckPath MEMBER
+                   _shouldMarkDeliveredForIncompleteAckPath CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldSaveDraftMessages MEMBER _shouldSaveDraftMessages CONSTANT)
+    Q_PROPERTY(PreferenceSetting *showChatPreviews MEMBER _showChatPreviews CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldShowChannelMessageHops MEMBER _shouldShowChannelMessageHops CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *shouldShowChannelMessagePathHashSizes MEMBER _shouldShowChannelMessagePathHashSizes CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *shouldShowChannelMessageRegionScopes MEMBER _shouldShowChannelMessageRegionScopes CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *isContactMessageNotificationsEnabled MEMBER _isContactMessageNotificationsEnabled CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *isChannelMessageNotificationsEnabled MEMBER _isChannelMessageNotificationsEnabled CONSTANT)
+    Q_PROPERTY(PreferenceSetting *isRoomMessageNotificationsEnabled MEMBER _isRoomMessageNotificationsEnabled CONSTANT)
+    Q_PROPERTY(PreferenceSetting *isNewMessagesWhileDisconnectedNotificationsEnabled MEMBER
+                   _isNewMessagesWhileDisconnectedNotificationsEnabled CONSTANT)
+    Q_PROPERTY(PreferenceSetting *isNewContactDiscoveredNotificationsEnabled MEMBER
+                   _isNewContactDiscoveredNotificationsEnabled CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *isContactsFullNotificationsEnabled MEMBER _isContactsFullNotificationsEnabled CONSTANT)
 public:
     using QObject::QObject;
 
 private:
     PreferenceSetting *_appTheme = new PreferenceSetting(Preferences::appTheme(), this);
     PreferenceSetting *_appLanguage = new PreferenceSetting(Preferences::appLanguage(), this);
+    PreferenceSetting *_dmMaxDirectPathAttempts = new PreferenceSetting(Preferences::dmMaxDirectPathAttempts(), this);
+    PreferenceSetting *_dmMaxFloodPathAttempts = new PreferenceSetting(Preferences::dmMaxFloodPathAttempts(), this);
+    PreferenceSetting *_shouldKeepScreenOnWhileViewingMessages =
+        new PreferenceSetting(Preferences::shouldKeepScreenOnWhileViewingMessages(), this);
+    PreferenceSetting *_shouldAutoFocusMessageComposer =
+        new PreferenceSetting(Preferences::shouldAutoFocusMessageComposer(), this);
+    PreferenceSetting *_shouldJumpToOldestUnreadMessage =
+        new PreferenceSetting(Preferences::shouldJumpToOldestUnreadMessage(), this);
+    PreferenceSetting *_shouldMarkDeliveredForIncompleteAckPath =
+        new PreferenceSetting(Preferences::shouldMarkDeliveredForIncompleteAckPath(), this);
+    PreferenceSetting *_shouldSaveDraftMessages = new PreferenceSetting(Preferences::shouldSaveDraftMessages(), this);
+    PreferenceSetting *_showChatPreviews = new PreferenceSetting(Preferences::showChatPreviews(), this);
+    PreferenceSetting *_shouldShowChannelMessageHops =
+        new PreferenceSetting(Preferences::shouldShowChannelMessageHops(), this);
+    PreferenceSetting *_shouldShowChannelMessagePathHashSizes =
+        new PreferenceSetting(Preferences::shouldShowChannelMessagePathHashSizes(), this);
+    PreferenceSetting *_shouldShowChannelMessageRegionScopes =
+        new PreferenceSetting(Preferences::shouldShowChannelMessageRegionScopes(), this);
+    PreferenceSetting *_isContactMessageNotificationsEnabled =
+        new PreferenceSetting(Preferences::isContactMessageNotificationsEnabled(), this);
+    PreferenceSetting *_isChannelMessageNotificationsEnabled =
+        new PreferenceSetting(Preferences::isChannelMessageNotificationsEnabled(), this);
+    PreferenceSetting *_isRoomMessageNotificationsEnabled =
+        new PreferenceSetting(Preferences::isRoomMessageNotificationsEnabled(), this);
+    PreferenceSetting *_isNewMessagesWhileDisconnectedNotificationsEnabled =
+        new PreferenceSetting(Preferences::isNewMessagesWhileDisconnectedNotificationsEnabled(), this);
+    PreferenceSetting *_isNewContactDiscoveredNotificationsEnabled =
+        new PreferenceSetting(Preferences::isNewContactDiscoveredNotificationsEnabled(), this);
+    PreferenceSetting *_isContactsFullNotificationsEnabled =
+        new PreferenceSetting(Preferences::isContactsFullNotificationsEnabled(), this);
 };

@@ -197,7 +197,7 @@ void FakeRadio::installDefaultHandlers() {
                      30, 31, 32, 33, 34, 35, 36, 37, 39, 42, 50, 51, 54, 55, 56, 57, 61, 63, 66, 99})
         resetHandler(code);
     resetHandler(64);
-    for (int code : {12, 19, 38, 40, 41, 58, 59, 60, 63})
+    for (int code : {12, 19, 38, 40, 41, 58, 59, 60})
         resetHandler(code);
 }
 

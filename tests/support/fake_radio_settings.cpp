@@ -12,8 +12,6 @@ constexpr int kSettingRefused = 6;
 constexpr int kCustomVarsResponse = 21;
 constexpr int kAutoAddConfigResponse = 25;
 constexpr int kAllowedRepeatFreqResponse = 26;
-// Set default flood scope: the name field, then the 16-byte key.
-constexpr int kScopeNameSize = 31;
 } // namespace
 
 FakeRadio::Handler FakeRadio::settingsHandler(int commandCode) {
@@ -77,18 +75,6 @@ FakeRadio::Handler FakeRadio::settingsHandler(int commandCode) {
             for (const FakeRadioState::FrequencyRange &range : std::as_const(_state.allowedRepeatRanges))
                 body.writeUInt32LE(range.lower).writeUInt32LE(range.upper);
             send(response(kAllowedRepeatFreqResponse, body.toBytes()));
-        };
-    case 63: // set (name and key) or, alone, clear the default flood scope
-        return [this](const QByteArray &frame) {
-            if (frame.size() == 1) {
-                _state.defaultFloodScopeName.reset();
-                _state.defaultFloodScopeKey = QByteArray(16, '\0');
-                return send(ok());
-            }
-            if (frame.size() != 1 + kScopeNameSize + 16) return send(error(kSettingRefused));
-            _state.defaultFloodScopeName = QString::fromUtf8(frame.mid(1, kScopeNameSize).constData());
-            _state.defaultFloodScopeKey = frame.mid(1 + kScopeNameSize, 16);
-            send(ok());
         };
     default: return {};
     }

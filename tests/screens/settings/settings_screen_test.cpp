@@ -287,6 +287,45 @@ TEST_F(SettingsScreenTest, ClearPositionAndRebootAskFirst) {
     EXPECT_FALSE(ConnectionManager::isConnected());
 }
 
+// Every item shown opens its screen; those that act here push nothing.
+TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
+    auto screen = openLoaded();
+    const QHash<QString, QString> opens = {
+        {"bluetooth_settings", "BluetoothSettingsScreen"},
+        {"message_settings", "MessageSettingsScreen"},
+        {"bug_reporting", "BugReportingSettingsScreen"},
+        {"language", "LanguageSelectorScreen"},
+        {"theme", ""},
+        {"export_app_database", ""},
+        {"reboot", ""},
+    };
+    QVariantList items = screen->otherSettingsItems() + screen->extraToolsItems();
+    QStringList keys;
+    for (const QVariant &entry : items)
+        keys.append(entry.toMap().value("key").toString());
+    for (const QString &key : opens.keys())
+        EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    presenter.confirmAnswers.clear();
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const size_t before = navigator.pushed.size();
+        screen->openItem(key);
+        ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+        const QString expected = opens.value(key, QStringLiteral("?"));
+        if (expected.isEmpty()) {
+            EXPECT_EQ(navigator.pushed.size(), before);
+            continue;
+        }
+        ASSERT_EQ(navigator.pushed.size(), before + 1);
+        EXPECT_EQ(navigator.pushed.back().name, expected);
+        navigator.closeTop();
+    }
+    // The own radio's telemetry, marked as such.
+    screen->viewTelemetry();
+    ASSERT_FALSE(navigator.stack.empty());
+    EXPECT_EQ(navigator.stack.back().name, "ContactTelemetryScreen");
+}
+
 TEST_F(SettingsScreenTest, ThemeAndLanguageLabels) {
     struct Case {
         const char *stored;

@@ -3,6 +3,7 @@
 #include "preferences.h"
 #include "screens/settings/bluetooth_settings_screen_state.h"
 #include "screens/settings/bug_reporting_settings_screen_state.h"
+#include "screens/settings/message_settings_screen_state.h"
 #include "screens/settings/settings_screen_state.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
@@ -173,6 +174,36 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
     list->setProperty("contentY", list->property("contentHeight").toReal() - list->property("height").toReal());
     ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
     screenshot(QStringLiteral("settings_version_11_bottom"), QStringLiteral("settings"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+// A fresh installation's values; a tap writes the opposite of what shows.
+TEST_F(SettingsViewsTest, MessageSettingsShowTheStoredValues) {
+    radio.state().multiAcks = 1;
+    load(QStringLiteral("MessageSettingsScreen"),
+         std::make_unique<MessageSettingsScreenState>(MessageSettingsScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Message Settings");
+    QQuickItem *direct = testing_support::itemNamed(view->rootObject(), QStringLiteral("directAttemptsBoxBox"));
+    ASSERT_TRUE(direct);
+    ASSERT_TRUE(
+        runUntil([&] { return direct->isVisible() && direct->property("currentIndex").toInt() == 4; }, kViewsGiveUp));
+    EXPECT_EQ(item(QStringLiteral("floodAttemptsBoxBox"))->property("currentIndex").toInt(), 4);
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("multiAcksBoxBox"))->property("currentIndex").toInt() == 1; },
+                         kViewsGiveUp));
+    const std::pair<const char *, bool> ticks[] = {
+        {"keepScreenOnRow", false}, {"autoFocusRow", false},    {"jumpToOldestRow", true},
+        {"markDeliveredRow", true}, {"saveDraftsRow", true},    {"chatPreviewsRow", true},
+        {"hopsRow", true},          {"pathHashSizesRow", true}, {"regionScopesRow", false},
+    };
+    for (const auto &[name, ticked] : ticks)
+        EXPECT_EQ(item(QString::fromLatin1(name))->property("checked").toBool(), ticked) << name;
+    screenshot(QStringLiteral("message_settings"), QStringLiteral("settings"));
+
+    QMetaObject::invokeMethod(item(QStringLiteral("keepScreenOnRow")), "clicked");
+    EXPECT_TRUE(
+        runUntil([&] { return item(QStringLiteral("keepScreenOnRow"))->property("checked").toBool(); }, kViewsGiveUp));
+    EXPECT_TRUE(
+        runUntil([&] { return await(Preferences::shouldKeepScreenOnWhileViewingMessages().get()); }, kViewsGiveUp));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
