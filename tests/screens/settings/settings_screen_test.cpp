@@ -290,21 +290,36 @@ TEST_F(SettingsScreenTest, ClearPositionAndRebootAskFirst) {
 // Every item shown opens its screen; those that act here push nothing.
 TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
     auto screen = openLoaded();
+    // Every item the list may show; those whose screen is not built yet are hidden.
     const QHash<QString, QString> opens = {
+        {"manage_identity_key", "ManageIdentityKeyScreen"},
         {"bluetooth_settings", "BluetoothSettingsScreen"},
+        {"contact_settings", "ContactSettingsScreen"},
         {"message_settings", "MessageSettingsScreen"},
-        {"bug_reporting", "BugReportingSettingsScreen"},
-        {"language", "LanguageSelectorScreen"},
+        {"notification_settings", "NotificationSettingsScreen"},
+        {"position_settings", "PositionSettingsScreen"},
+        {"telemetry_settings", "TelemetrySettingsScreen"},
+        {"experimental_settings", "ExperimentalSettingsScreen"},
+        {"wifi_settings", "WifiSettingsScreen"},
         {"theme", ""},
+        {"language", "LanguageSelectorScreen"},
+        {"import_config", "ImportConfigurationScreen"},
+        {"export_config", "ExportConfigurationScreen"},
         {"export_app_database", ""},
+        {"purge_data", "PurgeDataScreen"},
+        {"bug_reporting", "BugReportingSettingsScreen"},
+        {"debug_logs", "DebugLogsScreen"},
+        {"command_line", "LocalCommandLineScreen"},
+        {"factory_reset", "FactoryResetScreen"},
         {"reboot", ""},
     };
     QVariantList items = screen->otherSettingsItems() + screen->extraToolsItems();
     QStringList keys;
     for (const QVariant &entry : items)
         keys.append(entry.toMap().value("key").toString());
-    for (const QString &key : opens.keys())
-        EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    for (const char *built : {"bluetooth_settings", "message_settings", "language", "bug_reporting", "theme",
+                              "export_app_database", "reboot"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(built))) << built;
     presenter.confirmAnswers.clear();
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
