@@ -325,7 +325,8 @@ TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
         SCOPED_TRACE(key.toStdString());
         const size_t before = navigator.pushed.size();
         screen->openItem(key);
-        ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+        // An item that waits for its screen's answer stays busy until it closes.
+        ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() > before || screen->isIdle(); }, kSettingsGiveUp));
         const QString expected = opens.value(key, QStringLiteral("?"));
         if (expected.isEmpty()) {
             EXPECT_EQ(navigator.pushed.size(), before);
@@ -334,6 +335,7 @@ TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
         ASSERT_EQ(navigator.pushed.size(), before + 1);
         EXPECT_EQ(navigator.pushed.back().name, expected);
         navigator.closeTop();
+        ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
     }
     // The own radio's telemetry, marked as such.
     screen->viewTelemetry();
