@@ -7,6 +7,7 @@
 #include "utils/time_util.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -15,6 +16,10 @@ const ScreenRegistration &DebugLogsScreenState::registration = ScreenRegistry::a
 
 namespace {
 constexpr int kLinePointSize = 10;
+
+bool isPrintableAscii(const QString &text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
 } // namespace
 
 DebugLogsScreenState::DebugLogsScreenState(Args, QObject *parent)
@@ -48,8 +53,14 @@ void DebugLogsScreenState::readLines() {
     const qint64 kept = std::clamp<qint64>(shownEnd - first, 0, qint64(_widths.size()));
     _widths.erase(_widths.begin(), _widths.end() - kept);
     const QFontMetricsF metrics(_font);
-    for (qsizetype i = qsizetype(_widths.size()); i < logged.size(); ++i)
-        _widths.push_back(metrics.horizontalAdvance(logged.at(i)));
+    // In a fixed-pitch font every printable ASCII character has the same
+    // advance: such a line (nearly every line) is measured by its length.
+    const qreal asciiAdvance = QFontInfo(_font).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('0')) : 0;
+    for (qsizetype i = qsizetype(_widths.size()); i < logged.size(); ++i) {
+        const QString &line = logged.at(i);
+        _widths.push_back(asciiAdvance > 0 && isPrintableAscii(line) ? asciiAdvance * qreal(line.size())
+                                                                     : metrics.horizontalAdvance(line));
+    }
 
     _lines.replace(rows);
     _contentWidth = _widths.empty() ? 0 : *std::max_element(_widths.cbegin(), _widths.cend());

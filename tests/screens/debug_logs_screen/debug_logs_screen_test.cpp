@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -185,6 +186,16 @@ TEST_F(DebugLogsTest, TheContentIsAsWideAsTheWidestLine) {
     MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, 'w'));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     EXPECT_GT(screen.contentWidth(), 20 * shortWidth);
+    // Each line is as wide as the font draws it, plain ASCII or not.
+    const QFontMetricsF metrics(screen.lineFont());
+    for (const QString &line :
+         {QStringLiteral("[Test] plain ascii, 0123 {}~"), QStringLiteral("[Test] Zoë ✓ 東京\tx")}) {
+        MemoryLogger::clear();
+        MemoryLogger::log(line);
+        ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
+        EXPECT_NEAR(screen.contentWidth(), metrics.horizontalAdvance(MemoryLogger::memoryLogs().constFirst()), 0.5)
+            << line.toStdString();
+    }
     // The long line leaves with the others.
     MemoryLogger::clear();
     MemoryLogger::log("[Test] short");
