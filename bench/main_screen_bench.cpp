@@ -271,6 +271,14 @@ int64_t storedSince(const StoredMark &mark) {
                         {mark.contact, mark.channel});
 }
 
+// Runs the event loop for `time`, sleeping while no event is due: a loop that
+// polls without waiting would take the processor from the threads measured.
+void runEventLoopFor(std::chrono::milliseconds time) {
+    bool over = false;
+    QTimer::singleShot(time, [&over] { over = true; });
+    processEventsUntil([&over] { return over; });
+}
+
 void queuedMessagesPush(benchmark::State &state, const Size &size) {
     generate(size);
     resetStores();
@@ -315,18 +323,12 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
         radioThread.call([&radio] { radio.send(FakeRadioFrames::messageWaiting()); });
         bool drained = false;
         while (!drained) {
-            QElapsedTimer slice;
-            slice.start();
-            while (slice.elapsed() < 200)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            runEventLoopFor(std::chrono::milliseconds(200));
             drained = storedSince(before) >= kQueued;
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         // The lists follow the last commit.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        runEventLoopFor(std::chrono::seconds(1));
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         keepWorst(state, "worst_lateness_ms", probe.worstMs());
     }
