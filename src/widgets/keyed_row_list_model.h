@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "widgets/keyed_list_model.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QVariantList>
@@ -14,7 +15,7 @@
 //
 // Roles are Qt::UserRole + 1 onwards, in the order of the names given; each
 // row holds one value per role.
-class KeyedRowListModel : public QAbstractListModel {
+class KeyedRowListModel : public KeyedListModel {
     Q_OBJECT
 public:
     struct Row {

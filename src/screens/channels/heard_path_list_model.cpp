@@ -6,7 +6,7 @@ const QList<QByteArray> &HeardPathListModel::roles() {
     return names;
 }
 
-HeardPathListModel::HeardPathListModel(QObject *parent) : QAbstractListModel(parent) {}
+HeardPathListModel::HeardPathListModel(QObject *parent) : KeyedListModel(parent) {}
 
 int HeardPathListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
@@ -25,20 +25,5 @@ QHash<int, QByteArray> HeardPathListModel::roleNames() const {
 }
 
 void HeardPathListModel::setRows(const QList<QVariantMap> &rows) {
-    const int shared = int(std::min(_rows.size(), rows.size()));
-    if (rows.size() < _rows.size()) {
-        beginRemoveRows({}, shared, int(_rows.size()) - 1);
-        _rows.resize(shared);
-        endRemoveRows();
-    }
-    for (int row = 0; row < shared; ++row) {
-        if (_rows[row] == rows[row]) continue;
-        _rows[row] = rows[row];
-        Q_EMIT dataChanged(index(row), index(row));
-    }
-    if (rows.size() > _rows.size()) {
-        beginInsertRows({}, shared, int(rows.size()) - 1);
-        _rows.append(rows.mid(shared));
-        endInsertRows();
-    }
+    applyRows(_rows, rows, [](const QVariantMap &, qsizetype index) { return index; });
 }

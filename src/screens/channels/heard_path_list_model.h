@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "widgets/keyed_list_model.h"
+
 #include <QVariantMap>
 
 // The rows of a heard-repeats or heard-via list, each a map of role values.
 // A new list changes the rows in place, inserting or removing only the
 // difference in length.
-class HeardPathListModel : public QAbstractListModel {
+class HeardPathListModel : public KeyedListModel {
     Q_OBJECT
 public:
     // Roles, from Qt::UserRole + 1.

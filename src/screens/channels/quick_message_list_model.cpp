@@ -4,7 +4,7 @@ namespace {
 enum Role { IdRole = Qt::UserRole + 1, TextRole, FavouriteRole };
 }
 
-QuickMessageListModel::QuickMessageListModel(QObject *parent) : QAbstractListModel(parent) {}
+QuickMessageListModel::QuickMessageListModel(QObject *parent) : KeyedListModel(parent) {}
 
 int QuickMessageListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
@@ -26,20 +26,5 @@ QHash<int, QByteArray> QuickMessageListModel::roleNames() const {
 }
 
 void QuickMessageListModel::setRows(const QList<QuickMessage> &rows) {
-    const int shared = int(std::min(_rows.size(), rows.size()));
-    if (rows.size() < _rows.size()) {
-        beginRemoveRows({}, shared, int(_rows.size()) - 1);
-        _rows.resize(shared);
-        endRemoveRows();
-    }
-    for (int row = 0; row < shared; ++row) {
-        if (_rows[row] == rows[row]) continue;
-        _rows[row] = rows[row];
-        Q_EMIT dataChanged(index(row), index(row));
-    }
-    if (rows.size() > _rows.size()) {
-        beginInsertRows({}, shared, int(rows.size()) - 1);
-        _rows.append(rows.mid(shared));
-        endInsertRows();
-    }
+    applyRows(_rows, rows, [](const QuickMessage &, qsizetype index) { return index; });
 }

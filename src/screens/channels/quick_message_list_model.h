@@ -1,13 +1,12 @@
 #pragma once
 
 #include "database/rows/quick_message.h"
-
-#include <QAbstractListModel>
+#include "widgets/keyed_list_model.h"
 
 // Quick messages in the user's order. Roles: "quickMessageId", "text",
 // "isFavourite". A new list changes the rows in place, inserting or removing
 // only the difference in length.
-class QuickMessageListModel : public QAbstractListModel {
+class QuickMessageListModel : public KeyedListModel {
     Q_OBJECT
 public:
     explicit QuickMessageListModel(QObject *parent = nullptr);

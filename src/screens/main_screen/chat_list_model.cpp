@@ -4,7 +4,6 @@
 #include "r.h"
 #include "utils/channel_util.h"
 #include "utils/hex_util.h"
-#include "widgets/keyed_row_diff.h"
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ namespace {
 const QString kChannelKeyPrefix = QStringLiteral("channel:");
 } // namespace
 
-ChatListModel::ChatListModel(QObject *parent) : QAbstractListModel(parent) {}
+ChatListModel::ChatListModel(QObject *parent) : KeyedListModel(parent) {}
 
 QString ChatListModel::getChatKey(const std::optional<QByteArray> &channelSecret,
                                   const std::optional<QString> &conversationKey) {
@@ -142,48 +141,7 @@ void ChatListModel::rebuildRows() {
 }
 
 void ChatListModel::applyRows(const QList<Row> &next) {
-    QStringList keys;
-    keys.reserve(_rows.size());
-    for (const Row &row : std::as_const(_rows))
-        keys.append(row.key);
-    QStringList nextKeys;
-    nextKeys.reserve(next.size());
-    for (const Row &row : next)
-        nextKeys.append(row.key);
-    using Kind = KeyedRowDiff::Step::Kind;
-    for (const KeyedRowDiff::Step &step : KeyedRowDiff::between(keys, nextKeys)) {
-        switch (step.kind) {
-        case Kind::remove:
-            beginRemoveRows({}, int(step.first), int(step.last));
-            _rows.remove(step.first, step.last - step.first + 1);
-            endRemoveRows();
-            break;
-        case Kind::insert:
-            beginInsertRows({}, int(step.first), int(step.last));
-            _rows.insert(step.first, step.last - step.first + 1, Row());
-            std::copy(next.cbegin() + step.source, next.cbegin() + step.source + (step.last - step.first + 1),
-                      _rows.begin() + step.first);
-            endInsertRows();
-            break;
-        case Kind::move:
-            // The destination counts the rows before the move.
-            beginMoveRows({}, int(step.source), int(step.source), {},
-                          int(step.first > step.source ? step.first + 1 : step.first));
-            _rows.move(step.source, step.first);
-            endMoveRows();
-            break;
-        }
-    }
-    // Every row is in its place: one change for each run of rows that differ.
-    for (qsizetype first = 0; first < next.size(); ++first) {
-        if (_rows.at(first) == next.at(first)) continue;
-        qsizetype last = first;
-        while (last + 1 < next.size() && !(_rows.at(last + 1) == next.at(last + 1)))
-            ++last;
-        std::copy(next.cbegin() + first, next.cbegin() + last + 1, _rows.begin() + first);
-        Q_EMIT dataChanged(index(int(first)), index(int(last)));
-        first = last;
-    }
+    KeyedListModel::applyRows(_rows, next, [](const Row &row, qsizetype) { return row.key; });
 }
 
 int ChatListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_rows.size()); }

@@ -4,8 +4,8 @@
 #include "database/rows/channel_message.h"
 #include "database/rows/contact.h"
 #include "database/rows/conversation.h"
+#include "widgets/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -20,7 +20,7 @@
 // messages, newest first, through the current filter and search. A row is
 // identified by its chat key; a new set of sources changes the rows by
 // removals, moves, inserts and data changes, never by a reset.
-class ChatListModel : public QAbstractListModel {
+class ChatListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the main screen's state")
