@@ -9,6 +9,7 @@
 #include "preferences/string_list_preference.h"
 #include "r.h"
 #include "screens/discover/discovered_contact_screen_state.h"
+#include "screens/discover/heard_node_add.h"
 #include "screens/settings/contact_settings_screen.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
@@ -250,42 +251,20 @@ void DiscoverScreenState::add(int row) {
 OwnedTask<void> DiscoverScreenState::addNode(DiscoveredContact row) {
     const QByteArray key = row.publicKey;
     if (_adding.contains(key)) co_return;
-    const AppLocalizations &strings = R::strings();
-    if (_database) {
-        const std::optional<Contact> existing = co_await call([&] { return _database->getContact(key); });
-        if (existing) {
-            const bool overwrite = co_await call([&] {
-                return DialogUtil::showConfirmDialog(
-                    strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
-                    strings.contact_already_exists());
-            });
-            if (!overwrite) co_return;
-        }
-    }
-    // A second tap while the question was open.
-    if (_adding.contains(key)) co_return;
-    _adding.insert(key);
-    _model.setAdding(_adding);
-    RequestManager::AddContactOptions options;
-    options.latitude = double(row.advLat) / 1000000;
-    options.longitude = double(row.advLon) / 1000000;
-    options.lastAdvert = row.lastAdvert;
-    std::exception_ptr failure;
-    bool added = false;
-    try {
-        added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
-    }
-    _adding.remove(key);
-    _model.setAdding(_adding);
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
-    } else if (added) {
-        co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
-    }
+    co_await HeardNodeAdd::run(_database, std::move(row),
+                               {.starting =
+                                    [this, key] {
+                                        // A second tap while the question was open.
+                                        if (_adding.contains(key)) return false;
+                                        _adding.insert(key);
+                                        _model.setAdding(_adding);
+                                        return true;
+                                    },
+                                .ended =
+                                    [this, key] {
+                                        _adding.remove(key);
+                                        _model.setAdding(_adding);
+                                    }});
 }
 
 void DiscoverScreenState::removeContact(int row) {

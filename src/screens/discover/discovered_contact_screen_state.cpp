@@ -5,6 +5,7 @@
 #include "manager/request_manager.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
+#include "screens/discover/heard_node_add.h"
 #include "screens/map/discover_map_screen_state.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
@@ -102,37 +103,7 @@ void DiscoveredContactScreenState::add() {
 }
 
 OwnedTask<void> DiscoveredContactScreenState::addNode(DiscoveredContact row) {
-    const AppLocalizations &strings = R::strings();
-    const QByteArray key = row.publicKey;
-    if (_database) {
-        const std::optional<Contact> existing = co_await call([&] { return _database->getContact(key); });
-        if (existing) {
-            const bool overwrite = co_await call([&] {
-                return DialogUtil::showConfirmDialog(
-                    strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
-                    strings.contact_already_exists());
-            });
-            if (!overwrite) co_return;
-        }
-    }
-    RequestManager::AddContactOptions options;
-    options.latitude = double(row.advLat) / 1000000;
-    options.longitude = double(row.advLon) / 1000000;
-    options.lastAdvert = row.lastAdvert;
-    std::exception_ptr failure;
-    bool added = false;
-    try {
-        added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
-    } else if (added) {
-        co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
-    }
+    co_await HeardNodeAdd::run(_database, std::move(row));
 }
 
 void DiscoveredContactScreenState::showAdded() { info(R::strings().youve_already_added_this_node_as_a_contact()); }

@@ -1,0 +1,45 @@
+#include "screens/discover/heard_node_add.h"
+
+#include "database/database.h"
+#include "manager/request_manager.h"
+#include "r.h"
+#include "utils/call.h"
+#include "utils/dialog_util.h"
+#include "utils/result_dropped.h"
+
+OwnedTask<void> HeardNodeAdd::run(std::shared_ptr<Database> database, DiscoveredContact row, Hooks hooks) {
+    const AppLocalizations &strings = R::strings();
+    const QByteArray key = row.publicKey;
+    if (database) {
+        const std::optional<Contact> existing = co_await call([&] { return database->getContact(key); });
+        if (existing) {
+            const bool overwrite = co_await call([&] {
+                return DialogUtil::showConfirmDialog(
+                    strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
+                    strings.contact_already_exists());
+            });
+            if (!overwrite) co_return;
+        }
+    }
+    if (hooks.starting && !hooks.starting()) co_return;
+    RequestManager::AddContactOptions options;
+    options.latitude = double(row.advLat) / 1000000;
+    options.longitude = double(row.advLon) / 1000000;
+    options.lastAdvert = row.lastAdvert;
+    std::exception_ptr failure;
+    bool added = false;
+    try {
+        added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
+    } catch (const ResultDropped &) {
+        // The screen is gone: nothing of it to tell.
+        throw;
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    if (hooks.ended) hooks.ended();
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
+    } else if (added) {
+        co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
+    }
+}
