@@ -2,8 +2,8 @@
 
 #include "database/rows/contact.h"
 
-// Logging in to a sensor to manage it. Not built yet: while no state
-// implements it, a sensor offers no way to manage it.
+// Logging in to a sensor to manage it. The view and its state live with the
+// remote-management screens.
 struct SensorLoginScreen {
     struct Args {
         // The sensor's stored row.

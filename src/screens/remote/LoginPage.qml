@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Trellune
 
-// The body of the repeater and room server login screens: the heading, the
+// The body of the repeater, room server and sensor login screens: the heading, the
 // password field, the remember row, the login button with its path menu on a
 // long press, "Resume Session" where a session is stored, and the foot text.
 Page {
@@ -169,6 +169,7 @@ Page {
                 Label {
                     objectName: "hintText"
                     Layout.fillWidth: true
+                    visible: text !== ""
                     horizontalAlignment: Text.AlignHCenter
                     text: page.loginState.hint
                     color: Material.hintTextColor

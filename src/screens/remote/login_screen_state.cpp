@@ -10,6 +10,7 @@
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/remote/guest_login_policy.h"
 #include "screens/remote/repeater_management_screen_state.h"
+#include "screens/remote/sensor_management_screen_state.h"
 #include "utils/call.h"
 #include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
@@ -26,11 +27,11 @@ constexpr std::chrono::milliseconds kPolicyMessageDuration = 15s;
 } // namespace
 
 LoginScreenState::LoginScreenState(Opening opening, QObject *parent)
-    : ScreenState(parent), _room(opening.room), _completion(opening.completion),
+    : ScreenState(parent), _kind(opening.kind), _completion(opening.completion),
       _description(std::move(opening.description)), _hint(std::move(opening.hint)) {
     connect(&_watch, &NodeContactWatch::changed, this, &LoginScreenState::contactChanged);
     const Contact &given = opening.contact;
-    const std::optional<QString> saved = _room ? given.roomPassword : given.repeaterAdminPassword;
+    const std::optional<QString> saved = isRoom() ? given.roomPassword : given.repeaterAdminPassword;
     _password = saved.value_or(QString());
     _rememberPassword = !_password.isEmpty();
     if (!given.publicKey.isEmpty()) _watch.start(given.publicKey, given);
@@ -40,21 +41,30 @@ LoginScreenState::~LoginScreenState() = default;
 
 QByteArray LoginScreenState::publicKey() const { return contact() ? contact()->publicKey : QByteArray(); }
 
-QString LoginScreenState::title() const { return _room ? R::strings().room_login() : R::strings().repeater_login(); }
+QString LoginScreenState::title() const {
+    switch (_kind) {
+    case Kind::Room: return R::strings().room_login();
+    case Kind::Sensor: return R::strings().sensor_login();
+    case Kind::Repeater: break;
+    }
+    return R::strings().repeater_login();
+}
 
-QString LoginScreenState::subtitle() const { return _room ? QString() : contactName(); }
+QString LoginScreenState::subtitle() const { return isRoom() ? QString() : contactName(); }
 
 QString LoginScreenState::contactName() const {
     return contact() ? ContactUtil::getDisplayName(*contact()) : QString();
 }
 
 QString LoginScreenState::description() const {
-    if (_room) return R::strings().please_login_to_access_this_room();
+    if (isSensor()) return R::strings().please_login_to_manage_this_sensor();
+    if (isRoom()) return R::strings().please_login_to_access_this_room();
     return _description.value_or(R::strings().please_log_in_to_manage_this_repeater());
 }
 
 QString LoginScreenState::hint() const {
-    if (_room) {
+    if (isSensor()) return QString();
+    if (isRoom()) {
         return R::strings().some_public_rooms_may_allow_access_with_the_password_x(
             QString::fromLatin1(publicRoomPassword));
     }
@@ -67,11 +77,17 @@ QString LoginScreenState::loginButtonText() const {
 }
 
 QString LoginScreenState::directSubtitle() const {
-    return _room ? R::strings().log_in_directly_to_this_room() : R::strings().log_in_directly_to_this_repeater();
+    switch (_kind) {
+    case Kind::Room: return R::strings().log_in_directly_to_this_room();
+    case Kind::Sensor: return R::strings().log_in_directly_to_this_sensor();
+    case Kind::Repeater: break;
+    }
+    return R::strings().log_in_directly_to_this_repeater();
 }
 
 bool LoginScreenState::isResumeSessionAvailable() const {
-    return !_room && contact() && contact()->remoteManagementIsAdmin && contact()->remoteManagementLastFirmwareVerLevel;
+    return _kind == Kind::Repeater && contact() && contact()->remoteManagementIsAdmin &&
+           contact()->remoteManagementLastFirmwareVerLevel;
 }
 
 void LoginScreenState::setPassword(const QString &password) {
@@ -101,7 +117,7 @@ void LoginScreenState::login() {
 OwnedTask<void> LoginScreenState::runLogin() {
     const QString password = _password;
     const Contact node = *contact();
-    if (!_room) {
+    if (_kind == Kind::Repeater) {
         const GuestLoginPolicy::Settings settings = co_await call([] { return GuestLoginPolicy::readSettings(); });
         if (const auto refusal = GuestLoginPolicy::refusal(password, int(node.outPathLen), settings)) {
             setBusy(false);
@@ -116,8 +132,11 @@ OwnedTask<void> LoginScreenState::runLogin() {
         reply = co_await call([&] { return connection.login(node.publicKey, password); });
         const std::optional<QString> remembered = _rememberPassword ? std::optional(password) : std::nullopt;
         if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
-            if (_room) {
+            if (isRoom()) {
                 co_await call([&] { return database->setRoomPassword(node.publicKey, remembered); });
+            } else if (isSensor()) {
+                // Stored before the rights are looked at: a refused login keeps the ticked password too.
+                co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
             } else {
                 co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
                 const std::optional<int64_t> level =
@@ -137,7 +156,11 @@ OwnedTask<void> LoginScreenState::runLogin() {
         co_await showLoginFailure(failure, password);
         co_return;
     }
-    if (_room) {
+    if (isSensor()) {
+        co_await openSensorManagement(reply->isAdmin == 1);
+        co_return;
+    }
+    if (isRoom()) {
         // Through the conversation's own way in, which dismisses the room's notifications first.
         closeThenOpen([key = node.publicKey, response = *reply] {
             ContactMessagesScreen::open(key, {.roomLoginResponse = response});
@@ -153,7 +176,9 @@ OwnedTask<void> LoginScreenState::showLoginFailure(std::exception_ptr failure, Q
     const AppLocalizations &strings = R::strings();
     if (DialogUtil::textForException(failure) == QLatin1String("timeout")) {
         QString message;
-        if (_room) {
+        if (isSensor()) {
+            message = strings.the_password_you_entered_may_be_incorrect_or_this_sensor_may_be_unreachable();
+        } else if (isRoom()) {
             message = strings.the_password_you_entered_may_be_incorrect_or_this_room_may_be_unreachable();
         } else if (password.isEmpty()) {
             message =
@@ -186,8 +211,22 @@ void LoginScreenState::openManagement(bool admin, std::optional<int64_t> clockAt
     });
 }
 
+OwnedTask<void> LoginScreenState::openSensorManagement(bool admin) {
+    if (!admin) {
+        const AppLocalizations &strings = R::strings();
+        co_await call([&] {
+            return DialogUtil::showErrorMessage(strings.you_dont_have_permission_to_access_the_administration_panel(),
+                                                strings.access_denied());
+        });
+        co_return;
+    }
+    closeThenOpen([key = publicKey()] {
+        Navigator::instance().open<SensorManagementScreenState>({.publicKey = key}, Navigator::Push::UnlessOnTop);
+    });
+}
+
 void LoginScreenState::useExistingSession() {
-    if (isBusy() || _room || !contact()) return;
+    if (isBusy() || _kind != Kind::Repeater || !contact()) return;
     const std::optional<int64_t> level = contact()->remoteManagementLastFirmwareVerLevel;
     openManagement(contact()->remoteManagementIsAdmin.value_or(false), std::nullopt,
                    level ? std::optional<int>(int(*level)) : std::nullopt);

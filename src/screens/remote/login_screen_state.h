@@ -11,16 +11,18 @@
 #include <functional>
 #include <optional>
 
-// What the repeater and room server login screens share. The password is
-// taken as typed; a remembered one lives only in the store's protected
-// columns. After a login the screen closes itself and the next screen opens,
-// so that back returns to the opener; with a completion (a repeater's) it
-// closes with true instead and its opener goes on.
+// What the repeater, room server and sensor login screens share. The
+// password is taken as typed; a remembered one lives only in the store's
+// protected columns. After a login the screen closes itself and the next
+// screen opens, so that back returns to the opener; with a completion (a
+// repeater's) it closes with true instead and its opener goes on. A sensor
+// has no guest side: only an administrator login leads on.
 class LoginScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(bool room READ isRoom CONSTANT)
+    Q_PROPERTY(bool sensor READ isSensor CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
     Q_PROPERTY(QString contactName READ contactName NOTIFY contactChanged)
@@ -49,7 +51,8 @@ public:
     Q_INVOKABLE void resetPath();
     Q_INVOKABLE void viewMessagesOffline();
 
-    bool isRoom() const { return _room; }
+    bool isRoom() const { return _kind == Kind::Room; }
+    bool isSensor() const { return _kind == Kind::Sensor; }
     QString title() const;
     QString subtitle() const;
     QString contactName() const;
@@ -75,11 +78,13 @@ Q_SIGNALS:
     void rememberPasswordChanged();
 
 protected:
+    enum class Kind { Repeater, Room, Sensor };
+
     // How a screen is opened: the node's row, and for a repeater the completion and the texts in place of the usual
     // ones.
     struct Opening {
         Contact contact;
-        bool room = false;
+        Kind kind = Kind::Repeater;
         bool completion = false;
         std::optional<QString> description;
         std::optional<QString> hint;
@@ -96,9 +101,10 @@ private:
     // gone once its screen closed.
     void closeThenOpen(std::function<void()> openNext);
     void openManagement(bool admin, std::optional<int64_t> clockAtLogin, std::optional<int> firmwareLevel);
+    OwnedTask<void> openSensorManagement(bool admin);
     QByteArray publicKey() const;
 
-    const bool _room;
+    const Kind _kind;
     const bool _completion;
     const std::optional<QString> _description;
     const std::optional<QString> _hint;

@@ -316,10 +316,12 @@ void NodeSettingsTabState::openGuestPassword() {
 }
 
 void NodeSettingsTabState::openAccessControl() {
-    if (const auto refusal =
-            LevelGate::refusal(_firmwareLevel, LevelGate::accessControlMinimum, _texts.accessControlNotSupported)) {
-        _tasks.start(showRefusal(refusal->message, refusal->title));
-        return;
+    if (_texts.accessControlNotSupported) {
+        if (const auto refusal = LevelGate::refusal(_firmwareLevel, LevelGate::accessControlMinimum,
+                                                    *_texts.accessControlNotSupported)) {
+            _tasks.start(showRefusal(refusal->message, refusal->title));
+            return;
+        }
     }
     Navigator::instance().open<AccessControlScreen>({.publicKey = _publicKey});
 }

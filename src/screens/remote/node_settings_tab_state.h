@@ -103,7 +103,8 @@ protected:
         QString clockAlreadySynced;
         QString rebootTitle;
         QString loggedOut;
-        QString accessControlNotSupported;
+        // None: access control needs no firmware level.
+        std::optional<QString> accessControlNotSupported;
         // Shown above the guest password field.
         QString guestPasswordExplanation;
     };

@@ -4,7 +4,7 @@ const ScreenRegistration &RepeaterLoginScreenState::registration = ScreenRegistr
 
 RepeaterLoginScreenState::RepeaterLoginScreenState(Args args, QObject *parent)
     : LoginScreenState({.contact = std::move(args.contact),
-                        .room = false,
+                        .kind = Kind::Repeater,
                         .completion = args.completion,
                         .description = std::move(args.description),
                         .hint = std::move(args.hint)},

@@ -3,4 +3,4 @@
 const ScreenRegistration &RoomLoginScreenState::registration = ScreenRegistry::add<RoomLoginScreenState>();
 
 RoomLoginScreenState::RoomLoginScreenState(Args args, QObject *parent)
-    : LoginScreenState({.contact = std::move(args.contact), .room = true}, parent) {}
+    : LoginScreenState({.contact = std::move(args.contact), .kind = Kind::Room}, parent) {}

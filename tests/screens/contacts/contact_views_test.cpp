@@ -178,6 +178,7 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
     // Without its screens, the sensor's management is not offered.
     for (const auto &[type, hidden] : {std::pair{4, QStringList{manage, remote}}}) {
         SCOPED_TRACE(type);
+        const testing_support::ScreenAbsenceScope<SensorLoginScreen> noSensorLogin;
         ASSERT_NO_FATAL_FAILURE(
             showState<ContactScreenState>(QStringLiteral("ContactScreen"), {.publicKey = QByteArray(32, char(type))}));
         EXPECT_TRUE(waitForNames(always + QStringList{telemetry})) << names().join(u'|').toStdString();
