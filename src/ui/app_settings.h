@@ -44,6 +44,10 @@ class AppSettings : public QObject {
                    _isNewContactDiscoveredNotificationsEnabled CONSTANT)
     Q_PROPERTY(
         PreferenceSetting *isContactsFullNotificationsEnabled MEMBER _isContactsFullNotificationsEnabled CONSTANT)
+    // The contact settings screen.
+    Q_PROPERTY(PreferenceSetting *isContactsPullToRefreshEnabled MEMBER _isContactsPullToRefreshEnabled CONSTANT)
+    Q_PROPERTY(
+        PreferenceSetting *isContactsListShowPublicKeyEnabled MEMBER _isContactsListShowPublicKeyEnabled CONSTANT)
 public:
     using QObject::QObject;
 
@@ -80,4 +84,8 @@ private:
         new PreferenceSetting(Preferences::isNewContactDiscoveredNotificationsEnabled(), this);
     PreferenceSetting *_isContactsFullNotificationsEnabled =
         new PreferenceSetting(Preferences::isContactsFullNotificationsEnabled(), this);
+    PreferenceSetting *_isContactsPullToRefreshEnabled =
+        new PreferenceSetting(Preferences::isContactsPullToRefreshEnabled(), this);
+    PreferenceSetting *_isContactsListShowPublicKeyEnabled =
+        new PreferenceSetting(Preferences::isContactsListShowPublicKeyEnabled(), this);
 };

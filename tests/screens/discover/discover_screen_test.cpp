@@ -220,17 +220,19 @@ TEST_F(DiscoverScreenTest, WithoutNodesTheListSaysNoAdverts) {
     EXPECT_EQ(state->searchHint(), QStringLiteral("Search 0 Contacts..."));
 }
 
-// The auto-add settings are not built yet: nothing offers them and asking
-// for them opens nothing, until a state implements their screen.
+// The auto-add settings are offered only while their screen exists, and
+// asking for them while it does not opens nothing.
 TEST_F(DiscoverScreenTest, AutoAddSettingsAreOfferedAndOpenOnlyOnceTheirScreenExists) {
-    openScreen(0);
-    EXPECT_FALSE(state->autoAddSettingsShown());
-    state->openAutoAddSettings();
-    EXPECT_EQ(navigator.pushed.size(), 1u);
-    state->back();
-    ASSERT_TRUE(navigator.stack.empty());
+    {
+        const testing_support::ScreenAbsenceScope<ContactSettingsScreen> absent;
+        openScreen(0);
+        EXPECT_FALSE(state->autoAddSettingsShown());
+        state->openAutoAddSettings();
+        EXPECT_EQ(navigator.pushed.size(), 1u);
+        state->back();
+        ASSERT_TRUE(navigator.stack.empty());
+    }
 
-    const testing_support::StandInScreenScope<ContactSettingsScreen> built;
     openScreen(0);
     EXPECT_TRUE(state->autoAddSettingsShown());
     state->openAutoAddSettings();
