@@ -362,6 +362,19 @@ void SqlSession::execute(const QString &sql, const QList<SqlValue> &args) {
     _recording = recording;
 }
 
+void SqlSession::control(const QByteArray &sql) {
+    // Unlike execute(), leaves the tables' known columns alone: opening or
+    // ending a transaction changes no table.
+    char *error = nullptr;
+    const int code = sqlite3_exec(_db, sql.constData(), nullptr, nullptr, &error);
+    if (code != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(code));
+        sqlite3_free(error);
+        throw DatabaseException(message + QStringLiteral(" in: ") + QString::fromLatin1(sql),
+                                sqlite3_extended_errcode(_db));
+    }
+}
+
 int64_t SqlSession::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
 
 int SqlSession::userVersion() {
@@ -381,13 +394,12 @@ QStringList SqlSession::columnNames(const QString &table) {
 
 SqlSession::Transaction::Transaction(SqlSession &session)
     : _session(session), _mark(session._pending.size()), _depth(session._transactionDepth) {
-    _session.execute(_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                 : QStringLiteral("SAVEPOINT nested_%1").arg(_depth));
+    _session.control(_depth == 0 ? QByteArray("BEGIN IMMEDIATE") : "SAVEPOINT nested_" + QByteArray::number(_depth));
     ++_session._transactionDepth;
 }
 
 void SqlSession::Transaction::commit() {
-    _session.execute(_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE nested_%1").arg(_depth));
+    _session.control(_depth == 0 ? QByteArray("COMMIT") : "RELEASE nested_" + QByteArray::number(_depth));
     _done = true;
     --_session._transactionDepth;
     _session.statementFinished(_session._pending.size(), true);
@@ -396,6 +408,8 @@ void SqlSession::Transaction::commit() {
 SqlSession::Transaction::~Transaction() {
     if (_done) return;
     --_session._transactionDepth;
+    // What the work undone did to the tables' columns is undone with it.
+    _session._conversationColumnsFound = false;
     // Rolling back never throws here; a failed ROLLBACK means SQLite already ended the transaction.
     if (_depth == 0) {
         sqlite3_exec(_session._db, "ROLLBACK", nullptr, nullptr, nullptr);

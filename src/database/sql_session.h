@@ -109,6 +109,8 @@ private:
     static SqlValue columnValue(sqlite3_stmt *statement, int column);
     [[noreturn]] void fail(int code, const QString &context = {}) const;
     void statementFinished(size_t mark, bool ok);
+    // Runs a statement that opens, ends or names a transaction.
+    void control(const QByteArray &sql);
     int tableIndex(const char *table);
 
     sqlite3 *_db;

@@ -155,6 +155,28 @@ TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouch
     EXPECT_EQ(announced[0].conversationKeys, QList<SqlValue>{b});
 }
 
+TEST_F(DatabaseTest, ConversationKeysFollowTheColumnsBackAfterARolledBackColumnChange) {
+    Database *database = openDatabase();
+    QList<TableUpdate> announced;
+    QObject::connect(database, &Database::tablesUpdated,
+                     [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+    // Dropping "status" moves "to" and "from" one place to the left, until the rollback puts it back.
+    EXPECT_THROW(await(database->transaction([](SqlSession &s) {
+                     s.execute("ALTER TABLE \"contact_messages\" DROP COLUMN \"status\"");
+                     s.write("INSERT INTO \"contact_messages\" (\"to\", \"from\", \"txt_type\", \"sender_timestamp\", "
+                             "\"text\", \"timestamp\") VALUES ('to-gone', 'from-gone', 0, 1, 'gone', 1)");
+                     throw DatabaseException("stop");
+                 })),
+                 DatabaseException);
+    await(database->run([](SqlSession &s) {
+        insertRow(s, ContactMessagesCompanion::insert("received", "to-key", "from-key", 0, 1, "hi", 1));
+    }));
+    ASSERT_EQ(announced.size(), 1);
+    QList<SqlValue> keys = announced[0].conversationKeys;
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (QList<SqlValue>{QStringLiteral("from-key"), QStringLiteral("to-key")}));
+}
+
 TEST_F(DatabaseTest, TransactionAnnouncesOnceAfterCommitAndNothingWhenRolledBack) {
     Database *database = openDatabase();
     QList<QList<TableUpdate>> announced;
