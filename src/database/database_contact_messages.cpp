@@ -76,12 +76,16 @@ int64_t insertIncoming(SqlSession &session, const QByteArray &ownPublicKey, cons
 
 bool isAlreadyReceived(SqlSession &session, const QByteArray &ownPublicKey, const Contact &contact,
                        const ContactMessageRecvResponse &message) {
-    const SqlResult found =
-        session.select(QStringLiteral("SELECT 1 FROM \"contact_messages\" WHERE \"from\" = ? AND \"to\" = ? AND "
-                                      "\"sender_timestamp\" = ? AND \"text\" = ? AND \"txt_type\" = ? AND \"status\" = "
-                                      "'received' LIMIT 1"),
-                       {HexUtil::bytesToHex(contact.publicKey), HexUtil::bytesToHex(ownPublicKey),
-                        int64_t(message.senderTimestamp), message.text, int64_t(message.txtType)});
+    // Found through the sender's index by sender time, which holds a handful
+    // of rows: the unary plus keeps the planner from choosing an index of the
+    // whole conversation ("from", "to", "txt_type"), whose every message it
+    // would then read.
+    const SqlResult found = session.select(
+        QStringLiteral("SELECT 1 FROM \"contact_messages\" WHERE \"from\" = ? AND +\"to\" = ? AND "
+                       "\"sender_timestamp\" = ? AND \"text\" = ? AND +\"txt_type\" = ? AND \"status\" = "
+                       "'received' LIMIT 1"),
+        {HexUtil::bytesToHex(contact.publicKey), HexUtil::bytesToHex(ownPublicKey), int64_t(message.senderTimestamp),
+         message.text, int64_t(message.txtType)});
     return !found.isEmpty();
 }
 } // namespace
