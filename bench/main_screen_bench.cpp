@@ -7,8 +7,9 @@
 // drawn, with the resident memory at that frame; 5,000 messages (half
 // direct, half channel) queued on the fake radio and announced with the
 // message-waiting push, stored while the lists follow, with the event loop's
-// worst lateness and how the chat list changed; and scrolling the contacts
-// tab from top to bottom with the event loop's worst lateness. Run under
+// worst lateness, how the chat list changed and the processor time per
+// message (the whole process's and the event loop's); and scrolling the
+// contacts tab from top to bottom with the event loop's worst lateness. Run under
 // xvfb-run, one database per run: --benchmark_filter=Small or Large.
 #include "connection/tcp_connection.h"
 #include "database/database.h"
@@ -41,8 +42,11 @@
 #include <QThread>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -271,6 +275,22 @@ int64_t storedSince(const StoredMark &mark) {
                         {mark.contact, mark.channel});
 }
 
+// Processor time used so far, in milliseconds: the process's (every thread,
+// the scene graph's included) and the calling thread's. Under load the drain's
+// rate depends on the share of the processors the benchmark gets; its
+// processor time per message does not.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+double threadCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 // Runs the event loop for `time`, sleeping while no event is due: a loop that
 // polls without waiting would take the processor from the threads measured.
 void runEventLoopFor(std::chrono::milliseconds time) {
@@ -318,6 +338,8 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
         });
         const StoredMark before = storedMark();
         LatenessProbe probe;
+        const double processBefore = processCpuMs();
+        const double guiBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         radioThread.call([&radio] { radio.send(FakeRadioFrames::messageWaiting()); });
@@ -327,6 +349,8 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
             drained = storedSince(before) >= kQueued;
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        state.counters["cpu_ms_per_message"] = (processCpuMs() - processBefore) / kQueued;
+        state.counters["gui_cpu_ms_per_message"] = (threadCpuMs() - guiBefore) / kQueued;
         // The lists follow the last commit.
         runEventLoopFor(std::chrono::seconds(1));
         state.SetIterationTime(double(elapsed.count()) / 1e9);
