@@ -22,7 +22,9 @@ QPointF project(double latitude, double longitude, double zoom) {
 
 QGeoCoordinate unproject(const QPointF &worldPixel, double zoom) {
     const double size = worldSize(zoom);
-    const double longitude = (worldPixel.x() / size - 0.5) * 360.0;
+    // A pixel of a world copy east or west of this one is the same place: the
+    // longitude stays within one turn.
+    const double longitude = std::remainder((worldPixel.x() / size - 0.5) * 360.0, 360.0);
     const double n = std::numbers::pi * (1 - 2 * worldPixel.y() / size);
     const double latitude = std::atan(std::sinh(n)) * 180.0 / std::numbers::pi;
     return {clampLatitude(latitude), longitude};
@@ -54,8 +56,10 @@ std::optional<Camera> fitBounds(const QList<QGeoCoordinate> &points, const QSize
 
 QPointF toView(const Camera &camera, const QSizeF &viewSize, double latitude, double longitude) {
     const QPointF centre = project(camera.latitude, camera.longitude, camera.zoom);
-    const QPointF point = project(latitude, longitude, camera.zoom);
-    return point - centre + QPointF(viewSize.width() / 2, viewSize.height() / 2);
+    QPointF offset = project(latitude, longitude, camera.zoom) - centre;
+    // The copy of the place nearest the camera: across the date line it lies beside it.
+    offset.setX(std::remainder(offset.x(), worldSize(camera.zoom)));
+    return offset + QPointF(viewSize.width() / 2, viewSize.height() / 2);
 }
 
 QGeoCoordinate fromView(const Camera &camera, const QSizeF &viewSize, const QPointF &viewPixel) {

@@ -22,7 +22,8 @@ double clampLatitude(double latitude);
 
 // World pixel of a position at a zoom (longitude is not wrapped).
 QPointF project(double latitude, double longitude, double zoom);
-// Position of a world pixel at a zoom.
+// Position of a world pixel at a zoom; a pixel east or west of the world is
+// the place it repeats (its longitude within -180..180).
 QGeoCoordinate unproject(const QPointF &worldPixel, double zoom);
 
 struct Camera {
@@ -38,7 +39,8 @@ struct Camera {
 std::optional<Camera> fitBounds(const QList<QGeoCoordinate> &points, const QSizeF &viewSize, double padding,
                                 double minZoom, double maxZoom);
 
-// A view-space pixel (origin top left of the view) of a position under a camera.
+// A view-space pixel (origin top left of the view) of a position under a
+// camera: of its copy nearest the camera, east or west of the date line.
 QPointF toView(const Camera &camera, const QSizeF &viewSize, double latitude, double longitude);
 // The position under a view-space pixel.
 QGeoCoordinate fromView(const Camera &camera, const QSizeF &viewSize, const QPointF &viewPixel);

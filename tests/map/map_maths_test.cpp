@@ -59,6 +59,22 @@ TEST(WebMercatorTest, ViewPixelsRoundTripThroughTheCamera) {
     EXPECT_NEAR(back.y(), 0, 1e-6);
 }
 
+// A view holding the date line: a place beyond it is a real place, drawn
+// beside the camera, not a world away.
+TEST(WebMercatorTest, PlacesAcrossTheDateLineAreRealAndBesideTheCamera) {
+    const Camera camera{-41.383724, 172.350966, 5};
+    const QSizeF view(1024, 600);
+    const QGeoCoordinate east = fromView(camera, view, {900, 300});
+    ASSERT_TRUE(east.isValid());
+    EXPECT_LT(east.longitude(), -170);
+    const QPointF back = toView(camera, view, east.latitude(), east.longitude());
+    EXPECT_NEAR(back.x(), 900, 1e-6);
+    EXPECT_NEAR(back.y(), 300, 1e-6);
+    const QGeoCoordinate wrapped = unproject({256 * 1.25, 128}, 0);
+    EXPECT_NEAR(wrapped.longitude(), -90, 1e-9);
+    EXPECT_NEAR(unproject({-256 * 0.25, 128}, 0).longitude(), 90, 1e-9);
+}
+
 TEST(WebMercatorTest, FitBoundsShowsEveryPointInsideThePadding) {
     const QSizeF view(600, 400);
     const QList<QGeoCoordinate> points{{-36.85, 174.76}, {-45.87, 170.50}, {-41.29, 174.78}};
