@@ -69,6 +69,11 @@ Page {
 
             Component.onCompleted: screen.screenState.map = tileMap
             onLongPressed: position => screen.screenState.selectPoint(position.latitude, position.longitude, "")
+            onTapped: (position, point) => {
+                const index = overlayLayer.pointAt(point.x, point.y);
+                if (index >= 0)
+                    pointMenu.openAt(index);
+            }
 
             Repeater {
                 model: screen.screenState.tileLayers
@@ -93,48 +98,66 @@ Page {
                 onMarkerTapped: key => screen.screenState.tapMarker(key)
             }
 
-            Repeater {
+            OverlayPointLayer {
+                id: overlayLayer
+
                 objectName: "overlayPoints"
-                model: screen.screenState.overlayPoints
+                anchors.fill: parent
+                map: tileMap
+                pointSource: screen.screenState
+                onPointsChanged: pointMenu.point = null
+            }
 
-                CustomPopupMenu {
-                    id: disc
+            // The menu of the overlay point tapped, over its disc while it is open.
+            CustomPopupMenu {
+                id: pointMenu
 
-                    required property var modelData
-                    readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude, modelData.longitude))
+                // {index, overlay, point, latitude, longitude}, or null.
+                property var point: null
+                readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, point ? overlayLayer.placeOf(point.index) : Qt.point(0, 0))
 
-                    x: place.x - width / 2
-                    y: place.y - height / 2
-                    implicitWidth: 12
-                    implicitHeight: 12
-                    padding: 0
-                    text: modelData.point
-                    background: Rectangle {
-                        radius: 6
-                        color: disc.modelData.colour
-                        border.color: "white"
-                        border.width: 2
+                function openAt(index) {
+                    const chosen = screen.screenState.overlayPoint(index);
+                    chosen.index = index;
+                    point = chosen;
+                    openMenu();
+                }
+
+                objectName: "overlayPointMenu"
+                visible: point !== null
+                x: place.x - width / 2
+                y: place.y - height / 2
+                implicitWidth: 12
+                implicitHeight: 12
+                padding: 0
+                text: point ? point.point : ""
+                background: Item {}
+                contentItem: Item {}
+                entries: [
+                    TextMenuItem {
+                        text: pointMenu.point ? pointMenu.point.overlay : ""
+                        subtitle: pointMenu.point ? pointMenu.point.point : ""
+                    },
+                    TextMenuItem {
+                        iconName: "add"
+                        text: Strings.add_point
+                        action: () => screen.screenState.selectPoint(pointMenu.point.latitude,
+                                                                     pointMenu.point.longitude, pointMenu.point.point)
+                    },
+                    TextMenuItem {
+                        iconName: "content_copy"
+                        text: Strings.copy_coordinates
+                        action: () => screen.screenState.copyCoordinates(pointMenu.point.latitude,
+                                                                         pointMenu.point.longitude)
                     }
-                    contentItem: Item {}
-                    entries: [
-                        TextMenuItem {
-                            text: disc.modelData.overlay
-                            subtitle: disc.modelData.point
-                        },
-                        TextMenuItem {
-                            iconName: "add"
-                            text: Strings.add_point
-                            action: () => screen.screenState.selectPoint(disc.modelData.latitude,
-                                                                         disc.modelData.longitude,
-                                                                         disc.modelData.point)
-                        },
-                        TextMenuItem {
-                            iconName: "content_copy"
-                            text: Strings.copy_coordinates
-                            action: () => screen.screenState.copyCoordinates(disc.modelData.latitude,
-                                                                             disc.modelData.longitude)
-                        }
-                    ]
+                ]
+
+                // Gone with its menu, so that it never stands between the map and a press.
+                Connections {
+                    target: pointMenu.menu
+                    function onClosed() {
+                        pointMenu.point = null;
+                    }
                 }
             }
 
@@ -311,6 +334,8 @@ Page {
                         CustomPopupMenu {
                             objectName: "toolMenu"
                             visible: !screen.screenState.anyLoading
+                            // Wide enough for the GeoJSON entry's two lines.
+                            menuWidth: 300
                             entries: [
                                 TextMenuItem {
                                     iconName: "add_location"
@@ -337,6 +362,9 @@ Page {
                                     iconName: "check_box_outline_blank"
                                     text: Strings.deselect_all
                                     action: () => screen.screenState.setAllVisible(false)
+                                },
+                                DividerMenuItem {
+                                    shown: screen.screenState.developer
                                 },
                                 TextMenuItem {
                                     iconName: "public"
@@ -442,11 +470,11 @@ Page {
                                         color: row.failed ? Theme.failure : Theme.onSurfaceVariant
                                     }
                                 }
+                                // The box alone; its name is for screen readers.
                                 CheckBox {
+                                    objectName: "shownBox"
                                     visible: row.isOverlay || row.hasCoverage
                                     checked: row.shown
-                                    text: Strings.show
-                                    display: AbstractButton.IconOnly
                                     Accessible.name: Strings.show
                                     onClicked: row.isOverlay ? screen.screenState.toggleOverlay(row.itemId) : screen.screenState.toggleLayer(row.itemId)
                                 }

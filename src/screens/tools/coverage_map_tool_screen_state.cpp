@@ -218,6 +218,16 @@ void CoverageMapToolScreenState::rebuild() {
               layer.visible && !layer.loading, layer.visible, layer.loading, layer.coverage.has_value(), QColor()}});
     }
     _rows->replace(rows);
+    QList<OverlayPointLayer::Point> points;
+    for (const Overlay &overlay : _overlays) {
+        if (!overlay.visible) continue;
+        for (const OverlayPoint &point : overlay.points)
+            points.append({point.latitude, point.longitude, overlay.colour});
+    }
+    if (points != _overlayPoints) {
+        _overlayPoints = std::move(points);
+        Q_EMIT overlayPointsChanged();
+    }
     Q_EMIT layersChanged();
 }
 
@@ -248,19 +258,20 @@ QVariantList CoverageMapToolScreenState::tileLayers() const {
     return tiles;
 }
 
-QVariantList CoverageMapToolScreenState::overlayPoints() const {
-    QVariantList points;
+QVariantMap CoverageMapToolScreenState::overlayPoint(int index) const {
+    if (index < 0) return {};
     for (const Overlay &overlay : _overlays) {
         if (!overlay.visible) continue;
-        for (const OverlayPoint &point : overlay.points) {
-            points.append(QVariantMap{{QStringLiteral("overlay"), overlay.name},
-                                      {QStringLiteral("point"), point.name},
-                                      {QStringLiteral("colour"), QColor::fromRgba(overlay.colour)},
-                                      {QStringLiteral("latitude"), point.latitude},
-                                      {QStringLiteral("longitude"), point.longitude}});
+        if (index < overlay.points.size()) {
+            const OverlayPoint &point = overlay.points[index];
+            return {{QStringLiteral("overlay"), overlay.name},
+                    {QStringLiteral("point"), point.name},
+                    {QStringLiteral("latitude"), point.latitude},
+                    {QStringLiteral("longitude"), point.longitude}};
         }
+        index -= int(overlay.points.size());
     }
-    return points;
+    return {};
 }
 
 void CoverageMapToolScreenState::buildMarkers() {

@@ -9,6 +9,7 @@
 #include "widgets/keyed_row_list_model.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_tile_layer_choice.h"
+#include "widgets/map/overlay_point_layer.h"
 #include "widgets/map/tile_map.h"
 
 #include <QAbstractItemModel>
@@ -52,8 +53,9 @@ class CoverageMapToolScreenState : public ScreenState {
     Q_PROPERTY(QVariantList badges READ badges NOTIFY layersChanged)
     // The visible layers' tiles: {id, letter, urlTemplate, minZoom, maxZoom}.
     Q_PROPERTY(QVariantList tileLayers READ tileLayers NOTIFY layersChanged)
-    // The visible overlays' points: {overlay, point, colour, latitude, longitude}.
-    Q_PROPERTY(QVariantList overlayPoints READ overlayPoints NOTIFY layersChanged)
+    // The visible overlays' points, a QList<OverlayPointLayer::Point>, in
+    // overlay order; overlayPoint() tells what each is.
+    Q_PROPERTY(QVariant overlayPoints READ overlayPoints NOTIFY overlayPointsChanged)
     // A QList<MapMarker> of the repeaters while they are shown.
     Q_PROPERTY(QVariant markers READ markers NOTIFY markersChanged)
 
@@ -141,7 +143,11 @@ public:
     QAbstractItemModel *rowsModel() const { return _rows; }
     QVariantList badges() const;
     QVariantList tileLayers() const;
-    QVariantList overlayPoints() const;
+    QVariant overlayPoints() const { return QVariant::fromValue(_overlayPoints); }
+    const QList<OverlayPointLayer::Point> &overlayPointList() const { return _overlayPoints; }
+    // The point at `index` in overlayPoints(): {overlay, point, latitude,
+    // longitude}, empty when there is none.
+    Q_INVOKABLE QVariantMap overlayPoint(int index) const;
     QVariant markers() const { return QVariant::fromValue(_markers); }
     const QList<Layer> &layers() const { return _layers; }
     const QList<Overlay> &overlays() const { return _overlays; }
@@ -192,6 +198,7 @@ Q_SIGNALS:
     void showRepeatersChanged();
     void panelExpandedChanged();
     void layersChanged();
+    void overlayPointsChanged();
     void markersChanged();
 
 private:
@@ -223,6 +230,7 @@ private:
     std::optional<QGeoCoordinate> _ownPosition;
     QList<Layer> _layers;
     QList<Overlay> _overlays;
+    QList<OverlayPointLayer::Point> _overlayPoints;
     int _nextId = 1;
     KeyedRowListModel *_rows;
     QList<Contact> _contacts;

@@ -1,28 +1,13 @@
 #include "screens/map/internet_map_node_sheet_state.h"
 #include "screens/map/internet_map_screen_state.h"
 
-#include "../../api/api_test_fixture.h"
-#include "map/tile_fetcher.h"
-#include "preferences/preference_store.h"
-#include "support/drawn_frame.h"
-#include "support/recording_dialog_presenter.h"
-#include "support/screenshot_path.h"
-#include "support/test_support.h"
-#include "support/tile_test_server.h"
-#include "support/tools_web_service.h"
-#include "support/warning_capture.h"
+#include "map_screen_view_fixture.h"
 #include "widgets/map/marker_cluster_model.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-using testing_support::await;
 using testing_support::runUntil;
 using namespace std::chrono_literals;
 
@@ -30,53 +15,15 @@ namespace {
 
 // The internet map's views under the test display: the map over the local
 // tile server with the tools' web service's nodes, and a node's sheet.
-class InternetMapViewTest : public ::testing::Test {
+class InternetMapViewTest : public testing_support::MapScreenViewFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
-            .addCaCertificates({testing_support::testCertificates().authority});
-        await(tiles.useForAllLayers());
-        API::setInstanceForTesting(&api);
-        // Set once per program, before any view loads (another fixture may have).
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-    }
-    void TearDown() override { API::setInstanceForTesting(nullptr); }
-
-    void show(const char *file, QObject *state) {
-        view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(file))));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
-        view.resize(480, 800);
-        view.show();
-        ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
-    }
-    QQuickItem *item(const char *name) { return view.rootObject()->findChild<QQuickItem *>(QLatin1String(name)); }
-    void screenshot(const char *name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
-        view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QLatin1String(name)));
-    }
-
-    QTemporaryDir folder;
-    WarningCapture warnings;
-    testing_support::TileTestServer tiles;
-    testing_support::HttpsTestServer server;
-    testing_support::ToolsWebService web{server};
-    API api{api_test::options(server.url())};
-    RecordingDialogPresenter presenter;
-    // Go after the view that shows them.
-    std::unique_ptr<InternetMapScreenState> mapState;
-    std::vector<std::unique_ptr<InternetMapNodeSheetState>> sheetStates;
-    QQuickView view;
+    InternetMapViewTest() : MapScreenViewFixture(QStringLiteral("map"), QSize(480, 800)) {}
 };
 
 TEST_F(InternetMapViewTest, ShowsTheNodesTheirSearchAndTheFilters) {
     web.nodesBody = testing_support::ToolsWebService::generatedNodes(150);
-    mapState = std::make_unique<InternetMapScreenState>(InternetMapScreenState::Args{});
-    show("InternetMapScreen", mapState.get());
+    auto *mapState = make<InternetMapScreenState>(InternetMapScreenState::Args{});
+    show("InternetMapScreen", mapState);
     auto *map = view.rootObject()->findChild<TileMap *>(QStringLiteral("tileMap"));
     ASSERT_TRUE(map);
     ASSERT_TRUE(runUntil([&] { return mapState->markerCount() == 150 && !mapState->loading(); }));
@@ -136,9 +83,8 @@ TEST_F(InternetMapViewTest, TheSheetShowsTheCardsTheNodeAllows) {
         node.updatedAt = 1700000000000;
         if (c.knownSettings) node.params = MapNodeParams{869.525, 250.0, 5, 11};
         if (c.uploader) node.uploadedBy = QString(64, QLatin1Char('c'));
-        sheetStates.push_back(std::make_unique<InternetMapNodeSheetState>(
-            InternetMapNodeSheetState::Args{node, c.uploader ? std::optional<QString>("Ridge") : std::nullopt}));
-        show("InternetMapNodeSheet", sheetStates.back().get());
+        show("InternetMapNodeSheet", make<InternetMapNodeSheetState>(InternetMapNodeSheetState::Args{
+                                         node, c.uploader ? std::optional<QString>("Ridge") : std::nullopt}));
         EXPECT_EQ(item("radioSettingsCard")->isVisible(), c.knownSettings) << c.name;
         EXPECT_EQ(item("unknownSettings")->isVisible(), !c.knownSettings) << c.name;
         EXPECT_EQ(item("uploaderName")->property("text").toString(), c.uploader ? "Ridge" : "Unknown") << c.name;

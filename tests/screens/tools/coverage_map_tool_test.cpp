@@ -1,23 +1,18 @@
 #include "screens/tools/coverage_map_tool_screen_state.h"
 #include "screens/tools/coverage_map_tool_settings_screen_state.h"
 
-#include "../../api/api_test_fixture.h"
 #include "exceptions/custom_exception.h"
+#include "map_tool_fixture.h"
 #include "preferences.h"
-#include "preferences/preference_store.h"
 #include "screens/tools/los_map_tool_screen.h"
-#include "support/recording_dialog_presenter.h"
-#include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
-#include "support/tools_web_service.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -221,18 +216,11 @@ TEST(CoverageSettings, HeightsAreWholeNumbersOrAbsent) {
             << c.text;
 }
 
-// The tool with the tools' web service as the application's client, the
-// recording presenter and navigator, preferences in a temporary folder, and
-// no radio.
-class CoverageToolTest : public ::testing::Test {
+// The coverage tool without a radio.
+class CoverageToolTest : public MapToolFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        web.tileBaseUrl = server.url(QString());
-        API::setInstanceForTesting(&api);
-    }
-    void TearDown() override { API::setInstanceForTesting(nullptr); }
+    // The state outlives this part of the fixture: the navigator ends it.
+    ~CoverageToolTest() override { QObject::disconnect(testerEnd); }
 
     CoverageMapToolScreenState *open() {
         opener = Navigator::instance().open<CoverageMapToolScreenState>({});
@@ -241,18 +229,13 @@ protected:
         state->setMap(&map);
         state->start();
         if (!runUntil([&] { return state->isIdle(); })) return nullptr;
-        QObject::connect(state, &QObject::destroyed, [this] { tester.reset(); });
+        testerEnd = QObject::connect(state, &QObject::destroyed, [this] { tester.reset(); });
         tester = std::make_unique<QAbstractItemModelTester>(state->rows(),
                                                             QAbstractItemModelTester::FailureReportingMode::Warning);
         return state;
     }
 
-    QList<QByteArray> coverageQueries() const {
-        QList<QByteArray> queries;
-        for (const auto &request : server.requests())
-            if (request.path == "/api/v1/tools/generate-coverage-layer") queries.append(request.query);
-        return queries;
-    }
+    QList<QByteArray> coverageQueries() const { return queriesTo("/api/v1/tools/generate-coverage-layer"); }
 
     QStringList letters(const CoverageMapToolScreenState &state) const {
         QStringList letters;
@@ -261,21 +244,8 @@ protected:
         return letters;
     }
 
-    // Selects a point and waits for its coverage request to end.
-    void select(CoverageMapToolScreenState &state, double latitude, double longitude) {
-        state.selectPoint(latitude, longitude);
-        ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
-    }
-
-    QTemporaryDir folder;
-    testing_support::HttpsTestServer server;
-    testing_support::ToolsWebService web{server};
-    API api{api_test::options(server.url())};
-    RecordingDialogPresenter presenter;
-    RecordingNavigatorHost navigator;
-    TileMap map;
-    std::optional<QCoro::Task<void>> opener;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    QMetaObject::Connection testerEnd;
 };
 
 TEST_F(CoverageToolTest, APointBecomesALetteredLayerWhoseCoverageTheServiceComputes) {
@@ -521,7 +491,9 @@ TEST_F(CoverageToolTest, GeoJsonImportAddsAnOverlayOrSaysWhatIsMissing) {
         R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}}]})");
     ASSERT_EQ(state->overlays().size(), 1);
     EXPECT_EQ(state->overlays()[0].name, "Custom Overlay");
-    EXPECT_EQ(state->overlayPoints().size(), 1);
+    EXPECT_EQ(state->overlayPointList(), (QList<OverlayPointLayer::Point>{{-36.8, 174.7, 0xFF000000}}));
+    EXPECT_EQ(state->overlayPoint(0).value(QStringLiteral("point")).toString(), "Top");
+    EXPECT_TRUE(state->overlayPoint(1).isEmpty());
 }
 
 TEST_F(CoverageToolTest, TheLineOfSightToolGetsTheVisibleLayersOnly) {

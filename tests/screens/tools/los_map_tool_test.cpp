@@ -1,18 +1,13 @@
 #include "screens/tools/los_map_tool_screen_state.h"
 #include "screens/tools/los_map_tool_settings_screen_state.h"
 
-#include "../../api/api_test_fixture.h"
 #include "connection/tcp_connection.h"
 #include "manager/connection_manager.h"
-#include "preferences/preference_store.h"
+#include "map_tool_fixture.h"
 #include "support/fake_radio.h"
-#include "support/recording_dialog_presenter.h"
-#include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "support/tools_web_service.h"
 #include "utils/navigator.h"
 
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -52,20 +47,12 @@ TEST(LosRules, SettingsReadTheFrequencyLeniently) {
         EXPECT_EQ(LosMapToolSettingsScreenState::parseFrequency(QString::fromLatin1(c.text)), c.frequency) << c.text;
 }
 
-// The tool with the tools' web service as the application's client, the
-// recording presenter and navigator, and no radio unless a test connects the
-// fake one.
-class LosToolTest : public ::testing::Test {
+// The line-of-sight tool in a window of 900 x 600.
+class LosToolTest : public MapToolFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        API::setInstanceForTesting(&api);
+        MapToolFixture::SetUp();
         map.setSize(QSizeF(400, 600));
-    }
-    void TearDown() override {
-        API::setInstanceForTesting(nullptr);
-        ConnectionManager::resetForTesting();
     }
 
     LosMapToolScreenState *open(LosMapToolScreen::Args args = {}) {
@@ -81,25 +68,10 @@ protected:
 
     QList<QUrlQuery> imageQueries() const {
         QList<QUrlQuery> queries;
-        for (const auto &request : server.requests())
-            if (request.path == "/api/v1/tools/generate-los-image")
-                queries.append(QUrlQuery(QString::fromLatin1(request.query)));
+        for (const QByteArray &query : queriesTo("/api/v1/tools/generate-los-image"))
+            queries.append(QUrlQuery(QString::fromLatin1(query)));
         return queries;
     }
-
-    void select(LosMapToolScreenState &state, double latitude, double longitude) {
-        state.selectPoint(latitude, longitude);
-        ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
-    }
-
-    QTemporaryDir folder;
-    testing_support::HttpsTestServer server;
-    testing_support::ToolsWebService web{server};
-    API api{api_test::options(server.url())};
-    RecordingDialogPresenter presenter;
-    RecordingNavigatorHost navigator;
-    TileMap map;
-    std::optional<QCoro::Task<void>> opener;
 };
 
 TEST_F(LosToolTest, PointsAThenBThenBReplacedAndRepeatsSendNothing) {

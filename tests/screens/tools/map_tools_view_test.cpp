@@ -3,30 +3,18 @@
 #include "screens/tools/los_map_tool_screen_state.h"
 #include "screens/tools/los_map_tool_settings_screen_state.h"
 
-#include "../../api/api_test_fixture.h"
-#include "map/tile_fetcher.h"
-#include "preferences/preference_store.h"
-#include "support/drawn_frame.h"
-#include "support/recording_dialog_presenter.h"
-#include "support/screenshot_path.h"
-#include "support/test_support.h"
-#include "support/tile_test_server.h"
-#include "support/tools_web_service.h"
-#include "support/warning_capture.h"
+#include "../map/map_screen_view_fixture.h"
+#include "widgets/map/overlay_point_layer.h"
 #include "widgets/map/tile_overlay_layer.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
-#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
-using testing_support::await;
 using testing_support::runUntil;
 using namespace std::chrono_literals;
 
@@ -35,57 +23,20 @@ namespace {
 // The coverage and line-of-sight tools' views under the test display: the
 // base map and the coverage tiles from the local tile server, the layers and
 // images from the tools' web service.
-class MapToolsViewTest : public ::testing::Test {
+class MapToolsViewTest : public testing_support::MapScreenViewFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
-            .addCaCertificates({testing_support::testCertificates().authority});
-        await(tiles.useForAllLayers());
-        web.tileBaseUrl = tiles.url(QString());
-        API::setInstanceForTesting(&api);
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-    }
-    void TearDown() override { API::setInstanceForTesting(nullptr); }
+    MapToolsViewTest() : MapScreenViewFixture(QStringLiteral("tools"), QSize(900, 600)) {}
 
-    void show(const char *file, QObject *state) {
-        view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(file))));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << warnings.text();
-        view.resize(900, 600);
-        view.show();
-        ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
-    }
-    QQuickItem *item(const char *name) { return view.rootObject()->findChild<QQuickItem *>(QLatin1String(name)); }
-    void screenshot(const char *name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
-        view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("tools"), QLatin1String(name)));
-    }
     QStringList coverageTilePaths() const {
         QStringList paths;
         for (const QString &path : tiles.requestedPaths())
             if (path.startsWith(QLatin1String("/coverage/"))) paths.append(path);
         return paths;
     }
-
-    QTemporaryDir folder;
-    WarningCapture warnings;
-    testing_support::TileTestServer tiles;
-    testing_support::HttpsTestServer server;
-    testing_support::ToolsWebService web{server};
-    API api{api_test::options(server.url())};
-    RecordingDialogPresenter presenter;
-    // Go after the view that shows them.
-    std::vector<std::unique_ptr<QObject>> states;
-    QQuickView view;
 };
 
 TEST_F(MapToolsViewTest, CoverageLayersDrawTheirTilesWithinTheirNativeZooms) {
-    auto *state = new CoverageMapToolScreenState({});
-    states.emplace_back(state);
+    auto *state = make<CoverageMapToolScreenState>(CoverageMapToolScreenState::Args{});
     show("CoverageMapToolScreen", state);
     auto *map = view.rootObject()->findChild<TileMap *>(QStringLiteral("tileMap"));
     ASSERT_TRUE(map);
@@ -120,14 +71,83 @@ TEST_F(MapToolsViewTest, CoverageLayersDrawTheirTilesWithinTheirNativeZooms) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+TEST_F(MapToolsViewTest, OverlayPointsAreDrawnAndATapOpensTheirMenu) {
+    auto *state = make<CoverageMapToolScreenState>(CoverageMapToolScreenState::Args{});
+    show("CoverageMapToolScreen", state);
+    auto *map = find<TileMap>("tileMap");
+    auto *layer = find<OverlayPointLayer>("overlayPoints");
+    ASSERT_TRUE(map && layer);
+    QFile file(folder.filePath(QStringLiteral("peaks.geojson")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"type": "FeatureCollection", "name": "Peaks", "features": [
+        {"type": "Feature", "properties": {"Name": "Ruapehu"}, "geometry": {"type": "Point", "coordinates": [175.57, -39.28]}},
+        {"type": "Feature", "properties": {"Name": "Taranaki"}, "geometry": {"type": "Point", "coordinates": [174.06, -39.30]}},
+        {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [175.0, -39.0]}},
+        {"type": "Feature", "properties": {"Name": "Tongariro"}, "geometry": {"type": "Point", "coordinates": [175.64, -39.13]}}]})");
+    file.close();
+    presenter.openFileAnswers.push_back(file.fileName());
+    state->importGeoJson();
+    ASSERT_TRUE(runUntil([&] { return state->isIdle() && !state->overlays().isEmpty(); }))
+        << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
+    ASSERT_TRUE(runUntil([&] { return layer->count() == 3; })) << state->overlayPointList().size();
+    // The camera fits the points: all three are drawn, in the overlay's colour.
+    ASSERT_TRUE(runUntil([&] { return map->pendingTiles() == 0; }, 10s));
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
+    EXPECT_EQ(layer->drawnCount(), 3);
+    const auto centreOf = [&](int index) { return map->mapToScene(layer->placeOf(index)).toPoint(); };
+    EXPECT_EQ(view.grabWindow().pixelColor(centreOf(0)), QColor(Qt::black));
+    state->setOverlayColour(state->overlays()[0].id, 0);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
+    EXPECT_EQ(view.grabWindow().pixelColor(centreOf(0)), QColor(0xF4, 0x43, 0x36));
+    screenshot("coverage_overlay_points");
+
+    // A tap on a disc opens its menu there: the overlay over the point, Add
+    // Point, Copy Coordinates.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(1));
+    auto *button = item("overlayPointMenu");
+    ASSERT_TRUE(button);
+    QObject *menu = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        menu = button->property("menu").value<QObject *>();
+        return menu && menu->property("opened").toBool();
+    }));
+    EXPECT_EQ(button->property("text").toString(), "Taranaki");
+    const auto entry = [&](int index) {
+        QQuickItem *found = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(int, index));
+        return found;
+    };
+    ASSERT_EQ(menu->property("count").toInt(), 3);
+    EXPECT_EQ(entry(0)->property("text").toString(), "Peaks");
+    EXPECT_EQ(entry(0)->property("entry").value<QObject *>()->property("subtitle").toString(), "Taranaki");
+    EXPECT_EQ(entry(1)->property("text").toString(), "Add Point");
+    EXPECT_EQ(entry(2)->property("text").toString(), "Copy Coordinates");
+    screenshot("coverage_overlay_point_menu");
+    QTest::mouseClick(&view, Qt::LeftButton, {}, entry(1)->mapToScene(QPointF(10, 10)).toPoint());
+    ASSERT_TRUE(runUntil([&] { return state->layers().size() == 1 && state->isIdle(); }));
+    EXPECT_EQ(state->layers()[0].name, "Taranaki");
+    EXPECT_EQ(state->layers()[0].latitude, -39.30);
+    EXPECT_EQ(state->layers()[0].longitude, 174.06);
+
+    // The menu's place goes with it; a tap beside the discs opens nothing; a
+    // hidden overlay leaves the map.
+    ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool() && !button->isVisible(); }));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(600, 150));
+    EXPECT_FALSE(button->isVisible());
+    state->toggleOverlay(state->overlays()[0].id);
+    EXPECT_EQ(layer->count(), 0);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
+    EXPECT_EQ(layer->drawnCount(), 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 TEST_F(MapToolsViewTest, SettingsScreensShowTheirFields) {
-    auto *coverage = new CoverageMapToolSettingsScreenState({.antennaHeightA = 5, .antennaHeightB = 1});
-    states.emplace_back(coverage);
+    auto *coverage = make<CoverageMapToolSettingsScreenState>(
+        CoverageMapToolSettingsScreenState::Args{.antennaHeightA = 5, .antennaHeightB = 1});
     show("CoverageMapToolSettingsScreen", coverage);
     EXPECT_EQ(item("heightAField")->property("text").toString(), "5");
     screenshot("coverage_settings");
-    auto *los = new LosMapToolSettingsScreenState({});
-    states.emplace_back(los);
+    auto *los = make<LosMapToolSettingsScreenState>(LosMapToolSettingsScreenState::Args{});
     show("LosMapToolSettingsScreen", los);
     EXPECT_EQ(item("frequencyField")->property("text").toString(), "915.0");
     screenshot("los_settings");
@@ -135,8 +155,7 @@ TEST_F(MapToolsViewTest, SettingsScreensShowTheirFields) {
 }
 
 TEST_F(MapToolsViewTest, TheLineOfSightImageLiesOverTheMap) {
-    auto *state = new LosMapToolScreenState({});
-    states.emplace_back(state);
+    auto *state = make<LosMapToolScreenState>(LosMapToolScreenState::Args{});
     show("LosMapToolScreen", state);
     EXPECT_FALSE(item("imagePanel")->isVisible());
     state->selectPoint(-41.2, 172.0);
