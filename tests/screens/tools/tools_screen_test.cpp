@@ -2,9 +2,8 @@
 // each opening its tool; a tool that is not part of the program is left out
 // until it is.
 #include "preferences/temporary_preference_store.h"
-#include "screens/settings/discover_regions_screen.h"
-#include "screens/tools/coverage_map_tool_screen.h"
-#include "screens/tools/los_map_tool_screen.h"
+#include "screens/tools/coverage_map_tool_screen_state.h"
+#include "screens/tools/los_map_tool_screen_state.h"
 #include "screens/tools/repeater_health_screen_state.h"
 #include "screens/tools/tools_screen_state.h"
 #include "screens/tools/trace_path_screen_state.h"
@@ -13,8 +12,6 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 using testing_support::runUntil;
 
@@ -29,44 +26,26 @@ QStringList titles(const ToolsScreenState &state) {
     return list;
 }
 
-// Every tool of the program in its place; those built elsewhere stand in.
+// Every tool of the program in its place, each card opening its tool's
+// screen; the two map tools open their own states.
 TEST_F(ToolsScreenTest, EightCardsInOrderEachOpeningItsTool) {
     RecordingNavigatorHost navigator;
-    std::optional<testing_support::StandInScreenScope<CoverageMapToolScreen>> coverage;
-    std::optional<testing_support::StandInScreenScope<LosMapToolScreen>> lineOfSight;
-    std::optional<testing_support::StandInScreenScope<DiscoverRegionsScreen>> regions;
-    if (!Navigator::hasScreen<CoverageMapToolScreen>()) coverage.emplace();
-    if (!Navigator::hasScreen<LosMapToolScreen>()) lineOfSight.emplace();
-    if (!Navigator::hasScreen<DiscoverRegionsScreen>()) regions.emplace();
-
     ToolsScreenState state({});
-    const QStringList all{
-        "Trace Path • Manual",   "Trace Path • Using Map", "Antenna Coverage", "Line of Sight", "Rx Log",
-        "Discover Nearby Nodes", "Discover Regions",       "Noise Floor"};
-    QStringList shown;
-    for (const QString &title : all) {
-        if (titles(state).contains(title)) shown.append(title);
-    }
-    EXPECT_EQ(titles(state), shown) << "the cards keep their order";
-    for (const char *declared : {"Antenna Coverage", "Line of Sight", "Discover Regions"})
-        EXPECT_TRUE(titles(state).contains(QString::fromUtf8(declared))) << declared;
+    EXPECT_EQ(titles(state),
+              (QStringList{"Trace Path • Manual", "Trace Path • Using Map", "Antenna Coverage", "Line of Sight",
+                           "Rx Log", "Discover Nearby Nodes", "Discover Regions", "Noise Floor"}));
     EXPECT_EQ(state.cards().first().toMap().value(QStringLiteral("subtitle")).toString(),
               QStringLiteral("Trace a path by entering it, or selecting repeaters from a list."));
 
-    const QHash<QString, QString> screens{{"Trace Path • Manual", "TracePathScreen"},
-                                          {"Trace Path • Using Map", "TracePathMapScreen"},
-                                          {"Antenna Coverage", "CoverageMapToolScreen"},
-                                          {"Line of Sight", "LosMapToolScreen"},
-                                          {"Rx Log", "RxLogScreen"},
-                                          {"Discover Nearby Nodes", "DiscoverNodesScreen"},
-                                          {"Discover Regions", "DiscoverRegionsScreen"},
-                                          {"Noise Floor", "NoiseFloorScreen"}};
+    const QStringList screens{"TracePathScreen", "TracePathMapScreen",  "CoverageMapToolScreen", "LosMapToolScreen",
+                              "RxLogScreen",     "DiscoverNodesScreen", "DiscoverRegionsScreen", "NoiseFloorScreen"};
     for (int i = 0; i < state.cards().size(); ++i) {
-        const QString title = titles(state).at(i);
-        SCOPED_TRACE(title.toStdString());
+        SCOPED_TRACE(titles(state).at(i).toStdString());
         state.open(i);
         ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
-        EXPECT_EQ(navigator.stack.back().name, screens.value(title));
+        EXPECT_EQ(navigator.stack.back().name, screens.value(i));
+        if (i == 2) EXPECT_NE(navigator.top<CoverageMapToolScreenState>(), nullptr);
+        if (i == 3) EXPECT_NE(navigator.top<LosMapToolScreenState>(), nullptr);
         navigator.closeTop();
         ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     }
@@ -89,8 +68,10 @@ TEST_F(ToolsScreenTest, DeclaredScreensOpenTheirStates) {
 
 // A tool no state implements offers no card.
 TEST_F(ToolsScreenTest, AToolThatIsNotPartOfTheProgramHasNoCard) {
-    if (Navigator::hasScreen<LosMapToolScreen>()) GTEST_SKIP() << "the line-of-sight tool is built";
-    EXPECT_FALSE(titles(ToolsScreenState({})).contains(QStringLiteral("Line of Sight")));
+    const testing_support::ScreenAbsenceScope<LosMapToolScreen> absent;
+    const QStringList shown = titles(ToolsScreenState({}));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Line of Sight")));
+    EXPECT_EQ(shown.size(), 7);
 }
 
 } // namespace
