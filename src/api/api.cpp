@@ -12,6 +12,7 @@
 #include "services/device_info_service.h"
 #include "services/service_locator.h"
 #include "utils/hex_util.h"
+#include "utils/off_event_loop.h"
 
 #include <QUrl>
 
@@ -162,7 +163,16 @@ QCoro::Task<LinksResponse> API::links() {
 
 QCoro::Task<NodesResponse> API::mapNodes() {
     const RequestLimits limits = co_await slowAnswerLimits();
-    co_return co_await request<NodesResponse>("GET", QStringLiteral("/v1/map/nodes"), {}, std::nullopt, limits);
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await send("GET", QStringLiteral("/v1/map/nodes"), {}, std::nullopt, limits);
+        // Thousands of nodes: read off the event loop.
+        co_return co_await offEventLoop(std::function<NodesResponse()>(
+            [body = response.body] { return NodesResponse::fromJson(parseAnswer(body)); }));
+    } catch (...) {
+        failure = customResponseException(std::current_exception());
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<ApiResponse> API::postSigned(QString path, QString data, QString publicKey, QString signature) {

@@ -49,22 +49,34 @@ bool passes(const MapNode &node, const QString &filter, const QString &ownKeyHex
     return true;
 }
 
-QList<int> search(const QList<MapNode> &nodes, const QString &text) {
-    QList<int> order(nodes.size());
-    std::iota(order.begin(), order.end(), 0);
-    QStringList names;
-    names.reserve(nodes.size());
-    for (const MapNode &node : nodes)
-        names.append(node.name.value_or(QString()).toLower());
-    std::stable_sort(order.begin(), order.end(), [&names](int a, int b) { return names[a] < names[b]; });
+SearchIndex searchIndex(const QList<MapNode> &nodes) {
+    SearchIndex index;
+    index.names.reserve(nodes.size());
+    index.keys.reserve(nodes.size());
+    for (const MapNode &node : nodes) {
+        index.names.append(node.name.value_or(QString()).toLower());
+        index.keys.append(QLatin1Char('<') + node.publicKey.value_or(QString()).toLower() + QLatin1Char('>'));
+    }
+    index.order.resize(nodes.size());
+    std::iota(index.order.begin(), index.order.end(), 0);
+    std::stable_sort(index.order.begin(), index.order.end(),
+                     [&names = index.names](int a, int b) { return names[a] < names[b]; });
+    return index;
+}
+
+QList<int> search(const SearchIndex &index, const QString &text, const std::function<bool(int)> &accept,
+                  qsizetype limit) {
     const QString needle = text.toLower();
     QList<int> matches;
-    for (int index : order) {
-        const QString key = QLatin1Char('<') + nodes[index].publicKey.value_or(QString()).toLower() + QLatin1Char('>');
-        if (names[index].contains(needle) || key.contains(needle)) matches.append(index);
+    for (int i : index.order) {
+        if (limit >= 0 && matches.size() >= limit) break;
+        if (accept && !accept(i)) continue;
+        if (index.names[i].contains(needle) || index.keys[i].contains(needle)) matches.append(i);
     }
     return matches;
 }
+
+QList<int> search(const QList<MapNode> &nodes, const QString &text) { return search(searchIndex(nodes), text); }
 
 QStringList RadioSettings::lines() const {
     const AppLocalizations &strings = R::strings();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The rules by which the internet map reads the service's nodes: which can be
@@ -34,6 +35,20 @@ bool passes(const MapNode &node, const QString &filter, const QString &ownKeyHex
 // (lower-cased, stable): the lower-cased text is part of the lower-cased name
 // or of "<" + key + ">", so "<" and ">" anchor digits to the key's ends.
 QList<int> search(const QList<MapNode> &nodes, const QString &text);
+
+// What the search reads of a list of nodes, made once per list: the
+// lower-cased names, the lower-cased "<" + key + ">" texts and the indices in
+// name order.
+struct SearchIndex {
+    QStringList names;
+    QStringList keys;
+    QList<int> order;
+};
+SearchIndex searchIndex(const QList<MapNode> &nodes);
+// The search over an index: the matching indices that `accept` lets through
+// (all without it), in name order, at most `limit` of them (all when negative).
+QList<int> search(const SearchIndex &index, const QString &text, const std::function<bool(int)> &accept = {},
+                  qsizetype limit = -1);
 
 // Radio settings the radio can take: a positive frequency in MHz and a
 // bandwidth, spreading factor and coding rate among the radio's choices.

@@ -71,6 +71,7 @@ OwnedTask<void> InternetMapScreenState::load() {
     try {
         const NodesResponse response = co_await API::instance().mapNodes();
         _nodes = InternetMapNodes::usable(response.nodes.value_or(QList<MapNode>()));
+        _searchIndex = InternetMapNodes::searchIndex(_nodes);
         buildMarkers();
         rebuildSearch();
     } catch (...) {
@@ -90,6 +91,9 @@ QList<int> InternetMapScreenState::filteredIndices() const {
 
 void InternetMapScreenState::buildMarkers() {
     const QList<int> filtered = filteredIndices();
+    _markerShown = QList<bool>(_nodes.size(), false);
+    for (int index : filtered)
+        _markerShown[index] = true;
     _markers.clear();
     _markers.reserve(filtered.size());
     _markerNodes.clear();
@@ -112,15 +116,11 @@ void InternetMapScreenState::rebuildSearch() {
     _resultNodes.clear();
     _moreMatches = false;
     if (!_searchText.isEmpty()) {
-        const QList<int> filtered = filteredIndices();
-        QList<MapNode> candidates;
-        candidates.reserve(filtered.size());
-        for (int index : filtered)
-            candidates.append(_nodes[index]);
-        const QList<int> matches = InternetMapNodes::search(candidates, _searchText);
+        // One more than the rows tells whether more match.
+        const QList<int> matches = InternetMapNodes::search(
+            _searchIndex, _searchText, [this](int index) { return _markerShown.value(index); }, maxSearchRows + 1);
         _moreMatches = matches.size() > maxSearchRows;
-        for (int match : matches.mid(0, maxSearchRows))
-            _resultNodes.append(filtered[match]);
+        _resultNodes = matches.mid(0, maxSearchRows);
     }
     QList<MapViewNode> rows;
     rows.reserve(_resultNodes.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/response/v1/map_node.h"
+#include "screens/map/internet_map_nodes.h"
 #include "screens/map/internet_map_screen.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
@@ -134,6 +135,9 @@ private:
     bool _clusteringEnabled = true;
     bool _showContactLabels = false;
     QList<MapNode> _nodes;
+    InternetMapNodes::SearchIndex _searchIndex;
+    // Per node: whether the filter lets it through (its marker is shown).
+    QList<bool> _markerShown;
     QList<MapMarker> _markers;
     // Marker key -> index into _nodes.
     QHash<QString, int> _markerNodes;

@@ -118,6 +118,12 @@ TEST(InternetMapNodes, SearchesNamesAndKeysWithAnchorsInNameOrder) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(InternetMapNodes::search(nodes, QString::fromLatin1(c.text)), c.found) << c.text;
+    // Over an index made once: only the nodes let through, and no more than asked for.
+    const InternetMapNodes::SearchIndex index = InternetMapNodes::searchIndex(nodes);
+    const auto notThree = [](int i) { return i != 3; };
+    EXPECT_EQ(InternetMapNodes::search(index, QStringLiteral("a"), notThree), (QList<int>{1, 0, 2}));
+    EXPECT_EQ(InternetMapNodes::search(index, QStringLiteral("a"), notThree, 2), (QList<int>{1, 0}));
+    EXPECT_EQ(InternetMapNodes::search(index, QStringLiteral("a"), {}, 0), QList<int>{});
 }
 
 TEST(InternetMapNodes, RadioSettingsAreKnownOnlyWithinTheRadiosChoices) {
