@@ -42,6 +42,7 @@
 #include <QThread>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -129,6 +130,9 @@ void generate(const Size &size) {
     self.name = QStringLiteral("Bench Radio");
     runToEnd(Preferences::currentSelfInfo().set(self));
     runToEnd(Preferences::onboardedPublicKeys().add(own));
+    // The heap the writing freed goes back to the system: the resident memory
+    // measured at the first frame is the screen's, not the generator's.
+    malloc_trim(0);
 }
 
 // The fake radio on a thread of its own, so that its work stays off the event loop measured.
