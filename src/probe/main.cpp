@@ -2,7 +2,10 @@
 #include "probe/api_command.h"
 #include "probe/channel_send_command.h"
 #include "probe/cli_reply_command.h"
+#include "probe/companion_setup_command.h"
+#include "probe/config_export_command.h"
 #include "probe/config_file_command.h"
+#include "probe/config_import_command.h"
 #include "probe/contact_path_command.h"
 #include "probe/coverage_file_command.h"
 #include "probe/decode_command.h"
@@ -37,11 +40,12 @@ namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,       unframeCommand,      tcpCommand,      storeCommand,   lppCommand,      packetCommand,
-    advertCommand,       grpTxtCommand,       pathCommand,     stringsCommand, localeCommand,   apiCommand,
-    configFileCommand,   linkCommand,         linkifyCommand,  tilesCommand,   mainCommand,     channelSendCommand,
-    discoverJsonCommand, contactPathCommand,  dmSendCommand,   qrImageCommand, cliReplyCommand, statusRowsCommand,
-    rxLogRowCommand,     coverageFileCommand, settingsCommand,
+    decodeCommand,       unframeCommand,  tcpCommand,          storeCommand,        lppCommand,
+    packetCommand,       advertCommand,   grpTxtCommand,       pathCommand,         stringsCommand,
+    localeCommand,       apiCommand,      configFileCommand,   linkCommand,         linkifyCommand,
+    tilesCommand,        mainCommand,     channelSendCommand,  discoverJsonCommand, contactPathCommand,
+    dmSendCommand,       qrImageCommand,  cliReplyCommand,     statusRowsCommand,   rxLogRowCommand,
+    coverageFileCommand, settingsCommand, configExportCommand, configImportCommand, companionSetupCommand,
 };
 
 int printUsage() {

@@ -62,13 +62,8 @@ TEST(CompanionSetupV1, AMalformedMemberMakesTheWholeDocumentInvalid) {
         {"radio settings without coding_rate", {{"radio_settings", withoutCodingRate}}},
         {"channels an object", {{"channels", {{"name", "A"}}}}},
         {"channel name a number", {{"channels", {{{"name", 1}}}}}},
-        {"channel secret of 15 bytes", {{"channels", {{{"secret", std::string(kSecret).substr(2)}}}}}},
-        {"channel secret not hexadecimal", {{"channels", {{{"secret", "zz" + std::string(kSecret).substr(2)}}}}}},
         {"contact type a text", {{"contacts", {{{"type", "1"}}}}}},
         {"contact type a fraction", {{"contacts", {{{"type", 1.5}}}}}},
-        {"contact type beyond a byte", {{"contacts", {{{"type", 256}}}}}},
-        {"contact type negative", {{"contacts", {{{"type", -1}}}}}},
-        {"contact key of 4 bytes", {{"contacts", {{{"public_key", "c0ffee00"}}}}}},
         {"contact key a number", {{"contacts", {{{"public_key", 7}}}}}},
     };
     for (const auto &[name, document] : cases) {

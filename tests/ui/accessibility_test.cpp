@@ -18,6 +18,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_choice.h"
 #include "utils/dialog_util.h"
+#include "utils/navigation_util.h"
 #include "utils/navigator.h"
 #include "utils/screen_registry.h"
 
@@ -143,6 +144,19 @@ QCoro::Task<void> openSetupScreen() {
     co_await Navigator::instance().open<SetupScreenState>({.publicKey = QByteArray(32, 'k')});
 }
 
+// A companion setup link with every kind of item, as a scanned code opens it.
+QCoro::Task<void> openCompanionSetupLink() {
+    const QString json = QString::fromLatin1(
+        R"({"title":"Club","description":"Our mesh","website":"https://club.example",)"
+        R"("radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
+        R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
+        R"("channels":[{"name":"#club","secret":"00112233445566778899aabbccddeeff"}],)"
+        R"("contacts":[{"type":2,"name":"Hill","public_key":")" +
+        QString(64, QLatin1Char('c')) + R"("}]})");
+    co_await NavigationUtil::navigateToDeepLink(QString::fromLatin1("trellune://companion-setup/v1?json=") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(json)));
+}
+
 // What each case opens in the root view before the tree is read, and the item
 // or popup that shows once it is open.
 struct RootViewScene {
@@ -187,6 +201,7 @@ const RootViewScene rootViewScenes[] = {
      },
      "tabStack"},
     {"setup screen", [] { return openSetupScreen(); }, "setupPages"},
+    {"companion setup link", [] { return openCompanionSetupLink(); }, "presetCard"},
     {"share sheet",
      [] {
          Contact contact;

@@ -224,14 +224,25 @@ TEST_F(NavigationUtilTest, EachLinkFormOpensItsScreenAndEveryMalformedLinkAnswer
          setupLink(QStringLiteral(R"({"title":5})")),
          {},
          refusedLine.arg("companion setup", "the setup document is not valid")},
+        // Unusable entries reach the setup screen, which drops them alone.
         {"setup contact key of 4 bytes",
          setupLink(QStringLiteral(R"({"contacts":[{"type":1,"name":"Hill","public_key":"c0ffee00"}]})")),
+         "CompanionSetupScreen",
          {},
-         refusedLine.arg("companion setup", "the setup document is not valid")},
+         [](const QVariantMap &a) {
+             const auto setup = a["setup"].value<CompanionSetupV1>();
+             ASSERT_TRUE(setup.contacts && setup.contacts->size() == 1);
+             EXPECT_EQ(setup.contacts->at(0).publicKey, "c0ffee00");
+         }},
         {"setup channel secret of 8 bytes",
          setupLink(QStringLiteral(R"({"channels":[{"name":"A","secret":"%1"}]})").arg(kSecretHex.left(16))),
+         "CompanionSetupScreen",
          {},
-         refusedLine.arg("companion setup", "the setup document is not valid")},
+         [](const QVariantMap &a) {
+             const auto setup = a["setup"].value<CompanionSetupV1>();
+             ASSERT_TRUE(setup.channels && setup.channels->size() == 1);
+             EXPECT_EQ(setup.channels->at(0).secret, kSecretHex.left(16));
+         }},
         {"setup that is not JSON",
          setupLink(QStringLiteral("{\"title\":") + kSecretHex),
          {},

@@ -21,9 +21,9 @@ struct CompanionSetupV1 {
     std::optional<QList<CompanionSetupV1Channel>> channels;
     std::optional<QList<CompanionSetupV1Contact>> contacts;
 
-    // Throws FormatException when any member has the wrong JSON type, the radio
-    // settings lack a required member, or a channel or contact is malformed:
-    // the whole document is then invalid.
+    // Throws FormatException when any member has the wrong JSON type or the
+    // radio settings lack a required member: the whole document is then
+    // invalid. Channel secrets, contact keys and types are not checked here.
     static CompanionSetupV1 fromJson(const nlohmann::json &json);
     // Members that are none are left out.
     nlohmann::ordered_json toJson() const;

@@ -1,6 +1,5 @@
 #include "objects/companion_setup/companion_setup_v1_contact.h"
 
-#include "utils/hex_util.h"
 #include "utils/json_util.h"
 
 CompanionSetupV1Contact CompanionSetupV1Contact::fromJson(const nlohmann::json &json) {
@@ -8,19 +7,11 @@ CompanionSetupV1Contact CompanionSetupV1Contact::fromJson(const nlohmann::json &
     if (const auto *type = JsonUtil::optionalMember(json, "type"); type && !type->is_number_integer()) {
         throw FormatException("JSON member \"type\" is not a whole number");
     }
-    CompanionSetupV1Contact contact{
+    return {
         .type = JsonUtil::optionalInt(json, "type"),
         .name = JsonUtil::optionalString(json, "name"),
         .publicKey = JsonUtil::optionalString(json, "public_key"),
     };
-    // The radio takes the type as one byte and the key as exactly 32 bytes.
-    if (contact.type && (*contact.type < 0 || *contact.type > 255)) {
-        throw FormatException("A contact type is not a whole number from 0 to 255");
-    }
-    if (contact.publicKey && !HexUtil::hexToFixedLengthBytes(*contact.publicKey, publicKeySize)) {
-        throw FormatException("A contact public key is not 32 bytes of hexadecimal");
-    }
-    return contact;
 }
 
 nlohmann::ordered_json CompanionSetupV1Contact::toJson() const {

@@ -1,7 +1,11 @@
 #include "settings_tools_fixture.h"
 
+#include "manager/configuration_export.h"
 #include "preferences.h"
+#include "screens/settings/companion_setup_screen_state.h"
+#include "screens/settings/export_configuration_screen_state.h"
 #include "screens/settings/factory_reset_screen_state.h"
+#include "screens/settings/import_configuration_screen_state.h"
 #include "screens/settings/language_selector_screen_state.h"
 #include "screens/settings/local_command_line_screen_state.h"
 #include "screens/settings/manage_identity_key_screen_state.h"
@@ -17,6 +21,7 @@
 #include "utils/transport_key_util.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -222,6 +227,106 @@ TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
     EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("commandLineMenu"))), "Delete Command History");
     ASSERT_TRUE(runUntil([&] { return testing_support::shownTexts(view->rootObject()).contains("v1.0.0"); }, giveUp));
     screenshot(QStringLiteral("local_command_line"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, ExportConfigurationSectionsThenLoading) {
+    radio.state().autoAdd = FakeRadioState::AutoAdd{0x03, 4};
+    load(QStringLiteral("ExportConfigurationScreen"),
+         std::make_unique<ExportConfigurationScreenState>(ExportConfigurationScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Export Config");
+    auto *screen = static_cast<ExportConfigurationScreenState *>(state.get());
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("sectionList")) && screen->isIdle(); }, giveUp));
+    EXPECT_EQ(testing_support::shownItemsNamed(view->rootObject(), QStringLiteral("sectionRow")).size(), 9);
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("exportButton"))), "Export Config");
+    QMetaObject::invokeMethod(item(QStringLiteral("selectAllButton")), "clicked");
+    EXPECT_TRUE(screen->selection() == ConfigurationSelection::all());
+    screenshot(QStringLiteral("export_configuration"));
+
+    // Without a radio the configuration never loads: the indicator stays.
+    ConnectionManager::setCurrentConnection(nullptr);
+    load(QStringLiteral("ExportConfigurationScreen"),
+         std::make_unique<ExportConfigurationScreenState>(ExportConfigurationScreenState::Args{}));
+    ASSERT_TRUE(runUntil([&] { return static_cast<ExportConfigurationScreenState *>(state.get())->isIdle(); }, giveUp));
+    EXPECT_TRUE(shown(QStringLiteral("loadingIndicator")));
+    EXPECT_FALSE(shown(QStringLiteral("sectionList")));
+    screenshot(QStringLiteral("export_configuration_loading"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
+    load(QStringLiteral("ImportConfigurationScreen"),
+         std::make_unique<ImportConfigurationScreenState>(ImportConfigurationScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Import Config");
+    EXPECT_TRUE(shown(QStringLiteral("fileChoice")));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("actionButton"))), "Select File");
+    screenshot(QStringLiteral("import_configuration_file_choice"));
+
+    CompanionConfig config;
+    config.name = QStringLiteral("Hilltop");
+    config.radioSettings = RadioSettings{869525, 250000, 11, 5, 22};
+    config.channels = QList<companion_config::Channel>{};
+    config.regionTransportKeys = QList<companion_config::RegionTransportKey>{{}};
+    const QString path = folder.filePath(QStringLiteral("import.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ConfigurationExport::encode(config));
+    file.close();
+    presenter.openFileAnswers = {path};
+    QMetaObject::invokeMethod(item(QStringLiteral("actionButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("sectionList")); }, giveUp));
+    EXPECT_EQ(testing_support::shownItemsNamed(view->rootObject(), QStringLiteral("sectionRow")).size(), 4);
+    EXPECT_TRUE(testing_support::shownTexts(view->rootObject()).contains("Channels (0)"));
+    auto *screen = static_cast<ImportConfigurationScreenState *>(state.get());
+    screen->setSelected(int(ConfigurationSelection::Section::Name), true);
+    screenshot(QStringLiteral("import_configuration"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(SettingsToolsViewsTest, CompanionSetupInItsStates) {
+    load(QStringLiteral("CompanionSetupScreen"),
+         std::make_unique<CompanionSetupScreenState>(CompanionSetupScreenState::Args{}));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), "Device Setup");
+    EXPECT_TRUE(shown(QStringLiteral("invalidSetup")));
+    EXPECT_FALSE(shown(QStringLiteral("setupList")));
+    screenshot(QStringLiteral("companion_setup_invalid"));
+
+    CompanionSetupV1 setup;
+    setup.title = QStringLiteral("Hill Club");
+    setup.description = QStringLiteral("The mesh around the hills.");
+    setup.website = QStringLiteral("https://club.example/join");
+    setup.radioSettings = SuggestedRadioSetting{QStringLiteral("EU Narrow"), QStringLiteral("Europe, 250 kHz"),
+                                                QStringLiteral("869.525"),   QStringLiteral("11"),
+                                                QStringLiteral("250"),       QStringLiteral("5"),
+                                                NetworkSettings{2}};
+    setup.channels = QList<CompanionSetupV1Channel>{
+        {QStringLiteral("#club"), QStringLiteral("00112233445566778899aabbccddeeff"), std::nullopt}};
+    setup.contacts = QList<CompanionSetupV1Contact>{{2, QStringLiteral("Hilltop"), QString(64, QLatin1Char('c'))}};
+    load(QStringLiteral("CompanionSetupScreen"),
+         std::make_unique<CompanionSetupScreenState>(CompanionSetupScreenState::Args{setup}));
+    auto *screen = static_cast<CompanionSetupScreenState *>(state.get());
+    EXPECT_TRUE(shown(QStringLiteral("introductionCard")));
+    EXPECT_TRUE(shown(QStringLiteral("joinButton")));
+    EXPECT_TRUE(shown(QStringLiteral("footerJoinButton")));
+    EXPECT_EQ(item(QStringLiteral("websiteButton"))->property("text").toString(), "club.example");
+    EXPECT_FALSE(shown(QStringLiteral("presetDetails")));
+    QMetaObject::invokeMethod(item(QStringLiteral("presetRow")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("presetDetails")); }, giveUp));
+    EXPECT_TRUE(item(QStringLiteral("presetDetails"))->property("text").toString().endsWith("Path Hash Size: 2-byte"));
+    screenshot(QStringLiteral("companion_setup"));
+
+    presenter.confirmAnswers = {true};
+    QMetaObject::invokeMethod(item(QStringLiteral("footerJoinButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return screen->joined(); }, giveUp));
+    screen->addChannel(0);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return shown(QStringLiteral("joinedButton")) && shown(QStringLiteral("channelAdded")) &&
+                   shown(QStringLiteral("footerDismissButton"));
+        },
+        giveUp));
+    EXPECT_FALSE(shown(QStringLiteral("footerJoinButton")));
+    screenshot(QStringLiteral("companion_setup_joined"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
