@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -146,13 +146,14 @@ QCoro::Task<void> openSetupScreen() {
 
 // A companion setup link with every kind of item, as a scanned code opens it.
 QCoro::Task<void> openCompanionSetupLink() {
-    const QString json = QString::fromLatin1(
-        R"({"title":"Club","description":"Our mesh","website":"https://club.example",)"
-        R"("radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
-        R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
-        R"("channels":[{"name":"#club","secret":"00112233445566778899aabbccddeeff"}],)"
-        R"("contacts":[{"type":2,"name":"Hill","public_key":")" +
-        QString(64, QLatin1Char('c')) + R"("}]})");
+    const QString json =
+        QString::fromLatin1(
+            R"({"title":"Club","description":"Our mesh","website":"https://club.example",)"
+            R"("radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
+            R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
+            R"("channels":[{"name":"#club","secret":"00112233445566778899aabbccddeeff"}],)"
+            R"("contacts":[{"type":2,"name":"Hill","public_key":")") +
+        QString(64, QLatin1Char('c')) + QString::fromLatin1(R"("}]})");
     co_await NavigationUtil::navigateToDeepLink(QString::fromLatin1("trellune://companion-setup/v1?json=") +
                                                 QString::fromLatin1(QUrl::toPercentEncoding(json)));
 }

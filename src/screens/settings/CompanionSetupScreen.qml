@@ -132,7 +132,7 @@ Page {
                             Layout.fillWidth: true
                             visible: screen.screenState.website.length > 0
                             implicitHeight: 1
-                            color: Theme.divider
+                            color: Theme.outline
                         }
                         Flow {
                             Layout.fillWidth: true
@@ -194,6 +194,7 @@ Page {
                         ItemDelegate {
                             objectName: "presetRow"
                             Layout.fillWidth: true
+                            focusPolicy: Qt.StrongFocus
                             text: screen.screenState.presetTitle
                             Accessible.name: screen.screenState.presetTitle
                             Accessible.description: screen.screenState.presetDescription
@@ -233,7 +234,7 @@ Page {
                             Layout.fillWidth: true
                             visible: screen.screenState.detailsExpanded
                             implicitHeight: 1
-                            color: Theme.divider
+                            color: Theme.outline
                         }
                         Label {
                             objectName: "presetDetails"
@@ -299,7 +300,7 @@ Page {
                                 objectName: "channelAdded"
                                 visible: channelCard.modelData.added
                                 name: "check"
-                                color: Theme.green
+                                color: Theme.success
                             }
                             ProgressOutlinedTextButtonWidget {
                                 objectName: "addChannelButton"
@@ -362,7 +363,7 @@ Page {
                                 objectName: "contactAdded"
                                 visible: contactCard.modelData.added
                                 name: "check"
-                                color: Theme.green
+                                color: Theme.success
                             }
                             ProgressOutlinedTextButtonWidget {
                                 objectName: "addContactButton"

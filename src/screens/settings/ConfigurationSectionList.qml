@@ -67,6 +67,7 @@ Flickable {
 
                 objectName: "sectionRow"
                 Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
                 checked: row.modelData.checked
                 // The state decides; the box shows it.
                 nextCheckState: () => row.checked ? Qt.Checked : Qt.Unchecked

@@ -227,7 +227,7 @@ TEST_F(CompanionSetupTest, ChannelsAddOnceAndAStoredSecretCountsAsAdded) {
     const std::optional<Channel> added = await(database->getChannelBySecret(QByteArray::fromHex(kSecret.toLatin1())));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->regionScopeName, "nz");
-    EXPECT_EQ(added->regionScopeKey, TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#nz")));
+    EXPECT_EQ(added->regionScopeKey, HexUtil::bytesToHex(TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#nz"))));
     const QList<RegionTransportKey> regions = await(database->getRegionTransportKeys());
     ASSERT_EQ(regions.size(), 1);
     EXPECT_EQ(regions[0].name, "nz");

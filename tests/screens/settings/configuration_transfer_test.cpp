@@ -342,7 +342,7 @@ TEST_F(ConfigurationTransferTest, ImportAppliesEverySectionInOrder) {
     ASSERT_TRUE(added);
     EXPECT_EQ(added->name, "New");
     EXPECT_EQ(added->regionScopeName, "#nz");
-    EXPECT_EQ(added->regionScopeKey, scopeKey);
+    EXPECT_EQ(added->regionScopeKey, hex(scopeKey));
     EXPECT_EQ(added->messageRetentionDurationSeconds, 3600);
 
     // 120 contacts; neither the radio's own key nor the incomplete entry.

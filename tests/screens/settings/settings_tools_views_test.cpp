@@ -76,7 +76,10 @@ protected:
     void screenshot(const QString &name) {
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
         const auto problems = testing_support::findAccessibilityProblems(view.get());
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString();
+        QStringList found;
+        for (const auto &problem : problems)
+            found.append(problem.element + QStringLiteral(": ") + problem.problem);
+        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << "\n" << found.join('\n').toStdString();
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("screens/settings"), name));
     }
     void storeRegion(const QString &name) {
