@@ -48,6 +48,12 @@ class AppSettings : public QObject {
     Q_PROPERTY(PreferenceSetting *isContactsPullToRefreshEnabled MEMBER _isContactsPullToRefreshEnabled CONSTANT)
     Q_PROPERTY(
         PreferenceSetting *isContactsListShowPublicKeyEnabled MEMBER _isContactsListShowPublicKeyEnabled CONSTANT)
+    // The experimental settings screen.
+    Q_PROPERTY(PreferenceSetting *isExperimentalFastChannelSyncingEnabled MEMBER
+                   _isExperimentalFastChannelSyncingEnabled CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldUseCompanionTimestampForDms MEMBER _shouldUseCompanionTimestampForDms CONSTANT)
+    Q_PROPERTY(PreferenceSetting *shouldUseCompanionTimestampForCliCommands MEMBER
+                   _shouldUseCompanionTimestampForCliCommands CONSTANT)
 public:
     using QObject::QObject;
 
@@ -88,4 +94,10 @@ private:
         new PreferenceSetting(Preferences::isContactsPullToRefreshEnabled(), this);
     PreferenceSetting *_isContactsListShowPublicKeyEnabled =
         new PreferenceSetting(Preferences::isContactsListShowPublicKeyEnabled(), this);
+    PreferenceSetting *_isExperimentalFastChannelSyncingEnabled =
+        new PreferenceSetting(Preferences::isExperimentalFastChannelSyncingEnabled(), this);
+    PreferenceSetting *_shouldUseCompanionTimestampForDms =
+        new PreferenceSetting(Preferences::shouldUseCompanionTimestampForDms(), this);
+    PreferenceSetting *_shouldUseCompanionTimestampForCliCommands =
+        new PreferenceSetting(Preferences::shouldUseCompanionTimestampForCliCommands(), this);
 };

@@ -80,6 +80,10 @@ void applySettingsState(const Json &document, FakeRadioState &state) {
             state.localCliReplies.insert(QString::fromStdString(command), text(reply));
     }
     read(document, "localCliDefaultReply", state.localCliDefaultReply);
+    if (document.contains("localCliValues")) {
+        for (const auto &[name, value] : document.at("localCliValues").items())
+            state.localCliValues.insert(QString::fromStdString(name), text(value));
+    }
     if (document.contains("localCliErrors")) {
         for (const auto &[command, code] : document.at("localCliErrors").items())
             state.localCliErrors.insert(QString::fromStdString(command), code.get<int>());

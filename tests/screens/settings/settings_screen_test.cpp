@@ -317,8 +317,9 @@ TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
     QStringList keys;
     for (const QVariant &entry : items)
         keys.append(entry.toMap().value("key").toString());
-    for (const char *built : {"bluetooth_settings", "message_settings", "wifi_settings", "contact_settings", "language",
-                              "bug_reporting", "theme", "export_app_database", "reboot"})
+    for (const char *built : {"bluetooth_settings", "message_settings", "notification_settings", "position_settings",
+                              "telemetry_settings", "experimental_settings", "wifi_settings", "contact_settings",
+                              "language", "bug_reporting", "theme", "export_app_database", "reboot"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(built))) << built;
     presenter.confirmAnswers.clear();
     for (const QString &key : keys) {
