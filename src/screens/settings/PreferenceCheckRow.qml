@@ -19,6 +19,7 @@ CheckDelegate {
     checked: row.setting.value === true
     // The stored value decides; the box shows it.
     nextCheckState: () => row.checked ? Qt.Checked : Qt.Unchecked
+    focusPolicy: Qt.StrongFocus
     text: row.title
     Accessible.name: row.title
     Accessible.description: row.subtitle

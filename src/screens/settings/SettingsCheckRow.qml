@@ -18,6 +18,7 @@ CheckDelegate {
     checked: row.value
     // The state decides; the box shows it.
     nextCheckState: () => row.checked ? Qt.Checked : Qt.Unchecked
+    focusPolicy: Qt.StrongFocus
     text: row.title
     Accessible.name: row.title
     Accessible.description: row.subtitle

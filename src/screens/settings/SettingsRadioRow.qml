@@ -17,7 +17,9 @@ RadioDelegate {
     Layout.fillWidth: true
     // The state decides; a tap only asks, and the button shows the answer.
     checkable: false
+    autoExclusive: false
     checked: row.selected
+    focusPolicy: Qt.StrongFocus
     text: row.title
     Accessible.name: row.title
     Accessible.description: row.subtitle
