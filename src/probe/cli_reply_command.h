@@ -4,4 +4,6 @@
 
 int runCliReplyCommand(const QStringList &args);
 
-inline constexpr ProbeCommand cliReplyCommand{"cli-reply", "radio|neighbors TEXT", runCliReplyCommand};
+inline constexpr ProbeCommand cliReplyCommand{
+    "cli-reply", "radio|neighbors|region-default|scope|path-hash-mode|position TEXT | regions ALLOWED DENIED",
+    runCliReplyCommand};

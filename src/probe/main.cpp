@@ -12,6 +12,7 @@
 #include "probe/discover_json_command.h"
 #include "probe/dm_send_command.h"
 #include "probe/grptxt_command.h"
+#include "probe/identity_key_command.h"
 #include "probe/link_command.h"
 #include "probe/linkify_command.h"
 #include "probe/locale_command.h"
@@ -46,6 +47,7 @@ const std::array kCommands{
     tilesCommand,        mainCommand,     channelSendCommand,  discoverJsonCommand, contactPathCommand,
     dmSendCommand,       qrImageCommand,  cliReplyCommand,     statusRowsCommand,   rxLogRowCommand,
     coverageFileCommand, settingsCommand, configExportCommand, configImportCommand, companionSetupCommand,
+    identityKeyCommand,
 };
 
 int printUsage() {

@@ -35,6 +35,49 @@ TEST(CliReplyCommand, ReadsRadioAndNeighboursReplies) {
     });
 }
 
+TEST(CliReplyCommand, ReadsRegionScopeModeAndPositionReplies) {
+    expectOutputs({
+        {{"cli-reply", "regions", "nz,au", "*"},
+         R"({"result":[{"name":"*","isFloodAllowed":false},{"name":"au","isFloodAllowed":true},)"
+         R"({"name":"nz","isFloodAllowed":true}]})"},
+        // Empty pieces name no region.
+        {{"cli-reply", "regions", "nz,", "-none-"}, R"({"result":[{"name":"nz","isFloodAllowed":true}]})"},
+        {{"cli-reply", "regions", "-none-", "-none-"}, R"({"result":[]})"},
+        {{"cli-reply", "regions", "Unknown command", "*"}, R"({"result":"unsupported"})"},
+        {{"cli-reply", "regions", "-none-", "err - ??"}, R"({"result":"unsupported"})"},
+        {{"cli-reply", "region-default", "default scope is #backbone"}, R"({"result":"backbone"})"},
+        {{"cli-reply", "region-default", "default scope is <null>"}, R"({"result":""})"},
+        {{"cli-reply", "region-default", "Err - ??"},
+         R"({"error":"Please update your repeater firmware to perform this action"})"},
+        {{"cli-reply", "region-default", "nope"}, R"({"error":"nope"})"},
+        {{"cli-reply", "scope", "default scope is #backbone"}, R"({"result":"backbone"})"},
+        {{"cli-reply", "scope", "Unknown command"}, R"({"error":"Unknown command"})"},
+        {{"cli-reply", "path-hash-mode", "1"}, R"({"result":1})"},
+        {{"cli-reply", "path-hash-mode", "3"}, R"({"error":"3"})"},
+        {{"cli-reply", "position", "45"}, R"({"result":"45.0"})"},
+        {{"cli-reply", "position", "0.0001"}, R"({"result":"0.0001"})"},
+    });
+}
+
+// Vectors from RFC 8032 (TEST 1) and, for the zero seed's expanded key, the
+// clamped output of `openssl dgst -sha512` over 32 zero bytes.
+TEST(IdentityKeyCommand, DerivesTheKeysAndTheCommand) {
+    const QString zeroExpanded = "5046adc1dba838867b2bbbfdd0c3423e58b57970b5267a90f57960924a87f156"
+                                 "0a6a85eaa642dac835424b5d7c8d637c00408c7a73da672b7f498521420b6dd3";
+    expectOutputs({
+        {{"identity-key", QString(64, '0')},
+         QString(R"({"publicKey":"3b6a27bcceb6a42d62a3a8d02a6f0d73653215771de243a63ac048a18b59da29",)"
+                 R"("expandedPrivateKey":"%1","command":"set prv.key %1"})")
+             .arg(zeroExpanded)
+             .toUtf8()},
+        {{"identity-key", "zz"}, R"({"error":"Only A-F and 0-9 allowed."})"},
+        {{"identity-key", "00"}, R"({"error":"Must be 32 bytes."})"},
+    });
+    const ProbeRun run = runProbe({"identity-key", "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60"});
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0]["publicKey"], "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+}
+
 // The status bytes of a node: the sixteen common fields, then `extra`.
 QString statusHex(const QByteArray &extra) {
     QByteArray bytes = QByteArray::fromHex("740e"
@@ -97,6 +140,8 @@ TEST(RemoteProbeCommands, RefuseBadUsage) {
     const QStringList bad[] = {
         {"cli-reply", "radio"},
         {"cli-reply", "clock", "x"},
+        {"cli-reply", "regions", "x"},
+        {"identity-key"},
         {"status-rows", "sensor", "00"},
         {"status-rows", "repeater", "0g"},
         {"status-rows", "room", "00", "--clock", "1"},

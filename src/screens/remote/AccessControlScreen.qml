@@ -57,16 +57,14 @@ Page {
             Layout.fillWidth: true
             text: Strings.users_on_this_list_can_send_requests_and_login_without_a_password
         }
-        ListView {
+        PullToRefreshList {
             id: entryList
 
             objectName: "accessList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
             model: screen.screenState.entries
-            // Pulling the list down fetches it again.
-            onDragEnded: if (atYBeginning && verticalOvershoot < -60) screen.screenState.getAccessList()
+            onRefresh: screen.screenState.getAccessList()
 
             delegate: ItemDelegate {
                 id: entryRow

@@ -32,18 +32,14 @@ Item {
         action: () => tab.tabState.load()
     }
 
-    ListView {
+    PullToRefreshList {
         id: rowList
 
         objectName: "statusRows"
         anchors.fill: parent
         visible: tab.tabState.form === "rows"
-        clip: true
         model: tab.tabState.rows
-        onDragEnded: {
-            if (contentY < -80)
-                tab.tabState.load();
-        }
+        onRefresh: tab.tabState.load()
 
         delegate: ItemDelegate {
             id: row

@@ -2,8 +2,7 @@
 
 #include <QByteArray>
 
-// The regions a repeater repeats. Not built yet: while no
-// state implements it, the settings row that opens it is hidden.
+// The regions a repeater repeats, with their flood permissions.
 struct RepeaterManageRegionsScreen {
     struct Args {
         // The node's key.

@@ -8,8 +8,7 @@
 
 #include <optional>
 
-// A repeater's zero-hop neighbours on a map. Not built yet: while no state
-// implements it, the rows that open it are hidden.
+// A repeater's zero-hop neighbours on a map and in a list.
 struct RepeaterNeighboursMapScreen {
     struct Args {
         // The repeater's key.

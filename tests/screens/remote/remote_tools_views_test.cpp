@@ -1,0 +1,175 @@
+// The repeater's neighbours and regions screens under the test display:
+// each loads with its state in a known condition, draws without a QML
+// warning, and leaves a screenshot under screenshots/remote-node-tools/.
+#include "remote_fixture.h"
+
+#include "map/tile_fetcher.h"
+#include "screens/remote/repeater_add_region_screen_state.h"
+#include "screens/remote/repeater_default_region_scope_screen_state.h"
+#include "screens/remote/repeater_manage_regions_screen_state.h"
+#include "screens/remote/repeater_neighbours_map_screen_state.h"
+#include "support/drawn_frame.h"
+#include "support/item_tree.h"
+#include "support/screenshot_path.h"
+#include "support/test_certificate_authority.h"
+#include "support/tile_test_server.h"
+#include "support/warning_capture.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+using testing_support::runUntil;
+
+namespace {
+
+class RemoteToolsViewsTest : public RemoteTest {
+protected:
+    void SetUp() override {
+        RemoteTest::SetUp();
+        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
+            .addCaCertificates({testing_support::testCertificates().authority});
+        await(tiles.useForAllLayers());
+        warnings = std::make_unique<WarningCapture>();
+    }
+    void TearDown() override {
+        view.reset();
+        testing_support::processEvents();
+        state.reset();
+        warnings.reset();
+        RemoteTest::TearDown();
+    }
+
+    template <typename State> State &show(const char *screen, typename State::Args args) {
+        view.reset();
+        state = std::make_unique<State>(std::move(args));
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
+        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
+        EXPECT_EQ(view->status(), QQuickView::Ready) << warnings->text();
+        view->resize(420, 760);
+        view->show();
+        EXPECT_TRUE(runUntil([&] { return view->isExposed(); }));
+        EXPECT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        return static_cast<State &>(*state);
+    }
+    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
+    bool shown(const QString &name) const {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QList<QQuickItem *> visibleNamed(const QString &name) const {
+        return testing_support::shownItemsNamed(view->rootObject(), name);
+    }
+    void screenshot(const QString &name) {
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-node-tools"), name));
+    }
+    FakeRemoteNode &node() { return radio.state().remoteNodes[nodeKey]; }
+    void storeRepeater(const QByteArray &prefix, const QString &name, int32_t latitude, int32_t longitude) {
+        ContactResponse contact;
+        contact.publicKey = (prefix + QByteArray(32, '\x33')).left(32);
+        contact.type = 2;
+        contact.outPathLen = 0xFF;
+        contact.outPath = QByteArray(64, '\0');
+        contact.advName = name;
+        contact.advLat = latitude;
+        contact.advLon = longitude;
+        await(database->upsertContact(contact));
+    }
+
+    testing_support::TileTestServer tiles;
+    std::unique_ptr<WarningCapture> warnings;
+    std::unique_ptr<QQuickView> view;
+    std::unique_ptr<QObject> state;
+};
+
+TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
+    // The repeater placed in Wellington, four of its neighbours stored around it.
+    ContactResponse placed;
+    placed.publicKey = nodeKey;
+    placed.type = 2;
+    placed.outPathLen = 0xFF;
+    placed.outPath = QByteArray(64, '\0');
+    placed.advName = "Hilltop";
+    placed.advLat = -41286500;
+    placed.advLon = 174776200;
+    await(database->upsertContact(placed));
+    const char *names[] = {"Ridge", "Harbour", "Airport", "Summit"};
+    for (int i = 0; i < 23; ++i) {
+        const QByteArray prefix(4, char(0x20 + i));
+        node().neighbours.append({prefix, uint32_t(90 * (i + 1)), 40 - 4 * i});
+        if (i < 4) storeRepeater(prefix, names[i], -41286500 + 30000 * (i - 2), 174776200 + 40000 * (i % 2 ? 1 : -1));
+    }
+    const RepeaterNeighboursResponse page = await(connection->getNeighbours(nodeKey, 0, 0));
+    auto &neighbours = show<RepeaterNeighboursMapScreenState>(
+        "RepeaterNeighboursMapScreen", {.publicKey = nodeKey,
+                                        .neighbours = RepeaterNeighboursMapScreen::neighboursOf(page),
+                                        .isPaginated = true,
+                                        .totalNeighbours = int(page.totalCount)});
+    ASSERT_TRUE(runUntil([&] { return neighbours.isIdle() && visibleNamed("neighbourMarker").size() == 4; }, 20s))
+        << warnings->text();
+    EXPECT_EQ(visibleNamed("snrLabel").size(), 4);
+    EXPECT_TRUE(shown("repeaterMarker"));
+    ASSERT_TRUE(runUntil([&] { return item("neighboursMap")->property("pendingTiles").toInt() == 0; }, 20s));
+    screenshot("neighbours-map");
+
+    neighbours.toggleSnr();
+    ASSERT_TRUE(runUntil([&] { return visibleNamed("snrLabel").isEmpty(); }));
+    neighbours.setTab(1);
+    ASSERT_TRUE(runUntil([&] { return visibleNamed("neighbourRow").size() >= 5; }));
+    EXPECT_EQ(item("neighboursBanner")->property("text").toString(), "Showing 10 of 23 neighbours");
+    auto *list = item("neighbourList");
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(runUntil([&] { return shown("loadMoreButton"); })) << warnings->text();
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    screenshot("neighbours-list");
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(RemoteToolsViewsTest, AnEmptyNeighbourListOffersAReload) {
+    auto &neighbours = show<RepeaterNeighboursMapScreenState>(
+        "RepeaterNeighboursMapScreen", {.publicKey = nodeKey, .isGuest = true, .isPaginated = false});
+    neighbours.setTab(1);
+    ASSERT_TRUE(runUntil([&] { return shown("noNeighbours"); }));
+    EXPECT_FALSE(shown("neighboursMenu"));
+    EXPECT_FALSE(shown("orderMenu"));
+    EXPECT_EQ(item("neighboursBanner")->property("text").toString(), "Only 8 recently heard neighbours can be shown.");
+    screenshot("neighbours-empty");
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(RemoteToolsViewsTest, RegionsShowTheirRowsAndForms) {
+    node().regions = {{"*", false}, {"au", true}, {"nz", true}};
+    auto &regions = show<RepeaterManageRegionsScreenState>("RepeaterManageRegionsScreen", {.publicKey = nodeKey});
+    // The fetch of the opening can outlast the short time-outs while the
+    // view is first built: fetched again once it is shown.
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle(); }));
+    regions.getRegionsList();
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && visibleNamed("regionRow").size() == 3; }, 20s))
+        << regions.form().toStdString() << (lastBar() ? lastBar()->message.toStdString() : std::string())
+        << warnings->text();
+    EXPECT_FALSE(shown("unsavedBanner"));
+    regions.updateRegion(2, false);
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown("unsavedBanner"); }));
+    screenshot("regions");
+
+    node().cliReplies.insert("region list allowed", QString("Unknown command"));
+    regions.getRegionsList();
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown("regionsEmptyState"); }));
+    EXPECT_FALSE(shown("saveRegionsButton"));
+    screenshot("regions-unsupported");
+
+    show<RepeaterAddRegionScreenState>("RepeaterAddRegionScreen", {.publicKey = nodeKey});
+    EXPECT_TRUE(item("regionNameInput")->property("focus").toBool());
+    screenshot("add-region");
+    show<RepeaterDefaultRegionScopeScreenState>("RepeaterDefaultRegionScopeScreen", {.publicKey = nodeKey});
+    screenshot("default-region-scope");
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+} // namespace
