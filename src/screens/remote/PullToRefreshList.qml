@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A list that asks to be fetched again when it is pulled down past its top:
 // `refresh` fires as a drag ends at least 60 pixels above the first row.

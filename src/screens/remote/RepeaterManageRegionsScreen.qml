@@ -57,7 +57,7 @@ Page {
     EmptyStateActionWidget {
         objectName: "regionsEmptyState"
         anchors.fill: parent
-        visible: ["empty", "failed", "unsupported"].indexOf(screen.screenState.form) >= 0
+        visible: screen.screenState.form === "empty" || screen.screenState.form === "failed" || screen.screenState.form === "unsupported"
         iconName: screen.screenState.form === "empty" ? "info" : (screen.screenState.form === "failed" ? "error" : "system_update")
         iconBackgroundColor: screen.screenState.form === "failed" ? Theme.failure : Theme.grey600
         title: screen.screenState.emptyTitle

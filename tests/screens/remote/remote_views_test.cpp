@@ -12,7 +12,6 @@
 #include "screens/remote/repeat_settings_screen_state.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "screens/remote/repeater_login_screen_state.h"
-#include "screens/remote/repeater_manage_regions_screen.h"
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/room_login_screen_state.h"
 #include "screens/remote/room_management_screen_state.h"
@@ -173,17 +172,11 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
         },
         20s));
     screenshot(QStringLiteral("repeater_admin_settings"));
-    // A row whose screen is not built yet is hidden; it shows once its
-    // screen exists.
-    ASSERT_TRUE(item(QStringLiteral("manageRegionsRow")));
-    EXPECT_FALSE(shown(QStringLiteral("manageRegionsRow")));
+    // Every row's screen is built: each shows.
+    EXPECT_TRUE(shown(QStringLiteral("manageRegionsRow")));
+    EXPECT_TRUE(shown(QStringLiteral("neighboursRow")));
     EXPECT_TRUE(shown(QStringLiteral("identityKeyRow")));
     EXPECT_TRUE(shown(QStringLiteral("networkSettingsRow")));
-    {
-        const testing_support::StandInScreenScope<RepeaterManageRegionsScreen> regions;
-        show(QStringLiteral("RepeaterManagementScreen"), screenState);
-        EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("manageRegionsRow")); }, 20s));
-    }
     ASSERT_TRUE(item(QStringLiteral("nameField")));
     EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
 
@@ -295,7 +288,9 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
                                                      {QByteArray::fromHex("ffeeddccbbaa"), 1}};
     auto &access = make<AccessControlScreenState>({.publicKey = nodeKey});
     show(QStringLiteral("AccessControlScreen"), access);
-    // Made outside the navigator, the state has fetched nothing for its view yet.
+    // The fetch of the opening can outlast the short time-outs while the
+    // view is first built: fetched again once it is shown.
+    ASSERT_TRUE(runUntil([&] { return access.isIdle(); }));
     access.getAccessList();
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("accessList")) && !access.isLoading(); }, 20s))
         << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
