@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -64,16 +65,17 @@ inline void processEventsUntil(const std::function<bool()> &done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-// Times of the iterations of one benchmark, reported as counters.
+// Times of the iterations of one benchmark, reported as counters; `prefix`
+// names the timed step when one benchmark times several.
 class Latencies {
 public:
     void add(std::chrono::nanoseconds time) { _times.push_back(time); }
-    void report(benchmark::State &state) {
+    void report(benchmark::State &state, const std::string &prefix = {}) {
         if (_times.empty()) return;
         std::sort(_times.begin(), _times.end());
         const auto ms = [](std::chrono::nanoseconds t) { return double(t.count()) / 1e6; };
-        state.counters["median_ms"] = ms(_times[_times.size() / 2]);
-        state.counters["p95_ms"] = ms(_times[_times.size() * 95 / 100]);
+        state.counters[prefix + "median_ms"] = ms(_times[_times.size() / 2]);
+        state.counters[prefix + "p95_ms"] = ms(_times[_times.size() * 95 / 100]);
     }
 
 private:

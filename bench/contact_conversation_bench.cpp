@@ -237,7 +237,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
         watchFrames();
         changedRows = 0;
         const Clock::time_point markedAt = Clock::now();
-        runToEnd(store->setMessageDeliveredByAckCode(sent.expectedAckCrc));
+        runToEnd(AckCodeManager::markDelivered(store, sent.expectedAckCrc));
         const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - markedAt);
         delivered.add(elapsed);
         state.SetIterationTime(double(elapsed.count()) / 1e9);

@@ -192,15 +192,8 @@ void BM_CopyAndSave(benchmark::State &state) {
         saves.add(std::chrono::nanoseconds(int64_t(saved * 1e6)));
     }
     DialogUtil::setPresenter(nullptr);
-    benchmark::State &s = state;
-    copies.report(s);
-    s.counters["copy_median_ms"] = s.counters["median_ms"];
-    s.counters["copy_p95_ms"] = s.counters["p95_ms"];
-    saves.report(s);
-    s.counters["save_median_ms"] = s.counters["median_ms"];
-    s.counters["save_p95_ms"] = s.counters["p95_ms"];
-    s.counters.erase("median_ms");
-    s.counters.erase("p95_ms");
+    copies.report(state, "copy_");
+    saves.report(state, "save_");
 }
 BENCHMARK(BM_CopyAndSave)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

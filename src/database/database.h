@@ -196,7 +196,7 @@ public:
     QCoro::Task<ReceivedMessage<Contact>> storeReceivedContactMessage(QByteArray ownPublicKey,
                                                                       ContactMessageRecvResponse message);
     QCoro::Task<void> updateContactMessage(int64_t attempt, int64_t expectedAckCrc, int64_t id);
-    QCoro::Task<void> setMessageDeliveredByAckCode(uint32_t ackCode);
+    QCoro::Task<void> setMessageDeliveredById(int64_t id);
     QCoro::Task<void> setMessageFailedById(int64_t id);
     QCoro::Task<void> setMessageCancelledById(int64_t id);
     QCoro::Task<std::optional<ContactMessage>> getContactMessageById(int64_t id);

@@ -6,7 +6,6 @@
 #include "database/rows/contacts_companion.h"
 #include "database/table_statements.h"
 #include "logging/app_logger.h"
-#include "manager/ack_code_manager.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
@@ -139,20 +138,11 @@ QCoro::Task<void> Database::updateContactMessage(int64_t attempt, int64_t expect
     co_await updateMessage(this, std::move(companion), kById, id);
 }
 
-QCoro::Task<void> Database::setMessageDeliveredByAckCode(uint32_t ackCode) {
-    const std::optional<int64_t> id = AckCodeManager::findContactMessageIdByAckCode(ackCode);
-    if (!id) {
-        // Its message may not be stored yet: the send marks it when it is.
-        AckCodeManager::rememberUnmatchedAckCode(ackCode);
-        co_return;
-    }
-    AppLogger::logDebug(QStringLiteral("[Database] setMessageDeliveredByAckCode: ackCode=%1 contactMessageId=%2")
-                            .arg(ackCode)
-                            .arg(*id));
+QCoro::Task<void> Database::setMessageDeliveredById(int64_t id) {
     ContactMessagesCompanion companion;
     companion.status = QStringLiteral("delivered");
     companion.error = std::optional<QString>();
-    co_await updateMessage(this, std::move(companion), kById, *id);
+    co_await updateMessage(this, std::move(companion), kById, id);
 }
 
 QCoro::Task<void> Database::setMessageFailedById(int64_t id) {

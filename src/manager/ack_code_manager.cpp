@@ -1,5 +1,6 @@
 #include "manager/ack_code_manager.h"
 
+#include "database/database.h"
 #include "logging/app_logger.h"
 
 QList<AckCodeManager::Entry> &AckCodeManager::expectedAckCodes() {
@@ -43,4 +44,15 @@ bool AckCodeManager::takeUnmatchedAckCode(uint32_t ackCode) { return unmatchedAc
 void AckCodeManager::clearForTesting() {
     expectedAckCodes().clear();
     unmatchedAckCodes().clear();
+}
+
+QCoro::Task<void> AckCodeManager::markDelivered(std::shared_ptr<Database> database, uint32_t ackCode) {
+    const std::optional<int64_t> id = findContactMessageIdByAckCode(ackCode);
+    if (!id) {
+        rememberUnmatchedAckCode(ackCode);
+        co_return;
+    }
+    AppLogger::logDebug(
+        QStringLiteral("[AckCodeManager] markDelivered: ackCode=%1 contactMessageId=%2").arg(ackCode).arg(*id));
+    co_await database->setMessageDeliveredById(*id);
 }

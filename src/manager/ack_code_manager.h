@@ -2,8 +2,13 @@
 
 #include <QList>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class Database;
 
 // Which stored direct message waits for which acknowledgement code, for the
 // last 50 send attempts, newest first.
@@ -21,6 +26,10 @@ public:
     static void rememberUnmatchedAckCode(uint32_t ackCode);
     // Whether `ackCode` was acknowledged before a message expected it; the code is taken out.
     static bool takeUnmatchedAckCode(uint32_t ackCode);
+    // Marks the message expecting `ackCode` delivered in `database`; a code no
+    // message expects yet is remembered, as its message may not be stored yet
+    // (the send marks it when it is).
+    static QCoro::Task<void> markDelivered(std::shared_ptr<Database> database, uint32_t ackCode);
     // Forgets every entry (tests).
     static void clearForTesting();
 

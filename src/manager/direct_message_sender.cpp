@@ -246,7 +246,7 @@ QCoro::Task<void> DirectMessageSender::storeFirst(std::shared_ptr<Running> runni
 QCoro::Task<void> DirectMessageSender::markEarlyAcknowledgement(const Running &running, uint32_t ackCode) {
     // The radio confirmed this transmission before its row was stored or updated.
     if (AckCodeManager::takeUnmatchedAckCode(ackCode))
-        co_await call([&] { return running.database->setMessageDeliveredByAckCode(ackCode); });
+        co_await call([&] { return AckCodeManager::markDelivered(running.database, ackCode); });
 }
 
 QCoro::Task<QString> DirectMessageSender::finalStatus(std::shared_ptr<Running> running) {

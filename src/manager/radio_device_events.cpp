@@ -1,6 +1,7 @@
 #include "manager/radio_device_events.h"
 
 #include "database/rows/contact.h"
+#include "manager/ack_code_manager.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
@@ -96,7 +97,7 @@ OwnedTask<void> RadioDeviceEvents::onSendConfirmed(SendConfirmedPush push) {
     const auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;
     try {
-        co_await database->setMessageDeliveredByAckCode(push.ackCode);
+        co_await AckCodeManager::markDelivered(database, push.ackCode);
     } catch (const ResultDropped &) {
         throw;
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "manager/received_packet_handler.h"
 
 #include "logging/rx_memory_logger.h"
+#include "manager/ack_code_manager.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
@@ -48,7 +49,7 @@ OwnedTask<void> ReceivedPacketHandler::onLogRxData(LogRxDataPush push) {
             const std::optional<PacketPayload> payload = packet->parsePayload();
             const Ack *ack = payload ? std::get_if<Ack>(&*payload) : nullptr;
             const auto database = DatabaseManager::currentDatabase();
-            if (ack && database) co_await database->setMessageDeliveredByAckCode(ack->ackCode);
+            if (ack && database) co_await AckCodeManager::markDelivered(database, ack->ackCode);
             break;
         }
         case Packet::payloadTypeGroupText: {

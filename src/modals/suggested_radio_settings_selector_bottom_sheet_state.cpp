@@ -24,17 +24,17 @@ void SuggestedRadioSettingsSelectorBottomSheetState::reload() { start(runReload(
 
 OwnedTask<void> SuggestedRadioSettingsSelectorBottomSheetState::runReload() {
     setLoading(true);
-    co_await loadPreferences();
+    loadPreferences();
     setLoading(false);
     // A failed fetch keeps what is stored.
     co_await ConfigManager::fetchAndUpdateConfig();
-    co_await loadPreferences();
+    loadPreferences();
 }
 
-OwnedTask<void> SuggestedRadioSettingsSelectorBottomSheetState::loadPreferences() {
-    const std::optional<QString> message = co_await Preferences::configSuggestedRadioSettingsInfoMessage().get();
+void SuggestedRadioSettingsSelectorBottomSheetState::loadPreferences() {
+    const std::optional<QString> message = Preferences::configSuggestedRadioSettingsInfoMessage().value();
     const std::optional<QList<SuggestedRadioSetting>> entries =
-        co_await Preferences::configSuggestedRadioSettingsEntries().get();
+        Preferences::configSuggestedRadioSettingsEntries().value();
     const QString info = message.value_or(QString());
     if (info != _infoMessage) {
         _infoMessage = info;

@@ -46,7 +46,7 @@ protected:
 
 private:
     OwnedTask<void> runReload();
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     void setLoading(bool loading);
 
     bool _loading = false;

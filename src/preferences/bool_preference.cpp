@@ -4,9 +4,9 @@
 
 BoolPreference::BoolPreference(QString key, bool defaultValue) : key(std::move(key)), defaultValue(defaultValue) {}
 
-QCoro::Task<bool> BoolPreference::get() const {
-    co_return PreferenceStore::instance().getBool(key).value_or(defaultValue);
-}
+bool BoolPreference::value() const { return PreferenceStore::instance().getBool(key).value_or(defaultValue); }
+
+QCoro::Task<bool> BoolPreference::get() const { co_return value(); }
 
 QCoro::Task<void> BoolPreference::set(bool value) {
     PreferenceStore::instance().setBool(key, value);

@@ -17,6 +17,9 @@ public:
     const QString key;
     const bool defaultValue;
 
+    // The stored value, or the default; the store is read in place.
+    bool value() const;
+    // The same, for callers that await it.
     QCoro::Task<bool> get() const;
     QCoro::Task<void> set(bool value);
     QCoro::Task<void> clear();

@@ -26,10 +26,14 @@ public:
     const QString key;
     const std::optional<T> defaultValue;
 
-    QCoro::Task<std::optional<T>> get() const {
-        auto value = _decode(PreferenceStore::instance(), key);
-        co_return value ? value : defaultValue;
+    // The stored value, or the default; the store is read in place.
+    std::optional<T> value() const {
+        auto stored = _decode(PreferenceStore::instance(), key);
+        return stored ? stored : defaultValue;
     }
+
+    // The same, for callers that await it.
+    QCoro::Task<std::optional<T>> get() const { co_return value(); }
 
     QCoro::Task<void> set(std::optional<T> value) {
         _encode(PreferenceStore::instance(), key, value);

@@ -17,6 +17,9 @@ public:
     const QString key;
     const int64_t defaultValue;
 
+    // The stored value, or the default; the store is read in place.
+    int64_t value() const;
+    // The same, for callers that await it.
     QCoro::Task<int64_t> get() const;
     QCoro::Task<void> set(int64_t value);
 

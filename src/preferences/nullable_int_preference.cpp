@@ -4,9 +4,9 @@
 
 NullableIntPreference::NullableIntPreference(QString key) : key(std::move(key)) {}
 
-QCoro::Task<std::optional<int64_t>> NullableIntPreference::get() const {
-    co_return PreferenceStore::instance().getInt(key);
-}
+std::optional<int64_t> NullableIntPreference::value() const { return PreferenceStore::instance().getInt(key); }
+
+QCoro::Task<std::optional<int64_t>> NullableIntPreference::get() const { co_return value(); }
 
 QCoro::Task<void> NullableIntPreference::set(std::optional<int64_t> value) {
     if (!value) {

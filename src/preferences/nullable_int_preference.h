@@ -17,6 +17,9 @@ public:
 
     const QString key;
 
+    // The stored value, or the default; the store is read in place.
+    std::optional<int64_t> value() const;
+    // The same, for callers that await it.
     QCoro::Task<std::optional<int64_t>> get() const;
     // None clears the key.
     QCoro::Task<void> set(std::optional<int64_t> value);

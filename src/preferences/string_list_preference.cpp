@@ -29,6 +29,8 @@ void StringListPreference::write(const QStringList &value) {
     Q_EMIT changed(value);
 }
 
+QStringList StringListPreference::value() const { return read(); }
+
 QCoro::Task<QStringList> StringListPreference::get() const { co_return read(); }
 
 QCoro::Task<void> StringListPreference::set(QStringList value) {

@@ -20,6 +20,9 @@ public:
     const QString key;
     const std::optional<QStringList> defaultValue;
 
+    // The stored value, or the default; the store is read in place.
+    QStringList value() const;
+    // The same, for callers that await it.
     QCoro::Task<QStringList> get() const;
     QCoro::Task<void> set(QStringList value);
     QCoro::Task<void> clear();

@@ -5,10 +5,12 @@
 StringPreference::StringPreference(QString key, std::optional<QString> defaultValue)
     : key(std::move(key)), defaultValue(std::move(defaultValue)) {}
 
-QCoro::Task<std::optional<QString>> StringPreference::get() const {
-    auto value = PreferenceStore::instance().getString(key);
-    co_return value ? value : defaultValue;
+std::optional<QString> StringPreference::value() const {
+    auto stored = PreferenceStore::instance().getString(key);
+    return stored ? stored : defaultValue;
 }
+
+QCoro::Task<std::optional<QString>> StringPreference::get() const { co_return value(); }
 
 QCoro::Task<void> StringPreference::set(QString value) {
     PreferenceStore::instance().setString(key, value);

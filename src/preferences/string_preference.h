@@ -17,6 +17,9 @@ public:
     const QString key;
     const std::optional<QString> defaultValue;
 
+    // The stored value, or the default; the store is read in place.
+    std::optional<QString> value() const;
+    // The same, for callers that await it.
     QCoro::Task<std::optional<QString>> get() const;
     QCoro::Task<void> set(QString value);
     QCoro::Task<void> clear();

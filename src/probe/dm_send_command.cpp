@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "database/record_support.h"
 #include "database/rows/contact_message.h"
+#include "manager/ack_code_manager.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/direct_message_sender.h"
@@ -91,7 +92,7 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
     // Deliveries are marked as the main screen marks them.
     const auto confirmations = connection.on(Constants::pushCodes.sendConfirmed, [database](const std::any &push) {
         if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
-            database->setMessageDeliveredByAckCode(confirmed->ackCode);
+            AckCodeManager::markDelivered(database, confirmed->ackCode);
     });
     const QMetaObject::Connection waits =
         QObject::connect(&sender, &DirectMessageSender::waiting, [](qint64, qint64 milliseconds) {

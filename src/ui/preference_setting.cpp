@@ -16,13 +16,13 @@ PreferenceSetting::PreferenceSetting(BoolPreference &preference, QObject *parent
     connect(&preference, &BoolPreference::changed, this,
             [this, &preference](std::optional<bool> value) { show(value.value_or(preference.defaultValue)); });
     _write = [&preference](QVariant value) -> OwnedTask<void> { co_await preference.set(value.toBool()); };
-    _tasks.start([this, &preference]() -> OwnedTask<void> { show(co_await preference.get()); });
+    show(preference.value());
 }
 
 PreferenceSetting::PreferenceSetting(IntPreference &preference, QObject *parent) : QObject(parent) {
     connect(&preference, &IntPreference::changed, this, [this](int64_t value) { show(qint64(value)); });
     _write = [&preference](QVariant value) -> OwnedTask<void> { co_await preference.set(value.toLongLong()); };
-    _tasks.start([this, &preference]() -> OwnedTask<void> { show(qint64(co_await preference.get())); });
+    show(qint64(preference.value()));
 }
 
 PreferenceSetting::PreferenceSetting(StringPreference &preference, QObject *parent) : QObject(parent) {
@@ -34,14 +34,13 @@ PreferenceSetting::PreferenceSetting(StringPreference &preference, QObject *pare
         else
             co_await preference.set(value.toString());
     };
-    _tasks.start(
-        [this, &preference]() -> OwnedTask<void> { show(stringValue(co_await preference.get(), preference)); });
+    show(stringValue(preference.value(), preference));
 }
 
 PreferenceSetting::PreferenceSetting(StringListPreference &preference, QObject *parent) : QObject(parent) {
     connect(&preference, &StringListPreference::changed, this, [this](const QStringList &value) { show(value); });
     _write = [&preference](QVariant value) -> OwnedTask<void> { co_await preference.set(value.toStringList()); };
-    _tasks.start([this, &preference]() -> OwnedTask<void> { show(co_await preference.get()); });
+    show(preference.value());
 }
 
 void PreferenceSetting::setValue(const QVariant &value) {

@@ -74,9 +74,7 @@ MessageComposerState::MessageComposerState(QObject *parent)
 MessageComposerState::~MessageComposerState() = default;
 
 void MessageComposerState::start() {
-    _tasks.start([this]() -> OwnedTask<void> {
-        if (co_await Preferences::shouldAutoFocusMessageComposer().get()) Q_EMIT focusRequested();
-    });
+    if (Preferences::shouldAutoFocusMessageComposer().value()) Q_EMIT focusRequested();
     if (_quickMessages) return;
     _database = DatabaseManager::currentDatabase();
     if (!_database) return;

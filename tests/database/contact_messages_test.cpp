@@ -7,6 +7,8 @@
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
+#include <memory>
+
 using testing_support::await;
 using testing_support::runUntil;
 
@@ -133,10 +135,7 @@ TEST_F(ContactMessagesTest, DeliveryStateTransitions) {
     using Step = std::function<void(int64_t id)>;
     const Step failed = [&](int64_t id) { await(database->setMessageFailedById(id)); };
     const Step cancelled = [&](int64_t id) { await(database->setMessageCancelledById(id)); };
-    const Step delivered = [&](int64_t id) {
-        AckCodeManager::rememberContactMessageAckCode(id, 77);
-        await(database->setMessageDeliveredByAckCode(77));
-    };
+    const Step delivered = [&](int64_t id) { await(database->setMessageDeliveredById(id)); };
     const struct {
         const char *what;
         std::vector<Step> steps;
@@ -168,14 +167,16 @@ TEST_F(ContactMessagesTest, DeliveryStateTransitions) {
 TEST_F(ContactMessagesTest, AcknowledgementMarksTheRememberedMessageOnce) {
     const int64_t id = send("hello", 0, 500);
     AckCodeManager::rememberContactMessageAckCode(id, 500);
+    // The fixture owns the store; the lookup only borrows it.
+    const std::shared_ptr<Database> store(std::shared_ptr<Database>(), database);
     MemoryLogger::clear();
-    await(database->setMessageDeliveredByAckCode(501));
+    await(AckCodeManager::markDelivered(store, 501));
     EXPECT_EQ(message(id).status, "sending");
     EXPECT_TRUE(MemoryLogger::memoryLogs().isEmpty());
-    await(database->setMessageDeliveredByAckCode(500));
+    await(AckCodeManager::markDelivered(store, 500));
     EXPECT_EQ(message(id).status, "delivered");
     EXPECT_TRUE(MemoryLogger::memoryLogs().last().endsWith(
-        QStringLiteral("[Database] setMessageDeliveredByAckCode: ackCode=500 contactMessageId=%1").arg(id)));
+        QStringLiteral("[AckCodeManager] markDelivered: ackCode=500 contactMessageId=%1").arg(id)));
     EXPECT_EQ(AckCodeManager::findContactMessageIdByAckCode(500), std::nullopt);
 }
 

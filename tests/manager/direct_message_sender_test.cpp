@@ -64,7 +64,7 @@ protected:
         // Deliveries are marked as the main screen marks them.
         connection->on(Constants::pushCodes.sendConfirmed, [this](const std::any &push) {
             if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
-                database->setMessageDeliveredByAckCode(confirmed->ackCode);
+                AckCodeManager::markDelivered(database, confirmed->ackCode);
         });
     }
 
@@ -217,7 +217,7 @@ TEST_F(DirectMessageSenderTest, ALoopEndsAsItsRowTellsAfterEachWait) {
     };
     const QList<Case> cases{
         {"acknowledged",
-         [this](int64_t) { await(database->setMessageDeliveredByAckCode(radio.state().nextAckCode - 1)); },
+         [this](int64_t) { await(AckCodeManager::markDelivered(database, radio.state().nextAckCode - 1)); },
          QStringLiteral("delivered"), QStringLiteral("RT"), 1},
         {"cancelled", [this](int64_t id) { await(database->setMessageCancelledById(id)); }, QStringLiteral("cancelled"),
          QStringLiteral("RT"), 1},
@@ -252,7 +252,7 @@ TEST_F(DirectMessageSenderTest, EveryTransmissionsAcknowledgementCounts) {
     protocolVersion = 3;
     setPath(false);
     duringWait = [this](int wait) -> QCoro::Task<void> {
-        if (wait == 3) await(database->setMessageDeliveredByAckCode(firstAck));
+        if (wait == 3) await(AckCodeManager::markDelivered(database, firstAck));
         co_return;
     };
     EXPECT_EQ(send(QStringLiteral("hi")), QStringLiteral("delivered"));
@@ -262,7 +262,7 @@ TEST_F(DirectMessageSenderTest, EveryTransmissionsAcknowledgementCounts) {
     await(database->run([](SqlSession &s) { deleteRows(s, QStringLiteral("contact_messages")); }));
     const uint32_t next = radio.state().nextAckCode;
     EXPECT_EQ(send(QStringLiteral("late")), QStringLiteral("failed"));
-    await(database->setMessageDeliveredByAckCode(next + 1));
+    await(AckCodeManager::markDelivered(database, next + 1));
     EXPECT_EQ(rows().constLast().status, QStringLiteral("delivered"));
 }
 

@@ -87,7 +87,7 @@ OwnedTask<void> AboutScreenState::loadAppInfo() {
 }
 
 OwnedTask<void> AboutScreenState::loadLinks() {
-    const std::optional<LinksResponse> stored = co_await Preferences::configLinks().get();
+    const std::optional<LinksResponse> stored = Preferences::configLinks().value();
     if (stored) showSections(stored->linkSections);
     // A fetched answer with sections is stored, and reaches the screen through
     // the preference's change signal.
@@ -149,7 +149,7 @@ void AboutScreenState::tapIcon() {
 }
 
 OwnedTask<void> AboutScreenState::countTap() {
-    if (co_await Preferences::isDeveloper().get()) {
+    if (Preferences::isDeveloper().value()) {
         co_await DialogUtil::showInfoMessage(QStringLiteral("You have already enabled developer mode :)"),
                                              kAboutDeveloperModeTitle);
         co_return;
@@ -159,7 +159,7 @@ OwnedTask<void> AboutScreenState::countTap() {
 
 void AboutScreenState::longPressIcon() {
     tasks().start([]() -> OwnedTask<void> {
-        if (!co_await Preferences::isDeveloper().get()) co_return;
+        if (!Preferences::isDeveloper().value()) co_return;
         co_await Preferences::isDeveloper().set(false);
         co_await DialogUtil::showInfoMessage(QStringLiteral("You have disabled developer mode :)"),
                                              kAboutDeveloperModeTitle);

@@ -63,7 +63,7 @@ OwnedTask<void> ChannelMessagesScreenState::openChannel(qint64 channelIdx) {
 
 OwnedTask<void> ChannelMessagesScreenState::init() {
     co_await openingPreferences();
-    co_await loadPreferences();
+    loadPreferences();
     if (_channel->messageRetentionDurationSeconds) {
         co_await call([&] {
             return _database->deleteMessagesOlderThanChannelMessageRetentionDuration(
@@ -77,11 +77,11 @@ OwnedTask<void> ChannelMessagesScreenState::init() {
     co_await loadDefaultRegionScope();
 }
 
-OwnedTask<void> ChannelMessagesScreenState::loadPreferences() {
-    const bool hops = co_await Preferences::shouldShowChannelMessageHops().get();
-    const bool hashSizes = co_await Preferences::shouldShowChannelMessagePathHashSizes().get();
-    const bool regionScopes = co_await Preferences::shouldShowChannelMessageRegionScopes().get();
-    const bool bannerSeen = co_await Preferences::hasSeenRepeaterRegionSelectedInfoBanner().get();
+void ChannelMessagesScreenState::loadPreferences() {
+    const bool hops = Preferences::shouldShowChannelMessageHops().value();
+    const bool hashSizes = Preferences::shouldShowChannelMessagePathHashSizes().value();
+    const bool regionScopes = Preferences::shouldShowChannelMessageRegionScopes().value();
+    const bool bannerSeen = Preferences::hasSeenRepeaterRegionSelectedInfoBanner().value();
     _showHops = hops;
     _showPathHashSizes = hashSizes;
     _showRegionScopes = regionScopes;

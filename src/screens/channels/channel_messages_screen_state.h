@@ -140,7 +140,7 @@ private:
 
     OwnedTask<void> openChannel(qint64 channelIdx);
     OwnedTask<void> init();
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     void startMessages();
     OwnedTask<void> loadSenderNames();
     void setChannel(const Channel &channel);

@@ -23,14 +23,14 @@ void HeardPathsScreenState::watch(qint64 channelMessageId) {
                 }
                 start(rebuild());
             });
-    start(init());
+    init();
 }
 
-OwnedTask<void> HeardPathsScreenState::init() {
-    _useDiscoverList = co_await Preferences::shouldUseDiscoverListInPathViewer().get();
+void HeardPathsScreenState::init() {
+    _useDiscoverList = Preferences::shouldUseDiscoverListInPathViewer().value();
     Q_EMIT useDiscoverListChanged();
     _database = DatabaseManager::currentDatabase();
-    if (!_database) co_return;
+    if (!_database) return;
     _watch = _database->watchChannelMessageHeardRepeats(_channelMessageId);
     _watch->listen(this, [this](const QList<ChannelMessageHeardRepeat> &rows) {
         QList<ChannelMessageHeardRepeat> sorted = rows;

@@ -57,7 +57,7 @@ protected:
     static void addRepeaterLines(QVariantMap &row, const HeardPathEntry &entry);
 
 private:
-    OwnedTask<void> init();
+    void init();
     OwnedTask<void> rebuild();
 
     bool _isVia;

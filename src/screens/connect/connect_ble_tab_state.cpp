@@ -41,12 +41,12 @@ void ConnectBleTabState::setScreenId(quint64 id) {
 
 void ConnectBleTabState::start() {
     _tasks.start(init());
-    _tasks.start(reloadInfoMessageFromPreferences());
+    reloadInfoMessageFromPreferences();
     _tasks.start(updateConfig());
 }
 
 OwnedTask<void> ConnectBleTabState::init() {
-    _showSignalStrength = co_await Preferences::shouldShowBleSignalStrengthOnConnectScreen().get();
+    _showSignalStrength = Preferences::shouldShowBleSignalStrengthOnConnectScreen().value();
     Q_EMIT changed();
 
     BleCentral &central = BleManager::central();
@@ -77,22 +77,22 @@ OwnedTask<void> ConnectBleTabState::init() {
             &ConnectBleTabState::onConnectionChanged);
     Q_EMIT changed();
 
-    co_await updateReconnectState();
+    updateReconnectState();
     if (_rememberedDeviceName.isEmpty()) startScanningForDevices();
 }
 
-OwnedTask<void> ConnectBleTabState::reloadInfoMessageFromPreferences() {
-    _infoMessage = (co_await Preferences::configConnectScreenInfoMessage().get()).value_or(QString());
+void ConnectBleTabState::reloadInfoMessageFromPreferences() {
+    _infoMessage = Preferences::configConnectScreenInfoMessage().value().value_or(QString());
     Q_EMIT changed();
 }
 
 OwnedTask<void> ConnectBleTabState::updateConfig() {
     co_await ConfigManager::fetchAndUpdateConfig();
-    co_await reloadInfoMessageFromPreferences();
+    reloadInfoMessageFromPreferences();
 }
 
-OwnedTask<void> ConnectBleTabState::updateReconnectState() {
-    _rememberedDeviceName = (co_await Preferences::bleAutoConnectDeviceName().get()).value_or(QString());
+void ConnectBleTabState::updateReconnectState() {
+    _rememberedDeviceName = Preferences::bleAutoConnectDeviceName().value().value_or(QString());
     if (!_rememberedDeviceName.isEmpty()) stopScanningForDevices();
     Q_EMIT changed();
 }
@@ -131,7 +131,7 @@ void ConnectBleTabState::onScanResultsUpdated(const QList<BleScanResult> &result
 }
 
 void ConnectBleTabState::onConnectionChanged(Connection *connection) {
-    _tasks.start(updateReconnectState());
+    updateReconnectState();
     if (connection) ConnectScreenState::closeScreen(_screenId, QVariant());
 }
 
@@ -169,7 +169,7 @@ OwnedTask<void> ConnectBleTabState::connectToBleDevice(BleDevice device) {
     connection->setParent(QCoreApplication::instance());
     QPointer<BleConnection> guarded(connection);
     try {
-        co_await updateReconnectState();
+        updateReconnectState();
         co_await connection->connect(device);
     } catch (const ResultDropped &) {
         throw;
@@ -186,7 +186,7 @@ void ConnectBleTabState::cancel() { _tasks.start(cancelWaiting()); }
 
 OwnedTask<void> ConnectBleTabState::cancelWaiting() {
     co_await ConnectionManager::disconnect();
-    co_await updateReconnectState();
+    updateReconnectState();
 }
 
 QString ConnectBleTabState::view() const {

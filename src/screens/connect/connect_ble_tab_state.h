@@ -96,9 +96,9 @@ Q_SIGNALS:
 
 private:
     OwnedTask<void> init();
-    OwnedTask<void> reloadInfoMessageFromPreferences();
+    void reloadInfoMessageFromPreferences();
     OwnedTask<void> updateConfig();
-    OwnedTask<void> updateReconnectState();
+    void updateReconnectState();
     OwnedTask<void> scan();
     OwnedTask<void> tapDevice(BleDevice device);
     OwnedTask<void> connectToBleDevice(BleDevice device);

@@ -9,13 +9,13 @@ const ScreenRegistration &ConnectScreenState::registration = ScreenRegistry::add
 
 ConnectScreenState::ConnectScreenState(Args, QObject *parent) : ScreenState(parent) {
     connect(R::instance(), &R::stringsChanged, this, &ConnectScreenState::tabIndexChanged);
-    start(loadPreferences());
+    loadPreferences();
 }
 
 ConnectScreenState::~ConnectScreenState() = default;
 
-OwnedTask<void> ConnectScreenState::loadPreferences() {
-    const std::optional<QString> remembered = co_await Preferences::lastSelectedConnectionTab().get();
+void ConnectScreenState::loadPreferences() {
+    const std::optional<QString> remembered = Preferences::lastSelectedConnectionTab().value();
     if (remembered == QLatin1String("ble")) {
         onBleTabSelected();
     } else if (remembered == QLatin1String("usb")) {

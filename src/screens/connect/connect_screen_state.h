@@ -45,7 +45,7 @@ Q_SIGNALS:
 
 private:
     void select(int index, const char *value);
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
 
     int _tabIndex = 0;
 };

@@ -28,7 +28,7 @@ TCPConnection *makeConnection(bool autoReconnect, const QString &host, quint16 p
 }
 
 QCoro::Task<void> storeHistory(QString name, QString host, QString port) {
-    const auto stored = co_await Preferences::tcpConnectionHistory().get();
+    const auto stored = Preferences::tcpConnectionHistory().value();
     co_await Preferences::tcpConnectionHistory().set(
         TcpConnectionHistory::updated(stored.value_or(QList<TcpConnectionHistoryEntry>()), name, host, port));
 }
@@ -107,18 +107,18 @@ void ConnectWifiTabState::setPortText(const QString &text) {
     Q_EMIT portTextChanged();
 }
 
-void ConnectWifiTabState::start() { _tasks.start(load()); }
+void ConnectWifiTabState::start() { load(); }
 
-OwnedTask<void> ConnectWifiTabState::load() {
+void ConnectWifiTabState::load() {
     setPortText(QString::fromLatin1(defaultPort));
-    const std::optional<QString> host = co_await Preferences::tcpConnectScreenLastUsedHost().get();
-    const std::optional<QString> port = co_await Preferences::tcpConnectScreenLastUsedPort().get();
-    const bool autoReconnect = co_await Preferences::tcpConnectScreenAutoReconnect().get();
+    const std::optional<QString> host = Preferences::tcpConnectScreenLastUsedHost().value();
+    const std::optional<QString> port = Preferences::tcpConnectScreenLastUsedPort().value();
+    const bool autoReconnect = Preferences::tcpConnectScreenAutoReconnect().value();
     if (host && !host->isEmpty()) setHostText(*host);
     if (port && !port->isEmpty()) setPortText(*port);
     setAutoReconnect(autoReconnect);
 
-    const auto stored = co_await Preferences::tcpConnectionHistory().get();
+    const auto stored = Preferences::tcpConnectionHistory().value();
     _history.reset(TcpConnectionHistory::forDisplay(stored.value_or(QList<TcpConnectionHistoryEntry>())));
     Q_EMIT historyChanged();
 }

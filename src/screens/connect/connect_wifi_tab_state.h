@@ -80,7 +80,7 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
-    OwnedTask<void> load();
+    void load();
     // The attempt runs for the application: its connection and listeners
     // live on when the tab has gone.
     static QCoro::Task<void> attempt(bool autoReconnect, QString host, qint64 port, QPointer<ConnectWifiTabState> tab);

@@ -20,15 +20,15 @@ const ScreenRegistration &ContactCommandLineScreenState::registration =
 
 ContactCommandLineScreenState::ContactCommandLineScreenState(Args args, QObject *parent)
     : ScreenState(parent), _contact(std::move(args.contact)) {
-    start(loadPreferences());
+    loadPreferences();
 }
 
 ContactCommandLineScreenState::~ContactCommandLineScreenState() = default;
 
 QString ContactCommandLineScreenState::subtitle() const { return ContactUtil::getDisplayName(_contact); }
 
-OwnedTask<void> ContactCommandLineScreenState::loadPreferences() {
-    _hasSeenBanner = co_await call([] { return Preferences::hasSeenRemoteCliRequiresPermission().get(); });
+void ContactCommandLineScreenState::loadPreferences() {
+    _hasSeenBanner = Preferences::hasSeenRemoteCliRequiresPermission().value();
     Q_EMIT bannerChanged();
 }
 

@@ -46,7 +46,7 @@ Q_SIGNALS:
     void bannerChanged();
 
 private:
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     OwnedTask<void> rememberBannerClosed();
     OwnedTask<void> deleteHistory();
 

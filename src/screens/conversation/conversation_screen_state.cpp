@@ -40,8 +40,8 @@ ConversationScreenState::~ConversationScreenState() {
 }
 
 OwnedTask<void> ConversationScreenState::openingPreferences() {
-    _jumpToOldestUnread = co_await Preferences::shouldJumpToOldestUnreadMessage().get();
-    if (!co_await Preferences::shouldKeepScreenOnWhileViewingMessages().get()) co_return;
+    _jumpToOldestUnread = Preferences::shouldJumpToOldestUnreadMessage().value();
+    if (!Preferences::shouldKeepScreenOnWhileViewingMessages().value()) co_return;
     try {
         _wakelock = ServiceLocator::get<ScreenWakelockService>();
         co_await _wakelock->enableWakeLock();
@@ -66,7 +66,7 @@ void ConversationScreenState::showMessages(std::unique_ptr<ConversationListModel
 }
 
 OwnedTask<void> ConversationScreenState::restoreDraft() {
-    if (!co_await Preferences::shouldSaveDraftMessages().get()) co_return;
+    if (!Preferences::shouldSaveDraftMessages().value()) co_return;
     _keepDraft = draftKeeper();
     const std::optional<QString> draft = co_await readDraft();
     // Text typed meanwhile stays.

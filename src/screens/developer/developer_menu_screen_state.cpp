@@ -12,15 +12,13 @@
 
 const ScreenRegistration &DeveloperMenuScreenState::registration = ScreenRegistry::add<DeveloperMenuScreenState>();
 
-DeveloperMenuScreenState::DeveloperMenuScreenState(Args, QObject *parent) : ScreenState(parent) {
-    start(loadPreferences());
-}
+DeveloperMenuScreenState::DeveloperMenuScreenState(Args, QObject *parent) : ScreenState(parent) { loadPreferences(); }
 
 DeveloperMenuScreenState::~DeveloperMenuScreenState() = default;
 
-OwnedTask<void> DeveloperMenuScreenState::loadPreferences() {
-    _launchNotificationEnabled = co_await Preferences::isDeveloperNotificationForLaunchEnabled().get();
-    _bleSignalStrengthShown = co_await Preferences::shouldShowBleSignalStrengthOnConnectScreen().get();
+void DeveloperMenuScreenState::loadPreferences() {
+    _launchNotificationEnabled = Preferences::isDeveloperNotificationForLaunchEnabled().value();
+    _bleSignalStrengthShown = Preferences::shouldShowBleSignalStrengthOnConnectScreen().value();
     Q_EMIT switchesChanged();
 }
 
@@ -83,13 +81,13 @@ void DeveloperMenuScreenState::playTune() {
 void DeveloperMenuScreenState::toggleLaunchNotification() {
     tasks().start([this, value = !_launchNotificationEnabled]() -> OwnedTask<void> {
         co_await Preferences::isDeveloperNotificationForLaunchEnabled().set(value);
-        co_await loadPreferences();
+        loadPreferences();
     });
 }
 
 void DeveloperMenuScreenState::toggleBleSignalStrength() {
     tasks().start([this, value = !_bleSignalStrengthShown]() -> OwnedTask<void> {
         co_await Preferences::shouldShowBleSignalStrengthOnConnectScreen().set(value);
-        co_await loadPreferences();
+        loadPreferences();
     });
 }

@@ -56,7 +56,7 @@ Q_SIGNALS:
     void switchesChanged();
 
 private:
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     template <typename Screen> void openDeclared(typename Screen::Args args = {});
 
     bool _launchNotificationEnabled = false;

@@ -40,15 +40,15 @@ DiscoverScreenState::DiscoverScreenState(Args, QObject *parent) : ScreenState(pa
                 filter.hashSize = size ? std::optional<int>(int(*size)) : std::nullopt;
                 setFilter(filter);
             });
-    start(readPreferences());
+    readPreferences();
 }
 
 DiscoverScreenState::~DiscoverScreenState() = default;
 
-OwnedTask<void> DiscoverScreenState::readPreferences() {
-    const bool showAdded = co_await Preferences::shouldDiscoverListShowAddedContacts().get();
-    const QStringList types = co_await Preferences::filterDiscoverContactsBy().get();
-    const std::optional<int64_t> size = co_await Preferences::filterDiscoverContactsByPathHashSize().get();
+void DiscoverScreenState::readPreferences() {
+    const bool showAdded = Preferences::shouldDiscoverListShowAddedContacts().value();
+    const QStringList types = Preferences::filterDiscoverContactsBy().value();
+    const std::optional<int64_t> size = Preferences::filterDiscoverContactsByPathHashSize().value();
     DiscoverList::Filter filter = _model.filter();
     filter.showAdded = showAdded;
     filter.types = types;
@@ -132,7 +132,7 @@ void DiscoverScreenState::toggleShowAdded() {
     const bool showAdded = !_model.filter().showAdded;
     tasks().start([this, showAdded]() -> OwnedTask<void> {
         co_await Preferences::shouldDiscoverListShowAddedContacts().set(showAdded);
-        co_await readPreferences();
+        readPreferences();
     });
 }
 

@@ -114,7 +114,7 @@ Q_SIGNALS:
     void listChanged();
 
 private:
-    OwnedTask<void> readPreferences();
+    void readPreferences();
     OwnedTask<void> addNode(DiscoveredContact row);
     OwnedTask<void> confirmRemoveContact(QByteArray publicKey);
     OwnedTask<void> removeSelection();

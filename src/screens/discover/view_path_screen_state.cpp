@@ -60,7 +60,7 @@ void ViewPathScreenState::init() { start(readHops(++_generation)); }
 OwnedTask<void> ViewPathScreenState::readHops(quint64 generation) {
     std::optional<QList<PathView::PathItem>> items;
     try {
-        const bool useDiscoverList = co_await Preferences::shouldUseDiscoverListInPathViewer().get();
+        const bool useDiscoverList = Preferences::shouldUseDiscoverListInPathViewer().value();
         if (generation == _generation && useDiscoverList != _useDiscoverList) {
             _useDiscoverList = useDiscoverList;
             Q_EMIT useDiscoverListChanged();

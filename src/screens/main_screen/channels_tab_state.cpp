@@ -8,10 +8,10 @@
 
 ChannelsTabState::ChannelsTabState(RadioSession &session, QObject *parent) : ListTabState(session, parent) {}
 
-void ChannelsTabState::started() { _tasks.start(loadOrder()); }
+void ChannelsTabState::started() { loadOrder(); }
 
-OwnedTask<void> ChannelsTabState::loadOrder() {
-    const std::optional<QString> order = co_await Preferences::orderChannelsBy().get();
+void ChannelsTabState::loadOrder() {
+    const std::optional<QString> order = Preferences::orderChannelsBy().value();
     _order = order.value_or(QString::fromLatin1("a-z"));
     refreshList();
 }

@@ -57,7 +57,7 @@ public:
 private:
     // Reads the order.
     void started() override;
-    OwnedTask<void> loadOrder();
+    void loadOrder();
     void refreshList() override;
 
     QList<Channel> _channels;

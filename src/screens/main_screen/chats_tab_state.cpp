@@ -17,12 +17,12 @@ void ChatsTabState::start() {
         _showChatPreviews = *value;
         Q_EMIT showChatPreviewsChanged();
     });
-    _tasks.start(readPreviewsSetting());
+    readPreviewsSetting();
 }
 
-OwnedTask<void> ChatsTabState::readPreviewsSetting() {
-    const bool show = co_await Preferences::showChatPreviews().get();
-    if (show == _showChatPreviews) co_return;
+void ChatsTabState::readPreviewsSetting() {
+    const bool show = Preferences::showChatPreviews().value();
+    if (show == _showChatPreviews) return;
     _showChatPreviews = show;
     Q_EMIT showChatPreviewsChanged();
 }

@@ -60,7 +60,7 @@ Q_SIGNALS:
 
 private:
     void setNewChatButtonVisible(bool visible);
-    OwnedTask<void> readPreviewsSetting();
+    void readPreviewsSetting();
 
     ChatListModel *_chats;
     CustomSearchBarController _searchController;

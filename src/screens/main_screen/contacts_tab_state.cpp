@@ -34,14 +34,14 @@ void ContactsTabState::started() {
                 _showPublicKey = *value;
                 Q_EMIT changed();
             });
-    _tasks.start(loadPreferences());
+    loadPreferences();
 }
 
-OwnedTask<void> ContactsTabState::loadPreferences() {
-    const std::optional<QString> order = co_await Preferences::orderContactsBy().get();
-    const QStringList filter = co_await Preferences::filterContactsBy().get();
-    const bool pullToRefresh = co_await Preferences::isContactsPullToRefreshEnabled().get();
-    const bool showPublicKey = co_await Preferences::isContactsListShowPublicKeyEnabled().get();
+void ContactsTabState::loadPreferences() {
+    const std::optional<QString> order = Preferences::orderContactsBy().value();
+    const QStringList filter = Preferences::filterContactsBy().value();
+    const bool pullToRefresh = Preferences::isContactsPullToRefreshEnabled().value();
+    const bool showPublicKey = Preferences::isContactsListShowPublicKeyEnabled().value();
     _order = order.value_or(QString::fromLatin1("heard-recently"));
     _filter = filter;
     _pullToRefresh = pullToRefresh;

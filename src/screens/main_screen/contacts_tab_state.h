@@ -112,7 +112,7 @@ public:
 private:
     // Reads the order, the filter and the list settings, and follows the settings.
     void started() override;
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     void refreshList() override;
     OwnedTask<void> deleteContacts();
     // The stored contact with that key, when there is one.

@@ -62,7 +62,7 @@ void MainScreenState::start() {
     // A session started before shows its radio's lists at once.
     if (_session.isDatabaseReady()) initDatabaseSubscriptions();
     _session.start();
-    _tasks.start(loadPreferences());
+    loadPreferences();
     _chatsTab.start();
     _contactsTab.start();
     _channelsTab.start();
@@ -94,8 +94,8 @@ void MainScreenState::reset() {
     rebuild();
 }
 
-OwnedTask<void> MainScreenState::loadPreferences() {
-    _developerMode = co_await Preferences::isDeveloper().get();
+void MainScreenState::loadPreferences() {
+    _developerMode = Preferences::isDeveloper().value();
     rebuild();
 }
 
@@ -425,7 +425,7 @@ void MainScreenState::openDeveloperMenu() { openDeclared<DeveloperMenuScreen>();
 void MainScreenState::openAbout() {
     _tasks.start([this]() -> OwnedTask<void> {
         co_await Navigator::instance().open<AboutScreen>({});
-        co_await loadPreferences();
+        loadPreferences();
         rebuild();
     });
 }

@@ -201,7 +201,7 @@ Q_SIGNALS:
     void unreadCountsChanged();
 
 private:
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     // A new connection: what was shown of the previous radio goes.
     void reset();
     void cancelDatabaseSubscriptions();

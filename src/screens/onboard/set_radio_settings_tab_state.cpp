@@ -55,8 +55,7 @@ void SetRadioSettingsTabState::start() {
 }
 
 OwnedTask<void> SetRadioSettingsTabState::reload() {
-    takePresets(
-        (co_await Preferences::configSuggestedRadioSettingsEntries().get()).value_or(QList<SuggestedRadioSetting>()));
+    takePresets(Preferences::configSuggestedRadioSettingsEntries().value().value_or(QList<SuggestedRadioSetting>()));
 
     std::exception_ptr error;
     try {

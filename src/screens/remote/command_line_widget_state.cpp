@@ -68,8 +68,7 @@ OwnedTask<void> CommandLineWidgetState::sendCommand(QString text, bool clearInpu
     try {
         Connection &connection = ConnectionManager::connection();
         int64_t timestamp = TimeUtil::getCurrentTimestampSeconds();
-        const bool companionClock =
-            co_await call([] { return Preferences::shouldUseCompanionTimestampForCliCommands().get(); });
+        const bool companionClock = Preferences::shouldUseCompanionTimestampForCliCommands().value();
         if (companionClock) {
             const CurrentTimeResponse time = co_await call([&] { return connection.getDeviceTime(); });
             timestamp = time.time;

@@ -5,14 +5,14 @@
 
 QCoro::Task<GuestLoginPolicy::Settings> GuestLoginPolicy::readSettings() {
     Settings settings;
-    settings.guestPasswords = co_await Preferences::configRemoteManagementRepeatersGuestLoginPasswords().get();
-    settings.guestLoginEnabled = co_await Preferences::configRemoteManagementRepeatersGuestLoginEnabled().get();
+    settings.guestPasswords = Preferences::configRemoteManagementRepeatersGuestLoginPasswords().value();
+    settings.guestLoginEnabled = Preferences::configRemoteManagementRepeatersGuestLoginEnabled().value();
     settings.guestLoginDisabledMessage =
-        co_await Preferences::configRemoteManagementRepeatersGuestLoginDisabledMessage().get();
+        Preferences::configRemoteManagementRepeatersGuestLoginDisabledMessage().value();
     settings.floodRoutedGuestLoginEnabled =
-        co_await Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginEnabled().get();
+        Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginEnabled().value();
     settings.floodRoutedGuestLoginDisabledMessage =
-        co_await Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginDisabledMessage().get();
+        Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginDisabledMessage().value();
     co_return settings;
 }
 

@@ -24,13 +24,13 @@ RepeaterManagementScreenState::RepeaterManagementScreenState(Args args, QObject 
       _guestTools(args.isAdmin
                       ? nullptr
                       : std::make_unique<RepeaterGuestToolsTabState>(args.publicKey, args.firmwareLevel, this)) {
-    start(loadPreferences());
+    loadPreferences();
 }
 
 RepeaterManagementScreenState::~RepeaterManagementScreenState() = default;
 
-OwnedTask<void> RepeaterManagementScreenState::loadPreferences() {
-    _autoFetch = co_await call([] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().get(); });
+void RepeaterManagementScreenState::loadPreferences() {
+    _autoFetch = Preferences::isRemoteManagementAutoFetchStatusEnabled().value();
     Q_EMIT menuChanged();
 }
 
@@ -80,7 +80,7 @@ void RepeaterManagementScreenState::runMenuAction(const QString &action) {
 OwnedTask<void> RepeaterManagementScreenState::toggleAutoFetch() {
     const bool enabled = !_autoFetch;
     co_await call([enabled] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().set(enabled); });
-    co_await loadPreferences();
+    loadPreferences();
 }
 
 OwnedTask<void> RepeaterManagementScreenState::openCommandHelp() {

@@ -55,7 +55,7 @@ protected:
     void runMenuAction(const QString &action) override;
 
 private:
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     OwnedTask<void> toggleAutoFetch();
     OwnedTask<void> openCommandHelp();
 

@@ -10,11 +10,11 @@
 RepeaterStatusTabState::RepeaterStatusTabState(QByteArray publicKey, std::optional<int64_t> clockAtLogin,
                                                QObject *parent)
     : StatusTabState(std::move(publicKey), parent), _clockAtLogin(clockAtLogin) {
-    tasks().start(readPreference());
+    readPreference();
 }
 
-OwnedTask<void> RepeaterStatusTabState::readPreference() {
-    _autoFetch = co_await call([] { return Preferences::isRemoteManagementAutoFetchStatusEnabled().get(); });
+void RepeaterStatusTabState::readPreference() {
+    _autoFetch = Preferences::isRemoteManagementAutoFetchStatusEnabled().value();
     Q_EMIT formChanged();
     if (_autoFetch) load();
 }

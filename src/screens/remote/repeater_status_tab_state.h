@@ -28,7 +28,7 @@ protected:
     QString unavailableTitle() const override;
 
 private:
-    OwnedTask<void> readPreference();
+    void readPreference();
 
     const std::optional<int64_t> _clockAtLogin;
     bool _autoFetch = false;

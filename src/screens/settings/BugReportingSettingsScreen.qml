@@ -42,16 +42,8 @@ Page {
         implicitWidth: 0
         implicitHeight: 0
 
-        BusyIndicator {
-            objectName: "loadingIndicator"
-            anchors.centerIn: parent
-            visible: screen.screenState.loading
-            running: screen.screenState.loading
-        }
-
         Column {
             anchors.fill: parent
-            visible: !screen.screenState.loading
 
             // One check-box row; a tap anywhere on it toggles the setting.
             ItemDelegate {

@@ -6,24 +6,14 @@ const ScreenRegistration &BugReportingSettingsScreenState::registration =
     ScreenRegistry::add<BugReportingSettingsScreenState>("BugReportingSettingsScreen");
 
 BugReportingSettingsScreenState::BugReportingSettingsScreenState(Args, QObject *parent) : ScreenState(parent) {
-    tasks().start([this]() -> OwnedTask<void> {
-        setLoading(true);
-        co_await loadPreferences();
-        setLoading(false);
-    });
+    loadPreferences();
 }
 
 BugReportingSettingsScreenState::~BugReportingSettingsScreenState() = default;
 
-void BugReportingSettingsScreenState::setLoading(bool loading) {
-    if (_loading == loading) return;
-    _loading = loading;
-    Q_EMIT loadingChanged();
-}
-
-OwnedTask<void> BugReportingSettingsScreenState::loadPreferences() {
-    const bool enabled = co_await Preferences::isAutoBugReportingEnabled().get();
-    if (_autoReportEnabled == enabled) co_return;
+void BugReportingSettingsScreenState::loadPreferences() {
+    const bool enabled = Preferences::isAutoBugReportingEnabled().value();
+    if (_autoReportEnabled == enabled) return;
     _autoReportEnabled = enabled;
     Q_EMIT autoReportEnabledChanged();
 }
@@ -31,6 +21,6 @@ OwnedTask<void> BugReportingSettingsScreenState::loadPreferences() {
 void BugReportingSettingsScreenState::toggle() {
     tasks().start([this, value = !_autoReportEnabled]() -> OwnedTask<void> {
         co_await Preferences::isAutoBugReportingEnabled().set(value);
-        co_await loadPreferences();
+        loadPreferences();
     });
 }

@@ -56,11 +56,11 @@ LanguageSelectorScreenState::LanguageSelectorScreenState(Args args, QObject *par
     // Auto's texts come from the catalogue.
     connect(R::instance(), &R::stringsChanged, this, &LanguageSelectorScreenState::rebuild);
     rebuild();
-    start(load());
+    load();
 }
 
-OwnedTask<void> LanguageSelectorScreenState::load() {
-    _stored = co_await call([] { return Preferences::appLanguage().get(); });
+void LanguageSelectorScreenState::load() {
+    _stored = Preferences::appLanguage().value();
     rebuild();
 }
 

@@ -49,7 +49,7 @@ public:
     Q_INVOKABLE void choose(int row);
 
 private:
-    OwnedTask<void> load();
+    void load();
     void rebuild();
 
     std::function<void(std::optional<QString>)> _onSelected;

@@ -122,7 +122,7 @@ SettingsScreenState::SettingsScreenState(Args, QObject *parent) : ScreenState(pa
             _presets = *presets;
             recomputePresetName();
         });
-    start(loadAppThemeAndLanguage());
+    loadAppThemeAndLanguage();
     start(reload());
 }
 
@@ -130,9 +130,9 @@ SettingsScreenState::~SettingsScreenState() = default;
 
 // Loading.
 
-OwnedTask<void> SettingsScreenState::loadAppThemeAndLanguage() {
-    const std::optional<QString> theme = co_await Preferences::appTheme().get();
-    const std::optional<QString> language = co_await Preferences::appLanguage().get();
+void SettingsScreenState::loadAppThemeAndLanguage() {
+    const std::optional<QString> theme = Preferences::appTheme().value();
+    const std::optional<QString> language = Preferences::appLanguage().value();
     _theme = theme.value_or(QStringLiteral("auto"));
     _language = language;
     Q_EMIT appearanceChanged();
@@ -140,17 +140,17 @@ OwnedTask<void> SettingsScreenState::loadAppThemeAndLanguage() {
 }
 
 OwnedTask<void> SettingsScreenState::reload() {
-    co_await loadSuggestedRadioSettings();
+    loadSuggestedRadioSettings();
     co_await getSelfInfo();
     co_await getDeviceInfo();
     co_await getContactsAndChannelsCount();
     co_await updateStorage();
 }
 
-OwnedTask<void> SettingsScreenState::loadSuggestedRadioSettings() {
+void SettingsScreenState::loadSuggestedRadioSettings() {
     const std::optional<QList<SuggestedRadioSetting>> presets =
-        co_await Preferences::configSuggestedRadioSettingsEntries().get();
-    if (!presets) co_return;
+        Preferences::configSuggestedRadioSettingsEntries().value();
+    if (!presets) return;
     _presets = *presets;
     recomputePresetName();
 }

@@ -178,14 +178,14 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
-    OwnedTask<void> loadSuggestedRadioSettings();
+    void loadSuggestedRadioSettings();
     OwnedTask<void> getSelfInfo();
     // Applies the device information (and the default scope from version
     // 11); the failure, or none.
     OwnedTask<std::exception_ptr> getDeviceInfo();
     OwnedTask<void> getContactsAndChannelsCount();
     OwnedTask<void> updateStorage();
-    OwnedTask<void> loadAppThemeAndLanguage();
+    void loadAppThemeAndLanguage();
     OwnedTask<void> runSave();
     // Sends one command of a save.
     OwnedTask<void> send(RadioSettingsSave::Step step, const RadioSettingsSave::Values &values);

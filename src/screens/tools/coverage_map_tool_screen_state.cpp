@@ -178,7 +178,7 @@ void CoverageMapToolScreenState::start() {
 
 OwnedTask<void> CoverageMapToolScreenState::load() {
     co_await _tileLayerChoice->load();
-    _developer = co_await Preferences::isDeveloper().get();
+    _developer = Preferences::isDeveloper().value();
     Q_EMIT developerChanged();
 }
 
@@ -570,7 +570,7 @@ void CoverageMapToolScreenState::openGlobeView(int id) {
     const QString position =
         DecimalUtil::shortestText(target->latitude) + QLatin1Char(',') + DecimalUtil::shortestText(target->longitude);
     tasks().start([position]() -> OwnedTask<void> {
-        const QString base = (co_await NavigationUtil::globeViewerUrlPreference().get()).value_or(QString());
+        const QString base = NavigationUtil::globeViewerUrlPreference().value().value_or(QString());
         co_await NavigationUtil::openUrl(base + QStringLiteral("/web/@") + position +
                                          QStringLiteral(",300a,500d,35y,0h,80t,0r"));
     });

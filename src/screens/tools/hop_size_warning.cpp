@@ -6,7 +6,7 @@
 #include "utils/dialog_util.h"
 
 QCoro::Task<void> warnAboutHopSize(BoolPreference &seen) {
-    if (co_await call([&] { return seen.get(); })) co_return;
+    if (seen.value()) co_return;
     const AppLocalizations &strings = R::strings();
     const bool remindLater = co_await call([&] {
         return DialogUtil::showConfirmDialog(

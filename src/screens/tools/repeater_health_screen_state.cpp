@@ -34,15 +34,14 @@ RepeaterHealthScreenState::RepeaterHealthScreenState(Args, QObject *parent)
             rebuild();
         });
     }
-    start(loadPreferences());
+    loadPreferences();
 }
 
 RepeaterHealthScreenState::~RepeaterHealthScreenState() = default;
 
-OwnedTask<void> RepeaterHealthScreenState::loadPreferences() {
-    const std::optional<QString> filter = co_await call([] { return Preferences::repeaterHealthToolFilterBy().get(); });
-    const int64_t offlineAfter =
-        co_await call([] { return Preferences::repeaterHealthToolConsiderOfflineAfterSeconds().get(); });
+void RepeaterHealthScreenState::loadPreferences() {
+    const std::optional<QString> filter = Preferences::repeaterHealthToolFilterBy().value();
+    const int64_t offlineAfter = Preferences::repeaterHealthToolConsiderOfflineAfterSeconds().value();
     _filter = filter.value_or(QStringLiteral("all"));
     _offlineAfter = int(offlineAfter);
     _loaded = true;

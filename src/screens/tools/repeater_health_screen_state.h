@@ -64,7 +64,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    OwnedTask<void> loadPreferences();
+    void loadPreferences();
     void rebuild();
 
     QString _filter = QStringLiteral("all");

@@ -47,14 +47,14 @@ const ScreenRegistration &TracePathMapScreenState::registration =
 
 TracePathMapScreenState::TracePathMapScreenState(Args, QObject *parent) : TraceScreenState(parent) {
     tasks().start(_tileLayerChoice->load());
-    start(load());
+    load();
 }
 
 TracePathMapScreenState::~TracePathMapScreenState() = default;
 
-OwnedTask<void> TracePathMapScreenState::load() {
-    const QStringList filter = co_await call([] { return Preferences::filterTracePathMapContactsBy().get(); });
-    const int64_t hopSize = co_await call([] { return Preferences::lastSelectedMapTracePathSegmentSize().get(); });
+void TracePathMapScreenState::load() {
+    const QStringList filter = Preferences::filterTracePathMapContactsBy().value();
+    const int64_t hopSize = Preferences::lastSelectedMapTracePathSegmentSize().value();
     _filter = filter;
     _hopSize = isMapHopSize(hopSize) ? int(hopSize) : 1;
     Q_EMIT filterChanged();

@@ -82,7 +82,7 @@ Q_SIGNALS:
     void filterChanged();
 
 private:
-    OwnedTask<void> load();
+    void load();
     OwnedTask<void> traceSteps() override;
     void traceStarting() override;
     void watchContacts();

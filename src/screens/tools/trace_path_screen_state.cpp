@@ -36,14 +36,14 @@ TracePathScreenState::TracePathScreenState(Args args, QObject *parent)
                 _useDiscoverList = *value;
                 Q_EMIT useDiscoverListChanged();
             });
-    start(load(std::move(args.path)));
+    load(std::move(args.path));
 }
 
 TracePathScreenState::~TracePathScreenState() = default;
 
-OwnedTask<void> TracePathScreenState::load(TrellunePath path) {
-    const int64_t stored = co_await call([] { return Preferences::lastSelectedTracePathSegmentSize().get(); });
-    const bool useDiscoverList = co_await call([] { return Preferences::shouldUseDiscoverListInPathViewer().get(); });
+void TracePathScreenState::load(TrellunePath path) {
+    const int64_t stored = Preferences::lastSelectedTracePathSegmentSize().value();
+    const bool useDiscoverList = Preferences::shouldUseDiscoverListInPathViewer().value();
     int hopSize = isTraceHopSize(stored) ? int(stored) : 1;
     if (path.hopCount() > 0) {
         // 3-byte hops are traced by their first two bytes; the choice is not stored.

@@ -82,7 +82,7 @@ Q_SIGNALS:
     void resultChanged();
 
 private:
-    OwnedTask<void> load(TrellunePath path);
+    void load(TrellunePath path);
     OwnedTask<void> traceSteps() override;
     OwnedTask<void> appendPicked();
     // The result goes; with `clearText` the path text too.

@@ -64,9 +64,9 @@ void DiscoverMapViewState::initNodesSubscription() {
     });
 }
 
-OwnedTask<void> DiscoverMapViewState::loadPreferences() {
-    const bool showLastHeard = co_await Preferences::isMapLastHeardEnabled().get();
-    const auto size = co_await Preferences::filterDiscoverContactsByPathHashSize().get();
+void DiscoverMapViewState::loadPreferences() {
+    const bool showLastHeard = Preferences::isMapLastHeardEnabled().value();
+    const auto size = Preferences::filterDiscoverContactsByPathHashSize().value();
     _pathHashSize = size;
     Q_EMIT filterChanged();
     setShowLastHeard(showLastHeard);

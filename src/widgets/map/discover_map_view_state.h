@@ -51,7 +51,7 @@ protected:
     QString noPositionMessage() const override;
     void openSubscriptions() override;
     void initNodesSubscription() override;
-    OwnedTask<void> loadPreferences() override;
+    void loadPreferences() override;
 
 private:
     void setPathHashSize(std::optional<int64_t> size);

@@ -72,9 +72,9 @@ void MapViewState::initNodesSubscription() {
     });
 }
 
-OwnedTask<void> MapViewState::loadPreferences() {
-    const QStringList filter = co_await Preferences::filterMapContactsBy().get();
-    const bool showLastHeard = co_await Preferences::isMapLastHeardEnabled().get();
+void MapViewState::loadPreferences() {
+    const QStringList filter = Preferences::filterMapContactsBy().value();
+    const bool showLastHeard = Preferences::isMapLastHeardEnabled().value();
     _filterValues = filter;
     Q_EMIT filterValuesChanged();
     setShowLastHeard(showLastHeard);

@@ -59,7 +59,7 @@ protected:
     QString noPositionMessage() const override;
     void openSubscriptions() override;
     void initNodesSubscription() override;
-    OwnedTask<void> loadPreferences() override;
+    void loadPreferences() override;
 
 private:
     QStringList _filterValues{QStringLiteral("all")};

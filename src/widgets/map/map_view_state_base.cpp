@@ -61,10 +61,8 @@ void MapViewStateBase::start() {
     openSubscriptions();
     _relabelTimer.start();
     _tasks.start(_tileLayerChoice->load());
-    _tasks.start([this]() -> OwnedTask<void> {
-        co_await loadPreferences();
-        initNodesSubscription();
-    });
+    loadPreferences();
+    initNodesSubscription();
 }
 
 void MapViewStateBase::toggleClustering() {
@@ -76,7 +74,7 @@ void MapViewStateBase::toggleLastHeard() {
     const bool show = !_showLastHeard;
     _tasks.start([this, show]() -> OwnedTask<void> {
         co_await Preferences::isMapLastHeardEnabled().set(show);
-        co_await loadPreferences();
+        loadPreferences();
     });
 }
 

@@ -126,7 +126,7 @@ protected:
     // Re-subscribes to the node list (cancelling the old subscription).
     virtual void initNodesSubscription() = 0;
     // Reads the view's preferences, then isMapLastHeardEnabled, and applies them in one go.
-    virtual OwnedTask<void> loadPreferences() = 0;
+    virtual void loadPreferences() = 0;
 
     // Each emitted list: the own radio's entry appended, the nodes replaced,
     // and the camera placed once while not fitted.

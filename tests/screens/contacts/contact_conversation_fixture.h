@@ -58,7 +58,7 @@ protected:
         });
         connection->on(Constants::pushCodes.sendConfirmed, [this](const std::any &push) {
             if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
-                database->setMessageDeliveredByAckCode(confirmed->ackCode);
+                AckCodeManager::markDelivered(database, confirmed->ackCode);
         });
     }
 

@@ -13,9 +13,7 @@ namespace {
 using BugReportingSettingsTest = TemporaryPreferenceStore;
 
 std::unique_ptr<BugReportingSettingsScreenState> openLoaded() {
-    auto screen = std::make_unique<BugReportingSettingsScreenState>(BugReportingSettingsScreenState::Args{});
-    EXPECT_TRUE(runUntil([&] { return !screen->loading(); }));
-    return screen;
+    return std::make_unique<BugReportingSettingsScreenState>(BugReportingSettingsScreenState::Args{});
 }
 
 // On by default; a toggle is stored at once and read back, and a reopened
