@@ -101,12 +101,12 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     })) << visibleNamed(QStringLiteral("addButton")).size()
         << " Add buttons, " << visibleNamed(QStringLiteral("removeContactButton")).size() << " check marks";
     EXPECT_TRUE(visibleNamed(QStringLiteral("selectBox")).isEmpty());
-    // The auto-add settings are not offered while no screen implements them.
+    // The auto-add settings come first.
     QVariant menuTexts;
     ASSERT_TRUE(
         QMetaObject::invokeMethod(item(QStringLiteral("screenMenu")), "entryTexts", Q_RETURN_ARG(QVariant, menuTexts)));
     EXPECT_EQ(menuTexts.toString(),
-              QStringLiteral("Show Added Contacts, Import JSON, Export JSON, Clear Discover List"));
+              QStringLiteral("Auto Add Settings, Show Added Contacts, Import JSON, Export JSON, Clear Discover List"));
     screenshot(QStringLiteral("discover_list"));
     QMetaObject::invokeMethod(screenState(), "longPress", Q_ARG(int, 0));
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("selectBox")).size() == 3; }))
