@@ -16,8 +16,6 @@ CheckDelegate {
     signal switched
 
     Layout.fillWidth: true
-    // A delegate takes no focus by default; these rows are controls of a form.
-    focusPolicy: Qt.StrongFocus
     checked: row.setting.value === true
     // The stored value decides; the box shows it.
     nextCheckState: () => row.checked ? Qt.Checked : Qt.Unchecked
