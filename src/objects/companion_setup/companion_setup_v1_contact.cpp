@@ -1,5 +1,6 @@
 #include "objects/companion_setup/companion_setup_v1_contact.h"
 
+#include "utils/hex_util.h"
 #include "utils/json_util.h"
 
 CompanionSetupV1Contact CompanionSetupV1Contact::fromJson(const nlohmann::json &json) {

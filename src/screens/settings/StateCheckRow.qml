@@ -15,6 +15,7 @@ CheckDelegate {
     signal toggled(bool value)
 
     Layout.fillWidth: true
+    focusPolicy: Qt.StrongFocus
     checked: row.value
     // The state decides; the box shows it.
     nextCheckState: () => row.checked ? Qt.Checked : Qt.Unchecked
