@@ -127,3 +127,25 @@ inline long residentKilobytes() {
     }
     return 0;
 }
+
+// Resident memory in kilobytes by kind, as /proc/self/status counts it: the
+// process's own (anonymous: heaps, stacks, the graphics driver's buffers and
+// compiled shaders) and that of mapped files (code of the program and its
+// libraries, fonts; mostly shared with other processes). 0 where unreadable.
+struct ResidentKinds {
+    long anonymousKb = 0;
+    long fileKb = 0;
+};
+inline ResidentKinds residentKinds() {
+    ResidentKinds kinds;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return kinds;
+    const auto value = [](const QByteArray &line, int from) {
+        return line.mid(from).trimmed().split(' ').first().toLong();
+    };
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:")) kinds.anonymousKb = value(line, 8);
+        if (line.startsWith("RssFile:")) kinds.fileKb = value(line, 8);
+    }
+    return kinds;
+}

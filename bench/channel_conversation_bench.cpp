@@ -27,6 +27,7 @@
 #include "bench_support.h"
 #include "conversation_loops.h"
 #include "frame_watch.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -254,16 +255,4 @@ void BM_WholeHistoryReload(benchmark::State &state) {
 BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runToEnd(DatabaseManager::resetForTesting());
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarksOverStore(argc, argv, generated); }

@@ -13,6 +13,7 @@
 #include "support/fake_radio_frames.h"
 
 #include "bench_support.h"
+#include "radio_thread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,46 +56,6 @@ void fillRadio(FakeRadioState &state) {
         }
     }
 }
-
-// The fake radio on a thread of its own, so that its time is told apart from the program's.
-class RadioThread {
-public:
-    RadioThread() {
-        _thread.start();
-        _context.moveToThread(&_thread);
-        call([this] {
-            _handle = pthread_self();
-            _radio = std::make_unique<FakeRadio>();
-            _radio->start();
-        });
-    }
-    ~RadioThread() {
-        call([this] { _radio.reset(); });
-        _thread.quit();
-        _thread.wait();
-    }
-    // Runs `work` on the radio's thread and waits for it.
-    template <typename F> void call(F work) {
-        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
-    }
-    FakeRadio &radio() { return *_radio; }
-    std::chrono::nanoseconds cpuTime() const {
-        clockid_t clock;
-        pthread_getcpuclockid(_handle, &clock);
-        return cpuTimeOf(clock);
-    }
-    static std::chrono::nanoseconds cpuTimeOf(clockid_t clock) {
-        timespec time{};
-        clock_gettime(clock, &time);
-        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-    }
-
-private:
-    QThread _thread;
-    QObject _context;
-    pthread_t _handle{};
-    std::unique_ptr<FakeRadio> _radio;
-};
 
 // Wall time, CPU time of the whole process, and CPU time of the radio's thread, at one moment.
 struct Moment {

@@ -36,6 +36,7 @@
 #include "bench_support.h"
 #include "conversation_loops.h"
 #include "frame_watch.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -331,16 +332,16 @@ BENCHMARK(BM_WholeHistoryReload)->UseManualTime()->Iterations(5)->Unit(benchmark
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ConnectionManager::resetForTesting();
-    runToEnd(DatabaseManager::resetForTesting());
-    return 0;
+    return runWindowBenchmarks(argc, argv,
+                               {.setUp =
+                                    [] {
+                                        generated();
+                                        PreferenceStore::open(
+                                            generated().folder.filePath(QStringLiteral("settings.ini")));
+                                    },
+                                .tearDown =
+                                    [] {
+                                        ConnectionManager::resetForTesting();
+                                        runToEnd(DatabaseManager::resetForTesting());
+                                    }});
 }

@@ -18,6 +18,7 @@
 #include "frame_watch.h"
 #include "local_tiles.h"
 #include "support/recording_dialog_presenter.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,13 +188,4 @@ void BM_CoverageOverlayPanAndZoom(benchmark::State &state) {
 BENCHMARK(BM_CoverageOverlayPanAndZoom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

@@ -16,6 +16,7 @@
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -199,13 +200,4 @@ BENCHMARK(BM_CopyAndSave)->UseManualTime()->Iterations(20)->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

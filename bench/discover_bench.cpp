@@ -27,6 +27,7 @@
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -325,16 +326,4 @@ void BM_PathViewInit(benchmark::State &state) {
 BENCHMARK(BM_PathViewInit)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runToEnd(DatabaseManager::resetForTesting());
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarksOverStore(argc, argv, generated); }

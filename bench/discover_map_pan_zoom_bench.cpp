@@ -18,6 +18,7 @@
 #include "bench_support.h"
 #include "frame_watch.h"
 #include "tile_server_thread.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,13 +163,4 @@ void BM_DiscoverMapPanAndZoom(benchmark::State &state) {
 BENCHMARK(BM_DiscoverMapPanAndZoom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

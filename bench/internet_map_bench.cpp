@@ -19,6 +19,7 @@
 #include "frame_watch.h"
 #include "local_tiles.h"
 #include "support/tools_web_service.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -243,13 +244,4 @@ void BM_InternetMapKeystrokeToResultRows(benchmark::State &state) {
 BENCHMARK(BM_InternetMapKeystrokeToResultRows)->UseManualTime()->Iterations(160)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

@@ -4,7 +4,9 @@
 // 1,000,000 channel messages and 200,000 direct messages.
 //
 // Measured: from loading the screen until its first frame with chat rows
-// drawn, with the resident memory at that frame; 5,000 messages (half
+// drawn, with the resident memory at that frame (the most over the
+// iterations, and the first screen's: all of it, its anonymous part and that
+// of mapped files); 5,000 messages (half
 // direct, half channel) queued on the fake radio and announced with the
 // message-waiting push, stored while the lists follow, with the event loop's
 // worst lateness, how the chat list changed and the processor time per
@@ -28,6 +30,8 @@
 
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "radio_thread.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,34 +139,6 @@ void generate(const Size &size) {
     malloc_trim(0);
 }
 
-// The fake radio on a thread of its own, so that its work stays off the event loop measured.
-class RadioThread {
-public:
-    RadioThread() {
-        _thread.start();
-        _context.moveToThread(&_thread);
-        call([this] {
-            _radio = std::make_unique<FakeRadio>();
-            _radio->start();
-        });
-    }
-    ~RadioThread() {
-        call([this] { _radio.reset(); });
-        _thread.quit();
-        _thread.wait();
-    }
-    // Runs `work` on the radio's thread and waits for it.
-    template <typename F> void call(F work) {
-        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
-    }
-    FakeRadio &radio() { return *_radio; }
-
-private:
-    QThread _thread;
-    QObject _context;
-    std::unique_ptr<FakeRadio> _radio;
-};
-
 // The radio whose database was generated: its key, contacts and channel slots.
 void fillRadio(FakeRadioState &radio) {
     radio.publicKey = ownKey();
@@ -221,6 +197,11 @@ void firstFrame(benchmark::State &state, const Size &size) {
     generate(size);
     Latencies latencies;
     long resident = 0;
+    // At the first screen's first frame, as the application shows it once:
+    // the later screens' figures also hold what the earlier ones left (the
+    // heap they freed but the allocator keeps, the caches they filled).
+    std::optional<long> firstResident;
+    ResidentKinds firstKinds;
     int rows = 0;
     for (auto _ : state) {
         resetStores();
@@ -232,13 +213,21 @@ void firstFrame(benchmark::State &state, const Size &size) {
             const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
             state.SetIterationTime(double(elapsed.count()) / 1e9);
             latencies.add(elapsed);
-            resident = std::max(resident, residentKilobytes());
+            const long now = residentKilobytes();
+            resident = std::max(resident, now);
+            if (!firstResident) {
+                firstResident = now;
+                firstKinds = residentKinds();
+            }
             rows = screen.chatList->property("count").toInt();
         }
         QCoreApplication::processEvents();
     }
     latencies.report(state);
     state.counters["rss_mb"] = double(resident) / 1024.0;
+    state.counters["first_rss_mb"] = double(firstResident.value_or(0)) / 1024.0;
+    state.counters["first_anon_mb"] = double(firstKinds.anonymousKb) / 1024.0;
+    state.counters["first_file_mb"] = double(firstKinds.fileKb) / 1024.0;
     state.counters["chat_rows"] = rows;
 }
 
@@ -411,15 +400,6 @@ BENCHMARK(BM_LargeQueuedMessagesPush)->UseManualTime()->Iterations(1)->Unit(benc
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    // Every frame writes a debug line; keep it in the in-memory log but off the console.
-    QLoggingCategory::setFilterRules(QStringLiteral("trellune.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    resetStores();
-    return 0;
+    // Every frame writes a debug line.
+    return runWindowBenchmarks(argc, argv, {.quietDebugLog = true, .tearDown = [] { resetStores(); }});
 }

@@ -32,6 +32,7 @@
 #include "utils/transport_key_util.h"
 
 #include "bench_support.h"
+#include "radio_thread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,42 +57,6 @@ constexpr int kChannels = 40;
 constexpr int kRegions = 500;
 constexpr int kSelectorKeys = 2000;
 
-// The fake radio on a thread of its own.
-class RadioThread {
-public:
-    RadioThread() {
-        _thread.start();
-        _context.moveToThread(&_thread);
-        call([this] {
-            _handle = pthread_self();
-            _radio = std::make_unique<FakeRadio>();
-            _radio->start();
-        });
-    }
-    ~RadioThread() {
-        call([this] { _radio.reset(); });
-        _thread.quit();
-        _thread.wait();
-    }
-    template <typename F> void call(F work) {
-        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
-    }
-    FakeRadio &radio() { return *_radio; }
-    std::chrono::nanoseconds cpuTime() const {
-        clockid_t clock;
-        pthread_getcpuclockid(_handle, &clock);
-        timespec time{};
-        clock_gettime(clock, &time);
-        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-    }
-
-private:
-    QThread _thread;
-    QObject _context;
-    pthread_t _handle{};
-    std::unique_ptr<FakeRadio> _radio;
-};
-
 // Answers questions as scripted (yes once the script is empty), and lets the
 // save dialog choose `savePath`.
 class ScriptedPresenter : public DialogPresenter {
@@ -109,7 +74,9 @@ public:
         answers.pop_front();
         co_return answer;
     }
-    QCoro::Task<std::optional<QString>> pickSaveFile(QString) override { co_return savePath; }
+    // A copy: QCoro's promise moves from an lvalue handed to co_return when
+    // it converts, which would empty `savePath` after the first save.
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString) override { co_return std::optional<QString>(savePath); }
 };
 
 // A window that opens nothing, for the operations that need one.

@@ -1,13 +1,17 @@
-// The settings screen of a radio whose database holds 5,000 contacts and 40
+// The settings screens of a radio whose database holds 5,000 contacts and 40
 // channels, with the radio answering over TCP from a thread of its own.
 //
 // Measured: the settings screen opened in the application's window until its
-// first frame drawn with the contact and channel counts (target: within
-// 50 ms), with the event loop's worst lateness from the opening until half a
-// second after that frame (target: never above 16 ms); and the screen's state
-// alone until it holds its counts, with the lateness meanwhile. The first
-// opening of the process also creates the screen's components for the first
-// time: it is reported on its own (first_*). Run under xvfb-run.
+// first frame drawn with the contact and channel counts, and the telemetry
+// settings screen until its first frame drawn with the counts of contacts
+// holding each telemetry permission (target: within 50 ms), each with the
+// event loop's worst lateness from the opening until half a second after that
+// frame (target: never above 16 ms); and the settings screen's state alone
+// until it holds its counts, with the lateness meanwhile. The first opening of
+// each screen also creates its components for the first time: it is reported
+// on its own (first_*). Also reported: the GUI thread's processor time from
+// the opening until that frame (gui_cpu_*), which a loaded machine changes
+// less than the times above. Run under xvfb-run.
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "database/migrations.h"
@@ -17,17 +21,23 @@
 #include "manager/database_manager.h"
 #include "preferences/preference_store.h"
 #include "screens/settings/settings_screen_state.h"
+#include "screens/settings/telemetry_settings_screen_state.h"
 #include "support/fake_radio.h"
 
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "radio_thread.h"
+#include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -37,7 +47,10 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -85,37 +98,9 @@ std::shared_ptr<Database> database() {
     return DatabaseManager::currentDatabase();
 }
 
-// The fake radio on a thread of its own, so that its work is not the GUI thread's.
-class RadioThread {
-public:
-    RadioThread() {
-        _thread.start();
-        _context.moveToThread(&_thread);
-        call([this] {
-            _radio = std::make_unique<FakeRadio>();
-            _radio->state().firmwareProtocolVersion = 11;
-            _radio->start();
-        });
-    }
-    ~RadioThread() {
-        call([this] { _radio.reset(); });
-        _thread.quit();
-        _thread.wait();
-    }
-    template <typename F> void call(F work) {
-        QMetaObject::invokeMethod(&_context, work, Qt::BlockingQueuedConnection);
-    }
-    FakeRadio &radio() { return *_radio; }
-
-private:
-    QThread _thread;
-    QObject _context;
-    std::unique_ptr<FakeRadio> _radio;
-};
-
 // The radio connected as the current connection; main() makes it and lets it go.
 struct ConnectedRadio {
-    RadioThread thread;
+    RadioThread thread{[](FakeRadio &radio) { radio.state().firmwareProtocolVersion = 11; }};
     TCPConnection connection{false, thread.radio().host(), thread.radio().port()};
     ConnectedRadio() {
         runToEnd(connection.connect());
@@ -128,6 +113,22 @@ bool countsShown(const SettingsScreenState &screen) {
     return screen.deviceInfoLoaded() && screen.contactCount() == kContacts && screen.channelCount() == kChannels;
 }
 
+// The stored contacts that hold every flag of `mask`.
+int contactsWithFlags(int mask) {
+    int count = 0;
+    for (int i = 0; i < kContacts; ++i) {
+        if (((i % 16) & mask) == mask) ++count;
+    }
+    return count;
+}
+
+// The calling thread's processor time.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Waits half a second in the event loop, so that work after the measured moment counts in the lateness.
 void settle() {
     QElapsedTimer settling;
@@ -135,35 +136,55 @@ void settle() {
     processEventsUntil([&] { return settling.elapsed() >= 500; });
 }
 
-void BM_SettingsScreenShowsItsCounts(benchmark::State &state) {
+// The item of the loaded screen named `name`, found once it is there (a
+// page built in stages makes some of its items after its first frame).
+class Found {
+public:
+    explicit Found(QString name) : _name(std::move(name)) {}
+    QQuickItem *in(QQuickView &view) {
+        if (!_item && view.rootObject()) _item = view.rootObject()->findChild<QQuickItem *>(_name);
+        return _item;
+    }
+
+private:
+    QString _name;
+    QPointer<QQuickItem> _item;
+};
+
+// What tells that an opened screen shows what is measured; made anew for each opening.
+using ShownCheck = std::function<bool(QQuickView &)>;
+
+// Opens the screen of `url` with a state of type State in the application's
+// window, made as the navigator makes it within the opening, until the first
+// frame drawn while the check `shown` makes holds; the iteration's time.
+// Reports the first opening on its own (first_*), then the median of the
+// others and the event loop's worst lateness from each opening until half a
+// second after its frame (worst_lateness_ms).
+template <typename State>
+void openScreens(benchmark::State &state, const QString &url, const std::function<ShownCheck()> &shown) {
     database();
     QQuickView &view = applicationWindow();
     Latencies later;
+    // The GUI thread's processor time from the opening until the frame.
+    Latencies opening;
     double worst = 0;
     bool first = true;
     for (auto _ : state) {
         LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
-        QQuickItem *contacts = nullptr;
-        QQuickItem *channels = nullptr;
-        // Made as the navigator makes it, within the opening; goes after the view.
-        std::unique_ptr<SettingsScreenState> screenState;
+        // Goes after the view.
+        std::unique_ptr<State> screenState;
         {
-            const QString contactsText = QStringLiteral("Contacts: %1/").arg(kContacts);
-            const QString channelsText = QStringLiteral("Channels: %1/").arg(kChannels);
-            const DrawnWatch withCounts(view, [&] {
-                return contacts && channels && contacts->isVisible() &&
-                       contacts->property("text").toString().startsWith(contactsText) &&
-                       channels->property("text").toString().startsWith(channelsText);
-            });
-            screenState = std::make_unique<SettingsScreenState>(SettingsScreenState::Args{});
+            const ShownCheck check = shown();
+            const DrawnWatch withCounts(view, [&] { return view.rootObject() && check(view); });
+            screenState = std::make_unique<State>(typename State::Args{});
             view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
-            view.setSource(QUrl(QStringLiteral("qrc:/Trellune/SettingsScreen.qml")));
-            contacts = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("contactsText"));
-            channels = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("channelsText"));
-            if (!contacts || !channels) throw std::runtime_error("the settings screen shows no counts");
+            const auto openingStart = threadCpuTime();
+            view.setSource(QUrl(url));
+            if (!view.rootObject()) throw std::runtime_error("the screen did not load");
             withCounts.waitUntilDrawn();
+            if (!first) opening.add(threadCpuTime() - openingStart);
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
@@ -183,9 +204,50 @@ void BM_SettingsScreenShowsItsCounts(benchmark::State &state) {
         QCoreApplication::processEvents();
     }
     later.report(state);
+    opening.report(state, "gui_cpu_");
     state.counters["worst_lateness_ms"] = worst;
 }
+
+// The settings screen until its device information shows both counts.
+void BM_SettingsScreenShowsItsCounts(benchmark::State &state) {
+    openScreens<SettingsScreenState>(state, QStringLiteral("qrc:/Trellune/SettingsScreen.qml"), [] {
+        return [contacts = std::make_shared<Found>(QStringLiteral("contactsText")),
+                channels = std::make_shared<Found>(QStringLiteral("channelsText"))](QQuickView &view) {
+            QQuickItem *contactsItem = contacts->in(view);
+            QQuickItem *channelsItem = channels->in(view);
+            return contactsItem && channelsItem && contactsItem->isVisible() &&
+                   contactsItem->property("text").toString().startsWith(
+                       QStringLiteral("Contacts: %1/").arg(kContacts)) &&
+                   channelsItem->property("text").toString().startsWith(QStringLiteral("Channels: %1/").arg(kChannels));
+        };
+    });
+}
 BENCHMARK(BM_SettingsScreenShowsItsCounts)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// The telemetry settings screen until its three rows of specific contacts
+// show how many contacts hold their permission.
+void BM_TelemetrySettingsScreenShowsItsCounts(benchmark::State &state) {
+    const std::pair<const char *, int> rows[] = {
+        {"baseContactsRow", TelemetrySettingsScreenState::basePermission},
+        {"locationContactsRow", TelemetrySettingsScreenState::locationPermission},
+        {"environmentContactsRow", TelemetrySettingsScreenState::environmentPermission},
+    };
+    openScreens<TelemetrySettingsScreenState>(state, QStringLiteral("qrc:/Trellune/TelemetrySettingsScreen.qml"), [&] {
+        auto found = std::make_shared<std::vector<std::pair<Found, QString>>>();
+        for (const auto &[name, mask] : rows)
+            found->emplace_back(Found(QLatin1String(name)),
+                                QString::number(contactsWithFlags(mask)) + QLatin1Char(' '));
+        return [found](QQuickView &view) {
+            for (auto &[row, count] : *found) {
+                QQuickItem *item = row.in(view);
+                if (!item || !item->isVisible() || !item->property("subtitle").toString().startsWith(count))
+                    return false;
+            }
+            return true;
+        };
+    });
+}
+BENCHMARK(BM_TelemetrySettingsScreenShowsItsCounts)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The state without a view: from its making until it holds both counts.
 void BM_SettingsStateCounts(benchmark::State &state) {
@@ -211,19 +273,18 @@ BENCHMARK(BM_SettingsStateCounts)->UseManualTime()->Iterations(30)->Unit(benchma
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("trellune.debug=false"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    PreferenceStore::open(generated().folder.filePath(QStringLiteral("settings.ini")));
-    {
-        const ConnectedRadio radio;
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    runToEnd(DatabaseManager::resetForTesting());
-    return 0;
+    return runWindowBenchmarks(argc, argv,
+                               {.quietDebugLog = true,
+                                .setUp =
+                                    [] {
+                                        generated();
+                                        PreferenceStore::open(
+                                            generated().folder.filePath(QStringLiteral("settings.ini")));
+                                    },
+                                .run =
+                                    [] {
+                                        const ConnectedRadio radio;
+                                        benchmark::RunSpecifiedBenchmarks();
+                                    },
+                                .tearDown = [] { runToEnd(DatabaseManager::resetForTesting()); }});
 }

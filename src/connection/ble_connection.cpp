@@ -4,7 +4,6 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
 #include "logging/app_logger.h"
-#include "manager/ble_manager.h"
 #include "preferences.h"
 
 #include <QDebug>
@@ -22,11 +21,8 @@ QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLi
 bool sameUuid(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
-BleConnection::BleConnection(bool autoConnect, QObject *parent)
-    : BleConnection(autoConnect, BleManager::central(), parent) {}
-
-BleConnection::BleConnection(bool autoConnect, BleCentral &central, QObject *parent)
-    : Connection(parent), _central(central), _autoConnect(autoConnect) {}
+BleConnection::BleConnection(bool autoConnect, BleCentral &central, const BleAppServices &services, QObject *parent)
+    : Connection(parent), _central(central), _services(services), _autoConnect(autoConnect) {}
 
 BleConnection::~BleConnection() {
     QObject::disconnect(_stateSubscription);
@@ -131,7 +127,7 @@ void BleConnection::onNotification(const QString &deviceId, const QString &chara
 QCoro::Task<void> BleConnection::reportSetUpFailure(QString error, bool notificationsFailed) {
     QPointer<BleConnection> self(this);
     co_await disconnect(_setUpDone);
-    BleAppServices &app = BleManager::services();
+    const BleAppServices &app = _services;
     if (notificationsFailed) {
         if (!app.showConfirmDialog) co_return;
         const bool pair = co_await app.showConfirmDialog(
@@ -187,7 +183,7 @@ QCoro::Task<void> BleConnection::disconnect(bool allowAutoReconnect) {
         QObject::disconnect(_stateSubscription);
         QObject::disconnect(_notificationSubscription);
     }
-    if (BleManager::services().clearCurrentConnection) BleManager::services().clearCurrentConnection(this);
+    if (_services.clearCurrentConnection) _services.clearCurrentConnection(this);
     _device.reset();
     _writeCharacteristic.reset();
     if (wasReady) failPendingRequests();

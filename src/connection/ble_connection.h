@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/ble_app_services.h"
 #include "connection/ble_central.h"
 #include "connection/connection.h"
 #include "objects/ble_device.h"
@@ -17,9 +18,10 @@
 class BleConnection : public Connection {
     Q_OBJECT
 public:
-    // On the stack of BleManager.
-    explicit BleConnection(bool autoConnect, QObject *parent = nullptr);
-    BleConnection(bool autoConnect, BleCentral &central, QObject *parent = nullptr);
+    // Over `central`; `services` (which outlive the connection) are what it
+    // asks of the application: clearing the current connection, the dialogs
+    // after a failed set-up.
+    BleConnection(bool autoConnect, BleCentral &central, const BleAppServices &services, QObject *parent = nullptr);
     ~BleConnection() override;
 
     // Asks the stack to connect; the link is ready later, with "connected".
@@ -40,6 +42,7 @@ private:
     QCoro::Task<void> reportSetUpFailure(QString error, bool notificationsFailed);
 
     BleCentral &_central;
+    const BleAppServices &_services;
     bool _autoConnect;
     // The device passed to connect; the stack reports its states.
     BleDevice _target;

@@ -49,7 +49,6 @@
 #include <vector>
 
 class BufferReader;
-struct Contact;
 template <typename T> struct RemotePlan;
 
 // The link to one companion radio. Transports supply connecting, the link
@@ -108,19 +107,19 @@ public:
     QCoro::Task<ExportContactResponse> exportContact(std::optional<QByteArray> publicKey = std::nullopt);
     QCoro::Task<void> importContact(QByteArray advertBytes);
     QCoro::Task<AdvertPath> getAdvertPath(QByteArray publicKey);
-    // Rewrites of one stored contact on the radio: every field of the row as
-    // it is, with its last-modified time, except the one named.
-    QCoro::Task<void> setContactPath(const Contact &contact, QByteArray path, int hopCount, int hashSize);
+    // Rewrites of one contact on the radio: every field of its record as it
+    // is, with its last-modified time, except the one named.
+    QCoro::Task<void> setContactPath(const ContactResponse &contact, QByteArray path, int hopCount, int hashSize);
     // Degrees, sent as the nearest whole micro-degree. A latitude beyond
     // +-90, a longitude beyond +-180 or a value that is not finite throws
     // std::invalid_argument before anything is sent.
-    QCoro::Task<void> setContactPosition(const Contact &contact, double latitude, double longitude);
-    QCoro::Task<void> setContactName(const Contact &contact, QString name);
-    QCoro::Task<void> setContactFlags(const Contact &contact, int flags);
-    QCoro::Task<void> updateContactIsFavourite(const Contact &contact, bool isFavourite);
+    QCoro::Task<void> setContactPosition(const ContactResponse &contact, double latitude, double longitude);
+    QCoro::Task<void> setContactName(const ContactResponse &contact, QString name);
+    QCoro::Task<void> setContactFlags(const ContactResponse &contact, int flags);
+    QCoro::Task<void> updateContactIsFavourite(const ContactResponse &contact, bool isFavourite);
     // The four permission bits (telemetry base 1, location 2, environment 4,
     // remote command line 8).
-    QCoro::Task<void> updateContactPermissions(const Contact &contact, int permissions);
+    QCoro::Task<void> updateContactPermissions(const ContactResponse &contact, int permissions);
 
     // Channel slots. `onProgressUpdated` gets the number received so far.
     using ChannelsProgress = std::function<void(int received)>;
@@ -288,7 +287,7 @@ protected:
     // the sent response as its tag.
     QCoro::Task<QByteArray> runTaggedRequest(QString unsentLog, std::function<QCoro::Task<void>()> write);
     // addOrUpdateContact with every radio field of `contact`.
-    QCoro::Task<void> rewriteContact(const Contact &contact);
+    QCoro::Task<void> rewriteContact(const ContactResponse &contact);
     // Runs `write`; a failure fails the request instead of escaping.
     template <typename T>
     static QCoro::Task<void> runWriter(std::shared_ptr<PendingRequest<T>> request,

@@ -5,6 +5,8 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "io/buffer_writer.h"
 
+#include <QPointer>
+
 namespace {
 constexpr int kChannelNameSize = 32;
 constexpr int kChannelSecretSize = 16;
@@ -21,8 +23,11 @@ QCoro::Task<QList<ChannelInfoResponse>> Connection::getChannels(ChannelsProgress
     QList<ChannelInfoResponse> channels;
     // Every slot's request belongs to whoever asked for the walk.
     const std::shared_ptr<OwnerLifetime> owner = OwnerLifetime::current();
+    // The connection may go away while a slot's answer is on its way.
+    const QPointer<Connection> self(this);
     // The radio ends the walk by refusing the first index past its last slot.
     for (int index = 0;; ++index) {
+        if (!self) throw DeviceNotConnectedException();
         try {
             QCoro::Task<ChannelInfoResponse> request =
                 OwnerLifetime::within(owner, [this, index] { return getChannel(index); });

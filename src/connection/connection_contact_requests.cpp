@@ -2,7 +2,6 @@
 // commands that change, share, export and import its entries.
 
 #include "connection/request_runner.h"
-#include "database/rows/contact.h"
 #include "io/buffer_writer.h"
 #include "packets/contacts_start_response.h"
 #include "utils/contact_util.h"
@@ -140,45 +139,46 @@ QCoro::Task<AdvertPath> Connection::getAdvertPath(QByteArray publicKey) {
                                   [this, publicKey] { return sendCommandGetAdvertPath(publicKey); });
 }
 
-QCoro::Task<void> Connection::rewriteContact(const Contact &contact) {
+QCoro::Task<void> Connection::rewriteContact(const ContactResponse &contact) {
     return addOrUpdateContact(contact.publicKey, int(contact.type), int(contact.flags), int(contact.outPathLen),
                               contact.outPath, contact.advName, contact.lastAdvert, contact.advLat, contact.advLon,
                               contact.lastMod);
 }
 
-QCoro::Task<void> Connection::setContactPath(const Contact &contact, QByteArray path, int hopCount, int hashSize) {
-    Contact changed = contact;
+QCoro::Task<void> Connection::setContactPath(const ContactResponse &contact, QByteArray path, int hopCount,
+                                             int hashSize) {
+    ContactResponse changed = contact;
     changed.outPath = QByteArray(kOutPathSize, '\0');
     std::copy_n(path.constData(), std::min<qsizetype>(path.size(), kOutPathSize), changed.outPath.data());
-    changed.outPathLen = ((hashSize - 1) << 6) | (hopCount & 0x3F);
+    changed.outPathLen = uint8_t(((hashSize - 1) << 6) | (hopCount & 0x3F));
     return rewriteContact(changed);
 }
 
-QCoro::Task<void> Connection::setContactPosition(const Contact &contact, double latitude, double longitude) {
-    Contact changed = contact;
-    changed.advLat = ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude);
-    changed.advLon = ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude);
+QCoro::Task<void> Connection::setContactPosition(const ContactResponse &contact, double latitude, double longitude) {
+    ContactResponse changed = contact;
+    changed.advLat = int32_t(ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude));
+    changed.advLon = int32_t(ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude));
     return rewriteContact(changed);
 }
 
-QCoro::Task<void> Connection::setContactName(const Contact &contact, QString name) {
-    Contact changed = contact;
+QCoro::Task<void> Connection::setContactName(const ContactResponse &contact, QString name) {
+    ContactResponse changed = contact;
     changed.advName = std::move(name);
     return rewriteContact(changed);
 }
 
-QCoro::Task<void> Connection::setContactFlags(const Contact &contact, int flags) {
-    Contact changed = contact;
-    changed.flags = flags;
+QCoro::Task<void> Connection::setContactFlags(const ContactResponse &contact, int flags) {
+    ContactResponse changed = contact;
+    changed.flags = uint8_t(flags);
     return rewriteContact(changed);
 }
 
-QCoro::Task<void> Connection::updateContactIsFavourite(const Contact &contact, bool isFavourite) {
+QCoro::Task<void> Connection::updateContactIsFavourite(const ContactResponse &contact, bool isFavourite) {
     const int flags = isFavourite ? int(contact.flags) | kFavouriteFlag : int(contact.flags) & ~kFavouriteFlag;
     return setContactFlags(contact, flags);
 }
 
-QCoro::Task<void> Connection::updateContactPermissions(const Contact &contact, int permissions) {
+QCoro::Task<void> Connection::updateContactPermissions(const ContactResponse &contact, int permissions) {
     return setContactFlags(contact, (int(contact.flags) & kFavouriteFlag) | (permissions << 1));
 }
 

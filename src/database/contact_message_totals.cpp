@@ -1,6 +1,7 @@
 #include "database/contact_message_totals.h"
 
 #include "database/sql_session.h"
+#include "database/table_changes.h"
 #include "database/table_statements.h"
 #include "database/temporary_totals.h"
 
@@ -128,17 +129,35 @@ QHash<QString, int64_t> ContactMessageTotals::unreadCounts(SqlSession &session) 
     return counts;
 }
 
-QList<std::pair<int64_t, QString>> ContactMessageTotals::latestMessageIds(SqlSession &session, const QString &ownKey) {
-    ensure(session);
-    const SqlResult rows = session.select(
-        QStringLiteral("SELECT \"peer\", MAX(\"id\") AS \"latest\" FROM (SELECT \"recipient\" AS \"peer\", \"id\" FROM "
-                       "\"temp\".\"contact_latest_totals\" WHERE \"sender\" = ?1 UNION ALL SELECT \"sender\", \"id\" "
-                       "FROM \"temp\".\"contact_latest_totals\" WHERE \"recipient\" = ?1) GROUP BY \"peer\" ORDER BY "
-                       "\"latest\" DESC"),
-        {ownKey});
+namespace {
+QList<std::pair<int64_t, QString>> readLatest(const SqlResult &rows) {
     QList<std::pair<int64_t, QString>> latest;
     latest.reserve(rows.size());
     for (int row = 0; row < rows.size(); ++row)
         latest.append({std::get<int64_t>(rows.row(row).at(1)), std::get<QString>(rows.row(row).at(0))});
     return latest;
+}
+} // namespace
+
+QList<std::pair<int64_t, QString>> ContactMessageTotals::latestMessageIds(SqlSession &session, const QString &ownKey) {
+    ensure(session);
+    return readLatest(session.select(
+        QStringLiteral("SELECT \"peer\", MAX(\"id\") AS \"latest\" FROM (SELECT \"recipient\" AS \"peer\", \"id\" FROM "
+                       "\"temp\".\"contact_latest_totals\" WHERE \"sender\" = ?1 UNION ALL SELECT \"sender\", \"id\" "
+                       "FROM \"temp\".\"contact_latest_totals\" WHERE \"recipient\" = ?1) GROUP BY \"peer\" ORDER BY "
+                       "\"latest\" DESC"),
+        {ownKey}));
+}
+
+QList<std::pair<int64_t, QString>> ContactMessageTotals::latestMessageIds(SqlSession &session, const QString &ownKey,
+                                                                          const QStringList &peers) {
+    ensure(session);
+    // Two seeks of the pairs' primary key per peer.
+    return readLatest(session.select(
+        QStringLiteral("SELECT \"peer\", MAX(\"id\") AS \"latest\" FROM (SELECT \"recipient\" AS \"peer\", \"id\" FROM "
+                       "\"temp\".\"contact_latest_totals\" WHERE \"sender\" = ?1 AND \"recipient\" IN (SELECT "
+                       "\"value\" FROM json_each(?2)) UNION ALL SELECT \"sender\", \"id\" FROM "
+                       "\"temp\".\"contact_latest_totals\" WHERE \"recipient\" = ?1 AND \"sender\" IN (SELECT "
+                       "\"value\" FROM json_each(?2))) GROUP BY \"peer\" ORDER BY \"latest\" DESC"),
+        {ownKey, TableChanges::jsonArray(peers)}));
 }

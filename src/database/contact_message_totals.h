@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <utility>
@@ -35,4 +36,7 @@ public:
     // Per peer of `ownKey`, the id of the newest plain or signed message
     // exchanged with it, newest first.
     static QList<std::pair<int64_t, QString>> latestMessageIds(SqlSession &session, const QString &ownKey);
+    // As latestMessageIds(session, ownKey), for the peers `peers` only.
+    static QList<std::pair<int64_t, QString>> latestMessageIds(SqlSession &session, const QString &ownKey,
+                                                               const QStringList &peers);
 };

@@ -3,7 +3,6 @@
 #include "database/migrations.h"
 #include "database/query_watcher.h"
 #include "logging/app_logger.h"
-#include "utils/dialog_util.h"
 #include "utils/user_file.h"
 
 #include <QDir>
@@ -23,6 +22,7 @@ struct Settings {
     QString documentsOverride;
     std::chrono::milliseconds busyTimeout{5000};
     std::function<void(const QString &)> exportHook;
+    Database::UpgradeResetQuestion upgradeResetQuestion;
 };
 
 Settings &settings() {
@@ -134,6 +134,11 @@ void Database::setBusyTimeout(std::chrono::milliseconds timeout) {
     settings().busyTimeout = timeout;
 }
 
+void Database::setUpgradeResetQuestion(UpgradeResetQuestion question) {
+    std::lock_guard lock(settings().mutex);
+    settings().upgradeResetQuestion = std::move(question);
+}
+
 void Database::setExportHookForTesting(std::function<void(const QString &)> hook) {
     std::lock_guard lock(settings().mutex);
     settings().exportHook = std::move(hook);
@@ -215,7 +220,6 @@ QCoro::Task<void> Database::migrate(int from) {
     const QString upgrade =
         QStringLiteral("[Database] MigrationStrategy.onUpgrade: from=%1, to=%2").arg(from).arg(schemaVersion);
     AppLogger::logDebug(upgrade);
-    std::exception_ptr failure;
     QString reason;
     try {
         // One transaction with the new version: a failed or interrupted
@@ -229,15 +233,18 @@ QCoro::Task<void> Database::migrate(int from) {
         co_await runNow(std::move(upgradeSteps));
         co_return;
     } catch (const std::exception &error) {
-        failure = std::current_exception();
         reason = QString::fromUtf8(error.what());
     }
     AppLogger::logDebug(upgrade + QStringLiteral(" failed: ") + reason);
-    QString question = QStringLiteral("The local database upgrade failed and needs to be reset. Unfortunately you "
-                                      "will lose all message history.");
-    QString title = QStringLiteral("Database Error");
-    const bool reset = co_await DialogUtil::showConfirmDialog(std::move(question), std::move(title));
-    if (!reset) std::rethrow_exception(failure);
+    const DatabaseUpgradeException upgradeFailure(from, schemaVersion, reason);
+    Database::UpgradeResetQuestion question;
+    {
+        std::lock_guard lock(settings().mutex);
+        question = settings().upgradeResetQuestion;
+    }
+    bool reset = false;
+    if (question) reset = co_await question(upgradeFailure);
+    if (!reset) throw upgradeFailure;
     auto recreate = [](SqlSession &session) {
         session.transaction([&]() {
             Migrations::deleteAllTables(session);
@@ -311,12 +318,8 @@ void Database::post(Job job) {
 void Database::announce(const std::vector<TableUpdate> &updates) {
     if (updates.empty()) return;
     Q_EMIT tablesUpdated(QList<TableUpdate>(updates.begin(), updates.end()));
-    for (QueryWatcher *watcher : std::as_const(_watchers)) {
-        const bool reads = std::any_of(updates.begin(), updates.end(), [&](const TableUpdate &update) {
-            return watcher->tables().contains(update.table);
-        });
-        if (reads) watcher->invalidate();
-    }
+    for (QueryWatcher *watcher : std::as_const(_watchers))
+        watcher->tablesUpdated(updates);
 }
 
 void Database::addWatcher(QueryWatcher *watcher) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database_exception.h"
+#include "database/database_upgrade_exception.h"
 #include "database/database_worker.h"
 #include "database/prefix_match.h"
 #include "database/received_message.h"
@@ -87,6 +88,12 @@ public:
     static void setDocumentsDirectoryOverride(const QString &directory);
     // How long a statement waits for a lock held by another connection (default 5 s).
     static void setBusyTimeout(std::chrono::milliseconds timeout);
+    // Asked when a stored file fails to upgrade: true resets it to an empty
+    // current schema (all history lost), false leaves it at its old version
+    // and the opening fails with the DatabaseUpgradeException. Without a
+    // question set, nobody is there to agree and the file is kept.
+    using UpgradeResetQuestion = std::function<QCoro::Task<bool>(const DatabaseUpgradeException &failure)>;
+    static void setUpgradeResetQuestion(UpgradeResetQuestion question);
     static const QList<TableInfo> &allTables() { return Schema::allTables(); }
 
     // Completes once the file is open and its schema current; fails with the
@@ -118,8 +125,9 @@ public:
     void runFor(QObject *context, F job, OnResult onResult, OnFailure onFailure);
     // A query that reads `tables`, watched (see WatchedQuery).
     template <typename T>
-    std::unique_ptr<WatchedQuery<T>> watch(const QStringList &tables, std::function<T(SqlSession &)> query) {
-        return std::make_unique<WatchedQuery<T>>(this, tables, std::move(query));
+    std::unique_ptr<WatchedQuery<T>> watch(const QStringList &tables, std::function<T(SqlSession &)> query,
+                                           typename WatchedQuery<T>::Refresh refresh = {}) {
+        return std::make_unique<WatchedQuery<T>>(this, tables, std::move(query), std::move(refresh));
     }
 
     // The queries of the tables, one source file per group. Public keys are

@@ -6,6 +6,7 @@
 #include "database/channel_message_totals.h"
 #include "database/database.h"
 #include "database/rows/channel_messages_read_state_companion.h"
+#include "database/table_changes.h"
 #include "database/table_statements.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
@@ -88,11 +89,45 @@ QHash<QString, int64_t> ChannelMessageHistory::channelsWithUnreadMessages(SqlSes
     return countsBySecret(session, unreadChannelsQuery);
 }
 
+namespace {
+QHash<QString, ChannelMessage> latestChannelMessages(SqlSession &session) {
+    QHash<QString, ChannelMessage> latest;
+    for (const ChannelMessage &message : readRows<ChannelMessage>(session.select(latestMessagesQuery)))
+        latest.insert(HexUtil::bytesToHex(message.channelSecret.value_or(QByteArray())), message);
+    return latest;
+}
+
+// `previous` after the writes `changes`: only the channels of the messages
+// they touched are read again, each with one seek of its index.
+QHash<QString, ChannelMessage> refreshedLatestChannelMessages(SqlSession &session,
+                                                              const QHash<QString, ChannelMessage> &previous,
+                                                              const QList<TableUpdate> &changes) {
+    const std::optional<QList<SqlValue>> keys =
+        TableChanges::conversationKeys(changes, QStringLiteral("channel_messages"));
+    if (!keys) return latestChannelMessages(session);
+    QHash<QString, ChannelMessage> latest = previous;
+    for (const SqlValue &key : *keys) {
+        // Messages without a secret belong to no channel.
+        if (std::holds_alternative<std::monostate>(key)) continue;
+        const auto *secret = std::get_if<QByteArray>(&key);
+        if (!secret) return latestChannelMessages(session);
+        const QString hex = HexUtil::bytesToHex(*secret);
+        const QList<ChannelMessage> rows =
+            selectRows<ChannelMessage>(session,
+                                       QStringLiteral("WHERE \"id\" = (SELECT MAX(\"id\") FROM \"channel_messages\" "
+                                                      "WHERE \"channel_secret\" = ?)"),
+                                       {*secret});
+        if (rows.isEmpty()) {
+            latest.remove(hex);
+        } else {
+            latest.insert(hex, rows.first());
+        }
+    }
+    return latest;
+}
+} // namespace
+
 std::unique_ptr<WatchedQuery<QHash<QString, ChannelMessage>>> Database::watchLatestChannelMessages() {
-    return watch<QHash<QString, ChannelMessage>>({QStringLiteral("channel_messages")}, [](SqlSession &session) {
-        QHash<QString, ChannelMessage> latest;
-        for (const ChannelMessage &message : readRows<ChannelMessage>(session.select(latestMessagesQuery)))
-            latest.insert(HexUtil::bytesToHex(message.channelSecret.value_or(QByteArray())), message);
-        return latest;
-    });
+    return watch<QHash<QString, ChannelMessage>>({QStringLiteral("channel_messages")}, latestChannelMessages,
+                                                 refreshedLatestChannelMessages);
 }

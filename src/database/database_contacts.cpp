@@ -3,6 +3,7 @@
 #include "database/key_prefix.h"
 #include "database/path_length.h"
 #include "database/rows/contacts_companion.h"
+#include "database/table_changes.h"
 #include "database/table_statements.h"
 #include "utils/time_util.h"
 
@@ -12,6 +13,34 @@ const QString kInIdOrder = QStringLiteral("ORDER BY \"id\"");
 
 QList<Contact> allContacts(SqlSession &session) { return selectRows<Contact>(session, kInIdOrder); }
 
+// `previous` (every contact in id order) after the writes `changes`: only the
+// rows they touched are read again.
+QList<Contact> refreshedContacts(SqlSession &session, const QList<Contact> &previous,
+                                 const QList<TableUpdate> &changes) {
+    const std::optional<TableChanges::Rows> rows = TableChanges::rows(changes, QStringLiteral("contacts"));
+    if (!rows) return allContacts(session);
+    if (rows->changed.isEmpty() && rows->deleted.isEmpty()) return previous;
+    const QList<Contact> read = selectRows<Contact>(
+        session, QStringLiteral("WHERE \"id\" IN (SELECT \"value\" FROM json_each(?)) ") + kInIdOrder,
+        {TableChanges::jsonArray(rows->changed.values())});
+    QList<Contact> list;
+    list.reserve(previous.size() + read.size());
+    // Both in id order: merged, the rows read replacing those they update.
+    auto next = read.cbegin();
+    for (const Contact &contact : previous) {
+        for (; next != read.cend() && next->id < contact.id; ++next)
+            list.append(*next);
+        if (next != read.cend() && next->id == contact.id) {
+            list.append(*next++);
+        } else if (!rows->changed.contains(contact.id) && !rows->deleted.contains(contact.id)) {
+            list.append(contact);
+        }
+    }
+    for (; next != read.cend(); ++next)
+        list.append(*next);
+    return list;
+}
+
 std::optional<Contact> contactByKey(SqlSession &session, const QByteArray &publicKey) {
     return selectFirstRow<Contact>(session, QStringLiteral("WHERE ") + kByKey, {publicKey});
 }
@@ -20,7 +49,7 @@ std::optional<Contact> contactByKey(SqlSession &session, const QByteArray &publi
 QCoro::Task<QList<Contact>> Database::getContacts() { co_return co_await run(allContacts); }
 
 std::unique_ptr<WatchedQuery<QList<Contact>>> Database::watchContacts() {
-    return watch<QList<Contact>>({QStringLiteral("contacts")}, allContacts);
+    return watch<QList<Contact>>({QStringLiteral("contacts")}, allContacts, refreshedContacts);
 }
 
 QCoro::Task<int64_t> Database::countContacts() { co_return co_await countContactsWithFlags(0); }

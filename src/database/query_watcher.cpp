@@ -22,6 +22,16 @@ void QueryWatcher::start() {
     rerun();
 }
 
+void QueryWatcher::tablesUpdated(const std::vector<TableUpdate> &updates) {
+    bool reads = false;
+    for (const TableUpdate &update : updates) {
+        if (!_tables.contains(update.table)) continue;
+        reads = true;
+        if (_followsRows && _started && !_ended) _changes.append(update);
+    }
+    if (reads) invalidate();
+}
+
 void QueryWatcher::invalidate() {
     if (!_started || _ended) return;
     if (_running) {

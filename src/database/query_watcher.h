@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/table_update.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class Database;
 class SqlSession;
@@ -23,6 +27,10 @@ class SqlSession;
 // sooner than that after the start of the last run waits for the interval
 // to pass: a long burst of writes then costs one run per interval, and the
 // last change is still read. When the database closes the watch ends.
+//
+// A watch may follow the rows: the writes announced since its last run
+// started are kept for the next run, which can then read only what they
+// touched instead of everything again.
 class QueryWatcher : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +66,11 @@ protected:
 
     // Posts one run of the query; its delivery must end with finishRun().
     virtual void runQuery() = 0;
+    // Keeps the writes of its tables announced from now on (see takeChanges()).
+    void setFollowsRows(bool follows) { _followsRows = follows; }
+    // The writes of its tables announced since the last call, for the run
+    // being started; with a watch that does not follow the rows, none.
+    QList<TableUpdate> takeChanges() { return std::exchange(_changes, {}); }
     // Runs `work` on the database's worker. The function it returns is called
     // on the event loop, while this watcher still exists.
     void post(std::function<std::function<void()>(SqlSession &)> work);
@@ -68,6 +81,9 @@ private:
     friend class Database;
     // A table this query reads has changed.
     void invalidate();
+    // A committed write changed these tables: kept when following the rows
+    // and invalidated when the query reads one of them.
+    void tablesUpdated(const std::vector<TableUpdate> &updates);
     void end();
     void rerun();
 
@@ -83,4 +99,6 @@ private:
     bool _scheduled = false;
     bool _running = false;
     bool _stale = false;
+    bool _followsRows = false;
+    QList<TableUpdate> _changes;
 };

@@ -101,9 +101,12 @@ QList<TableInfo> buildTables() {
 }
 } // namespace
 
+// The schema's lists are never destroyed: a store's worker may still be
+// finishing its last job while the process ends and its statics go.
+
 const QList<TableInfo> &Schema::allTables() {
-    static const QList<TableInfo> tables = buildTables();
-    return tables;
+    static const QList<TableInfo> *const tables = new QList<TableInfo>(buildTables());
+    return *tables;
 }
 
 const TableInfo &Schema::table(const QString &name) {
@@ -119,7 +122,7 @@ const QList<Schema::Index> &Schema::indexes() {
                      QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3);")
                          .arg(QLatin1String(name), QLatin1String(table), QLatin1String(columns))};
     };
-    static const QList<Index> indexes{
+    static const QList<Index> *const indexes = new QList<Index>{
         // The messages between two keys, and the newest of a conversation.
         index("contact_messages", "contact_messages_from_to", "\"from\", \"to\""),
         // A conversation's listed messages by type: its pages, count and positions.
@@ -139,7 +142,7 @@ const QList<Schema::Index> &Schema::indexes() {
         index("channel_messages", "channel_messages_secret_sender_timestamp",
               "\"channel_secret\", \"sender_timestamp\""),
     };
-    return indexes;
+    return *indexes;
 }
 
 QStringList Schema::conversationColumns(const QString &table) {
@@ -149,6 +152,7 @@ QStringList Schema::conversationColumns(const QString &table) {
 }
 
 const QStringList &Schema::conversationTables() {
-    static const QStringList tables{QStringLiteral("channel_messages"), QStringLiteral("contact_messages")};
-    return tables;
+    static const QStringList *const tables =
+        new QStringList{QStringLiteral("channel_messages"), QStringLiteral("contact_messages")};
+    return *tables;
 }

@@ -64,7 +64,7 @@ Connection &ConnectionManager::connection() {
 }
 
 QCoro::Task<BleConnection *> ConnectionManager::initBleConnection(BleDevice device) {
-    auto *connection = new BleConnection(true);
+    auto *connection = new BleConnection(true, BleManager::central(), BleManager::services());
     QPointer<BleConnection> guarded(connection);
     auto hasConnected = std::make_shared<bool>(false);
     connection->on(std::string("connected"), [guarded, hasConnected](const std::any &) {

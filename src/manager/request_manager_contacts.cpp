@@ -130,14 +130,16 @@ QCoro::Task<void> rewriteAndResync(QByteArray publicKey, QString failureTitle, R
 
 QCoro::Task<void> RequestManager::updateContactName(Contact contact, QString name) {
     if (!hasView()) co_return;
-    Rewrite rewrite = [contact, name](Connection &connection) { return connection.setContactName(contact, name); };
+    Rewrite rewrite = [contact, name](Connection &connection) {
+        return connection.setContactName(contact.toRadioContact(), name);
+    };
     co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::updateContactIsFavourite(Contact contact, bool isFavourite) {
     if (!hasView()) co_return;
     Rewrite rewrite = [contact, isFavourite](Connection &connection) {
-        return connection.updateContactIsFavourite(contact, isFavourite);
+        return connection.updateContactIsFavourite(contact.toRadioContact(), isFavourite);
     };
     co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
@@ -146,14 +148,16 @@ QCoro::Task<void> RequestManager::setDirectContactPath(Contact contact) {
     if (!hasView()) co_return;
     // No hops of 1-byte hashes: the path length byte 0, a direct neighbour.
     Rewrite rewrite = [contact](Connection &connection) {
-        return connection.setContactPath(contact, QByteArray(), 0, 1);
+        return connection.setContactPath(contact.toRadioContact(), QByteArray(), 0, 1);
     };
     co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_path(), std::move(rewrite));
 }
 
 QCoro::Task<void> RequestManager::forgetContactPosition(Contact contact) {
     if (!hasView()) co_return;
-    Rewrite rewrite = [contact](Connection &connection) { return connection.setContactPosition(contact, 0.0, 0.0); };
+    Rewrite rewrite = [contact](Connection &connection) {
+        return connection.setContactPosition(contact.toRadioContact(), 0.0, 0.0);
+    };
     co_await rewriteAndResync(contact.publicKey, R::strings().failed_to_update_contact(), std::move(rewrite));
 }
 

@@ -111,10 +111,11 @@ QCoro::Task<CompanionConfig> RequestManager::getCompanionConfiguration() {
         if (!key.privateKey.isEmpty()) config.privateKey = HexUtil::bytesToHex(key.privateKey);
     };
     co_await ExceptionUtil::capture(std::move(exportKey));
-    Connection &connection = ConnectionManager::connection();
-    const SelfInfoResponse self = co_await connection.getSelfInfo();
-    const QList<ContactResponse> radioContacts = co_await connection.getContacts();
-    const QList<ChannelInfoResponse> radioChannels = co_await connection.getChannels();
+    // The current connection is asked again for each request: the link may
+    // go while the export waits for an answer.
+    const SelfInfoResponse self = co_await ConnectionManager::connection().getSelfInfo();
+    const QList<ContactResponse> radioContacts = co_await ConnectionManager::connection().getContacts();
+    const QList<ChannelInfoResponse> radioChannels = co_await ConnectionManager::connection().getChannels();
     std::optional<AutoAddConfig> autoAdd;
     std::function<QCoro::Task<void>()> readAutoAdd = [&autoAdd]() -> QCoro::Task<void> {
         autoAdd = co_await ConnectionManager::connection().getAutoAddConfig();

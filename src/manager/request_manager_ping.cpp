@@ -143,7 +143,8 @@ QCoro::Task<CayenneLppTelemetry> RequestManager::fetchContactTelemetry(QByteArra
         std::function<QCoro::Task<void>()> takeOver = [database, publicKey, gps]() -> QCoro::Task<void> {
             const std::optional<Contact> contact = co_await database->getContact(publicKey);
             if (!contact) co_return;
-            co_await ConnectionManager::connection().setContactPosition(*contact, gps->latitude, gps->longitude);
+            co_await ConnectionManager::connection().setContactPosition(contact->toRadioContact(), gps->latitude,
+                                                                        gps->longitude);
             co_await syncContact(publicKey);
         };
         co_await ExceptionUtil::capture(std::move(takeOver));

@@ -13,11 +13,20 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <utility>
+
 const QString TileFetcher::componentName = QStringLiteral("TrelluneTileMap");
 
 namespace {
 QString tileName(const WebMercator::TileId &tile) {
     return QStringLiteral("%1/%2/%3").arg(tile.z).arg(tile.x).arg(tile.y);
+}
+
+// A failed request as its tiles tell it: the error's name only, since the
+// reply's own text may quote the address, which can hold an access key.
+QString networkErrorText(QNetworkReply::NetworkError error) {
+    return QStringLiteral("Network error: ") +
+           QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(static_cast<int>(error)));
 }
 
 void logTile(const QString &layerName, const WebMercator::TileId &tile, const QString &what) {
@@ -42,7 +51,20 @@ TileFetcher::TileFetcher(const QString &cacheDirectory, QObject *parent)
     _network.setCache(cache);
 }
 
-TileFetcher::~TileFetcher() = default;
+TileFetcher::~TileFetcher() {
+    // A reply outliving its manager would run on the manager's freed state:
+    // each one still running goes now, quietly, and its TileReply fails as
+    // on a cancelled request.
+    for (const QPointer<QNetworkReply> &reply : std::exchange(_replies, {})) {
+        if (!reply || !reply->isRunning()) continue;
+        auto *result = qobject_cast<TileReply *>(reply->parent());
+        reply->disconnect();
+        delete reply.data();
+        if (!result) continue;
+        result->error = networkErrorText(QNetworkReply::OperationCanceledError);
+        Q_EMIT result->finished();
+    }
+}
 
 namespace {
 QPointer<TileFetcher> &sharedInstance() {
@@ -60,8 +82,11 @@ TileFetcher &TileFetcher::shared() {
 }
 
 TileFetcher &TileFetcher::resetShared(const QString &directory) {
-    delete sharedInstance().data();
+    // The new fetcher is the shared one before the old one goes, so that a
+    // tile whose reply ends with the old one asks the new one again.
+    TileFetcher *old = sharedInstance().data();
     sharedInstance() = new TileFetcher(directory, QCoreApplication::instance());
+    delete old;
     return *sharedInstance();
 }
 
@@ -88,6 +113,8 @@ TileReply *TileFetcher::fetch(const QString &layerName, const TileUrlTemplate &u
     }
     QNetworkReply *reply = _network.get(request);
     reply->setParent(result);
+    _replies.removeIf([](const QPointer<QNetworkReply> &started) { return started.isNull(); });
+    _replies.append(reply);
     result->_reply = reply;
     // Stop reading an answer as soon as it is known to be too large.
     connect(reply, &QNetworkReply::downloadProgress, result, [result, reply, layerName](qint64 received, qint64 total) {
@@ -106,10 +133,7 @@ TileReply *TileFetcher::fetch(const QString &layerName, const TileUrlTemplate &u
         if (bytes.size() > maxTileBytes) {
             result->error = QStringLiteral("Tile larger than %1 bytes").arg(maxTileBytes);
         } else if (reply->error() != QNetworkReply::NoError && result->status == 0) {
-            // The reply's own text may quote the address, which can hold an access key.
-            result->error = QStringLiteral("Network error: ") +
-                            QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
-                                static_cast<int>(reply->error())));
+            result->error = networkErrorText(reply->error());
         } else {
             result->bytes = bytes;
             if (result->status < 200 || result->status > 299)

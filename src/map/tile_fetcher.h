@@ -78,4 +78,7 @@ private:
     QString _cacheDirectory;
     QNetworkAccessManager _network;
     QList<QSslCertificate> _extraCertificates;
+    // The replies started, owned by their TileReply rather than by the
+    // manager: those still running end before the manager goes.
+    QList<QPointer<QNetworkReply>> _replies;
 };

@@ -11,10 +11,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "r.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/contact_messages_screen.h"
 #include "utils/contact_util.h"
-#include "utils/discover_screen.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
@@ -196,27 +193,34 @@ void NotificationManager::onNotificationTapped(const QString &payload) {
     TaskOwner::application().start([this, data]() -> OwnedTask<void> { co_await navigateForNotificationData(data); });
 }
 
-QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap payload) {
+std::optional<NotificationRoute> NotificationManager::routeForNotificationData(const QVariantMap &payload) {
     const QString type = payload.value(QStringLiteral("type")).toString();
-    Navigator &navigator = Navigator::instance();
+    NotificationRoute route;
     if (type == QLatin1String("contact.message") || type == QLatin1String("room.message")) {
         const QString key = payload.value(QStringLiteral("contact_public_key")).toString();
-        if (key.isEmpty() || !HexUtil::isHex(key) || key.size() % 2 != 0) co_return;
-        ContactMessagesScreen::open(HexUtil::hexToUint8List(key));
-    } else if (type == QLatin1String("channel.message")) {
-        bool parsed = false;
-        const int64_t channelIdx = payload.value(QStringLiteral("channel_idx")).toString().toLongLong(&parsed);
-        const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
-        if (!parsed || !database) co_return;
-        std::optional<Channel> channel;
-        try {
-            channel = co_await database->getChannel(channelIdx);
-        } catch (const std::exception &) {
-            co_return;
-        }
-        if (!channel) co_return;
-        ChannelMessagesScreen::open(*channel);
-    } else if (type == QLatin1String("discover")) {
-        navigator.open<DiscoverScreen>({}, Navigator::Push::Always);
+        if (key.isEmpty() || !HexUtil::isHex(key) || key.size() % 2 != 0) return std::nullopt;
+        route.kind = NotificationRoute::Kind::ContactConversation;
+        route.contactPublicKey = HexUtil::hexToUint8List(key);
+        return route;
     }
+    if (type == QLatin1String("channel.message")) {
+        bool parsed = false;
+        route.channelIdx = payload.value(QStringLiteral("channel_idx")).toString().toLongLong(&parsed);
+        if (!parsed) return std::nullopt;
+        route.kind = NotificationRoute::Kind::ChannelConversation;
+        return route;
+    }
+    if (type == QLatin1String("discover")) {
+        route.kind = NotificationRoute::Kind::Discover;
+        return route;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> NotificationManager::navigateForNotificationData(QVariantMap payload) {
+    const std::optional<NotificationRoute> route = routeForNotificationData(payload);
+    if (!route || !_routeOpener) co_return;
+    // A copy: the opener may be replaced while this one runs.
+    const RouteOpener opener = _routeOpener;
+    co_await opener(*route);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notifications/notification_route.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +58,12 @@ public:
     void dismissNotificationsForChannel(int64_t channelId);
     QCoro::Task<void> dismissNotificationsByGroupKey(QString groupKey);
 
+    // What opens the screen a tapped notification leads to; the interface
+    // sets it at start-up. Without one a tap opens nothing.
+    using RouteOpener = std::function<QCoro::Task<void>(NotificationRoute route)>;
+    void setRouteOpener(RouteOpener opener) { _routeOpener = std::move(opener); }
+    // Where a payload leads, if anywhere.
+    static std::optional<NotificationRoute> routeForNotificationData(const QVariantMap &payload);
     // Opens what a tapped notification points to.
     QCoro::Task<void> navigateForNotificationData(QVariantMap payload);
     // The service's tap: logs, decodes the payload text and starts the navigation.
@@ -67,6 +76,7 @@ private:
     void dismissLater(QString groupKey);
 
     std::unique_ptr<NotificationService> _service;
+    RouteOpener _routeOpener;
     quint64 _sequence = 0;
 };
 

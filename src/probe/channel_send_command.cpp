@@ -4,20 +4,18 @@
 #include "database/record_support.h"
 #include "database/rows/channel_message.h"
 #include "database/table_statements.h"
-#include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/store_command_line.h"
 #include "screens/channels/channel_messages_screen_state.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
-#include "utils/hex_util.h"
 #include "utils/transport_key_util.h"
 
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 namespace channel_send_command {
 namespace {
@@ -32,32 +30,20 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(QStringList args) {
+    const std::optional<StoreCommandLine> line = StoreCommandLine::parse(std::move(args), {QStringLiteral("--region")});
+    if (!line || line->positional.size() != 3) return std::nullopt;
     Arguments parsed;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--data-dir") || arg == QLatin1String("--region")) {
-            if (args.isEmpty()) return std::nullopt;
-            (arg == QLatin1String("--data-dir") ? parsed.dataDirectory : parsed.region.emplace()) = args.takeFirst();
-        } else {
-            positional.append(arg);
-        }
-    }
-    if (positional.size() != 3 || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const std::optional<ProbeAddress> address = parseProbeAddress(positional[0]);
+    parsed.dataDirectory = line->dataDirectory;
+    if (line->options.contains(QStringLiteral("--region")))
+        parsed.region = line->options.value(QStringLiteral("--region"));
+    const std::optional<ProbeAddress> address = parseProbeAddress(line->positional[0]);
     bool idxOk = false;
-    parsed.channelIdx = positional[1].toLongLong(&idxOk);
-    parsed.text = positional[2];
+    parsed.channelIdx = line->positional[1].toLongLong(&idxOk);
+    parsed.text = line->positional[2];
     if (!address || !idxOk) return std::nullopt;
     parsed.host = address->host;
     parsed.port = address->port;
     return parsed;
-}
-
-// Waits, with the event loop running, until `done` holds.
-QCoro::Task<void> waitFor(std::function<bool()> done) {
-    while (!done())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
 }
 
 QCoro::Task<void> storeRegion(Database &database, QByteArray secret, QString name) {
@@ -74,11 +60,7 @@ QCoro::Task<void> printStored(std::shared_ptr<Database> database, int64_t id) {
     printJsonLine({{"stored", storedRowJson(toJson(*row))}});
 }
 
-QCoro::Task<void> connectAndSend(Arguments arguments) {
-    TCPConnection connection(false, arguments.host, arguments.port);
-    if (!co_await openProbeLink(connection)) co_return;
-    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
-    if (!database) co_return;
+QCoro::Task<void> send(const Arguments &arguments, TCPConnection &connection, std::shared_ptr<Database> database) {
     const std::optional<Channel> channel = co_await database->getChannel(arguments.channelIdx);
     if (channel && arguments.region) co_await storeRegion(*database, channel->secret, *arguments.region);
 
@@ -88,10 +70,7 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
         ChannelMessagesScreenState state({.channelIdx = arguments.channelIdx});
         co_await waitFor([&state] { return state.isIdle(); });
         // Only the send's own frames are shown.
-        const auto tap = connection.on(std::string("tx"), [](const std::any &frame) {
-            if (const auto *bytes = std::any_cast<QByteArray>(&frame))
-                printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
-        });
+        const auto tap = printSentFrames(connection);
         QObject::connect(&state, &ChannelMessagesScreenState::messageStored, &state,
                          [database](qint64 id) { printStored(database, id); });
         state.sendTextMessage(true, arguments.text);
@@ -100,9 +79,13 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
     }
     DialogUtil::setPresenter(nullptr);
     printJsonLine({{"result", nullptr}});
-    co_await connection.disconnect();
-    ConnectionManager::setCurrentConnection(nullptr);
-    co_await database->close();
+}
+
+QCoro::Task<void> connectAndSend(Arguments arguments) {
+    co_await withIdentifiedRadio(arguments.host, arguments.port,
+                                 [&arguments](TCPConnection &connection, std::shared_ptr<Database> database) {
+                                     return send(arguments, connection, std::move(database));
+                                 });
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "manager/configuration_export.h"
-#include "manager/connection_manager.h"
 #include "manager/request_manager.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/store_command_line.h"
 #include "utils/exception_util.h"
 
 #include <QDateTime>
@@ -23,24 +23,17 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(QStringList args) {
+    std::optional<StoreCommandLine> line = StoreCommandLine::parse(std::move(args), {QStringLiteral("--now")});
+    if (!line || line->positional.isEmpty()) return std::nullopt;
     Arguments parsed;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--data-dir")) {
-            if (args.isEmpty()) return std::nullopt;
-            parsed.dataDirectory = args.takeFirst();
-        } else if (arg == QLatin1String("--now")) {
-            if (args.isEmpty()) return std::nullopt;
-            parsed.now = QDateTime::fromString(args.takeFirst(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            if (!parsed.now.isValid()) return std::nullopt;
-        } else {
-            positional.append(arg);
-        }
+    parsed.dataDirectory = line->dataDirectory;
+    if (line->options.contains(QStringLiteral("--now"))) {
+        parsed.now =
+            QDateTime::fromString(line->options.value(QStringLiteral("--now")), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (!parsed.now.isValid()) return std::nullopt;
     }
-    if (positional.isEmpty() || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const std::optional<ProbeAddress> address = parseProbeAddress(positional.takeFirst());
-    const std::optional<ConfigurationSelection> selection = ConfigurationSelection::fromKeys(positional);
+    const std::optional<ProbeAddress> address = parseProbeAddress(line->positional.takeFirst());
+    const std::optional<ConfigurationSelection> selection = ConfigurationSelection::fromKeys(line->positional);
     if (!address || !selection) return std::nullopt;
     parsed.host = address->host;
     parsed.port = address->port;
@@ -49,12 +42,7 @@ std::optional<Arguments> parse(QStringList args) {
     return parsed;
 }
 
-QCoro::Task<void> run(Arguments arguments) {
-    TCPConnection connection(false, arguments.host, arguments.port);
-    if (!co_await openProbeLink(connection)) co_return;
-    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
-    if (!database) co_return;
-
+QCoro::Task<void> exportConfiguration(const Arguments &arguments) {
     std::optional<CompanionConfig> loaded;
     std::function<QCoro::Task<void>()> load = [&loaded]() -> QCoro::Task<void> {
         loaded = co_await RequestManager::getCompanionConfiguration();
@@ -67,9 +55,13 @@ QCoro::Task<void> run(Arguments arguments) {
         printOrderedJsonLine({{"fileName", ConfigurationExport::fileName(loaded->name, arguments.now).toStdString()},
                               {"document", selected.toJson()}});
     }
-    co_await connection.disconnect();
-    ConnectionManager::setCurrentConnection(nullptr);
-    co_await database->close();
+}
+
+QCoro::Task<void> run(Arguments arguments) {
+    co_await withIdentifiedRadio(arguments.host, arguments.port,
+                                 [&arguments](TCPConnection &, std::shared_ptr<Database>) -> QCoro::Task<void> {
+                                     co_await exportConfiguration(arguments);
+                                 });
 }
 
 } // namespace

@@ -3,25 +3,16 @@
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "manager/configuration_import.h"
-#include "manager/connection_manager.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/silent_navigator_host.h"
+#include "probe/store_command_line.h"
 #include "utils/dialog_util.h"
 #include "utils/exception_util.h"
-#include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/navigator_host.h"
 
 namespace config_import_command {
 namespace {
-
-// A window that opens nothing: the import's adds run as in the app.
-class SilentNavigatorHost : public NavigatorHost {
-public:
-    void pushScreen(quint64, const Route &, std::unique_ptr<QObject>) override {}
-    bool popScreen() override { return false; }
-    void closeScreensFrom(quint64, const QVariant &) override {}
-};
 
 struct Arguments {
     QString host;
@@ -32,21 +23,13 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(QStringList args) {
+    std::optional<StoreCommandLine> line = StoreCommandLine::parse(std::move(args));
+    if (!line || line->positional.size() < 2) return std::nullopt;
     Arguments parsed;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--data-dir")) {
-            if (args.isEmpty()) return std::nullopt;
-            parsed.dataDirectory = args.takeFirst();
-        } else {
-            positional.append(arg);
-        }
-    }
-    if (positional.size() < 2 || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const std::optional<ProbeAddress> address = parseProbeAddress(positional.takeFirst());
-    parsed.file = positional.takeFirst();
-    const std::optional<ConfigurationSelection> selection = ConfigurationSelection::fromKeys(positional);
+    parsed.dataDirectory = line->dataDirectory;
+    const std::optional<ProbeAddress> address = parseProbeAddress(line->positional.takeFirst());
+    parsed.file = line->positional.takeFirst();
+    const std::optional<ConfigurationSelection> selection = ConfigurationSelection::fromKeys(line->positional);
     if (!address || !selection) return std::nullopt;
     parsed.host = address->host;
     parsed.port = address->port;
@@ -54,12 +37,7 @@ std::optional<Arguments> parse(QStringList args) {
     return parsed;
 }
 
-QCoro::Task<void> run(Arguments arguments) {
-    TCPConnection connection(false, arguments.host, arguments.port);
-    if (!co_await openProbeLink(connection)) co_return;
-    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
-    if (!database) co_return;
-
+QCoro::Task<void> importConfiguration(const Arguments &arguments, TCPConnection &connection) {
     std::optional<CompanionConfig> config;
     std::function<QCoro::Task<void>()> read = [&]() -> QCoro::Task<void> {
         config = co_await ConfigurationImport::readFile(arguments.file);
@@ -67,26 +45,27 @@ QCoro::Task<void> run(Arguments arguments) {
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(read));
     if (failure) {
         printError(ExceptionUtil::describe(failure));
-    } else {
-        SilentNavigatorHost host;
-        Navigator::instance().setHost(&host);
-        PrintingDialogPresenter presenter;
-        DialogUtil::setPresenter(&presenter);
-        const auto tap = connection.on(std::string("tx"), [](const std::any &frame) {
-            if (const auto *bytes = std::any_cast<QByteArray>(&frame))
-                printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
-        });
-        ConfigurationImport::Progress progress = [](const QString &text) {
-            printJsonLine({{"progress", text.toStdString()}});
-        };
-        co_await ConfigurationImport::runWithDialogs(std::move(*config), arguments.selection, std::move(progress));
-        connection.off(std::string("tx"), tap);
-        DialogUtil::setPresenter(nullptr);
-        Navigator::instance().setHost(nullptr);
+        co_return;
     }
-    co_await connection.disconnect();
-    ConnectionManager::setCurrentConnection(nullptr);
-    co_await database->close();
+    SilentNavigatorHost host;
+    Navigator::instance().setHost(&host);
+    PrintingDialogPresenter presenter;
+    DialogUtil::setPresenter(&presenter);
+    const auto tap = printSentFrames(connection);
+    ConfigurationImport::Progress progress = [](const QString &text) {
+        printJsonLine({{"progress", text.toStdString()}});
+    };
+    co_await ConfigurationImport::runWithDialogs(std::move(*config), arguments.selection, std::move(progress));
+    connection.off(std::string("tx"), tap);
+    DialogUtil::setPresenter(nullptr);
+    Navigator::instance().setHost(nullptr);
+}
+
+QCoro::Task<void> run(Arguments arguments) {
+    co_await withIdentifiedRadio(arguments.host, arguments.port,
+                                 [&arguments](TCPConnection &connection, std::shared_ptr<Database>) {
+                                     return importConfiguration(arguments, connection);
+                                 });
 }
 
 } // namespace

@@ -5,29 +5,21 @@
 #include "database/record_support.h"
 #include "database/rows/contact_message.h"
 #include "manager/ack_code_manager.h"
-#include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/direct_message_sender.h"
 #include "packets/send_confirmed_push.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/silent_navigator_host.h"
+#include "probe/store_command_line.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/navigator_host.h"
 
 #include <qcoro/qcorotimer.h>
 
 namespace dm_send_command {
 namespace {
-
-// A window that opens nothing: the path resets of the flood attempts run as in the app.
-class SilentNavigatorHost : public NavigatorHost {
-public:
-    void pushScreen(quint64, const Route &, std::unique_ptr<QObject>) override {}
-    bool popScreen() override { return false; }
-    void closeScreensFrom(quint64, const QVariant &) override {}
-};
 
 // The conversation screen, open for the whole send.
 class QuietObserver : public DirectMessageSendObserver {
@@ -45,25 +37,17 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(QStringList args) {
+    const std::optional<StoreCommandLine> line = StoreCommandLine::parse(std::move(args));
+    if (!line || line->positional.size() != 3) return std::nullopt;
     Arguments parsed;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--data-dir")) {
-            if (args.isEmpty()) return std::nullopt;
-            parsed.dataDirectory = args.takeFirst();
-        } else {
-            positional.append(arg);
-        }
-    }
-    if (positional.size() != 3 || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const std::optional<ProbeAddress> address = parseProbeAddress(positional[0]);
-    const QString key = positional[1];
+    parsed.dataDirectory = line->dataDirectory;
+    const std::optional<ProbeAddress> address = parseProbeAddress(line->positional[0]);
+    const QString key = line->positional[1];
     if (!address || key.size() != 64 || !HexUtil::isHex(key)) return std::nullopt;
     parsed.host = address->host;
     parsed.port = address->port;
     parsed.publicKey = HexUtil::hexToUint8List(key);
-    parsed.text = positional[2];
+    parsed.text = line->positional[2];
     return parsed;
 }
 
@@ -73,22 +57,14 @@ QCoro::Task<void> printRow(std::shared_ptr<Database> database, int64_t id) {
     printJsonLine({{"row", storedRowJson(toJson(*row))}});
 }
 
-QCoro::Task<void> connectAndSend(Arguments arguments) {
-    TCPConnection connection(false, arguments.host, arguments.port);
-    if (!co_await openProbeLink(connection)) co_return;
-    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
-    if (!database) co_return;
-
+QCoro::Task<void> send(const Arguments &arguments, TCPConnection &connection, std::shared_ptr<Database> database) {
     PrintingDialogPresenter presenter;
     DialogUtil::setPresenter(&presenter);
     SilentNavigatorHost host;
     Navigator::instance().setHost(&host);
     QuietObserver observer;
     DirectMessageSender &sender = DirectMessageSender::instance();
-    const auto frames = connection.on(std::string("tx"), [](const std::any &frame) {
-        if (const auto *bytes = std::any_cast<QByteArray>(&frame))
-            printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
-    });
+    const auto frames = printSentFrames(connection);
     // Deliveries are marked as the main screen marks them.
     const auto confirmations = connection.on(Constants::pushCodes.sendConfirmed, [database](const std::any &push) {
         if (const auto *confirmed = std::any_cast<SendConfirmedPush>(&push))
@@ -118,9 +94,13 @@ QCoro::Task<void> connectAndSend(Arguments arguments) {
     Navigator::instance().setHost(nullptr);
     DialogUtil::setPresenter(nullptr);
     printJsonLine({{"result", outcome.toStdString()}});
-    co_await connection.disconnect();
-    ConnectionManager::setCurrentConnection(nullptr);
-    co_await database->close();
+}
+
+QCoro::Task<void> connectAndSend(Arguments arguments) {
+    co_await withIdentifiedRadio(arguments.host, arguments.port,
+                                 [&arguments](TCPConnection &connection, std::shared_ptr<Database> database) {
+                                     return send(arguments, connection, std::move(database));
+                                 });
 }
 
 } // namespace

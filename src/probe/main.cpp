@@ -28,6 +28,7 @@
 #include "probe/store_command.h"
 #include "probe/strings_command.h"
 #include "probe/tcp_command.h"
+#include "probe/telemetry_readings_command.h"
 #include "probe/tiles_command.h"
 #include "probe/unframe_command.h"
 
@@ -41,13 +42,14 @@ namespace probe_main {
 namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::array kCommands{
-    decodeCommand,       unframeCommand,  tcpCommand,          storeCommand,        lppCommand,
-    packetCommand,       advertCommand,   grpTxtCommand,       pathCommand,         stringsCommand,
-    localeCommand,       apiCommand,      configFileCommand,   linkCommand,         linkifyCommand,
-    tilesCommand,        mainCommand,     channelSendCommand,  discoverJsonCommand, contactPathCommand,
-    dmSendCommand,       qrImageCommand,  cliReplyCommand,     statusRowsCommand,   rxLogRowCommand,
-    coverageFileCommand, settingsCommand, configExportCommand, configImportCommand, companionSetupCommand,
-    identityKeyCommand,
+    decodeCommand,       unframeCommand,        tcpCommand,          storeCommand,
+    lppCommand,          packetCommand,         advertCommand,       grpTxtCommand,
+    pathCommand,         stringsCommand,        localeCommand,       apiCommand,
+    configFileCommand,   linkCommand,           linkifyCommand,      tilesCommand,
+    mainCommand,         channelSendCommand,    discoverJsonCommand, contactPathCommand,
+    dmSendCommand,       qrImageCommand,        cliReplyCommand,     statusRowsCommand,
+    rxLogRowCommand,     coverageFileCommand,   settingsCommand,     configExportCommand,
+    configImportCommand, companionSetupCommand, identityKeyCommand,  telemetryReadingsCommand,
 };
 
 int printUsage() {

@@ -6,6 +6,9 @@
 #include "manager/database_manager.h"
 #include "preferences/preference_store.h"
 #include "probe/probe_output.h"
+#include "utils/hex_util.h"
+
+#include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +73,29 @@ QCoro::Task<std::shared_ptr<Database>> identifyQuietly(TCPConnection &connection
         co_return std::shared_ptr<Database>();
     }
     co_return database;
+}
+
+QCoro::Task<void> withIdentifiedRadio(QString host, quint16 port, IdentifiedRadioBody body) {
+    TCPConnection connection(false, host, port);
+    if (!co_await openProbeLink(connection)) co_return;
+    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
+    if (!database) co_return;
+    co_await body(connection, database);
+    co_await connection.disconnect();
+    ConnectionManager::setCurrentConnection(nullptr);
+    co_await database->close();
+}
+
+EventListenerHandle printSentFrames(Connection &connection) {
+    return connection.on(std::string("tx"), [](const std::any &frame) {
+        if (const auto *bytes = std::any_cast<QByteArray>(&frame))
+            printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
+    });
+}
+
+QCoro::Task<void> waitFor(std::function<bool()> done) {
+    while (!done())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
 }
 
 nlohmann::json storedRowJson(const QJsonObject &row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "event_emitter.h"
 #include "utils/dialog_presenter.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class Connection;
 class Database;
 class TCPConnection;
 
@@ -44,6 +46,20 @@ QCoro::Task<bool> openProbeLink(TCPConnection &connection);
 // Runs the connect sequence without printing its steps and answers the radio's database; when the
 // radio is not identified, prints {"error": …}, lets the connection go and answers none.
 QCoro::Task<std::shared_ptr<Database>> identifyQuietly(TCPConnection &connection);
+
+// Opens the link to HOST:PORT, identifies the radio quietly and runs `body`
+// with the link and the radio's store; then lets the link go and closes the
+// store. A link that does not open or a radio not identified is printed as
+// {"error": …} and `body` does not run.
+using IdentifiedRadioBody = std::function<QCoro::Task<void>(TCPConnection &connection, std::shared_ptr<Database>)>;
+QCoro::Task<void> withIdentifiedRadio(QString host, quint16 port, IdentifiedRadioBody body);
+
+// Prints each frame sent to the radio as {"frame": hex} until the listener
+// is removed (connection.off("tx", …)).
+EventListenerHandle printSentFrames(Connection &connection);
+
+// Waits, with the event loop running, until `done` holds.
+QCoro::Task<void> waitFor(std::function<bool()> done);
 
 // A stored row as JSON, its absent optional fields left out.
 nlohmann::json storedRowJson(const QJsonObject &row);

@@ -3,14 +3,11 @@
 #include "connection/tcp_connection.h"
 #include "constants.h"
 #include "database/database.h"
-#include "manager/connection_manager.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
+#include "probe/store_command_line.h"
 #include "screens/settings/settings_screen_state.h"
 #include "utils/dialog_util.h"
-#include "utils/hex_util.h"
-
-#include <qcoro/qcorotimer.h>
 
 #include <nlohmann/json.hpp>
 
@@ -26,23 +23,19 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(QStringList args) {
+    const std::optional<StoreCommandLine> line =
+        StoreCommandLine::parse(std::move(args), {}, {QStringLiteral("--save")});
+    if (!line || line->positional.isEmpty()) return std::nullopt;
     Arguments parsed;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--data-dir")) {
-            if (args.isEmpty()) return std::nullopt;
-            parsed.dataDirectory = args.takeFirst();
-        } else if (arg == QLatin1String("--save")) {
-            parsed.save = true;
-        } else if (const qsizetype equals = arg.indexOf(QLatin1Char('=')); equals > 0 && !positional.isEmpty()) {
-            parsed.fields.append({arg.left(equals), arg.mid(equals + 1)});
-        } else {
-            positional.append(arg);
-        }
+    parsed.dataDirectory = line->dataDirectory;
+    parsed.save = line->switches.contains(QStringLiteral("--save"));
+    // After the address, each argument is a field as "name=value".
+    for (const QString &arg : line->positional.mid(1)) {
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        if (equals <= 0) return std::nullopt;
+        parsed.fields.append({arg.left(equals), arg.mid(equals + 1)});
     }
-    if (positional.size() != 1 || parsed.dataDirectory.isEmpty()) return std::nullopt;
-    const std::optional<ProbeAddress> address = parseProbeAddress(positional[0]);
+    const std::optional<ProbeAddress> address = parseProbeAddress(line->positional[0]);
     if (!address) return std::nullopt;
     parsed.host = address->host;
     parsed.port = address->port;
@@ -113,18 +106,7 @@ void printForm(const SettingsScreenState &state) {
     printJsonLine({{"form", printed}});
 }
 
-// Waits, with the event loop running, until `done` holds.
-QCoro::Task<void> waitFor(std::function<bool()> done) {
-    while (!done())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-}
-
-QCoro::Task<void> run(Arguments arguments) {
-    TCPConnection connection(false, arguments.host, arguments.port);
-    if (!co_await openProbeLink(connection)) co_return;
-    const std::shared_ptr<Database> database = co_await identifyQuietly(connection);
-    if (!database) co_return;
-
+QCoro::Task<void> readAndSave(const Arguments &arguments, TCPConnection &connection) {
     PrintingDialogPresenter presenter;
     DialogUtil::setPresenter(&presenter);
     {
@@ -136,10 +118,7 @@ QCoro::Task<void> run(Arguments arguments) {
                 if (!setField(state, field, value))
                     printJsonLine({{"error", ("no such field: " + field).toStdString()}});
             }
-            const auto tap = connection.on(std::string("tx"), [](const std::any &frame) {
-                if (const auto *bytes = std::any_cast<QByteArray>(&frame))
-                    printJsonLine({{"frame", HexUtil::bytesToHex(*bytes).toStdString()}});
-            });
+            const auto tap = printSentFrames(connection);
             state.save();
             co_await waitFor([&state] { return !state.isBusy() && state.isIdle(); });
             connection.off(std::string("tx"), tap);
@@ -147,9 +126,13 @@ QCoro::Task<void> run(Arguments arguments) {
         }
     }
     DialogUtil::setPresenter(nullptr);
-    co_await connection.disconnect();
-    ConnectionManager::setCurrentConnection(nullptr);
-    co_await database->close();
+}
+
+QCoro::Task<void> run(Arguments arguments) {
+    co_await withIdentifiedRadio(arguments.host, arguments.port,
+                                 [&arguments](TCPConnection &connection, std::shared_ptr<Database>) {
+                                     return readAndSave(arguments, connection);
+                                 });
 }
 
 } // namespace

@@ -35,16 +35,26 @@ const std::vector<TcpOperation> &tcpOperations() {
         op("exportContact", [](C &c, std::optional<QByteArray> key) { return c.exportContact(key); }),
         op("importContact", [](C &c, QByteArray advert) { return c.importContact(advert); }),
         op("getAdvertPath", [](C &c, QByteArray key) { return c.getAdvertPath(key); }),
-        op("setContactPath", [](C &c, Contact contact, QByteArray path, int hopCount,
-                                int hashSize) { return c.setContactPath(contact, path, hopCount, hashSize); }),
-        op("setContactPosition", [](C &c, Contact contact, double latitude,
-                                    double longitude) { return c.setContactPosition(contact, latitude, longitude); }),
-        op("setContactName", [](C &c, Contact contact, QString name) { return c.setContactName(contact, name); }),
-        op("setContactFlags", [](C &c, Contact contact, int flags) { return c.setContactFlags(contact, flags); }),
+        op("setContactPath",
+           [](C &c, Contact contact, QByteArray path, int hopCount, int hashSize) {
+               return c.setContactPath(contact.toRadioContact(), path, hopCount, hashSize);
+           }),
+        op("setContactPosition",
+           [](C &c, Contact contact, double latitude, double longitude) {
+               return c.setContactPosition(contact.toRadioContact(), latitude, longitude);
+           }),
+        op("setContactName",
+           [](C &c, Contact contact, QString name) { return c.setContactName(contact.toRadioContact(), name); }),
+        op("setContactFlags",
+           [](C &c, Contact contact, int flags) { return c.setContactFlags(contact.toRadioContact(), flags); }),
         op("updateContactIsFavourite",
-           [](C &c, Contact contact, bool favourite) { return c.updateContactIsFavourite(contact, favourite); }),
+           [](C &c, Contact contact, bool favourite) {
+               return c.updateContactIsFavourite(contact.toRadioContact(), favourite);
+           }),
         op("updateContactPermissions",
-           [](C &c, Contact contact, int permissions) { return c.updateContactPermissions(contact, permissions); }),
+           [](C &c, Contact contact, int permissions) {
+               return c.updateContactPermissions(contact.toRadioContact(), permissions);
+           }),
         // Channels
         op("getChannel", [](C &c, int index) { return c.getChannel(index); }),
         op("getChannels", [](C &c) { return c.getChannels(); }),

@@ -1,6 +1,7 @@
 #include "ui/app_start_up_steps.h"
 
 #include "app/web_title_controller.h"
+#include "database/database.h"
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
@@ -11,6 +12,7 @@
 #include "ui/screen_preloader.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
+#include "utils/notification_route_opener.h"
 #include "utils/platform_util.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,14 @@ void AppStartUpSteps::bindToolkit() {
         options.shouldCheckForExistingContact = true;
         return RequestManager::addContact(type, std::move(publicKey), std::move(name), options);
     });
+    Database::setUpgradeResetQuestion(&AppStartUpSteps::askToResetDatabase);
+}
+
+QCoro::Task<bool> AppStartUpSteps::askToResetDatabase(const DatabaseUpgradeException &) {
+    co_return co_await DialogUtil::showConfirmDialog(
+        QStringLiteral("The local database upgrade failed and needs to be reset. Unfortunately you will lose all "
+                       "message history."),
+        QStringLiteral("Database Error"));
 }
 
 void AppStartUpSteps::createWebTitleController() { WebTitleController::instance(); }
@@ -48,7 +58,10 @@ void AppStartUpSteps::registerServices() { ServiceLocator::registerServices(); }
 
 QCoro::Task<void> AppStartUpSteps::initBluetooth() { co_await BleManager::init(); }
 
-QCoro::Task<void> AppStartUpSteps::setupLocalNotifications() { co_await ::setupLocalNotifications(); }
+QCoro::Task<void> AppStartUpSteps::setupLocalNotifications() {
+    NotificationManager::instance().setRouteOpener(&NotificationRouteOpener::open);
+    co_await ::setupLocalNotifications();
+}
 
 QCoro::Task<void> AppStartUpSteps::showNotificationForAppLaunch() {
     co_await NotificationManager::instance().showNotificationForAppLaunch();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DatabaseUpgradeException;
 class QQmlApplicationEngine;
 class ScreenPreloader;
 
@@ -23,6 +24,10 @@ public:
     QCoro::Task<bool> isIpad() override;
     void addOriginPressFilter() override;
     void runApp(QString appTheme, std::optional<QString> appLanguage) override;
+
+    // Asks whether a database whose upgrade failed may be reset, losing its
+    // history; bindToolkit makes it the store's question.
+    static QCoro::Task<bool> askToResetDatabase(const DatabaseUpgradeException &failure);
 
 private:
     std::unique_ptr<QQmlApplicationEngine> _engine;

@@ -3,7 +3,7 @@
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 
@@ -26,14 +26,7 @@ void ScreenState::runAction(OwnedTask<void> action, QString failureTitle, QStrin
 }
 
 OwnedTask<void> ScreenState::runGuarded(OwnedTask<void> action, QString failureTitle, QString doneText) {
-    std::exception_ptr failure;
-    try {
-        co_await std::move(action);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] { return failureOf([&] { return std::move(action); }); });
     setBusy(false);
     if (failure) {
         const std::optional<QString> title = failureTitle.isEmpty() ? std::nullopt : std::optional(failureTitle);

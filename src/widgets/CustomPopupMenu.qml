@@ -48,7 +48,7 @@ ToolButton {
     function openMenu() {
         if (!built.menu) {
             const component = Qt.createComponent("qrc:/Trellune/CustomPopupMenuPopup.qml");
-            built.menu = component.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth } : {});
+            built.menu = component.createObject(button, button.menuWidth > 0 ? { width: button.menuWidth, fitsEntries: false } : {});
         }
         built.menu.show(button.shownEntries(), button);
     }

@@ -16,6 +16,10 @@ Menu {
 
     objectName: "popupMenu"
 
+    // Whether show() widens the menu to its widest entry (within the window);
+    // false when the owner gave it a width.
+    property bool fitsEntries: true
+
     function run(action) {
         if (typeof action === "function")
             action();
@@ -33,6 +37,13 @@ Menu {
                 popup.addItem(dividerComponent.createObject(owner));
             else
                 popup.addItem(entryComponent.createObject(owner, { entry: entry, index: i }));
+        }
+        if (fitsEntries) {
+            let widest = 0;
+            for (let i = 0; i < popup.count; ++i)
+                widest = Math.max(widest, popup.itemAt(i).implicitWidth);
+            const fitted = Math.max(popup.implicitWidth, widest + popup.leftPadding + popup.rightPadding);
+            popup.width = owner.Window.window ? Math.min(fitted, owner.Window.window.width) : fitted;
         }
         popup.popup(owner, 0, owner.height);
     }
@@ -56,6 +67,8 @@ Menu {
             text: entry.text
             Accessible.name: entry.text
             Accessible.description: entry.subtitle
+            // A menu item offers a screen reader no press of its own.
+            Accessible.onPressAction: menuEntry.triggered()
             onTriggered: popup.run(entry.action)
             onPressAndHold: longPress()
 

@@ -4,7 +4,6 @@
 
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "manager/ble_manager.h"
 #include "preferences.h"
 #include "support/event_capture.h"
 #include "support/fake_ble_central.h"
@@ -29,7 +28,7 @@ struct AppServicesProbe {
     };
 
     AppServicesProbe() {
-        auto &app = BleManager::services();
+        auto &app = services;
         app.clearCurrentConnection = [this](Connection *) { ++clearedCurrentConnection; };
         app.showConfirmDialog = [this](const QString &title, const QString &message, const QString &confirm,
                                        const QString &cancel) -> QCoro::Task<bool> {
@@ -42,8 +41,8 @@ struct AppServicesProbe {
         };
         app.openUrl = [this](const QString &url) { openedUrls << url; };
     }
-    ~AppServicesProbe() { BleManager::services() = {}; }
 
+    BleAppServices services;
     bool answer = false;
     int clearedCurrentConnection = 0;
     QList<Dialog> confirms;
@@ -55,7 +54,7 @@ struct AppServicesProbe {
 class BleConnectionTest : public ::testing::Test {
 protected:
     BleConnection &makeConnection(bool autoConnect = true) {
-        connection = std::make_unique<BleConnection>(autoConnect, central);
+        connection = std::make_unique<BleConnection>(autoConnect, central, app.services);
         return *connection;
     }
 
@@ -241,7 +240,8 @@ TEST(QtBleCentralWithoutAdapter, FailsCleanly) {
                      QString::fromLatin1(Constants::ble.rxCharacteristicUuid), QByteArray(1, '\x16'), false)),
                  TransportException);
 
-    BleConnection ble(true, stack);
+    const BleAppServices services;
+    BleConnection ble(true, stack, services);
     EventCapture events(ble, kEvents);
     LogCapture logs;
     const BleDevice radio{QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("Trellune Radio"), QString()};

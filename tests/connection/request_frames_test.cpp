@@ -70,6 +70,9 @@ Contact storedContact() {
     return contact;
 }
 
+// What the rewrites are given: the radio's record of the stored contact.
+ContactResponse radioContact() { return storedContact().toRadioContact(); }
+
 // The 148-byte add or update frame of storedContact() with some fields changed.
 struct Rewritten {
     QString flags = QStringLiteral("1f");
@@ -167,53 +170,53 @@ std::vector<FrameCase> frameCases() {
         {"setContactPathOfFourTwoByteHops",
          {{9, kOk}},
          [](Connection &c) {
-             return c.setContactPath(storedContact(), hex(QStringLiteral("a1a2 b1b2 c1c2 d1d2")), 4, 2);
+             return c.setContactPath(radioContact(), hex(QStringLiteral("a1a2 b1b2 c1c2 d1d2")), 4, 2);
          },
          {rewriteFrame({.pathLength = QStringLiteral("44"),
                         .outPath = hex(QStringLiteral("a1a2b1b2c1c2d1d2")) + QByteArray(56, '\0')})}},
         {"setContactPathDirect",
          {{9, kOk}},
-         [](Connection &c) { return c.setContactPath(storedContact(), QByteArray(), 0, 1); },
+         [](Connection &c) { return c.setContactPath(radioContact(), QByteArray(), 0, 1); },
          {rewriteFrame({.pathLength = QStringLiteral("00")})}},
         {"setContactPathKeepsTheFirst64Bytes",
          {{9, kOk}},
-         [](Connection &c) { return c.setContactPath(storedContact(), QByteArray(70, '\x5a'), 70, 1); },
+         [](Connection &c) { return c.setContactPath(radioContact(), QByteArray(70, '\x5a'), 70, 1); },
          {rewriteFrame({.pathLength = QStringLiteral("06"), .outPath = QByteArray(64, '\x5a')})}},
         {"setContactPosition",
          {{9, kOk}},
-         [](Connection &c) { return c.setContactPosition(storedContact(), -41.2865, 174.7762); },
+         [](Connection &c) { return c.setContactPosition(radioContact(), -41.2865, 174.7762); },
          {rewriteFrame({.position = QStringLiteral("9c048afd 88df6a0a")})}},
         {"setContactPositionToTheNearestMicroDegree",
          {{9, kOk}},
-         [](Connection &c) { return c.setContactPosition(storedContact(), 0.0003, -0.0003); },
+         [](Connection &c) { return c.setContactPosition(radioContact(), 0.0003, -0.0003); },
          {rewriteFrame({.position = QStringLiteral("2c010000 d4feffff")})}},
         {"setContactName",
          {{9, kOk}},
-         [longName](Connection &c) { return c.setContactName(storedContact(), longName); },
+         [longName](Connection &c) { return c.setContactName(radioContact(), longName); },
          {rewriteFrame({.nameField = longName.toUtf8().left(31) + QByteArray(1, '\0')})}},
         {"setContactFlags",
          {{9, kOk}},
-         [](Connection &c) { return c.setContactFlags(storedContact(), 0x05); },
+         [](Connection &c) { return c.setContactFlags(radioContact(), 0x05); },
          {rewriteFrame({.flags = QStringLiteral("05")})}},
         {"updateContactIsFavouriteOff",
          {{9, kOk}},
-         [](Connection &c) { return c.updateContactIsFavourite(storedContact(), false); },
+         [](Connection &c) { return c.updateContactIsFavourite(radioContact(), false); },
          {rewriteFrame({.flags = QStringLiteral("1e")})}},
         {"updateContactIsFavouriteOn",
          {{9, kOk}},
          [](Connection &c) {
-             Contact contact = storedContact();
+             ContactResponse contact = radioContact();
              contact.flags = 0x04;
              return c.updateContactIsFavourite(contact, true);
          },
          {rewriteFrame({.flags = QStringLiteral("05")})}},
         {"updateContactPermissionsNone",
          {{9, kOk}},
-         [](Connection &c) { return c.updateContactPermissions(storedContact(), 0); },
+         [](Connection &c) { return c.updateContactPermissions(radioContact(), 0); },
          {rewriteFrame({.flags = QStringLiteral("01")})}},
         {"updateContactPermissionsCommandLine",
          {{9, kOk}},
-         [](Connection &c) { return c.updateContactPermissions(storedContact(), 8); },
+         [](Connection &c) { return c.updateContactPermissions(radioContact(), 8); },
          {rewriteFrame({.flags = QStringLiteral("11")})}},
         {"getChannel", {}, [](Connection &c) { return ignoreResult(c.getChannel(3)); }, {hex(QStringLiteral("1f 03"))}},
         {"setChannel",
@@ -384,11 +387,11 @@ TEST_F(RadioLinkTest, PositionsOffTheGlobeAndRadioValuesBeyondTheFieldAreRefused
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<const char *, std::function<QCoro::Task<void>(Connection &)>> cases[] = {
-        {"latitudeAbove90", [](Connection &c) { return c.setContactPosition(storedContact(), 90.000001, 0); }},
-        {"latitudeBelow90", [](Connection &c) { return c.setContactPosition(storedContact(), -91, 0); }},
-        {"longitudeBeyond180", [](Connection &c) { return c.setContactPosition(storedContact(), 0, 180.5); }},
-        {"latitudeNotANumber", [nan](Connection &c) { return c.setContactPosition(storedContact(), nan, 0); }},
-        {"longitudeInfinite", [inf](Connection &c) { return c.setContactPosition(storedContact(), 0, -inf); }},
+        {"latitudeAbove90", [](Connection &c) { return c.setContactPosition(radioContact(), 90.000001, 0); }},
+        {"latitudeBelow90", [](Connection &c) { return c.setContactPosition(radioContact(), -91, 0); }},
+        {"longitudeBeyond180", [](Connection &c) { return c.setContactPosition(radioContact(), 0, 180.5); }},
+        {"latitudeNotANumber", [nan](Connection &c) { return c.setContactPosition(radioContact(), nan, 0); }},
+        {"longitudeInfinite", [inf](Connection &c) { return c.setContactPosition(radioContact(), 0, -inf); }},
         {"frequencyNotANumber", [nan](Connection &c) { return c.setRadioParams(nan, 250, 11, 5); }},
         {"frequencyNegative", [](Connection &c) { return c.setRadioParams(-869.525, 250, 11, 5); }},
         {"bandwidthBeyond32Bits", [](Connection &c) { return c.setRadioParams(869.525, 5e6, 11, 5); }},

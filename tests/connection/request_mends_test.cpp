@@ -113,6 +113,24 @@ TEST_F(RadioLinkTest, RequestsOnAClosedLinkFail) {
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
 }
 
+// The connection going away while the walk over the channel slots waits for
+// a slot's answer ends the walk: it does not ask the gone connection for the
+// next slot.
+TEST_F(RadioLinkTest, AConnectionGoneDuringTheChannelWalkEndsIt) {
+    bool closing = false;
+    connection->on(Constants::responseCodes.channelInfo, [&](const std::any &) {
+        if (std::exchange(closing, true)) return;
+        // Once this answer's dispatch is over, before the walk goes on.
+        QMetaObject::invokeMethod(
+            qApp, [&] { connection.reset(); }, Qt::QueuedConnection);
+    });
+    Outcome channels;
+    auto walk = track(connection->getChannels(), channels);
+    ASSERT_TRUE(runUntil([&] { return channels.done; }));
+    EXPECT_EQ(channels.error, "Device is not connected");
+    EXPECT_EQ(radio.receivedFrames(31).size(), 1);
+}
+
 TEST(RequestsOverUsb, UnpluggingFailsTheWaitingRequest) {
     FakeSerialPortDriver driver;
     auto line = driver.addPort(QStringLiteral("COM7"), {}, SerialPortDescription::Transport::usb);
@@ -129,7 +147,8 @@ TEST(RequestsOverUsb, UnpluggingFailsTheWaitingRequest) {
 
 TEST(RequestsOverBluetooth, ALinkDropFailsTheWaitingRequest) {
     FakeBleCentral central;
-    BleConnection ble(true, central);
+    const BleAppServices services;
+    BleConnection ble(true, central, services);
     EventCapture events(ble, {std::string("connected")});
     const BleDevice radio{QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("Radio"), {}};
     await(ble.connect(radio));

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kException},
         ErrorCase{"setContactName", 9,
                   [](Connection &c) {
-                      Contact contact;
+                      ContactResponse contact;
                       contact.publicKey = kOutcomeKey;
                       contact.outPath = QByteArray(64, '\0');
                       return c.setContactName(contact, QStringLiteral("x"));

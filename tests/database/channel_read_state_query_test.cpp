@@ -163,13 +163,29 @@ TEST_F(ChannelReadStateQueryTest, MessagesWithoutASecretAreLeftOut) {
     EXPECT_EQ(latest.waitFor(1).keys(), QStringList{hex('a')});
 }
 
-// The unread counts are kept as running totals; after any mix of inserts,
-// updates and deletes of messages and read marks, a rolled-back write and a
-// write of another connection to the file, they must equal a plain count.
+// The unread counts are kept as running totals, and the latest message of
+// each channel is read again only for the channels a write touched; after
+// any mix of inserts, updates and deletes of messages and read marks, a
+// rolled-back write and a write of another connection to the file, they
+// must equal a plain count and a plain search of the latest messages.
 TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWrite) {
     WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
+    WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());
     const auto expectPlainCount = [&] {
         unread.settledCount();
+        latest.settledCount();
+        const SqlResult newest = await(DatabaseTestSeam::customSelect(
+            *db, "SELECT channel_secret AS k, MAX(id) AS id, text FROM channel_messages WHERE channel_secret IS NOT "
+                 "NULL GROUP BY channel_secret"));
+        QHash<QString, QString> expectedLatest, actualLatest;
+        for (int i = 0; i < newest.size(); ++i)
+            expectedLatest.insert(HexUtil::bytesToHex(std::get<QByteArray>(newest.value(i, "k"))),
+                                  QString::number(std::get<int64_t>(newest.value(i, "id"))) + ":" +
+                                      std::get<QString>(newest.value(i, "text")));
+        ASSERT_FALSE(latest.values.empty());
+        for (auto message = latest.values.back().cbegin(); message != latest.values.back().cend(); ++message)
+            actualLatest.insert(message.key(), QString::number(message->id) + ":" + message->text_);
+        EXPECT_EQ(actualLatest, expectedLatest);
         const SqlResult counts = await(DatabaseTestSeam::customSelect(
             *db, "SELECT m.channel_secret AS k, COUNT(*) AS n FROM channel_messages m LEFT OUTER JOIN "
                  "channel_messages_read_state r ON r.channel_secret = m.channel_secret WHERE m.channel_secret IS NOT "
@@ -191,8 +207,8 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWr
     const auto time = [&] { return int64_t(random() % 50); };
     const auto insertMessage = [&](SqlSession &session) {
         session.write("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
-                      "VALUES (?, 0, 1, 'm', ?)",
-                      {secret(), time()});
+                      "VALUES (?, 0, 1, ?, ?)",
+                      {secret(), QString::number(random() % 1000), time()});
     };
     // Each write picks a random message by its position among the rows.
     const QString someId = "(SELECT id FROM channel_messages ORDER BY id LIMIT 1 OFFSET ?)";
@@ -205,6 +221,9 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWr
         },
         [&](SqlSession &session) {
             session.write("UPDATE channel_messages SET timestamp = ? WHERE id = " + someId, {time(), somePosition()});
+        },
+        [&](SqlSession &session) {
+            session.write("UPDATE channel_messages SET text = 'edited' WHERE id = " + someId, {somePosition()});
         },
         [&](SqlSession &session) {
             session.write("UPDATE channel_messages SET repeats_heard_count = repeats_heard_count + 1 WHERE id = " +

@@ -224,3 +224,64 @@ TEST_F(ContactsTest, SyncInOneTransactionAnnouncesOnceAndARemovedKeyComesBackWit
     EXPECT_GT(stored(alice).id, firstId);
     EXPECT_EQ(await(database->getContacts()).size(), 2);
 }
+
+// The watched list reads again only the rows a write touched; after every
+// kind of write, and a write of another connection to the file, it equals
+// the whole table read afresh.
+TEST_F(ContactsTest, WatchedListEqualsTheTableAfterEveryWrite) {
+    auto watch = database->watchContacts();
+    QList<Contact> latest;
+    int results = 0;
+    QObject context;
+    watch->listen(&context, [&](const QList<Contact> &contacts) {
+        latest = contacts;
+        ++results;
+    });
+    const QByteArray carol = publicKey('\xc0');
+    const QByteArray dave = publicKey('\xd0');
+    struct Step {
+        const char *what;
+        std::function<QCoro::Task<void>()> write;
+    };
+    const auto task = [](auto awaitable) -> QCoro::Task<void> { co_await std::move(awaitable); };
+    const std::vector<Step> steps{
+        {"first contacts", [&] { return task(database->upsertContact(contactRecord(alice, "Alice"))); }},
+        {"second", [&] { return task(database->upsertContact(contactRecord(bob, "Bob"))); }},
+        {"radio columns of a known key", [&] { return task(database->upsertContact(contactRecord(alice, "Al"))); }},
+        {"a column of the program", [&] { return task(database->renameContact(QString("Bobby"), bob)); }},
+        {"a deletion", [&] { return task(database->deleteContactByPublicKey(alice)); }},
+        {"the deleted key back with a new id",
+         [&] { return task(database->upsertContact(contactRecord(alice, "A"))); }},
+        {"several in one transaction",
+         [&] {
+             return task(database->transaction([&](SqlSession &session) {
+                 Database::upsertContact(session, contactRecord(carol, "Carol"));
+                 Database::upsertContact(session, contactRecord(dave, "Dave"));
+                 session.write("DELETE FROM contacts WHERE public_key = ?", {bob});
+                 session.write("UPDATE contacts SET adv_name = 'Carole' WHERE public_key = ?", {carol});
+             }));
+         }},
+        {"another connection's write, then one of ours",
+         [&]() -> QCoro::Task<void> {
+             {
+                 auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
+                 other->write("UPDATE contacts SET adv_name = 'elsewhere' WHERE public_key = ?", {dave});
+             }
+             co_await database->renameContact(QString("Ally"), alice);
+         }},
+        {"everything", [&] { return task(database->run([](SqlSession &s) { s.write("DELETE FROM contacts"); })); }},
+    };
+    ASSERT_TRUE(runUntil([&] { return results == 1; }));
+    for (const Step &step : steps) {
+        await(step.write());
+        ASSERT_TRUE(runUntil([&] { return watch->isIdle(); })) << step.what;
+        const QList<Contact> table = await(database->getContacts());
+        QStringList expected, actual;
+        for (const Contact &contact : table)
+            expected.append(QString::number(contact.id) + ":" + contact.advName + ":" +
+                            contact.customName.value_or(""));
+        for (const Contact &contact : latest)
+            actual.append(QString::number(contact.id) + ":" + contact.advName + ":" + contact.customName.value_or(""));
+        EXPECT_EQ(actual, expected) << step.what;
+    }
+}

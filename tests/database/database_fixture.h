@@ -2,39 +2,16 @@
 
 #include "database/database.h"
 #include "support/test_support.h"
-#include "utils/dialog_presenter.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
 // A radio key usable as a database name.
 inline QString radioKey(char digit = 'a') { return QString(64, QLatin1Char(digit)); }
-
-// Answers confirmations as scripted (false when the script is used up) and records the questions.
-class ScriptedDialogPresenter : public DialogPresenter {
-public:
-    std::deque<bool> answers;
-    struct Question {
-        QString message, title, confirmButtonText, cancelButtonText;
-    };
-    std::vector<Question> questions;
-
-    QCoro::Task<bool> showConfirmDialog(QString message, QString title, QString confirmButtonText,
-                                        QString cancelButtonText) override {
-        questions.push_back({message, title, confirmButtonText, cancelButtonText});
-        bool answer = false;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        co_return answer;
-    }
-};
 
 // A temporary documents folder for the database files, and databases that
 // are closed when the test ends.

@@ -5,7 +5,9 @@
 
 #include "database/schema.h"
 #include "logging/memory_logger.h"
-#include "utils/dialog_util.h"
+
+#include <deque>
+#include <vector>
 
 using testing_support::await;
 
@@ -30,8 +32,26 @@ QString schemaDump(SqliteFile &file) {
 class MigrationTest : public DatabaseFixture {
 protected:
     void TearDown() override {
-        DialogUtil::setPresenter(nullptr);
+        Database::setUpgradeResetQuestion(nullptr);
         DatabaseFixture::TearDown();
+    }
+
+    // Answers the reset question as scripted (no when the script is used up)
+    // and records each failure it was asked about.
+    struct ScriptedResetAnswers {
+        std::deque<bool> answers;
+        std::vector<DatabaseUpgradeException> asked;
+    };
+    void answerResetQuestion(ScriptedResetAnswers &script) {
+        Database::setUpgradeResetQuestion([&script](const DatabaseUpgradeException &failure) -> QCoro::Task<bool> {
+            script.asked.push_back(failure);
+            bool answer = false;
+            if (!script.answers.empty()) {
+                answer = script.answers.front();
+                script.answers.pop_front();
+            }
+            co_return answer;
+        });
     }
 
     // The upgraded file has exactly the tables of a new one, and each table
@@ -161,22 +181,25 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
                   "(1, 0, 1, 'kept', 1)");
         before = schemaDump(file);
     }
-    ScriptedDialogPresenter presenter;
-    presenter.answers = {false};
-    DialogUtil::setPresenter(&presenter);
+    ScriptedResetAnswers script;
+    script.answers = {false};
+    answerResetQuestion(script);
     MemoryLogger::clear();
 
     Database *database = createDatabase();
-    EXPECT_THROW(await(database->waitUntilReady()), DatabaseException);
+    try {
+        await(database->waitUntilReady());
+        ADD_FAILURE() << "the upgrade should have failed";
+    } catch (const DatabaseUpgradeException &failure) {
+        EXPECT_EQ(failure.fromVersion(), 8);
+        EXPECT_EQ(failure.toVersion(), 33);
+        EXPECT_TRUE(failure.reason().startsWith("no such table: contact_messages")) << failure.reason().toStdString();
+    }
     EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")), DatabaseException);
     await(database->close());
 
-    ASSERT_EQ(presenter.questions.size(), 1u);
-    EXPECT_EQ(presenter.questions[0].message, "The local database upgrade failed and needs to be reset. "
-                                              "Unfortunately you will lose all message history.");
-    EXPECT_EQ(presenter.questions[0].title, "Database Error");
-    EXPECT_EQ(presenter.questions[0].confirmButtonText, "Confirm");
-    EXPECT_EQ(presenter.questions[0].cancelButtonText, "Dismiss");
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].fromVersion(), 8);
     EXPECT_TRUE(std::any_of(MemoryLogger::memoryLogs().begin(), MemoryLogger::memoryLogs().end(), [](const QString &l) {
         return l.contains(
             "[Database] MigrationStrategy.onUpgrade: from=8, to=33 failed: no such table: contact_messages");
@@ -188,10 +211,10 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
         EXPECT_EQ(file.scalar("SELECT text FROM channel_messages").toString(), "kept");
     }
 
-    // No window to ask in counts as a no; the next open tries again.
-    DialogUtil::setPresenter(nullptr);
+    // Nobody to ask counts as a no; the next open tries again.
+    Database::setUpgradeResetQuestion(nullptr);
     Database *again = createDatabase();
-    EXPECT_THROW(await(again->waitUntilReady()), DatabaseException);
+    EXPECT_THROW(await(again->waitUntilReady()), DatabaseUpgradeException);
     EXPECT_EQ(SqliteFile(filePath()).userVersion(), 8);
 }
 
@@ -202,11 +225,11 @@ TEST_F(MigrationTest, ConfirmedResetRecreatesAnEmptyCurrentSchema) {
         file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
                   "(1, 0, 1, 'lost', 1)");
     }
-    ScriptedDialogPresenter presenter;
-    presenter.answers = {true};
-    DialogUtil::setPresenter(&presenter);
+    ScriptedResetAnswers script;
+    script.answers = {true};
+    answerResetQuestion(script);
     Database *database = openDatabase();
-    EXPECT_EQ(presenter.questions.size(), 1u);
+    EXPECT_EQ(script.asked.size(), 1u);
     EXPECT_TRUE(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")).isEmpty());
     expectCurrentSchema(radioKey());
     EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM channel_messages").toInt(), 0);

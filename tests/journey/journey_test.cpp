@@ -148,11 +148,54 @@ protected:
         return runUntil([&] { return _a11y->text(field->object) == text; }, kStepBound);
     }
 
+    // Starts the radio program with the scenario and the app on the
+    // desktop, and connects the app to the radio as a person does, skipping
+    // the setup of a radio met for the first time.
+    void connectTo(FakeRadioProcess &radio, const QByteArray &scenarioText) {
+        const AppLocalizations &strings = R::strings();
+        const QString button = QStringLiteral("push button");
+        ASSERT_TRUE(_desktop.start()) << _desktop.error().toStdString();
+        QFile scenario(_home.filePath(QStringLiteral("scenario.json")));
+        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly) && scenario.write(scenarioText) > 0);
+        scenario.close();
+        ASSERT_TRUE(radio.start(scenario.fileName())) << radio.standardError().toStdString();
+
+        // The accessibility bus comes up before the app, which then publishes its tree on it.
+        _a11y =
+            std::make_unique<AtSpiClient>(QDBusConnection::connectToBus(_desktop.sessionBusAddress(), kSessionName));
+        ASSERT_TRUE(_a11y->isConnected()) << _a11y->error().toStdString();
+        startApp();
+        ASSERT_TRUE(_app.waitForStarted(30000)) << _app.errorString().toStdString();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                _application = _a11y->application(_app.processId());
+                return !_application.isNull() && !_desktop.windowsOf(_app.processId()).isEmpty();
+            },
+            kStartBound))
+            << "the app published no accessibility tree and showed no window\n"
+            << _app.readAllStandardError().toStdString();
+        // The window gets the keyboard, as a window manager gives it to the window a person picks.
+        _appWindow = _desktop.windowsOf(_app.processId()).constFirst();
+        ASSERT_TRUE(_desktop.focusWindow(_appWindow));
+        ASSERT_TRUE(runUntil([&] { return hasState(_a11y->element(window()), AtSpiState::Active); }, kStepBound));
+
+        // Not connected: Connect, the TCP tab, the radio's address and port, Connect.
+        ASSERT_TRUE(press(strings.connect(), button)) << shown();
+        ASSERT_TRUE(press(QStringLiteral("WIFI"), QStringLiteral("page tab"))) << shown();
+        ASSERT_TRUE(typeInto(strings.ip_address(), QStringLiteral("127.0.0.1"))) << shown();
+        ASSERT_TRUE(typeInto(strings.port(), QString::number(radio.port()))) << shown();
+        ASSERT_TRUE(press(strings.connect(), button)) << shown();
+
+        // A radio met for the first time opens its setup, which a person may skip.
+        ASSERT_TRUE(press(strings.skip_setup(), button)) << shown();
+    }
+
     TestDesktop _desktop;
     QTemporaryDir _home;
     QProcess _app;
     std::unique_ptr<AtSpiClient> _a11y;
     AtSpiObject _application;
+    quint32 _appWindow = 0;
 };
 
 TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
@@ -160,40 +203,8 @@ TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
     const QString button = QStringLiteral("push button");
     const QString row = QStringLiteral("list item");
 
-    ASSERT_TRUE(_desktop.start()) << _desktop.error().toStdString();
-    QFile scenario(_home.filePath(QStringLiteral("scenario.json")));
-    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly) && scenario.write(kScenario) > 0);
-    scenario.close();
     FakeRadioProcess radio;
-    ASSERT_TRUE(radio.start(scenario.fileName())) << radio.standardError().toStdString();
-
-    // The accessibility bus comes up before the app, which then publishes its tree on it.
-    _a11y = std::make_unique<AtSpiClient>(QDBusConnection::connectToBus(_desktop.sessionBusAddress(), kSessionName));
-    ASSERT_TRUE(_a11y->isConnected()) << _a11y->error().toStdString();
-    startApp();
-    ASSERT_TRUE(_app.waitForStarted(30000)) << _app.errorString().toStdString();
-    ASSERT_TRUE(runUntil(
-        [&] {
-            _application = _a11y->application(_app.processId());
-            return !_application.isNull() && !_desktop.windowsOf(_app.processId()).isEmpty();
-        },
-        kStartBound))
-        << "the app published no accessibility tree and showed no window\n"
-        << _app.readAllStandardError().toStdString();
-    // The window gets the keyboard, as a window manager gives it to the window a person picks.
-    const quint32 appWindow = _desktop.windowsOf(_app.processId()).constFirst();
-    ASSERT_TRUE(_desktop.focusWindow(appWindow));
-    ASSERT_TRUE(runUntil([&] { return hasState(_a11y->element(window()), AtSpiState::Active); }, kStepBound));
-
-    // Not connected: Connect, the TCP tab, the radio's address and port, Connect.
-    ASSERT_TRUE(press(strings.connect(), button)) << shown();
-    ASSERT_TRUE(press(QStringLiteral("WIFI"), QStringLiteral("page tab"))) << shown();
-    ASSERT_TRUE(typeInto(strings.ip_address(), QStringLiteral("127.0.0.1"))) << shown();
-    ASSERT_TRUE(typeInto(strings.port(), QString::number(radio.port()))) << shown();
-    ASSERT_TRUE(press(strings.connect(), button)) << shown();
-
-    // A radio met for the first time opens its setup, which a person may skip.
-    ASSERT_TRUE(press(strings.skip_setup(), button)) << shown();
+    ASSERT_NO_FATAL_FAILURE(connectTo(radio, kScenario));
 
     // The chats: both channels and the contact, each with its waiting message.
     for (const QString &chat : {QStringLiteral("Public"), QStringLiteral("#hiking"), QStringLiteral("Alice")})
@@ -222,12 +233,139 @@ TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
     ASSERT_TRUE(press(strings.back(), button)) << shown();
     EXPECT_TRUE(waitGone(QStringLiteral("Bob: Morning all"), row)) << shown();
     EXPECT_TRUE(waitShown(QStringLiteral("#hiking"), row)) << shown();
-    ASSERT_TRUE(_desktop.closeWindow(appWindow));
+    ASSERT_TRUE(_desktop.closeWindow(_appWindow));
     ASSERT_TRUE(runUntil([&] { return _app.state() == QProcess::NotRunning; }, kStepBound))
         << "the app did not end when its window closed";
     EXPECT_EQ(_app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(_app.exitCode(), 0);
 
+    const QString standardError = QString::fromUtf8(_app.readAllStandardError());
+    EXPECT_TRUE(qmlWarnings(standardError).isEmpty()) << standardError.toStdString();
+}
+// The radio tools as a person finds them: the eight cards in order under
+// "Tools", each opening its screen and going back; the repeaters in direct
+// range discovered and one's owner information read; a repeater's "Trace
+// Path" in the contacts list opening the trace prefilled with its round trip.
+TEST_F(AppJourneyTest, ToolsOpenTheirScreens) {
+    const AppLocalizations &strings = R::strings();
+    const QString button = QStringLiteral("push button");
+    const QString row = QStringLiteral("list item");
+
+    QFile scenarioFile(QStringLiteral(TRELLUNE_TOOLS_SCENARIO));
+    ASSERT_TRUE(scenarioFile.open(QIODevice::ReadOnly));
+    FakeRadioProcess radio;
+    ASSERT_NO_FATAL_FAILURE(connectTo(radio, scenarioFile.readAll()));
+
+    // The main menu's button names its entries; it offers Disconnect once connected.
+    const auto menuNaming = [&](const QString &entry) {
+        return [&, entry](const AtSpiElement &element) {
+            return element.role == button && element.name.split(QStringLiteral(", ")).contains(entry);
+        };
+    };
+    ASSERT_TRUE(runUntil([&] { return _a11y->findShown(_application, menuNaming(strings.disconnect())).has_value(); },
+                         kStepBound))
+        << shown();
+    const auto openTools = [&] {
+        std::optional<AtSpiElement> menu;
+        runUntil([&] { return (menu = _a11y->findShown(_application, menuNaming(strings.tools()))).has_value(); },
+                 kStepBound);
+        return menu && _a11y->press(menu->object) && press(strings.tools(), QStringLiteral("menu item"));
+    };
+    ASSERT_TRUE(openTools()) << shown();
+
+    const QStringList cards{strings.trace_path_manual(),
+                            strings.trace_path_using_map(),
+                            strings.antenna_coverage(),
+                            strings.line_of_sight(),
+                            strings.rx_log(),
+                            strings.discover_nearby_nodes(),
+                            strings.discover_regions(),
+                            strings.noise_floor()};
+    const auto shownCards = [&] {
+        QStringList found;
+        for (const AtSpiElement &element : _a11y->shownElements(_application)) {
+            if (cards.contains(element.name) && (found.isEmpty() || found.last() != element.name))
+                found << element.name;
+        }
+        return found;
+    };
+    ASSERT_TRUE(runUntil([&] { return shownCards() == cards; }, kStepBound)) << shown();
+    // Each card opens its screen, which covers the cards until Back.
+    for (const QString &card : cards) {
+        SCOPED_TRACE(card.toStdString());
+        const auto shownCard = waitShown(card, QStringLiteral("list item"));
+        ASSERT_TRUE(shownCard && _a11y->press(shownCard->object)) << shown();
+        ASSERT_TRUE(waitGone(strings.trace_path_using_map(), QStringLiteral("list item"))) << shown();
+        ASSERT_TRUE(press(strings.back(), button)) << shown();
+        ASSERT_TRUE(waitShown(strings.trace_path_using_map(), QStringLiteral("list item"))) << shown();
+    }
+
+    // The repeaters in direct range answer; one tells its owner.
+    ASSERT_TRUE(press(strings.discover_nearby_nodes(), row)) << shown();
+    ASSERT_TRUE(press(strings.discover_repeaters(), button)) << shown();
+    ASSERT_TRUE(waitShown(QStringLiteral("Ridge Repeater"), row)) << shown();
+    // Three repeaters answer; the sensor, not asked, does not.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return _a11y
+                ->findShown(_application,
+                            [](const AtSpiElement &element) {
+                                return element.name.startsWith(QLatin1String("3 ")) &&
+                                       element.name.endsWith(QLatin1String(" Discovered"));
+                            })
+                .has_value();
+        },
+        kStepBound))
+        << shown();
+    std::optional<AtSpiElement> nodeMenu;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            bool afterRidge = false;
+            for (const AtSpiElement &element : _a11y->shownElements(_application)) {
+                if (element.name == QLatin1String("Ridge Repeater")) afterRidge = true;
+                if (afterRidge && menuNaming(strings.owner_info())(element)) {
+                    nodeMenu = element;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStepBound))
+        << shown();
+    ASSERT_TRUE(_a11y->press(nodeMenu->object));
+    ASSERT_TRUE(press(strings.owner_info(), QStringLiteral("menu item"))) << shown();
+    // The owner's lines, their address as a link.
+    ASSERT_TRUE(waitShown(QStringLiteral("ridge@example.org"), QStringLiteral("link"))) << shown();
+    ASSERT_TRUE(press(strings.back(), button)) << shown();
+    ASSERT_TRUE(press(strings.back(), button)) << shown();
+    ASSERT_TRUE(press(strings.back(), button)) << shown();
+
+    // A repeater reached over two hops: its trace goes there and back.
+    ASSERT_TRUE(press(strings.contacts(), QStringLiteral("page tab"))) << shown();
+    std::optional<AtSpiElement> contactMenu;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            bool afterValley = false;
+            for (const AtSpiElement &element : _a11y->shownElements(_application)) {
+                if (element.name == QLatin1String("Valley Repeater")) afterValley = true;
+                if (afterValley && menuNaming(strings.trace_path())(element)) {
+                    contactMenu = element;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStepBound))
+        << shown();
+    ASSERT_TRUE(_a11y->press(contactMenu->object));
+    ASSERT_TRUE(press(strings.trace_path(), QStringLiteral("menu item"))) << shown();
+    const auto pathField = waitShown(strings.path(), QStringLiteral("text"));
+    ASSERT_TRUE(pathField) << shown();
+    EXPECT_TRUE(runUntil([&] { return _a11y->text(pathField->object) == QLatin1String("b2,a1,c3,a1,b2"); }, kStepBound))
+        << _a11y->text(pathField->object).toStdString();
+
+    ASSERT_TRUE(_desktop.closeWindow(_appWindow));
+    ASSERT_TRUE(runUntil([&] { return _app.state() == QProcess::NotRunning; }, kStepBound));
     const QString standardError = QString::fromUtf8(_app.readAllStandardError());
     EXPECT_TRUE(qmlWarnings(standardError).isEmpty()) << standardError.toStdString();
 }

@@ -133,3 +133,19 @@ TEST_F(PolylineLayerTest, TakesLinesFromCppAndLeavesGesturesToTheMap) {
     layer->setPolylineList({});
     EXPECT_EQ(layer->count(), 0);
 }
+
+// What a screen hands the layer as a QML object reads back as the same line.
+TEST(PolylineVariantTest, ALineWrittenForQmlReadsBackTheSame) {
+    MapPolyline line;
+    line.points = {QGeoCoordinate(-36.8485, 174.7633), QGeoCoordinate(-41.2865, 174.7762)};
+    line.colour = QColor(0x4C, 0xAF, 0x50);
+    line.width = 3;
+    line.borderColour = QColor(Qt::white);
+    line.borderWidth = 2;
+    line.dashed = true;
+    line.dash = 6;
+    line.gap = 4;
+    line.arrows = true;
+    line.arrowColour = QColor(0x75, 0x75, 0x75);
+    EXPECT_EQ(MapPolylineLayer::fromVariant(MapPolylineLayer::toVariant(line)), line);
+}

@@ -114,3 +114,19 @@ TEST_F(TileFetcherTest, AnAbortedFetchNeverFinishes) {
     testing_support::processEvents();
     EXPECT_EQ(finished.count(), 0);
 }
+
+// A fetcher that goes while a tile is on its way (the shared one replaced)
+// ends the tile's reply as a failure instead of leaving it on a freed manager.
+TEST_F(TileFetcherTest, AFetcherThatGoesEndsItsRunningReplies) {
+    server.enqueue(ScriptedResponse::silence());
+    std::unique_ptr<TileReply> reply(fetcher->fetch(QStringLiteral("Open Street Map"), streetTemplate(), {2, 1, 1}));
+    QSignalSpy finished(reply.get(), &TileReply::finished);
+    ASSERT_TRUE(testing_support::runUntil([&] { return server.requests().size() == 1; }));
+    fetcher.reset();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(reply->error, "Network error: OperationCanceledError");
+    EXPECT_TRUE(reply->bytes.isEmpty());
+    // The reply goes after its manager without touching it.
+    reply.reset();
+    testing_support::processEvents();
+}

@@ -21,6 +21,7 @@
 #include "utils/contact_messages_screen.h"
 #include "utils/discover_screen.h"
 #include "utils/navigator.h"
+#include "utils/notification_route_opener.h"
 #include "utils/task_owner.h"
 
 #include <QJsonDocument>
@@ -62,8 +63,12 @@ protected:
         ASSERT_TRUE(_folder.isValid());
         PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
         startServer({QStringLiteral("actions"), QStringLiteral("body")});
+        NotificationManager::instance().setRouteOpener(&NotificationRouteOpener::open);
     }
-    void TearDown() override { NotificationManager::instance().setService(nullptr); }
+    void TearDown() override {
+        NotificationManager::instance().setRouteOpener(nullptr);
+        NotificationManager::instance().setService(nullptr);
+    }
 
     // Waits until the work that taps started for the application has ended.
     static bool tapsHandled() {

@@ -7,6 +7,7 @@ namespace {
 constexpr int kNodeDiscoverRequest = 0x80;
 constexpr int kNodeDiscoverResponse = 0x90;
 constexpr int kRegionsRequest = 1;
+constexpr int kAnonOwnerInfoRequest = 2;
 constexpr int kKeySize = 32;
 
 uint32_t readTag(const QByteArray &frame, int offset) {
@@ -29,7 +30,7 @@ void FakeRadio::answerNodeDiscover(const QByteArray &frame) {
         if (node.type >= 8 || !(filter & (1 << node.type))) continue;
         send(BufferWriter()
                  .writeByte(142)
-                 .writeByte(uint8_t(int8_t(node.snr * 4)))
+                 .writeByte(uint8_t(int8_t(node.localSnr.value_or(node.snr) * 4)))
                  .writeByte(uint8_t(int8_t(-60)))
                  .writeByte(0)
                  .writeByte(kNodeDiscoverResponse | node.type)
@@ -41,19 +42,23 @@ void FakeRadio::answerNodeDiscover(const QByteArray &frame) {
 }
 
 // Code 57 (the node's key, then the request): sent, then, for a regions
-// request to a discoverable node, push 140 with its names joined by ",".
-// Anything else gets no answer and times out.
+// request to a discoverable node, push 140 with its names joined by ",", for
+// an owner-information request its `ownerInfo`. Anything else gets no answer
+// and times out.
 void FakeRadio::answerAnonRequest(const QByteArray &frame) {
     using namespace FakeRadioFrames;
     if (frame.size() < 1 + kKeySize + 1) return send(error(6));
     const uint32_t tag = _state.nextAckCode++;
     send(sent(0, tag, _state.suggestedTimeoutMs));
-    if (uint8_t(frame.at(1 + kKeySize)) != kRegionsRequest) return;
+    const int request = uint8_t(frame.at(1 + kKeySize));
     const QByteArray key = frame.mid(1, kKeySize);
     for (const FakeRadioDiscoverableNode &node : std::as_const(_state.discoverableNodes)) {
         if (node.publicKey != key) continue;
         // The answer's first four bytes are the node's clock.
-        const QByteArray answer = QByteArray(4, '\0') + node.regionNames.join(QLatin1Char(',')).toUtf8();
-        return send(binaryResponse(tag, answer));
+        if (request == kRegionsRequest)
+            return send(binaryResponse(tag, QByteArray(4, '\0') + node.regionNames.join(QLatin1Char(',')).toUtf8()));
+        if (request == kAnonOwnerInfoRequest && node.ownerInfo)
+            return send(binaryResponse(tag, QByteArray(4, '\0') + node.ownerInfo->toUtf8()));
+        return;
     }
 }

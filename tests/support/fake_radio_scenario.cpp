@@ -104,6 +104,14 @@ void applySettingsState(const Json &document, FakeRadioState &state) {
         read(autoAdd, "maxHops", config.maxHops);
         state.autoAdd = config;
     }
+    // Hex, or "disabled" for firmware without the key's export and import.
+    if (document.contains("privateKey")) {
+        const Json &key = document.at("privateKey");
+        if (key.is_string() && key.get<std::string>() == "disabled")
+            state.privateKey.reset();
+        else
+            state.privateKey = bytes(key);
+    }
 }
 
 template <typename T> void readOptional(const Json &object, const char *name, std::optional<T> &field) {
@@ -152,6 +160,20 @@ FakeRemoteNode remoteNodeOf(const Json &object) {
     readOptional(object, "defaultReply", node.defaultReply);
     for (const Json &kind : member(object, "silent", noList))
         node.silent.insert(text(kind));
+    return node;
+}
+
+FakeRadioDiscoverableNode discoverableNodeOf(const Json &object) {
+    FakeRadioDiscoverableNode node;
+    read(object, "publicKey", node.publicKey);
+    read(object, "type", node.type);
+    read(object, "snr", node.snr);
+    read(object, "localSnr", node.localSnr);
+    if (object.contains("regions")) {
+        for (const Json &name : object.at("regions"))
+            node.regionNames << text(name);
+    }
+    read(object, "ownerInfo", node.ownerInfo);
     return node;
 }
 
@@ -239,6 +261,11 @@ void applyState(const Json &document, FakeRadioState &state) {
         }
     }
     if (document.contains("noiseFloors")) state.noiseFloors = intList(document.at("noiseFloors"));
+    if (document.contains("discoverableNodes")) {
+        state.discoverableNodes.clear();
+        for (const Json &node : document.at("discoverableNodes"))
+            state.discoverableNodes << discoverableNodeOf(node);
+    }
 }
 
 Json parseObject(const QByteArray &text) {

@@ -10,7 +10,14 @@
 // the arguments of FakeRadioFrames::contactMessage, with "keyPrefix", or
 // channelMessage, with "channelIdx"), plus "replies" (command code to a list
 // of hex frames, or "silent") and "pushes" (objects of "delayMs" and "frame"
-// in hex). Throws std::invalid_argument for a document it cannot read.
+// in hex, and "repeatEveryMs" to send it again at that interval); "trace"
+// (an object of "delayMs", "snrs" in quarter dB, the last repeating, and
+// "finalSnr", or "silent"); "noiseFloors" (dBm, answered in turn);
+// "discoverableNodes" (objects of "publicKey" in hex, kept at the length
+// given, "type", "snr" and "localSnr" in dB, "regions" and "ownerInfo"
+// "name\nline|line"); "privateKey" (hex, or "disabled" for firmware that
+// neither exports nor imports it). Throws std::invalid_argument for a
+// document it cannot read.
 namespace FakeRadioScenario {
 void apply(const QByteArray &document, FakeRadio &radio);
 // Acts on one instruction for the running radio (a JSON object): its

@@ -26,14 +26,19 @@ struct FakeRadioContact {
 };
 
 // A node in direct radio range that answers a node discover request of its
-// type with a control-data push carrying the request's tag, and an
-// anonymous regions request with its region names.
+// type with a control-data push carrying the request's tag and its key (as
+// given, a shorter one too), an anonymous regions request with its region
+// names, and an anonymous owner-information request with `ownerInfo`.
 struct FakeRadioDiscoverableNode {
     QByteArray publicKey = QByteArray(32, '\0');
     int type = 2;
     // dB, as the node heard the request.
     int snr = 8;
+    // dB, as the radio heard the answer (the push's own SNR); none: `snr`.
+    std::optional<double> localSnr;
     QStringList regionNames;
+    // "name\nline|line"; none: the request is not answered.
+    std::optional<QString> ownerInfo;
 };
 
 // One channel slot; an empty name with a zero secret is an unused slot.
@@ -192,8 +197,8 @@ struct FakeRadioState {
     // both disabled.
     std::optional<QByteArray> privateKey = QByteArray(64, '\x4B');
 
-    // The nodes a node discover request (code 55) finds, and that answer an
-    // anonymous regions request (code 57).
+    // The nodes a node discover request (code 55) finds, and that answer
+    // anonymous regions and owner-information requests (code 57).
     QList<FakeRadioDiscoverableNode> discoverableNodes;
 
     // The default flood scope the radio answers with (code 64); none when it

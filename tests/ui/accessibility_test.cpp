@@ -263,8 +263,9 @@ TEST_F(AccessibilityTest, EveryRegisteredScreenLoadsAndNamesItsControls) {
         host->pushScreen(++id, Route{screen->name, QLatin1Char('/') + screen->name, {}}, std::move(made));
         ASSERT_TRUE(testing_support::runUntil([&] {
             auto *page = stack->property("currentItem").value<QQuickItem *>();
+            // A page built in stages is walked once every section is there.
             return page && page->property("screenState").value<QObject *>() == state &&
-                   !stack->property("busy").toBool();
+                   !stack->property("busy").toBool() && !page->property("building").toBool();
         }));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(window));
         const auto problems = testing_support::findAccessibilityProblems(window);

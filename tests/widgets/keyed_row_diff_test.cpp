@@ -36,8 +36,18 @@ QList<Key> applied(QList<Key> list, const QList<Key> &next, const QList<KeyedRow
             EXPECT_NE(step.source, step.first);
             list.move(step.source, step.first);
             break;
+        case Kind::reorder:
+            // Every row left is one of the new list: it takes its order there.
+            std::stable_sort(list.begin(), list.end(), [&next](const Key &a, const Key &b) {
+                EXPECT_TRUE(next.contains(a) && next.contains(b));
+                return next.indexOf(a) < next.indexOf(b);
+            });
+            break;
         }
     }
+    // An emptied list still holds its storage: Qt 6.4 compares it with an
+    // empty one through memcmp on a null pointer, which the sanitizer refuses.
+    if (list.isEmpty()) return {};
     return list;
 }
 
@@ -87,6 +97,54 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"moved_next_to_new_rows", "abcd", "dxyabc", 0, 1, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct LimitCase {
+    const char *name;
+    const char *from;
+    const char *to;
+    KeyedRowDiff::Limits limits;
+    QList<Kind> kinds; // the steps' kinds, in order
+};
+
+class KeyedRowDiffLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(KeyedRowDiffLimits, ALargeChangeGoesInLargerPieces) {
+    const LimitCase &c = GetParam();
+    const QList<QChar> from = keys(c.from);
+    const QList<QChar> to = keys(c.to);
+    const QList<KeyedRowDiff::Step> steps = KeyedRowDiff::between(from, to, c.limits);
+    EXPECT_EQ(applied(from, to, steps), to);
+    QList<Kind> kinds;
+    for (const KeyedRowDiff::Step &step : steps)
+        kinds.append(step.kind);
+    EXPECT_EQ(kinds, c.kinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeyedRowDiffLimits,
+    ::testing::Values(
+        // A filter keeping every other row: 4 runs out, then 1 run in.
+        LimitCase{"runs_at_the_limit",
+                  "abcdefgh",
+                  "bdfhx",
+                  {5, 16},
+                  {Kind::remove, Kind::remove, Kind::remove, Kind::remove, Kind::insert}},
+        LimitCase{"runs_past_the_limit", "abcdefgh", "bdfhx", {4, 16}, {Kind::remove, Kind::insert}},
+        LimitCase{"runs_past_the_limit_to_empty", "abcabd", "", {0, 16}, {Kind::remove}},
+        LimitCase{"runs_past_the_limit_from_empty", "", "ab", {0, 16}, {Kind::insert}},
+        // A reversal of the 5 rows left moves 4 of them.
+        LimitCase{"moves_at_the_limit",
+                  "abcdefg",
+                  "fxedcb",
+                  {64, 4},
+                  {Kind::remove, Kind::remove, Kind::move, Kind::insert, Kind::move, Kind::move, Kind::move}},
+        LimitCase{"moves_past_the_limit",
+                  "abcdefg",
+                  "fxedcb",
+                  {64, 3},
+                  {Kind::remove, Kind::remove, Kind::reorder, Kind::insert}},
+        LimitCase{"rows_in_order_take_no_reorder", "abcd", "xabcdy", {64, 0}, {Kind::insert, Kind::insert}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Shuffles with rows dropped and added, over lists of every size up to 40:
 // the steps always give the new order, with no more moves than rows shifted.
 TEST(KeyedRowDiff, RandomChangesReachTheNewOrder) {
@@ -109,6 +167,11 @@ TEST(KeyedRowDiff, RandomChangesReachTheNewOrder) {
         const QList<int> list = applied(from, to, steps);
         ASSERT_EQ(list, to) << "round " << round;
         EXPECT_LE(count(steps, Kind::move), shifted) << "round " << round;
+        // Within small limits, the larger pieces give the same list.
+        const KeyedRowDiff::Limits limits{qsizetype(random() % 4), qsizetype(random() % 3)};
+        const QList<KeyedRowDiff::Step> limited = KeyedRowDiff::between(from, to, limits);
+        ASSERT_EQ(applied(from, to, limited), to) << "round " << round;
+        EXPECT_LE(count(limited, Kind::move), limits.moves) << "round " << round;
     }
 }
 } // namespace

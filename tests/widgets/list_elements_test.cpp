@@ -155,9 +155,15 @@ TEST_F(ListElementsTest, PillsShowTheirCountCappedAndIconPillsKeepTheirLabelForS
 
 TEST_F(ListElementsTest, APopupMenuRunsTheChosenEntryAndALongPressRunsItsLongPressAction) {
     QQuickItem *button = item("popupMenu");
-    EXPECT_EQ(accessibleName(button), QStringLiteral("Share, Notifications, Remove Channel"));
+    EXPECT_EQ(accessibleName(button), QStringLiteral("Share, Notifications, Remove Channel and Its Message History"));
     openMenu(button);
     EXPECT_EQ(menuOf(button)->property("count").toInt(), 4);
+    // The menu is as wide as its widest entry, and inside the window.
+    QQuickItem *widest = entry(button, 3);
+    EXPECT_GE(widest->width(), widest->implicitWidth());
+    const QRectF place = widest->mapRectToScene(QRectF(0, 0, widest->width(), widest->height()));
+    EXPECT_GE(place.left(), 0);
+    EXPECT_LE(place.right(), window->width());
     EXPECT_FALSE(shown(child(entry(button, 0), "entrySubtitle")));
     EXPECT_TRUE(shown(child(entry(button, 1), "entrySubtitle")));
     save("popup-menu");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/record_support.h"
+#include "packets/contact_response.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,6 +35,23 @@ struct Contact {
     std::optional<int64_t> remoteManagementLastFirmwareVerLevel;
 
     bool operator==(const Contact &) const = default;
+
+    // The radio's own record of the contact: the fields the radio keeps, as
+    // they are stored (a stored path length of -1 is the radio's 0xFF).
+    ContactResponse toRadioContact() const {
+        ContactResponse radio;
+        radio.publicKey = publicKey;
+        radio.type = uint8_t(type);
+        radio.flags = uint8_t(flags);
+        radio.outPathLen = uint8_t(outPathLen);
+        radio.outPath = outPath;
+        radio.advName = advName;
+        radio.lastAdvert = uint32_t(lastAdvert);
+        radio.advLat = int32_t(advLat);
+        radio.advLon = int32_t(advLon);
+        radio.lastMod = uint32_t(lastMod);
+        return radio;
+    }
 
     static constexpr auto fields() {
         return std::tuple{

@@ -12,6 +12,7 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <algorithm>
 
@@ -119,18 +120,12 @@ void ChannelMessagesScreenState::selectRegionScope() { start(runRegionSelector()
 OwnedTask<void> ChannelMessagesScreenState::runRegionSelector() {
     if (!_channel) co_return;
     bool supported = false;
-    std::exception_ptr checkFailure;
-    try {
-        supported = co_await FirmwareVersionManager::isDiscoverRequestResponseSupported();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        checkFailure = std::current_exception();
-    }
-    if (checkFailure) {
-        co_await call([&] { return DialogUtil::showErrorException(checkFailure); });
-        co_return;
-    }
+    const bool checked = co_await call([&] {
+        return showingFailure([&]() -> OwnedTask<void> {
+            supported = co_await FirmwareVersionManager::isDiscoverRequestResponseSupported();
+        });
+    });
+    if (!checked) co_return;
     if (!supported) {
         const AppLocalizations &strings = R::strings();
         co_await call([&] {

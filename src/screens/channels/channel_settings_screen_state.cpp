@@ -16,7 +16,7 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/time_util.h"
 
 namespace {
@@ -109,18 +109,8 @@ OwnedTask<void> ChannelSettingsScreenState::confirmAndDeleteHistory() {
     if (!co_await call([&] { return DialogUtil::showConfirmDialog(question, title); })) co_return;
     if (!_database) co_return;
     const QByteArray secret = _channel.secret;
-    std::exception_ptr failure;
-    try {
-        co_await call([&] { return _database->deleteChannelMessageHistory(secret); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
+    if (!co_await call([&] { return showingFailure([&] { return _database->deleteChannelMessageHistory(secret); }); }))
         co_return;
-    }
     const QString done = strings.messages_deleted();
     co_await call([&] { return DialogUtil::showSuccessMessage(done); });
 }

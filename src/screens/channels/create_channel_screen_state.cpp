@@ -11,7 +11,7 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/random_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/transport_key_util.h"
 
 #include <QRegularExpression>
@@ -201,32 +201,25 @@ OwnedTask<void> CreateChannelScreenState::create() {
     const QByteArray secret = QByteArray::fromHex(_secretText.toLatin1());
     std::optional<Channel> channel;
     bool exists = false;
-    std::exception_ptr error;
-    try {
-        const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
-        if (database) exists = (co_await call([&] { return database->getChannelBySecret(secret); })).has_value();
-        if (!exists) {
+    const std::exception_ptr error = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+            if (database) exists = (co_await call([&] { return database->getChannelBySecret(secret); })).has_value();
+            if (exists) co_return;
             channel = co_await call([&] { return RequestManager::addChannel(name, secret); });
-            if (channel && !regionScope.isEmpty()) {
-                const QString regionName =
-                    regionScope.startsWith(QLatin1Char('#')) ? regionScope : QString(QLatin1Char('#') + regionScope);
-                const QByteArray key = TransportKeyUtil::getHashtagRegionKey(regionName);
-                if (database) {
-                    if (!co_await call([&] { return database->getRegionTransportKeyByName(regionName); }))
-                        co_await call([&] { return database->upsertRegionTransportKey(key, regionName); });
-                    const QByteArray channelSecret = channel->secret;
-                    co_await call([&] { return database->setChannelScope(channelSecret, key, regionName); });
-                    const int64_t id = channel->id;
-                    if (std::optional<Channel> fresh = co_await call([&] { return database->getChannelById(id); }))
-                        channel = std::move(fresh);
-                }
-            }
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+            if (!channel || regionScope.isEmpty() || !database) co_return;
+            const QString regionName =
+                regionScope.startsWith(QLatin1Char('#')) ? regionScope : QString(QLatin1Char('#') + regionScope);
+            const QByteArray key = TransportKeyUtil::getHashtagRegionKey(regionName);
+            if (!co_await call([&] { return database->getRegionTransportKeyByName(regionName); }))
+                co_await call([&] { return database->upsertRegionTransportKey(key, regionName); });
+            const QByteArray channelSecret = channel->secret;
+            co_await call([&] { return database->setChannelScope(channelSecret, key, regionName); });
+            const int64_t id = channel->id;
+            if (std::optional<Channel> fresh = co_await call([&] { return database->getChannelById(id); }))
+                channel = std::move(fresh);
+        });
+    });
     setBusy(false);
     if (exists) {
         co_await call(

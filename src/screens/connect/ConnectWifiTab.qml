@@ -52,7 +52,6 @@ Item {
 
                 objectName: "hostField"
                 Layout.fillWidth: true
-                placeholderText: Strings.ip_address
                 text: tabState.hostText
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly
                 Accessible.name: Strings.ip_address
@@ -69,7 +68,6 @@ Item {
 
                 objectName: "portField"
                 Layout.fillWidth: true
-                placeholderText: Strings.port
                 text: tabState.portText
                 inputMethodHints: Qt.ImhDigitsOnly
                 Accessible.name: Strings.port

@@ -10,6 +10,7 @@
 #include "screens/connect/connect_screen_state.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -101,15 +102,12 @@ void ConnectBleTabState::startScanningForDevices() { _tasks.start(scan()); }
 
 OwnedTask<void> ConnectBleTabState::scan() {
     stopScanningForDevices();
-    std::exception_ptr error;
-    try {
-        co_await ConnectionManager::disconnect();
-        co_await BleManager::scanDevices(scanDuration);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await call([] {
+        return failureOf([]() -> OwnedTask<void> {
+            co_await ConnectionManager::disconnect();
+            co_await BleManager::scanDevices(scanDuration);
+        });
+    });
     if (!error) co_return;
     AppLogger::logDebug(QStringLiteral("[ConnectScreen] scanDevices error: ") + DialogUtil::textForException(error));
     co_await DialogUtil::showErrorException(error, R::strings().bluetooth_scan_failed());
@@ -141,15 +139,12 @@ void ConnectBleTabState::onDeviceTap(int row) {
 }
 
 OwnedTask<void> ConnectBleTabState::tapDevice(BleDevice device) {
-    std::exception_ptr error;
-    try {
-        co_await ConnectionManager::disconnect();
-        co_await connectToBleDevice(device);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            co_await ConnectionManager::disconnect();
+            co_await connectToBleDevice(device);
+        });
+    });
     if (!error) co_return;
     const QString message =
         R::strings().failed_to_connect_info() + QStringLiteral("\n\n") + DialogUtil::textForException(error);

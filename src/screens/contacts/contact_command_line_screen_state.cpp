@@ -8,7 +8,7 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 namespace {
 // Command-line traffic among the direct messages.
@@ -49,24 +49,18 @@ OwnedTask<void> ContactCommandLineScreenState::deleteHistory() {
                                              strings.delete_command_history());
     });
     if (!confirmed) co_return;
-    std::exception_ptr failure;
-    try {
-        const auto database = DatabaseManager::currentDatabase();
-        const std::optional<SelfInfoResponse> self = ConnectionManager::currentSelfInfo();
-        // Without both, nothing would be deleted while success was reported.
-        if (!database || !self) throw DeviceNotConnectedException();
-        const QByteArray ownKey = self->publicKey;
-        co_await call([&] {
-            return database->deleteContactMessageHistoryByTxtType(_contact.publicKey, ownKey, commandLineTextType);
+    const bool deleted = co_await call([this] {
+        return showingFailure([this]() -> OwnedTask<void> {
+            const auto database = DatabaseManager::currentDatabase();
+            const std::optional<SelfInfoResponse> self = ConnectionManager::currentSelfInfo();
+            // Without both, nothing would be deleted while success was reported.
+            if (!database || !self) throw DeviceNotConnectedException();
+            const QByteArray ownKey = self->publicKey;
+            co_await call([&] {
+                return database->deleteContactMessageHistoryByTxtType(_contact.publicKey, ownKey, commandLineTextType);
+            });
         });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
+    });
+    if (!deleted) co_return;
     co_await call([] { return DialogUtil::showSuccessMessage(R::strings().command_history_deleted()); });
 }

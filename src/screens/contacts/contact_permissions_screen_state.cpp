@@ -8,7 +8,7 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 const ScreenRegistration &ContactPermissionsScreenState::registration =
     ScreenRegistry::add<ContactPermissionsScreenState>("ContactPermissionsScreen");
@@ -56,23 +56,19 @@ OwnedTask<void> ContactPermissionsScreenState::initialLoad() {
 }
 
 OwnedTask<void> ContactPermissionsScreenState::getContact() {
-    std::exception_ptr failure;
-    try {
-        const ContactResponse response =
-            co_await call([&] { return ConnectionManager::connection().getContact(_publicKey); });
-        _base = response.hasPermissionTelemetryModeBase();
-        _location = response.hasPermissionTelemetryModeLocation();
-        _environment = response.hasPermissionTelemetryModeEnvironment();
-        _remoteCli = response.hasPermissionRemoteCli();
-        Q_EMIT choicesChanged();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_await call(
-            [&] { return DialogUtil::showErrorException(failure, R::strings().failed_to_fetch_contact_info()); });
+    co_await call([this] {
+        return showingFailure(
+            [this]() -> OwnedTask<void> {
+                const ContactResponse response =
+                    co_await call([&] { return ConnectionManager::connection().getContact(_publicKey); });
+                _base = response.hasPermissionTelemetryModeBase();
+                _location = response.hasPermissionTelemetryModeLocation();
+                _environment = response.hasPermissionTelemetryModeEnvironment();
+                _remoteCli = response.hasPermissionRemoteCli();
+                Q_EMIT choicesChanged();
+            },
+            R::strings().failed_to_fetch_contact_info());
+    });
 }
 
 void ContactPermissionsScreenState::reload() { start(getContact()); }
@@ -85,16 +81,15 @@ void ContactPermissionsScreenState::save() {
 }
 
 OwnedTask<void> ContactPermissionsScreenState::write(Contact contact, int permissions) {
-    std::exception_ptr failure;
-    try {
-        co_await call([&] { return ConnectionManager::connection().updateContactPermissions(contact, permissions); });
-        co_await call([&] { return RequestManager::syncContact(contact.publicKey); });
-        co_await call([] { return DialogUtil::showSuccessMessage(R::strings().permissions_saved()); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            co_await call([&] {
+                return ConnectionManager::connection().updateContactPermissions(contact.toRadioContact(), permissions);
+            });
+            co_await call([&] { return RequestManager::syncContact(contact.publicKey); });
+            co_await call([] { return DialogUtil::showSuccessMessage(R::strings().permissions_saved()); });
+        });
+    });
     setBusy(false);
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure); });

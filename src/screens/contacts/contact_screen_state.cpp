@@ -17,7 +17,7 @@
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
 #include "utils/repeater_login_screen.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <QGeoCoordinate>
 
@@ -169,15 +169,7 @@ void ContactScreenState::clearLastAdvert() {
 }
 
 OwnedTask<void> ContactScreenState::runClearLastAdvert(Contact contact) {
-    std::exception_ptr failure;
-    try {
-        co_await call([&] { return RequestManager::resetContactLastMod(contact); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+    co_await call([&] { return showingFailure([&] { return RequestManager::resetContactLastMod(contact); }); });
 }
 
 void ContactScreenState::resetPath() {

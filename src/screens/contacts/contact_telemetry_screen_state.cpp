@@ -12,6 +12,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/time_util.h"
 #include "widgets/keyed_row_list_model.h"
 
@@ -92,20 +93,17 @@ void ContactTelemetryScreenState::loadTelemetry() {
 
 OwnedTask<void> ContactTelemetryScreenState::request() {
     std::optional<CayenneLppTelemetry> result;
-    std::exception_ptr failure;
-    try {
-        if (_isSelf) {
-            const TelemetryResponsePush push =
-                co_await call([&] { return ConnectionManager::connection().getSelfTelemetry(_publicKey); });
-            result = CayenneLpp::parse(push.lppSensorData);
-        } else {
-            result = co_await call([&] { return RequestManager::fetchContactTelemetry(_publicKey); });
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            if (_isSelf) {
+                const TelemetryResponsePush push =
+                    co_await call([&] { return ConnectionManager::connection().getSelfTelemetry(_publicKey); });
+                result = CayenneLpp::parse(push.lppSensorData);
+            } else {
+                result = co_await call([&] { return RequestManager::fetchContactTelemetry(_publicKey); });
+            }
+        });
+    });
     if (result) {
         _failedAttempts = 0;
         showTelemetry(std::move(*result), TimeUtil::getCurrentTimestampMilliseconds());

@@ -12,6 +12,7 @@
 #include "utils/hex_util.h"
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
+#include "utils/showing_failure.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -107,30 +108,27 @@ OwnedTask<void> AddContactScreenState::add() {
         setBusy(false);
         co_return;
     }
-    std::exception_ptr failure;
     bool added = false;
-    try {
-        const QByteArray publicKey = HexUtil::hexToUint8List(keyText);
-        // The add command carries the key unframed: another length would
-        // shift every field after it.
-        if (publicKey.size() != kPublicKeySize) throw CustomException(strings.must_be_32_bytes());
-        bool overwrite = true;
-        if (const auto database = DatabaseManager::currentDatabase()) {
-            const std::optional<Contact> existing = co_await call([&] { return database->getContact(publicKey); });
-            if (existing) {
-                overwrite = co_await call([&] {
-                    return DialogUtil::showConfirmDialog(
-                        strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
-                        strings.contact_already_exists());
-                });
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const QByteArray publicKey = HexUtil::hexToUint8List(keyText);
+            // The add command carries the key unframed: another length would
+            // shift every field after it.
+            if (publicKey.size() != kPublicKeySize) throw CustomException(strings.must_be_32_bytes());
+            bool overwrite = true;
+            if (const auto database = DatabaseManager::currentDatabase()) {
+                const std::optional<Contact> existing = co_await call([&] { return database->getContact(publicKey); });
+                if (existing) {
+                    overwrite = co_await call([&] {
+                        return DialogUtil::showConfirmDialog(
+                            strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
+                            strings.contact_already_exists());
+                    });
+                }
             }
-        }
-        if (overwrite) added = co_await call([&] { return RequestManager::addContact(type, publicKey, name); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
-    }
+            if (overwrite) added = co_await call([&] { return RequestManager::addContact(type, publicKey, name); });
+        });
+    });
     setBusy(false);
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
@@ -159,42 +157,39 @@ OwnedTask<void> AddContactScreenState::importFromClipboard(QString text) {
         });
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        const bool handled = co_await call([&] { return NavigationUtil::navigateToDeepLink(text); });
-        if (handled) co_return;
-        if (!lower.startsWith(kContactLink)) {
-            // A raw advert the link navigation could not read: the radio may.
-            const QByteArray advert = HexUtil::hexToUint8List(QString(lower).remove(kScheme));
-            co_await call([&] { return ConnectionManager::connection().importContact(advert); });
-            co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_imported()); });
-            co_await RequestManager::syncContacts();
-            co_return;
-        }
-        const std::optional<ContactLink> link = contactLinkOf(text);
-        if (!link) {
-            co_await call([&] {
-                return DialogUtil::showErrorMessage(strings.trellune_url_missing_info(),
-                                                    strings.failed_to_import_contact());
-            });
-            co_return;
-        }
-        const std::optional<int> type = wholeNumber(link->type);
-        if (!type) throw FormatException("the type is not a whole number");
-        if (!isAllowedType(*type)) {
-            co_await call([&] {
-                return DialogUtil::showErrorMessage(strings.unsupported_contact_type_x(*type),
-                                                    strings.failed_to_import_contact());
-            });
-            co_return;
-        }
-        fill(*type, link->name, link->publicKey);
-        addContact();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const bool handled = co_await call([&] { return NavigationUtil::navigateToDeepLink(text); });
+            if (handled) co_return;
+            if (!lower.startsWith(kContactLink)) {
+                // A raw advert the link navigation could not read: the radio may.
+                const QByteArray advert = HexUtil::hexToUint8List(QString(lower).remove(kScheme));
+                co_await call([&] { return ConnectionManager::connection().importContact(advert); });
+                co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_imported()); });
+                co_await RequestManager::syncContacts();
+                co_return;
+            }
+            const std::optional<ContactLink> link = contactLinkOf(text);
+            if (!link) {
+                co_await call([&] {
+                    return DialogUtil::showErrorMessage(strings.trellune_url_missing_info(),
+                                                        strings.failed_to_import_contact());
+                });
+                co_return;
+            }
+            const std::optional<int> type = wholeNumber(link->type);
+            if (!type) throw FormatException("the type is not a whole number");
+            if (!isAllowedType(*type)) {
+                co_await call([&] {
+                    return DialogUtil::showErrorMessage(strings.unsupported_contact_type_x(*type),
+                                                        strings.failed_to_import_contact());
+                });
+                co_return;
+            }
+            fill(*type, link->name, link->publicKey);
+            addContact();
+        });
+    });
     if (!failure) co_return;
     bool isFormat = false;
     try {

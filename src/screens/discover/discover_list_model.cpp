@@ -7,15 +7,17 @@
 #include "utils/time_util.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 const QString kTable = QStringLiteral("discovered_contacts");
 // Up to this many rows out of place move one by one; more is a new order,
 // applied as one layout change.
 constexpr int kMaxSingleMoves = 16;
-// Up to this many separate runs of rows removed and inserted go one by one.
+// A new filter can scatter thousands of rows in and out: past this many
+// separate runs of rows removed and inserted, the shown rows go out together
+// and the new ones come in together.
 constexpr int kMaxChangeRuns = 64;
+constexpr KeyedRowDiff::Limits kLimits{kMaxChangeRuns, kMaxSingleMoves};
 
 enum Role {
     RowIdRole = Qt::UserRole + 1,
@@ -31,7 +33,7 @@ enum Role {
 };
 } // namespace
 
-DiscoverListModel::DiscoverListModel(QObject *parent) : QAbstractListModel(parent) {}
+DiscoverListModel::DiscoverListModel(QObject *parent) : KeyedListModel(parent) {}
 
 DiscoverListModel::~DiscoverListModel() = default;
 
@@ -222,156 +224,7 @@ void DiscoverListModel::rebuild() {
         }
         next.append(std::move(item));
     }
-    apply(std::move(next));
+    const auto idOf = [](const Item &item, qsizetype) { return item.id; };
+    applyRows(_items, next, idOf, kLimits);
     Q_EMIT listChanged();
-}
-
-void DiscoverListModel::removeMissing(const QSet<int64_t> &kept) {
-    // From the end, one removal per run of neighbouring rows.
-    for (qsizetype last = _items.size() - 1; last >= 0; --last) {
-        if (kept.contains(_items.at(last).id)) continue;
-        qsizetype first = last;
-        while (first > 0 && !kept.contains(_items.at(first - 1).id))
-            --first;
-        beginRemoveRows({}, int(first), int(last));
-        _items.remove(first, last - first + 1);
-        endRemoveRows();
-        last = first;
-    }
-}
-
-void DiscoverListModel::reorderCommon(const QList<Item> &next) {
-    // The rows present (every one is in the new list), in the new list's order.
-    std::vector<int64_t> current;
-    current.reserve(size_t(_items.size()));
-    QHash<int64_t, qsizetype> rowOf;
-    rowOf.reserve(_items.size());
-    for (qsizetype i = 0; i < _items.size(); ++i) {
-        current.push_back(_items.at(i).id);
-        rowOf.insert(_items.at(i).id, i);
-    }
-    std::vector<int64_t> wanted;
-    wanted.reserve(current.size());
-    for (const Item &item : next) {
-        if (rowOf.contains(item.id)) wanted.push_back(item.id);
-    }
-    if (wanted == current) return;
-
-    // The moves one by one would take: tried on the ids first.
-    std::vector<std::pair<size_t, size_t>> moves;
-    std::vector<int64_t> trial = current;
-    for (size_t i = 0; i < trial.size() && moves.size() <= size_t(kMaxSingleMoves); ++i) {
-        if (trial[i] == wanted[i]) continue;
-        const size_t from = size_t(std::find(trial.begin() + long(i), trial.end(), wanted[i]) - trial.begin());
-        moves.emplace_back(from, i);
-        const int64_t id = trial[from];
-        trial.erase(trial.begin() + long(from));
-        trial.insert(trial.begin() + long(i), id);
-    }
-    if (moves.size() <= size_t(kMaxSingleMoves)) {
-        for (const auto &[from, to] : moves) {
-            beginMoveRows({}, int(from), int(from), {}, int(to));
-            _items.move(qsizetype(from), qsizetype(to));
-            endMoveRows();
-        }
-        return;
-    }
-
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Each row taken to its place in the new order; old row -> new row for the persistent indexes.
-    QList<Item> reordered;
-    reordered.reserve(_items.size());
-    QList<int> newRow(_items.size());
-    for (const int64_t id : wanted) {
-        const qsizetype from = rowOf.value(id);
-        newRow[from] = int(reordered.size());
-        reordered.append(std::move(_items[from]));
-    }
-    _items = std::move(reordered);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before)
-        after.append(this->index(newRow.at(index.row())));
-    changePersistentIndexList(before, after);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-int DiscoverListModel::changeRuns(const QList<Item> &next, const QSet<int64_t> &kept) const {
-    int runs = 0;
-    bool inRun = false;
-    for (const Item &item : std::as_const(_items)) {
-        const bool gone = !kept.contains(item.id);
-        if (gone && !inRun) ++runs;
-        inRun = gone;
-    }
-    QSet<int64_t> shown;
-    shown.reserve(_items.size());
-    for (const Item &item : std::as_const(_items))
-        shown.insert(item.id);
-    inRun = false;
-    for (const Item &item : next) {
-        const bool added = !shown.contains(item.id);
-        if (added && !inRun) ++runs;
-        inRun = added;
-    }
-    return runs;
-}
-
-void DiscoverListModel::apply(QList<Item> next) {
-    QSet<int64_t> kept;
-    kept.reserve(next.size());
-    for (const Item &item : std::as_const(next))
-        kept.insert(item.id);
-    // A new filter can scatter thousands of rows in and out: past that many
-    // separate runs the rows go out together and the new ones come in together.
-    if (changeRuns(next, kept) > kMaxChangeRuns) {
-        if (!_items.isEmpty()) {
-            beginRemoveRows({}, 0, int(_items.size()) - 1);
-            _items.clear();
-            endRemoveRows();
-        }
-        if (!next.isEmpty()) {
-            beginInsertRows({}, 0, int(next.size()) - 1);
-            _items = std::move(next);
-            endInsertRows();
-        }
-        return;
-    }
-    removeMissing(kept);
-    reorderCommon(next);
-    // The rows left are now in the new list's order: walk it, inserting
-    // each run of new rows and changing the rows whose content changed.
-    qsizetype changedFrom = -1;
-    const auto flushChanged = [&](qsizetype end) {
-        if (changedFrom < 0) return;
-        Q_EMIT dataChanged(index(int(changedFrom)), index(int(end - 1)));
-        changedFrom = -1;
-    };
-    for (qsizetype i = 0; i < next.size(); ++i) {
-        if (i < _items.size() && _items.at(i).id == next.at(i).id) {
-            if (_items.at(i) == next.at(i)) {
-                flushChanged(i);
-            } else {
-                _items[i] = next.at(i);
-                if (changedFrom < 0) changedFrom = i;
-            }
-            continue;
-        }
-        flushChanged(i);
-        // New rows up to the next row already shown (every one after the last).
-        qsizetype end = next.size();
-        if (i < _items.size()) {
-            const int64_t anchor = _items.at(i).id;
-            end = i + 1;
-            while (end < next.size() && next.at(end).id != anchor)
-                ++end;
-        }
-        beginInsertRows({}, int(i), int(end - 1));
-        _items.insert(i, end - i, Item());
-        std::copy(next.cbegin() + i, next.cbegin() + end, _items.begin() + i);
-        endInsertRows();
-        i = end - 1;
-    }
-    flushChanged(next.size());
 }

@@ -3,8 +3,8 @@
 #include "database/rows/contact.h"
 #include "database/table_update.h"
 #include "screens/discover/discover_list.h"
+#include "widgets/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -20,14 +20,16 @@ class Database;
 // they are read, off the GUI thread, and the shown rows share them. The
 // visible list is
 // DiscoverList::compute of the rows, the contact keys and the filter; each
-// new result is applied as row removals, moves, inserts and data changes,
-// never a reset, so the view keeps its items. A result that scatters rows in
-// and out in more than 64 separate runs (a new filter over thousands of
-// rows) removes the shown rows at once and inserts the new ones at once.
+// new result is applied as row removals, moves, inserts and data changes
+// (KeyedListModel), never a reset, so the view keeps its items. A result that
+// scatters rows in and out in more than 64 separate runs (a new filter over
+// thousands of rows) removes the shown rows at once and inserts the new ones
+// at once; one that moves more than 16 rows (a new order) is one layout
+// change.
 //
 // Roles: "rowId", "name", "shortKey", "publicKeyHex", "type", "lastHeard",
 // "hopText" (empty without path bytes), "added", "adding", "selected".
-class DiscoverListModel : public QAbstractListModel {
+class DiscoverListModel : public KeyedListModel {
     Q_OBJECT
 public:
     explicit DiscoverListModel(QObject *parent = nullptr);
@@ -86,11 +88,6 @@ private:
     static QList<DiscoverList::SharedEntry> entriesOf(QList<DiscoveredContact> rows);
     static void sortNewestFirst(QList<DiscoverList::SharedEntry> &entries);
     void rebuild();
-    void apply(QList<Item> next);
-    // How many separate runs of rows `next` removes and inserts.
-    int changeRuns(const QList<Item> &next, const QSet<int64_t> &kept) const;
-    void removeMissing(const QSet<int64_t> &kept);
-    void reorderCommon(const QList<Item> &next);
 
     std::shared_ptr<Database> _database;
     QList<DiscoverList::SharedEntry> _entries;

@@ -15,6 +15,7 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/showing_failure.h"
 
 #include <algorithm>
 
@@ -223,18 +224,12 @@ OwnedTask<void> DiscoverScreenState::removeSelection() {
     const QList<DiscoveredContact> walk = _selection;
     for (qsizetype i = walk.size() - 1; i >= 0; --i) {
         const DiscoveredContact row = walk.at(i);
-        std::exception_ptr failure;
-        try {
-            if (_database) co_await _database->deleteDiscoveredContactById(row.id);
-        } catch (const ResultDropped &) {
-            throw;
-        } catch (const std::exception &) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            co_await DialogUtil::showErrorException(failure);
-            co_return;
-        }
+        const bool removed = co_await call([&] {
+            return showingFailure([&]() -> OwnedTask<void> {
+                if (_database) co_await _database->deleteDiscoveredContactById(row.id);
+            });
+        });
+        if (!removed) co_return;
         QList<DiscoveredContact> rest = _selection;
         rest.removeOne(row);
         setSelection(std::move(rest), true);

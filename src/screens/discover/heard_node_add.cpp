@@ -5,7 +5,7 @@
 #include "r.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 OwnedTask<void> HeardNodeAdd::run(std::shared_ptr<Database> database, DiscoveredContact row, Hooks hooks) {
     const AppLocalizations &strings = R::strings();
@@ -26,16 +26,13 @@ OwnedTask<void> HeardNodeAdd::run(std::shared_ptr<Database> database, Discovered
     options.latitude = double(row.advLat) / 1000000;
     options.longitude = double(row.advLon) / 1000000;
     options.lastAdvert = row.lastAdvert;
-    std::exception_ptr failure;
     bool added = false;
-    try {
-        added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
-    } catch (const ResultDropped &) {
-        // The screen is gone: nothing of it to tell.
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
-    }
+    // Once the screen is gone there is nothing of it to tell: the task ends here.
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            added = co_await call([&] { return RequestManager::addContact(int(row.type), key, row.advName, options); });
+        });
+    });
     if (hooks.ended) hooks.ended();
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });

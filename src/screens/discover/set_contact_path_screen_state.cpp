@@ -13,6 +13,7 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/showing_failure.h"
 
 #include <QStringList>
 
@@ -181,25 +182,20 @@ void SetContactPathScreenState::save() {
 
 OwnedTask<void> SetContactPathScreenState::write(QString text, int bytesPerHop) {
     const AppLocalizations &strings = R::strings();
-    std::exception_ptr failure;
-    std::optional<ContactPathText::Path> path;
-    try {
-        auto parsed = ContactPathText::parse(text, bytesPerHop);
-        if (auto *refusal = std::get_if<ContactPathText::Refusal>(&parsed)) {
-            const QString message = refusal->message;
-            setBusy(false);
-            co_await call([&] { return DialogUtil::showErrorMessage(message, strings.invalid_path()); });
-            co_return;
-        }
-        path = std::get<ContactPathText::Path>(parsed);
-        co_await call([&] {
-            return ConnectionManager::connection().setContactPath(_contact, path->bytes, path->hopCount, bytesPerHop);
-        });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        failure = std::current_exception();
+    const auto parsed = ContactPathText::parse(text, bytesPerHop);
+    if (const auto *refusal = std::get_if<ContactPathText::Refusal>(&parsed)) {
+        const QString message = refusal->message;
+        setBusy(false);
+        co_await call([&] { return DialogUtil::showErrorMessage(message, strings.invalid_path()); });
+        co_return;
     }
+    const ContactPathText::Path path = std::get<ContactPathText::Path>(parsed);
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&] {
+            return ConnectionManager::connection().setContactPath(_contact.toRadioContact(), path.bytes, path.hopCount,
+                                                                  bytesPerHop);
+        });
+    });
     setBusy(false);
     const QByteArray publicKey = _contact.publicKey;
     if (failure) {

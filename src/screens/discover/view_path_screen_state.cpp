@@ -13,6 +13,7 @@
 #include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "widgets/map/map_polyline_layer.h"
 
 #include <QTimer>
 
@@ -190,21 +191,8 @@ QVariantList ViewPathScreenState::markers() const {
 
 QVariantList ViewPathScreenState::polylines() const {
     QVariantList list;
-    for (const MapPolyline &line : polylineList()) {
-        QVariantList points;
-        for (const QGeoCoordinate &point : line.points)
-            points.append(QVariant::fromValue(point));
-        list.append(QVariantMap{{QStringLiteral("points"), points},
-                                {QStringLiteral("colour"), line.colour},
-                                {QStringLiteral("width"), line.width},
-                                {QStringLiteral("borderColour"), line.borderColour},
-                                {QStringLiteral("borderWidth"), line.borderWidth},
-                                {QStringLiteral("dashed"), line.dashed},
-                                {QStringLiteral("dash"), line.dash},
-                                {QStringLiteral("gap"), line.gap},
-                                {QStringLiteral("arrows"), line.arrows},
-                                {QStringLiteral("arrowColour"), line.arrowColour}});
-    }
+    for (const MapPolyline &line : polylineList())
+        list.append(MapPolylineLayer::toVariant(line));
     return list;
 }
 

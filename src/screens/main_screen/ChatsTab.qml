@@ -137,6 +137,35 @@ Item {
                 bottomMargin: 88
 
                 property real lastContentY: 0
+                // The view shows the newest chats: rows moved or added above
+                // keep it there at once, instead of the view animating back to
+                // its start after every refresh while a backlog is stored.
+                property bool showsTop: true
+
+                function keepTop() {
+                    if (showsTop && !moving)
+                        positionViewAtBeginning();
+                }
+
+                onMovementEnded: showsTop = atYBeginning
+
+                // Once the view has taken in the change.
+                Timer {
+                    id: keepTopLater
+
+                    interval: 0
+                    onTriggered: chatList.keepTop()
+                }
+                Connections {
+                    target: tab.chats
+
+                    function onRowsMoved() {
+                        keepTopLater.restart();
+                    }
+                    function onRowsInserted() {
+                        keepTopLater.restart();
+                    }
+                }
 
                 onContentYChanged: {
                     const delta = contentY - lastContentY;
@@ -158,6 +187,7 @@ Item {
                     target: tab.chatsTab
 
                     function onScrollToTopRequested() {
+                        chatList.showsTop = true;
                         toTop.to = chatList.originY;
                         toTop.restart();
                     }

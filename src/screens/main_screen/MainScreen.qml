@@ -29,6 +29,12 @@ Page {
         signal reselected
 
         Accessible.name: text
+        // A screen reader's press selects the entry as a tap does.
+        Accessible.onPressAction: {
+            wasCurrent = checked;
+            checked = true;
+            clicked();
+        }
         contentItem: ColumnLayout {
             spacing: 2
 

@@ -15,7 +15,7 @@
 #include "utils/hex_util.h"
 #include "utils/navigation_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <algorithm>
 
@@ -249,22 +249,19 @@ OwnedTask<void> ContactsTabState::deleteContacts() {
         Q_EMIT changed();
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        while (!_selectedContacts.isEmpty()) {
-            const QByteArray key = _selectedContacts.last().publicKey;
-            Connection &connection = ConnectionManager::connection();
-            co_await call([&] { return connection.removeContact(key); });
-            const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
-            if (database) co_await call([&] { return database->deleteContactByPublicKey(key); });
-            _selectedContacts.removeIf([&key](const Contact &contact) { return contact.publicKey == key; });
-            refreshList();
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([this]() -> OwnedTask<void> {
+            while (!_selectedContacts.isEmpty()) {
+                const QByteArray key = _selectedContacts.last().publicKey;
+                Connection &connection = ConnectionManager::connection();
+                co_await call([&] { return connection.removeContact(key); });
+                const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+                if (database) co_await call([&] { return database->deleteContactByPublicKey(key); });
+                _selectedContacts.removeIf([&key](const Contact &contact) { return contact.publicKey == key; });
+                refreshList();
+            }
+        });
+    });
     _deleting = false;
     if (failure) {
         Q_EMIT changed();

@@ -25,7 +25,7 @@
 #include "utils/discover_screen.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <QPointer>
 
@@ -346,20 +346,18 @@ OwnedTask<void> MainScreenState::deleteChats(QList<QString> keys) {
         co_return;
     }
     const QString channelPrefix = QStringLiteral("channel:");
-    std::exception_ptr failure;
-    try {
-        for (const QString &key : keys) {
-            if (key.startsWith(channelPrefix)) {
-                co_await database->deleteChannelMessageHistory(HexUtil::hexToUint8List(key.mid(channelPrefix.size())));
-            } else {
-                co_await database->deleteContactMessageHistory(HexUtil::hexToUint8List(key), self->publicKey);
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            for (const QString &key : keys) {
+                if (key.startsWith(channelPrefix)) {
+                    co_await database->deleteChannelMessageHistory(
+                        HexUtil::hexToUint8List(key.mid(channelPrefix.size())));
+                } else {
+                    co_await database->deleteContactMessageHistory(HexUtil::hexToUint8List(key), self->publicKey);
+                }
             }
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+        });
+    });
     _deletingChats = false;
     if (failure) {
         rebuild();
@@ -481,22 +479,15 @@ void MainScreenState::sendFloodAdvert() { _tasks.start(sendAdvert(true)); }
 
 OwnedTask<void> MainScreenState::sendAdvert(bool flood) {
     const AppLocalizations &strings = R::strings();
-    std::exception_ptr failure;
-    try {
-        if (flood) {
-            co_await ConnectionManager::connection().sendFloodAdvert();
-        } else {
-            co_await ConnectionManager::connection().sendZeroHopAdvert();
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_advert());
-        co_return;
-    }
+    const bool sent = co_await call([&] {
+        return showingFailure(
+            [flood] {
+                Connection &connection = ConnectionManager::connection();
+                return flood ? connection.sendFloodAdvert() : connection.sendZeroHopAdvert();
+            },
+            strings.failed_to_advert());
+    });
+    if (!sent) co_return;
     if (flood) {
         co_await DialogUtil::showSuccessMessage(strings.advert_sent_flood_routed_info(),
                                                 strings.advert_sent_flood_routed(), std::chrono::milliseconds(10s));

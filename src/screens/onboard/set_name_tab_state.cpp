@@ -5,7 +5,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/validation_util.h"
 
 SetNameTabState::SetNameTabState(QObject *parent) : QObject(parent) {
@@ -35,19 +35,17 @@ QString SetNameTabState::shortPublicKey() const {
 void SetNameTabState::start() { _tasks.start(reload()); }
 
 OwnedTask<void> SetNameTabState::reload() {
-    std::exception_ptr error;
-    try {
-        const SelfInfoResponse selfInfo = co_await ConnectionManager::connection().getSelfInfo();
-        _selfInfo = selfInfo;
-        // A radio still carrying its default name, all hexadecimal, starts empty.
-        setNameText(HexUtil::isHex(selfInfo.name) ? QString() : selfInfo.name);
-        Q_EMIT selfInfoChanged();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
-    if (error) co_await DialogUtil::showErrorException(error, R::strings().failed_to_fetch_device_info());
+    co_await call([this] {
+        return showingFailure(
+            [this]() -> OwnedTask<void> {
+                const SelfInfoResponse selfInfo = co_await ConnectionManager::connection().getSelfInfo();
+                _selfInfo = selfInfo;
+                // A radio still carrying its default name, all hexadecimal, starts empty.
+                setNameText(HexUtil::isHex(selfInfo.name) ? QString() : selfInfo.name);
+                Q_EMIT selfInfoChanged();
+            },
+            R::strings().failed_to_fetch_device_info());
+    });
 }
 
 void SetNameTabState::showAvatarHint() {
@@ -73,14 +71,8 @@ void SetNameTabState::save() {
 }
 
 OwnedTask<void> SetNameTabState::send(QString name) {
-    std::exception_ptr error;
-    try {
-        co_await ConnectionManager::connection().setAdvertName(name);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await call([&] { return failureOf([&] { return ConnectionManager::connection().setAdvertName(name); }); });
     setBusy(false);
     if (!error) {
         Q_EMIT saved();

@@ -7,6 +7,7 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <cmath>
 
@@ -57,18 +58,16 @@ void SetRadioSettingsTabState::start() {
 OwnedTask<void> SetRadioSettingsTabState::reload() {
     takePresets(Preferences::configSuggestedRadioSettingsEntries().value().value_or(QList<SuggestedRadioSetting>()));
 
-    std::exception_ptr error;
-    try {
-        const SelfInfoResponse selfInfo = co_await ConnectionManager::connection().getSelfInfo();
-        _values = RadioPresets::Values{selfInfo.radioFreq / 1000.0, selfInfo.radioBw / 1000.0, selfInfo.radioSf,
-                                       selfInfo.radioCr};
-        recomputeName();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
-    if (error) co_await DialogUtil::showErrorException(error, R::strings().failed_to_fetch_device_info());
+    co_await call([this] {
+        return showingFailure(
+            [this]() -> OwnedTask<void> {
+                const SelfInfoResponse selfInfo = co_await ConnectionManager::connection().getSelfInfo();
+                _values = RadioPresets::Values{selfInfo.radioFreq / 1000.0, selfInfo.radioBw / 1000.0, selfInfo.radioSf,
+                                               selfInfo.radioCr};
+                recomputeName();
+            },
+            R::strings().failed_to_fetch_device_info());
+    });
 
     try {
         const DeviceInfoResponse deviceInfo = co_await ConnectionManager::connection().getDeviceInfo();
@@ -153,29 +152,21 @@ void SetRadioSettingsTabState::save() {
 }
 
 OwnedTask<void> SetRadioSettingsTabState::send(RadioPresets::Values values, std::optional<int> pathHashMode) {
-    std::exception_ptr error;
-    try {
-        // The nearest whole kHz and Hz: 512.002 MHz is 512002 kHz, as the radio reported it.
-        co_await ConnectionManager::connection().setRadioParams(*values.frequency, *values.bandwidth,
-                                                                *values.spreadingFactor, *values.codingRate, false);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
+    std::exception_ptr error = co_await call([&] {
+        return failureOf([&] {
+            // The nearest whole kHz and Hz: 512.002 MHz is 512002 kHz, as the radio reported it.
+            return ConnectionManager::connection().setRadioParams(*values.frequency, *values.bandwidth,
+                                                                  *values.spreadingFactor, *values.codingRate, false);
+        });
+    });
     if (error) {
         setBusy(false);
         co_await DialogUtil::showErrorException(error);
         co_return;
     }
     if (pathHashMode) {
-        try {
-            co_await ConnectionManager::connection().setPathHashMode(*pathHashMode);
-        } catch (const ResultDropped &) {
-            throw;
-        } catch (const std::exception &) {
-            error = std::current_exception();
-        }
+        error = co_await call(
+            [&] { return failureOf([&] { return ConnectionManager::connection().setPathHashMode(*pathHashMode); }); });
         if (error) {
             setBusy(false);
             co_await DialogUtil::showErrorMessage(R::strings().path_hash_size() + QString::fromLatin1(": ") +

@@ -24,7 +24,7 @@ Page {
             objectName: "saveRegionsButton"
             visible: screen.screenState.supported
             iconName: "check"
-            text: Strings.manage_regions
+            text: Strings.confirm
             indicatorColor: Theme.onAppBar
             busy: screen.screenState.saving
             onActivated: screen.screenState.saveRegions()

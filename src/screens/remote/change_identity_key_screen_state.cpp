@@ -5,7 +5,7 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -187,17 +187,10 @@ OwnedTask<void> ChangeIdentityKeyScreenState::addNewContact(QByteArray newKey) {
     options.longitude = double(old.advLon) / 1e6;
     options.outPath = old.outPath;
     options.outPathLen = int(old.outPathLen);
-    std::exception_ptr failure;
-    try {
-        co_await call([&] { return RequestManager::addContact(kNewIdentityContactType, newKey, name, options); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure, strings.failed_to_add_contact()); });
-    } else {
-        co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
-    }
+    const bool added = co_await call([&] {
+        return showingFailure(
+            [&] { return RequestManager::addContact(kNewIdentityContactType, newKey, name, options); },
+            strings.failed_to_add_contact());
+    });
+    if (added) co_await call([&] { return DialogUtil::showSuccessMessage(strings.contact_has_been_added()); });
 }

@@ -9,7 +9,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 const ScreenRegistration &ChangeOwnerInfoScreenState::registration =
     ScreenRegistry::add<ChangeOwnerInfoScreenState>("ChangeOwnerInfoScreen");
@@ -62,17 +62,14 @@ void ChangeOwnerInfoScreenState::viewOwnerInfoAsGuest() {
 
 OwnedTask<void> ChangeOwnerInfoScreenState::fetch() {
     const QByteArray key = _publicKey;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        const QString reply =
-            co_await call([&] { return connection.runCliCommand(key, QStringLiteral("get owner.info")); });
-        setText(OwnerInfoText::fromReply(reply));
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            const QString reply =
+                co_await call([&] { return connection.runCliCommand(key, QStringLiteral("get owner.info")); });
+            setText(OwnerInfoText::fromReply(reply));
+        });
+    });
     setFetching(false);
     if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
 }
@@ -86,16 +83,13 @@ OwnedTask<void> ChangeOwnerInfoScreenState::save() {
     }
     const QString command = OwnerInfoText::setCommand(std::get<QString>(converted));
     const QByteArray key = _publicKey;
-    std::exception_ptr failure;
     QString reply;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        reply = co_await call([&] { return connection.runCliCommand(key, command); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            reply = co_await call([&] { return connection.runCliCommand(key, command); });
+        });
+    });
     setSaving(false);
     if (failure) {
         co_await call([&] { return DialogUtil::showErrorException(failure); });
@@ -109,16 +103,13 @@ OwnedTask<void> ChangeOwnerInfoScreenState::save() {
 
 OwnedTask<void> ChangeOwnerInfoScreenState::viewAsGuest() {
     const QByteArray key = _publicKey;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
-        Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+            Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
+        });
+    });
     setFetching(false);
     if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
 }

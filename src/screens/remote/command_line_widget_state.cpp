@@ -11,7 +11,7 @@
 #include "utils/call.h"
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/time_util.h"
 #include "widgets/command_line_secrets.h"
 
@@ -64,34 +64,29 @@ void CommandLineWidgetState::copy(const QString &text) {
 OwnedTask<void> CommandLineWidgetState::sendCommand(QString text, bool clearInput) {
     const QByteArray key = _publicKey;
     const int txtType = _contactType == kChatUserType ? kChatUserCommandType : kCommandLineType;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        int64_t timestamp = TimeUtil::getCurrentTimestampSeconds();
-        const bool companionClock = Preferences::shouldUseCompanionTimestampForCliCommands().value();
-        if (companionClock) {
-            const CurrentTimeResponse time = co_await call([&] { return connection.getDeviceTime(); });
-            timestamp = time.time;
-        }
-        const SentResponse sent =
-            co_await call([&] { return connection.sendTextMessage(key, timestamp, text, 0, txtType); });
-        const auto self = ConnectionManager::currentSelfInfo();
-        const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
-        if (database && self) {
-            const QString stored = CommandLineSecrets::storedCommand(text);
-            co_await call([&] {
-                return database->insertOutgoingContactMessage(0, key, self->publicKey, timestamp, sent, stored,
-                                                              kCommandLineType);
-            });
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure, R::strings().failed_to_send_message()); });
-        co_return;
-    }
+    const bool sent = co_await call([&] {
+        return showingFailure(
+            [&]() -> OwnedTask<void> {
+                Connection &connection = ConnectionManager::connection();
+                int64_t timestamp = TimeUtil::getCurrentTimestampSeconds();
+                const bool companionClock = Preferences::shouldUseCompanionTimestampForCliCommands().value();
+                if (companionClock) {
+                    const CurrentTimeResponse time = co_await call([&] { return connection.getDeviceTime(); });
+                    timestamp = time.time;
+                }
+                const SentResponse reply =
+                    co_await call([&] { return connection.sendTextMessage(key, timestamp, text, 0, txtType); });
+                const auto self = ConnectionManager::currentSelfInfo();
+                const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+                if (!database || !self) co_return;
+                const QString stored = CommandLineSecrets::storedCommand(text);
+                co_await call([&] {
+                    return database->insertOutgoingContactMessage(0, key, self->publicKey, timestamp, reply, stored,
+                                                                  kCommandLineType);
+                });
+            },
+            R::strings().failed_to_send_message());
+    });
+    if (!sent) co_return;
     if (clearInput && _input == text) setInput(QString());
 }

@@ -18,7 +18,7 @@
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/path_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 using namespace std::chrono_literals;
 
@@ -126,31 +126,28 @@ OwnedTask<void> LoginScreenState::runLogin() {
         }
     }
     std::optional<LoginSuccessPush> reply;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        reply = co_await call([&] { return connection.login(node.publicKey, password); });
-        const std::optional<QString> remembered = _rememberPassword ? std::optional(password) : std::nullopt;
-        if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
-            if (isRoom()) {
-                co_await call([&] { return database->setRoomPassword(node.publicKey, remembered); });
-            } else if (isSensor()) {
-                // Stored before the rights are looked at: a refused login keeps the ticked password too.
-                co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
-            } else {
-                co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
-                const std::optional<int64_t> level =
-                    reply->firmwareVerLevel ? std::optional<int64_t>(*reply->firmwareVerLevel) : std::nullopt;
-                co_await call([&] {
-                    return database->setLastRemoteManagementSessionInfo(node.publicKey, level, reply->isAdmin == 1);
-                });
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            reply = co_await call([&] { return connection.login(node.publicKey, password); });
+            const std::optional<QString> remembered = _rememberPassword ? std::optional(password) : std::nullopt;
+            if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
+                if (isRoom()) {
+                    co_await call([&] { return database->setRoomPassword(node.publicKey, remembered); });
+                } else if (isSensor()) {
+                    // Stored before the rights are looked at: a refused login keeps the ticked password too.
+                    co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
+                } else {
+                    co_await call([&] { return database->setRepeaterAdminPassword(node.publicKey, remembered); });
+                    const std::optional<int64_t> level =
+                        reply->firmwareVerLevel ? std::optional<int64_t>(*reply->firmwareVerLevel) : std::nullopt;
+                    co_await call([&] {
+                        return database->setLastRemoteManagementSessionInfo(node.publicKey, level, reply->isAdmin == 1);
+                    });
+                }
             }
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+        });
+    });
     setBusy(false);
     if (failure) {
         co_await showLoginFailure(failure, password);

@@ -9,7 +9,7 @@
 #include "utils/call.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 namespace {
 constexpr int kCommandLineTxtType = 1;
@@ -81,17 +81,10 @@ OwnedTask<void> ManagementScreenState::deleteCommandHistory() {
     }
     const QByteArray key = _publicKey;
     const QByteArray own = self->publicKey;
-    std::exception_ptr failure;
-    try {
-        co_await call([&] { return database->deleteContactMessageHistoryByTxtType(key, own, kCommandLineTxtType); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
+    const bool deleted = co_await call([&] {
+        return showingFailure(
+            [&] { return database->deleteContactMessageHistoryByTxtType(key, own, kCommandLineTxtType); });
+    });
+    if (!deleted) co_return;
     co_await call([&] { return DialogUtil::showSuccessMessage(strings.command_history_deleted()); });
 }

@@ -18,24 +18,12 @@ QString NodeSettingScreenState::subtitle() const {
 }
 
 void NodeSettingScreenState::runNodeAction(const QString &action, std::function<OwnedTask<void>()> body) {
-    if (_busy.contains(action) || _publicKey.isEmpty()) return;
-    _busy.insert(action);
-    Q_EMIT busyActionsChanged();
-    start(guarded(action, std::move(body)));
+    if (_publicKey.isEmpty()) return;
+    _busy.run(tasks(), action, std::move(body));
 }
 
-OwnedTask<void> NodeSettingScreenState::guarded(QString action, std::function<OwnedTask<void>()> body) {
-    std::exception_ptr failure;
-    try {
-        co_await body();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _busy.remove(action);
-    Q_EMIT busyActionsChanged();
-    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+OwnedTask<void> NodeSettingScreenState::showFailure(std::exception_ptr failure) {
+    co_await call([&] { return DialogUtil::showErrorException(failure); });
 }
 
 OwnedTask<QString> NodeSettingScreenState::command(QString text) {

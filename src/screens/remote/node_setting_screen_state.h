@@ -1,11 +1,11 @@
 #pragma once
 
+#include "screens/remote/busy_actions.h"
 #include "screens/remote/node_contact_watch.h"
 #include "ui/screen_state.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -22,7 +22,7 @@ class NodeSettingScreenState : public ScreenState {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contactChanged)
 public:
     QString subtitle() const;
-    QStringList busyActions() const { return _busy.values(); }
+    QStringList busyActions() const { return _busy.actions(); }
     bool isActionBusy(const QString &action) const { return _busy.contains(action); }
     const std::optional<Contact> &contact() const { return _watch.contact(); }
     const QByteArray &publicKey() const { return _publicKey; }
@@ -44,9 +44,9 @@ protected:
     static OwnedTask<void> showRefusal(QString message);
 
 private:
-    OwnedTask<void> guarded(QString action, std::function<OwnedTask<void>()> body);
+    static OwnedTask<void> showFailure(std::exception_ptr failure);
 
     const QByteArray _publicKey;
-    QSet<QString> _busy;
+    BusyActions _busy{[this] { Q_EMIT busyActionsChanged(); }, &NodeSettingScreenState::showFailure};
     NodeContactWatch _watch{NodeContactWatch::Mode::Store};
 };

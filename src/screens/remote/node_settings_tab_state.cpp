@@ -88,24 +88,11 @@ QStringList NodeSettingsTabState::bandwidthChoices() const {
 }
 
 void NodeSettingsTabState::runAction(const QString &action, std::function<OwnedTask<void>()> body) {
-    if (_busy.contains(action) || _publicKey.isEmpty()) return;
-    _busy.insert(action);
-    Q_EMIT busyChanged();
-    _tasks.start(guarded(action, std::move(body)));
+    if (_publicKey.isEmpty()) return;
+    _busy.run(_tasks, action, std::move(body));
 }
 
-OwnedTask<void> NodeSettingsTabState::guarded(QString action, std::function<OwnedTask<void>()> body) {
-    std::exception_ptr failure;
-    try {
-        co_await body();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    _busy.remove(action);
-    Q_EMIT busyChanged();
-    if (!failure) co_return;
+OwnedTask<void> NodeSettingsTabState::showFailure(std::exception_ptr failure) {
     std::optional<QString> unexpectedResponse;
     try {
         std::rethrow_exception(failure);

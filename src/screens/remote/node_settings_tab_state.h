@@ -1,12 +1,12 @@
 #pragma once
 
+#include "screens/remote/busy_actions.h"
 #include "screens/remote/node_contact_watch.h"
 #include "utils/navigated_state.h"
 #include "utils/task_owner.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -125,7 +125,9 @@ protected:
     static OwnedTask<void> showRefusal(QString message, std::optional<QString> title = std::nullopt);
 
 private:
-    OwnedTask<void> guarded(QString action, std::function<OwnedTask<void>()> body);
+    // A failure of an action: the node's unexpected reply under its own
+    // title, anything else as an error.
+    static OwnedTask<void> showFailure(std::exception_ptr failure);
     OwnedTask<void> pickPreset();
     OwnedTask<void> confirmReboot();
 
@@ -138,7 +140,7 @@ private:
     std::optional<double> _bandwidth;
     std::optional<int> _spreadingFactor;
     std::optional<int> _codingRate;
-    QSet<QString> _busy;
+    BusyActions _busy{[this] { Q_EMIT busyChanged(); }, &NodeSettingsTabState::showFailure};
     NodeContactWatch _watch{NodeContactWatch::Mode::PrefillOnce};
     TaskOwner _tasks;
 };

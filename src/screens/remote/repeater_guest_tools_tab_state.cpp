@@ -10,7 +10,7 @@
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QByteArray publicKey, std::optional<int> firmwareLevel,
                                                        QObject *parent)
@@ -52,16 +52,13 @@ void RepeaterGuestToolsTabState::openTelemetry() {
 
 OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {
     const QByteArray key = _publicKey;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
-        Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+            Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
+        });
+    });
     _ownerInfoBusy = false;
     Q_EMIT busyChanged();
     if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
@@ -69,30 +66,23 @@ OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {
 
 OwnedTask<void> RepeaterGuestToolsTabState::getNeighboursPaginated() {
     const QByteArray key = _publicKey;
-    std::exception_ptr failure;
-    try {
-        Connection &connection = ConnectionManager::connection();
-        const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
-        if (reply.totalCount == 0) {
-            _neighboursBusy = false;
-            Q_EMIT busyChanged();
-            co_await call([] {
-                return DialogUtil::showInfoMessage(R::strings().the_neighbours_list_for_this_repeater_is_empty());
-            });
-            co_return;
-        }
-        Navigator::instance().open<RepeaterNeighboursMapScreen>(
-            {.publicKey = key,
-             .neighbours = RepeaterNeighboursMapScreen::neighboursOf(reply),
-             .isGuest = true,
-             .isPaginated = true,
-             .totalNeighbours = int(reply.totalCount)});
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    bool empty = false;
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &connection = ConnectionManager::connection();
+            const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
+            empty = reply.totalCount == 0;
+            if (empty) co_return;
+            Navigator::instance().open<RepeaterNeighboursMapScreen>(
+                RepeaterNeighboursMapScreen::firstPage(key, reply, true));
+        });
+    });
     _neighboursBusy = false;
     Q_EMIT busyChanged();
-    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+    if (failure) {
+        co_await call([&] { return DialogUtil::showErrorException(failure); });
+    } else if (empty) {
+        co_await call(
+            [] { return DialogUtil::showInfoMessage(R::strings().the_neighbours_list_for_this_repeater_is_empty()); });
+    }
 }

@@ -8,6 +8,7 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 namespace {
 const QString kUnscoped = QStringLiteral("*");
@@ -156,15 +157,9 @@ OwnedTask<void> RepeaterManageRegionsScreenState::removeRegion(QString name) {
 OwnedTask<void> RepeaterManageRegionsScreenState::rowCommand(QString name, QString text, std::function<void()> done) {
     _pending.insert(name);
     show(_regions);
-    std::exception_ptr failure;
     std::optional<QString> reply;
-    try {
-        reply = co_await command(text);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure =
+        co_await call([&] { return failureOf([&]() -> OwnedTask<void> { reply = co_await command(text); }); });
     _pending.remove(name);
     if (reply && NodeReply::isOk(*reply)) {
         done();

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // A repeater's zero-hop neighbours on a map and in a list.
 struct RepeaterNeighboursMapScreen {
@@ -32,5 +33,14 @@ struct RepeaterNeighboursMapScreen {
         for (const RepeaterNeighbourItem &item : page.items)
             neighbours.append(NeighbourInfo{item.pubKeyPrefix, std::nullopt, int64_t(item.heardSecondsAgo), item.snr});
         return neighbours;
+    }
+
+    // Opened on the first page of the binary request, the rest read as the list scrolls.
+    static Args firstPage(QByteArray publicKey, const RepeaterNeighboursResponse &page, bool isGuest) {
+        return {.publicKey = std::move(publicKey),
+                .neighbours = neighboursOf(page),
+                .isGuest = isGuest,
+                .isPaginated = true,
+                .totalNeighbours = int(page.totalCount)};
     }
 };

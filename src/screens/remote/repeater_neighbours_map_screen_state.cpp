@@ -13,8 +13,9 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/time_util.h"
+#include "widgets/map/map_polyline_layer.h"
 
 #include <QHash>
 #include <QTimer>
@@ -204,25 +205,21 @@ void RepeaterNeighboursMapScreenState::removeNeighbour(int row) {
 }
 
 OwnedTask<void> RepeaterNeighboursMapScreenState::removeOne(NeighbourMapContent::Entry entry) {
-    std::exception_ptr failure;
-    try {
-        const QString reply =
-            co_await command(QStringLiteral("neighbor.remove ") + QString::fromLatin1(entry.info.pubKeyPrefix.toHex()));
-        if (!NodeReply::isOk(reply)) {
-            co_await showReply(reply, true);
-            co_return;
-        }
-        if (_args.isPaginated) _total = std::max(0, _total - 1);
-        _entries.removeIf([&](const NeighbourMapContent::Entry &e) { return e.id == entry.id; });
-        Q_EMIT listChanged();
-        start(rebuild());
-        co_await call([] { return DialogUtil::showSuccessMessage(R::strings().neighbour_has_been_removed()); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
+    co_await call([&] {
+        return showingFailure([&]() -> OwnedTask<void> {
+            const QString reply = co_await command(QStringLiteral("neighbor.remove ") +
+                                                   QString::fromLatin1(entry.info.pubKeyPrefix.toHex()));
+            if (!NodeReply::isOk(reply)) {
+                co_await showReply(reply, true);
+                co_return;
+            }
+            if (_args.isPaginated) _total = std::max(0, _total - 1);
+            _entries.removeIf([&](const NeighbourMapContent::Entry &e) { return e.id == entry.id; });
+            Q_EMIT listChanged();
+            start(rebuild());
+            co_await call([] { return DialogUtil::showSuccessMessage(R::strings().neighbour_has_been_removed()); });
+        });
+    });
 }
 
 void RepeaterNeighboursMapScreenState::removeAllNeighbours() {
@@ -406,21 +403,8 @@ QVariantList RepeaterNeighboursMapScreenState::snrLabels() const {
 
 QVariantList RepeaterNeighboursMapScreenState::polylines() const {
     QVariantList list;
-    for (const MapPolyline &line : _content.lines) {
-        QVariantList points;
-        for (const QGeoCoordinate &point : line.points)
-            points.append(QVariant::fromValue(point));
-        list.append(QVariantMap{{QStringLiteral("points"), points},
-                                {QStringLiteral("colour"), line.colour},
-                                {QStringLiteral("width"), line.width},
-                                {QStringLiteral("borderColour"), line.borderColour},
-                                {QStringLiteral("borderWidth"), line.borderWidth},
-                                {QStringLiteral("dashed"), line.dashed},
-                                {QStringLiteral("dash"), line.dash},
-                                {QStringLiteral("gap"), line.gap},
-                                {QStringLiteral("arrows"), line.arrows},
-                                {QStringLiteral("arrowColour"), line.arrowColour}});
-    }
+    for (const MapPolyline &line : _content.lines)
+        list.append(MapPolylineLayer::toVariant(line));
     return list;
 }
 

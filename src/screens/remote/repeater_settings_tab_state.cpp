@@ -81,10 +81,5 @@ OwnedTask<void> RepeaterSettingsTabState::neighboursByRequest() {
     Connection &connection = ConnectionManager::connection();
     const QByteArray key = publicKey();
     const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
-    Navigator::instance().open<RepeaterNeighboursMapScreen>(
-        {.publicKey = key,
-         .neighbours = RepeaterNeighboursMapScreen::neighboursOf(reply),
-         .isGuest = false,
-         .isPaginated = true,
-         .totalNeighbours = int(reply.totalCount)});
+    Navigator::instance().open<RepeaterNeighboursMapScreen>(RepeaterNeighboursMapScreen::firstPage(key, reply, false));
 }

@@ -3,8 +3,8 @@
 #include "r.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
 #include "utils/retry_util.h"
+#include "utils/showing_failure.h"
 
 #include <QVariantMap>
 
@@ -53,18 +53,15 @@ void StatusTabState::load() {
 }
 
 OwnedTask<void> StatusTabState::runLoad() {
-    std::exception_ptr failure;
-    try {
-        QList<StatusRow> rows = co_await call(
-            [this] { return RetryUtil::autoRetry([this, key = _publicKey](int) { return requestRows(key); }); });
-        _rows = std::move(rows);
-        _hasStatus = true;
-        Q_EMIT rowsChanged();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([this] {
+        return failureOf([this]() -> OwnedTask<void> {
+            QList<StatusRow> rows = co_await call(
+                [this] { return RetryUtil::autoRetry([this, key = _publicKey](int) { return requestRows(key); }); });
+            _rows = std::move(rows);
+            _hasStatus = true;
+            Q_EMIT rowsChanged();
+        });
+    });
     setLoading(false);
     if (!failure) co_return;
     if (DialogUtil::textForException(failure) == QLatin1String("timeout")) {

@@ -139,15 +139,11 @@ Page {
                             visible: screen.screenState.hasRadioSettings || screen.screenState.hasWebsite
                             spacing: 4
 
-                            Button {
+                            ProgressButton {
                                 objectName: "joinButton"
                                 visible: screen.screenState.hasRadioSettings && !screen.screenState.joined
-                                text: Strings.join_mesh
-                                highlighted: true
-                                Material.accent: "#1F2937"
-                                Material.foreground: "white"
-                                Accessible.name: text
-                                Accessible.onPressAction: clicked()
+                                label: Strings.join_mesh
+                                backgroundColor: "#1F2937"
                                 onClicked: screen.screenState.configureRadioSettings()
                             }
                             Button {

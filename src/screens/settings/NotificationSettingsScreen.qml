@@ -96,13 +96,13 @@ Page {
                 title: Strings.contacts_full
                 subtitle: Strings.when_your_contacts_list_is_full
             }
-            SettingsCheckRow {
+            StateCheckRow {
                 objectName: "buzzerRow"
                 visible: screen.screenState.buzzerKnown
                 value: screen.screenState.buzzerOn
                 title: Strings.buzzer_alerts
                 subtitle: Strings.when_enabled_your_companion_device_is_allowed_to_play_buzzer_alerts
-                onToggleRequested: checked => screen.screenState.setBuzzerOn(checked)
+                onToggled: value => screen.screenState.setBuzzerOn(value)
             }
         }
     }

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Trellune
 
@@ -14,10 +15,51 @@ Page {
     title: Strings.settings
 
     required property SettingsScreenState screenState
+    // The page is built in stages: the first screenful and the device
+    // information with the view, then from the second frame on one section
+    // between them a frame, so that no frame waits for the whole page.
+    property int framesStarted: 0
+    // True until every section is there.
+    readonly property bool building: framesStarted < 4
 
     function save() {
         FocusUtil.dismissKeyboard(screen);
         screen.screenState.save();
+    }
+
+    // A card's face as a Material pane at elevation 1 draws it (the same
+    // three shadows under a rounded face), without the two offscreen layers
+    // the pane's own background renders each card into: the page has some
+    // twenty cards.
+    component CardBackground: Item {
+        id: card
+
+        BoxShadow {
+            offsetY: 1
+            blurRadius: 3
+            color: Qt.rgba(0, 0, 0, 0.2)
+            source: face
+        }
+        BoxShadow {
+            offsetY: 1
+            blurRadius: 1
+            color: Qt.rgba(0, 0, 0, 0.14)
+            source: face
+        }
+        BoxShadow {
+            offsetY: 2
+            blurRadius: 1
+            spreadRadius: -1
+            color: Qt.rgba(0, 0, 0, 0.12)
+            source: face
+        }
+        Rectangle {
+            id: face
+
+            anchors.fill: parent
+            radius: 2
+            color: card.Material.backgroundColor
+        }
     }
 
     component SectionTitle: Label {
@@ -78,6 +120,14 @@ Page {
             text: field.label
             font.pixelSize: 12
             color: Material.accentColor
+        }
+    }
+
+    Connections {
+        target: screen.building ? screen.Window.window : null
+
+        function onAfterAnimating() {
+            screen.framesStarted += 1;
         }
     }
 
@@ -328,100 +378,137 @@ Page {
                     onInfo: screen.screenState.showRepeatInfo()
                 }
 
-                SectionTitle {
-                    objectName: "networkHeader"
-                    visible: screen.screenState.pathHashModeSupported || screen.screenState.defaultScopeSupported
-                    text: Strings.network_settings
+                Repeater {
+                    model: screen.framesStarted >= 2 ? 1 : 0
+
+                    ColumnLayout {
+                        objectName: "networkSection"
+                        Layout.fillWidth: true
+                        visible: screen.screenState.pathHashModeSupported || screen.screenState.defaultScopeSupported
+                        spacing: 12
+
+                        SectionTitle {
+                            objectName: "networkHeader"
+                            visible: screen.screenState.pathHashModeSupported || screen.screenState.defaultScopeSupported
+                            text: Strings.network_settings
+                        }
+                        RowLayout {
+                            objectName: "pathHashRow"
+                            Layout.fillWidth: true
+                            visible: screen.screenState.pathHashModeSupported
+
+                            ComboBox {
+                                objectName: "pathHashBox"
+                                Layout.fillWidth: true
+                                model: [Strings.one_byte_max_64_hops, Strings.two_byte_max_32_hops, Strings.three_byte_max_21_hops]
+                                currentIndex: screen.screenState.pathHashMode
+                                displayText: currentIndex < 0 ? Strings.default_path_hash_size : currentText
+                                Accessible.name: Strings.default_path_hash_size
+                                onActivated: index => screen.screenState.pathHashMode = index
+                            }
+                            ToolButton {
+                                objectName: "pathHashInfo"
+                                text: Strings.path_hash_size
+                                Accessible.name: Strings.path_hash_size
+                                contentItem: Icon {
+                                    name: "info_outline"
+                                }
+                                onClicked: screen.screenState.showPathHashInfo()
+                            }
+                        }
+                        FormField {
+                            objectName: "defaultScopeField"
+                            visible: screen.screenState.defaultScopeSupported
+                            label: Strings.default_region_scope
+                            readOnly: true
+                            text: screen.screenState.defaultScope
+                            rightPadding: scopeButton.width + 8
+                            onPressed: screen.screenState.selectRegionScope()
+
+                            ToolButton {
+                                id: scopeButton
+
+                                objectName: "defaultScopeButton"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: screen.screenState.defaultScope.length > 0 ? Strings.clear : Strings.default_region_scope
+                                Accessible.name: text
+                                contentItem: Icon {
+                                    name: screen.screenState.defaultScope.length > 0 ? "clear" : "info_outline"
+                                }
+                                onClicked: screen.screenState.defaultScopeButton()
+                            }
+                        }
+                    }
                 }
-                RowLayout {
-                    objectName: "pathHashRow"
+                Repeater {
+                    model: screen.framesStarted >= 3 ? 1 : 0
+
+                    ColumnLayout {
+                        objectName: "otherSection"
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        SectionTitle {
+                            text: Strings.other_settings
+                        }
+                        Repeater {
+                            model: screen.screenState.otherSettingsItems
+
+                            SettingsListItem {
+                                id: otherItem
+
+                                required property var modelData
+                                readonly property Item valueLabel: Label {
+                                    text: otherItem.modelData.value
+                                    font.pixelSize: 14
+                                }
+
+                                objectName: "item_" + modelData.key
+                                Layout.fillWidth: true
+                                background: CardBackground {}
+                                iconName: modelData.icon
+                                title: modelData.title
+                                trailing: modelData.value.length > 0 ? valueLabel : arrow
+                                onTapped: screen.screenState.openItem(modelData.key)
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: screen.framesStarted >= 4 ? 1 : 0
+
+                    ColumnLayout {
+                        objectName: "toolsSection"
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        SectionTitle {
+                            text: Strings.extra_tools
+                        }
+                        Repeater {
+                            model: screen.screenState.extraToolsItems
+
+                            SettingsListItem {
+                                required property var modelData
+
+                                objectName: "item_" + modelData.key
+                                Layout.fillWidth: true
+                                background: CardBackground {}
+                                iconName: modelData.icon
+                                title: modelData.title
+                                onTapped: screen.screenState.openItem(modelData.key)
+                            }
+                        }
+                    }
+                }
+                // While the sections above are built, the device information
+                // stays a screenful below them, out of sight.
+                Item {
                     Layout.fillWidth: true
-                    visible: screen.screenState.pathHashModeSupported
-
-                    ComboBox {
-                        objectName: "pathHashBox"
-                        Layout.fillWidth: true
-                        model: [Strings.one_byte_max_64_hops, Strings.two_byte_max_32_hops, Strings.three_byte_max_21_hops]
-                        currentIndex: screen.screenState.pathHashMode
-                        displayText: currentIndex < 0 ? Strings.default_path_hash_size : currentText
-                        Accessible.name: Strings.default_path_hash_size
-                        onActivated: index => screen.screenState.pathHashMode = index
-                    }
-                    ToolButton {
-                        objectName: "pathHashInfo"
-                        text: Strings.path_hash_size
-                        Accessible.name: Strings.path_hash_size
-                        contentItem: Icon {
-                            name: "info_outline"
-                        }
-                        onClicked: screen.screenState.showPathHashInfo()
-                    }
+                    Layout.preferredHeight: screen.building ? flickable.height : 0
+                    visible: screen.building
                 }
-                FormField {
-                    objectName: "defaultScopeField"
-                    visible: screen.screenState.defaultScopeSupported
-                    label: Strings.default_region_scope
-                    readOnly: true
-                    text: screen.screenState.defaultScope
-                    rightPadding: scopeButton.width + 8
-                    onPressed: screen.screenState.selectRegionScope()
-
-                    ToolButton {
-                        id: scopeButton
-
-                        objectName: "defaultScopeButton"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: screen.screenState.defaultScope.length > 0 ? Strings.clear : Strings.default_region_scope
-                        Accessible.name: text
-                        contentItem: Icon {
-                            name: screen.screenState.defaultScope.length > 0 ? "clear" : "info_outline"
-                        }
-                        onClicked: screen.screenState.defaultScopeButton()
-                    }
-                }
-
-                SectionTitle {
-                    text: Strings.other_settings
-                }
-                Repeater {
-                    model: screen.screenState.otherSettingsItems
-
-                    SettingsListItem {
-                        id: otherItem
-
-                        required property var modelData
-                        readonly property Item valueLabel: Label {
-                            text: otherItem.modelData.value
-                            font.pixelSize: 14
-                        }
-
-                        objectName: "item_" + modelData.key
-                        Layout.fillWidth: true
-                        iconName: modelData.icon
-                        title: modelData.title
-                        trailing: modelData.value.length > 0 ? valueLabel : arrow
-                        onTapped: screen.screenState.openItem(modelData.key)
-                    }
-                }
-
-                SectionTitle {
-                    text: Strings.extra_tools
-                }
-                Repeater {
-                    model: screen.screenState.extraToolsItems
-
-                    SettingsListItem {
-                        required property var modelData
-
-                        objectName: "item_" + modelData.key
-                        Layout.fillWidth: true
-                        iconName: modelData.icon
-                        title: modelData.title
-                        onTapped: screen.screenState.openItem(modelData.key)
-                    }
-                }
-
                 SectionTitle {
                     text: Strings.device_info
                 }
@@ -430,6 +517,7 @@ Page {
                     Layout.fillWidth: true
                     visible: screen.screenState.deviceInfoLoaded
                     Material.elevation: 1
+                    background: CardBackground {}
 
                     RowLayout {
                         anchors.fill: parent
@@ -441,12 +529,15 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
 
+                            // Filling the column, so that the column fills the row beside the icon.
                             Label {
                                 objectName: "channelsText"
+                                Layout.fillWidth: true
                                 text: screen.screenState.channelsText
                             }
                             Label {
                                 objectName: "contactsText"
+                                Layout.fillWidth: true
                                 text: screen.screenState.contactsText
                             }
                         }
@@ -457,6 +548,7 @@ Page {
                     Layout.fillWidth: true
                     visible: screen.screenState.storageShown
                     Material.elevation: 1
+                    background: CardBackground {}
 
                     ColumnLayout {
                         anchors.fill: parent
@@ -480,6 +572,7 @@ Page {
                     objectName: "item_view_telemetry"
                     Layout.fillWidth: true
                     visible: screen.screenState.selfInfoLoaded
+                    background: CardBackground {}
                     iconName: "show_chart"
                     title: Strings.view_telemetry
                     onTapped: screen.screenState.viewTelemetry()

@@ -3,7 +3,7 @@
 #include "manager/connection_manager.h"
 #include "r.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 namespace {
 
@@ -62,17 +62,15 @@ OwnedTask<void> BluetoothSettingsScreenState::initialLoad() {
 }
 
 OwnedTask<void> BluetoothSettingsScreenState::getDeviceInfo() {
-    std::exception_ptr error;
-    try {
-        const DeviceInfoResponse info = co_await ConnectionManager::connection().getDeviceInfo();
-        setPinText(QString::number(info.blePin));
-        setPinType(info.blePin != 0 ? BluetoothPinType::custom : BluetoothPinType::random);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
-    if (error) co_await DialogUtil::showErrorException(error, R::strings().failed_to_fetch_device_info());
+    co_await call([this] {
+        return showingFailure(
+            [this]() -> OwnedTask<void> {
+                const DeviceInfoResponse info = co_await ConnectionManager::connection().getDeviceInfo();
+                setPinText(QString::number(info.blePin));
+                setPinType(info.blePin != 0 ? BluetoothPinType::custom : BluetoothPinType::random);
+            },
+            R::strings().failed_to_fetch_device_info());
+    });
 }
 
 void BluetoothSettingsScreenState::save() {
@@ -110,14 +108,8 @@ void BluetoothSettingsScreenState::save() {
 }
 
 OwnedTask<void> BluetoothSettingsScreenState::send(uint32_t pin) {
-    std::exception_ptr error;
-    try {
-        co_await ConnectionManager::connection().setDevicePin(pin);
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (const std::exception &) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await call([pin] { return failureOf([pin] { return ConnectionManager::connection().setDevicePin(pin); }); });
     if (error) {
         setBusy(false);
         co_await DialogUtil::showErrorException(error);

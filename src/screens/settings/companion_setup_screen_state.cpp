@@ -10,7 +10,7 @@
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/navigation_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/transport_key_util.h"
 
 #include <QPointer>
@@ -96,26 +96,22 @@ OwnedTask<void> CompanionSetupScreenState::confirmRadioSettings() {
     setBusy(true);
     QPointer<CompanionSetupScreenState> screen(this);
     TaskOwner::application().start([screen, settings]() -> OwnedTask<void> {
-        std::exception_ptr failure;
-        try {
-            Connection &radio = ConnectionManager::connection();
-            co_await call([&] {
-                return radio.setRadioParams(settings.frequency, settings.bandwidth, settings.spreadingFactor,
-                                            settings.codingRate);
-            });
-            if (settings.pathHashMode) {
+        const std::exception_ptr failure = co_await call([&] {
+            return failureOf([&]() -> OwnedTask<void> {
+                Connection &radio = ConnectionManager::connection();
+                co_await call([&] {
+                    return radio.setRadioParams(settings.frequency, settings.bandwidth, settings.spreadingFactor,
+                                                settings.codingRate);
+                });
+                if (!settings.pathHashMode) co_return;
                 // The preset counts as written whatever the radio says to this.
                 try {
                     Connection &again = ConnectionManager::connection();
                     co_await call([&] { return again.setPathHashMode(*settings.pathHashMode); });
                 } catch (const std::exception &) {
                 }
-            }
-        } catch (const ResultDropped &) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+            });
+        });
         if (screen) screen->radioSettingsWritten(!failure);
         if (failure) {
             co_await call([&] {
@@ -143,27 +139,22 @@ void CompanionSetupScreenState::addChannel(int index) {
 
 OwnedTask<void> CompanionSetupScreenState::addChannelAt(int index) {
     const CompanionSetupItems::Channel item = _items.channels.at(index);
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<Database> database = context().store();
-        std::optional<Channel> stored;
-        if (database) stored = co_await call([&] { return database->getChannelBySecret(item.secret); });
-        if (!stored) {
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const std::shared_ptr<Database> database = context().store();
+            std::optional<Channel> stored;
+            if (database) stored = co_await call([&] { return database->getChannelBySecret(item.secret); });
+            if (stored) co_return;
             const std::optional<Channel> channel =
                 co_await call([&] { return RequestManager::addChannel(item.name, item.secret); });
-            if (channel && item.regionScope && database) {
-                // Stored as the link gives it, with or without "#".
-                const QString scope = *item.regionScope;
-                const QByteArray key = TransportKeyUtil::getHashtagRegionKey(scope);
-                co_await call([&] { return database->setChannelScope(channel->secret, key, scope); });
-                co_await call([&] { return database->addRegionTransportKeyIfNotExists(key, scope); });
-            }
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+            if (!channel || !item.regionScope || !database) co_return;
+            // Stored as the link gives it, with or without "#".
+            const QString scope = *item.regionScope;
+            const QByteArray key = TransportKeyUtil::getHashtagRegionKey(scope);
+            co_await call([&] { return database->setChannelScope(channel->secret, key, scope); });
+            co_await call([&] { return database->addRegionTransportKeyIfNotExists(key, scope); });
+        });
+    });
     _addingChannels.remove(index);
     if (!failure) _addedChannels.insert(index);
     Q_EMIT channelsChanged();
@@ -181,19 +172,16 @@ void CompanionSetupScreenState::addContact(int index) {
 
 OwnedTask<void> CompanionSetupScreenState::addContactAt(int index) {
     const CompanionSetupItems::Contact item = _items.contacts.at(index);
-    std::exception_ptr failure;
     bool added = false;
-    try {
-        RequestManager::AddContactOptions options;
-        options.shouldCheckForExistingContact = true;
-        options.shouldSyncContactsAfterAdd = true;
-        added =
-            co_await call([&] { return RequestManager::addContact(item.type, item.publicKey, item.name, options); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            RequestManager::AddContactOptions options;
+            options.shouldCheckForExistingContact = true;
+            options.shouldSyncContactsAfterAdd = true;
+            added = co_await call(
+                [&] { return RequestManager::addContact(item.type, item.publicKey, item.name, options); });
+        });
+    });
     _addingContacts.remove(index);
     if (added) _addedContacts.insert(index);
     Q_EMIT contactsChanged();

@@ -7,6 +7,7 @@
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -73,19 +74,16 @@ void ExportConfigurationScreenState::exportConfiguration() {
 }
 
 OwnedTask<void> ExportConfigurationScreenState::save() {
-    std::exception_ptr failure;
     bool saved = false;
-    try {
-        const CompanionConfig selected = ConfigurationExport::selectedSections(*_config, _selection);
-        const QByteArray bytes = ConfigurationExport::encode(selected);
-        const QString name = ConfigurationExport::fileName(_config->name, QDateTime::currentDateTime());
-        const std::optional<QString> path = co_await call([&] { return DialogUtil::saveFile(name, bytes); });
-        saved = path.has_value();
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const CompanionConfig selected = ConfigurationExport::selectedSections(*_config, _selection);
+            const QByteArray bytes = ConfigurationExport::encode(selected);
+            const QString name = ConfigurationExport::fileName(_config->name, QDateTime::currentDateTime());
+            const std::optional<QString> path = co_await call([&] { return DialogUtil::saveFile(name, bytes); });
+            saved = path.has_value();
+        });
+    });
     setBusy(false);
     const AppLocalizations &strings = R::strings();
     if (failure) {

@@ -6,7 +6,7 @@
 #include "screens/settings/connected_radio_name.h"
 #include "utils/call.h"
 #include "utils/dialog_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 const ScreenRegistration &FactoryResetScreenState::registration =
     ScreenRegistry::add<FactoryResetScreenState>("FactoryResetScreen");
@@ -40,15 +40,13 @@ OwnedTask<void> FactoryResetScreenState::reset() {
     });
     std::exception_ptr failure;
     if (confirmed) {
-        try {
-            Connection &radio = ConnectionManager::connection();
-            co_await call([&] { return radio.factoryReset(); });
-            co_await call([] { return ConnectionManager::disconnect(); });
-        } catch (const ResultDropped &) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        failure = co_await call([] {
+            return failureOf([]() -> OwnedTask<void> {
+                Connection &radio = ConnectionManager::connection();
+                co_await call([&] { return radio.factoryReset(); });
+                co_await call([] { return ConnectionManager::disconnect(); });
+            });
+        });
     }
     _resetting = false;
     if (!confirmed) co_return;

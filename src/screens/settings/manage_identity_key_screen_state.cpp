@@ -11,7 +11,7 @@
 #include "utils/clipboard_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <chrono>
 
@@ -82,17 +82,14 @@ void ManageIdentityKeyScreenState::copyKey() {
 
 OwnedTask<void> ManageIdentityKeyScreenState::readKey() {
     const AppLocalizations &strings = R::strings();
-    std::exception_ptr failure;
-    try {
-        Connection &radio = ConnectionManager::connection();
-        const PrivateKeyResponse key = co_await call([&] { return radio.exportPrivateKey(); });
-        setKeyText(HexUtil::bytesToHex(key.privateKey));
-        co_return;
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([this] {
+        return failureOf([this]() -> OwnedTask<void> {
+            Connection &radio = ConnectionManager::connection();
+            const PrivateKeyResponse key = co_await call([&] { return radio.exportPrivateKey(); });
+            setKeyText(HexUtil::bytesToHex(key.privateKey));
+        });
+    });
+    if (!failure) co_return;
     if (isDisabledAnswer(failure)) {
         co_await call([&] {
             return DialogUtil::showErrorMessage(strings.exporting_private_keys_is_disabled_in_your_device_firmware(),
@@ -105,16 +102,13 @@ OwnedTask<void> ManageIdentityKeyScreenState::readKey() {
 
 OwnedTask<void> ManageIdentityKeyScreenState::writeKey(QString text) {
     const AppLocalizations &strings = R::strings();
-    std::exception_ptr failure;
-    try {
-        const QByteArray key = decodeKey(text);
-        Connection &radio = ConnectionManager::connection();
-        co_await call([&] { return radio.importPrivateKey(key); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            const QByteArray key = decodeKey(text);
+            Connection &radio = ConnectionManager::connection();
+            co_await call([&] { return radio.importPrivateKey(key); });
+        });
+    });
     if (!failure) {
         setKeyText(QString());
         co_await call([&] {

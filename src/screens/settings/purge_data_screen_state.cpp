@@ -9,6 +9,7 @@
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 const ScreenRegistration &PurgeDataScreenState::registration =
     ScreenRegistry::add<PurgeDataScreenState>("PurgeDataScreen");
@@ -55,15 +56,12 @@ OwnedTask<void> PurgeDataScreenState::purge() {
     setProgress(strings.fetching_contacts());
 
     QList<ContactResponse> contacts;
-    std::exception_ptr failure;
-    try {
-        Connection &radio = ConnectionManager::connection();
-        contacts = co_await call([&] { return radio.getContacts(); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await call([&] {
+        return failureOf([&]() -> OwnedTask<void> {
+            Connection &radio = ConnectionManager::connection();
+            contacts = co_await call([&] { return radio.getContacts(); });
+        });
+    });
     if (failure) {
         setBusy(false);
         setProgress(std::nullopt);

@@ -141,9 +141,11 @@ void SettingsScreenState::loadAppThemeAndLanguage() {
 
 OwnedTask<void> SettingsScreenState::reload() {
     loadSuggestedRadioSettings();
+    // The store counts while the radio answers; the counts show with the device information.
+    QCoro::Task<std::optional<StoredCounts>> counts = readStoredCounts(context().store());
     co_await getSelfInfo();
     co_await getDeviceInfo();
-    co_await getContactsAndChannelsCount();
+    co_await showStoredCounts(std::move(counts));
     co_await updateStorage();
 }
 
@@ -212,23 +214,27 @@ OwnedTask<std::exception_ptr> SettingsScreenState::getDeviceInfo() {
     }
 }
 
-OwnedTask<void> SettingsScreenState::getContactsAndChannelsCount() {
-    const std::shared_ptr<Database> store = context().store();
-    int channels = 0;
-    int contacts = 0;
-    if (store) {
-        try {
-            const QList<Channel> stored = co_await store->getChannels();
-            for (const Channel &channel : stored) {
-                if (!ChannelUtil::isChannelDetailsEmpty(channel.name, channel.secret)) ++channels;
-            }
-            contacts = int(co_await store->countContacts());
-        } catch (const std::exception &) {
-            co_return;
+QCoro::Task<std::optional<SettingsScreenState::StoredCounts>>
+SettingsScreenState::readStoredCounts(std::shared_ptr<Database> store) {
+    StoredCounts counts;
+    if (!store) co_return counts;
+    try {
+        const QList<Channel> stored = co_await store->getChannels();
+        for (const Channel &channel : stored) {
+            if (!ChannelUtil::isChannelDetailsEmpty(channel.name, channel.secret)) ++counts.channels;
         }
+        counts.contacts = int(co_await store->countContacts());
+    } catch (const std::exception &) {
+        co_return std::nullopt;
     }
-    _channelCount = channels;
-    _contactCount = contacts;
+    co_return counts;
+}
+
+OwnedTask<void> SettingsScreenState::showStoredCounts(QCoro::Task<std::optional<StoredCounts>> counts) {
+    const std::optional<StoredCounts> read = co_await std::move(counts);
+    if (!read) co_return;
+    _channelCount = read->channels;
+    _contactCount = read->contacts;
     Q_EMIT infoChanged();
 }
 

@@ -9,6 +9,8 @@
 #include "utils/request_generation.h"
 #include "utils/screen_registry.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +19,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <memory>
 #include <optional>
+
+class Database;
 
 // The connected radio's settings as one form (name, position, radio
 // parameters, network settings) saved with one action, the links to every
@@ -183,7 +188,13 @@ private:
     // Applies the device information (and the default scope from version
     // 11); the failure, or none.
     OwnedTask<std::exception_ptr> getDeviceInfo();
-    OwnedTask<void> getContactsAndChannelsCount();
+    // The store's channel and contact counts; none when the store fails.
+    struct StoredCounts {
+        int channels = 0;
+        int contacts = 0;
+    };
+    static QCoro::Task<std::optional<StoredCounts>> readStoredCounts(std::shared_ptr<Database> store);
+    OwnedTask<void> showStoredCounts(QCoro::Task<std::optional<StoredCounts>> counts);
     OwnedTask<void> updateStorage();
     void loadAppThemeAndLanguage();
     OwnedTask<void> runSave();

@@ -98,14 +98,26 @@ Page {
                 onMarkerTapped: key => screen.screenState.tapMarker(key)
             }
 
+            // Each disc in the view a keyboard stop: Tab steps through them,
+            // Enter opens the disc's menu.
             OverlayPointLayer {
                 id: overlayLayer
+
+                // The disc the keyboard is on, else the first: {overlay, point, …}.
+                readonly property var shownPoint: (count, screen.screenState.overlayPoint(Math.max(currentIndex, 0)))
 
                 objectName: "overlayPoints"
                 anchors.fill: parent
                 map: tileMap
                 pointSource: screen.screenState
+                activeFocusOnTab: count > 0
+                Accessible.ignored: count === 0
+                Accessible.role: Accessible.Button
+                Accessible.name: shownPoint.point ? shownPoint.point : (shownPoint.overlay ?? "")
+                Accessible.description: shownPoint.overlay ?? ""
+                Accessible.onPressAction: if (currentIndex >= 0) pointMenu.openAt(currentIndex)
                 onPointsChanged: pointMenu.point = null
+                onActivated: index => pointMenu.openAt(index)
             }
 
             // The menu of the overlay point tapped, over its disc while it is open.

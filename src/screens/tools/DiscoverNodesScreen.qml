@@ -29,6 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
@@ -44,6 +45,7 @@ Page {
                     name: "delete"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.clear()
             }
         }
@@ -104,6 +106,7 @@ Page {
                     highlighted: true
                     Material.accent: Theme.appBar
                     Accessible.name: text
+                    Accessible.onPressAction: clicked()
                     onClicked: screen.screenState.discover(2)
                 }
                 Button {
@@ -114,6 +117,7 @@ Page {
                     highlighted: true
                     Material.accent: Theme.appBar
                     Accessible.name: text
+                    Accessible.onPressAction: clicked()
                     onClicked: screen.screenState.discover(4)
                 }
                 Item {
@@ -207,6 +211,7 @@ Page {
                                 name: "check"
                                 color: Theme.success
                             }
+                            Accessible.onPressAction: clicked()
                             onClicked: screen.screenState.showAlreadyAdded()
                         }
                         ProgressOutlinedTextButtonWidget {
@@ -272,6 +277,7 @@ Page {
             name: "refresh"
             color: "white"
         }
+        Accessible.onPressAction: clicked()
         onClicked: screen.screenState.refresh()
     }
 }

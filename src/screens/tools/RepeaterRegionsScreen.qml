@@ -29,6 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
@@ -100,6 +101,7 @@ Page {
                             name: "check"
                             color: Theme.success
                         }
+                        Accessible.onPressAction: clicked()
                         onClicked: screen.screenState.showAlreadyAdded()
                     }
                     ProgressOutlinedTextButtonWidget {

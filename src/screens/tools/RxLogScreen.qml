@@ -29,6 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
@@ -44,6 +45,7 @@ Page {
                     name: "delete"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.clearLog()
             }
             CustomPopupMenu {
@@ -119,83 +121,10 @@ Page {
                     }
                 }
 
-                delegate: ItemDelegate {
-                    id: logRow
-
-                    required property string title
-                    required property string routeLetter
-                    required property bool flood
-                    required property real snr
-                    required property string lines
-                    required property string rawHex
-                    property bool expanded: false
-
-                    objectName: "logRow"
-                    width: ListView.view.width
-                    Accessible.name: title
-                    Accessible.description: lines
-                    Accessible.onPressAction: clicked()
-                    onClicked: expanded = !expanded
-
-                    contentItem: ColumnLayout {
-                        spacing: 4
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
-
-                            Rectangle {
-                                implicitWidth: 20
-                                implicitHeight: 20
-                                radius: 4
-                                color: logRow.flood ? Theme.information : Theme.success
-
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: logRow.routeLetter
-                                    color: "white"
-                                    font.pixelSize: 14
-                                }
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: logRow.title
-                                elide: Text.ElideRight
-                            }
-                            SnrSignalBar {
-                                snr: logRow.snr
-                            }
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: logRow.lines
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Material.hintTextColor
-                            font.pixelSize: 12
-                        }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            visible: logRow.expanded
-
-                            TextArea {
-                                Layout.fillWidth: true
-                                readOnly: true
-                                wrapMode: TextEdit.WrapAnywhere
-                                text: logRow.rawHex
-                                placeholderText: Strings.raw_packet_hex
-                                Accessible.name: Strings.raw_packet_hex
-                            }
-                            ToolButton {
-                                text: Strings.copy
-                                Accessible.name: text
-                                contentItem: Icon {
-                                    name: "content_copy"
-                                }
-                                onClicked: screen.screenState.copyText(logRow.rawHex)
-                            }
-                        }
-                    }
+                // A row of its own file: a component nested in an inline delegate
+                // cannot be made by the row's repeater.
+                delegate: RxLogEntryRow {
+                    onCopyRequested: text => screen.screenState.copyText(text)
                 }
             }
         }

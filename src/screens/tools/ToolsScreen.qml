@@ -28,6 +28,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.goBack()
             }
             AppBarTitle {

@@ -29,6 +29,7 @@ Page {
                     name: "arrow_back"
                     color: Theme.onAppBar
                 }
+                Accessible.onPressAction: clicked()
                 onClicked: screen.screenState.goBack()
             }
             AppBarTitle {
@@ -128,6 +129,7 @@ Page {
                         name: "clear"
                         color: Theme.onBackground
                     }
+                    Accessible.onPressAction: clicked()
                     onClicked: screen.screenState.clearPath()
                 }
             }
@@ -283,6 +285,7 @@ Page {
             name: "add"
             color: "white"
         }
+        Accessible.onPressAction: clicked()
         onClicked: screen.screenState.pickRepeaters()
     }
 }

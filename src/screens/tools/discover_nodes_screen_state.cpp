@@ -1,6 +1,5 @@
 #include "screens/tools/discover_nodes_screen_state.h"
 
-#include "constants.h"
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
@@ -17,7 +16,6 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
-#include "utils/random_util.h"
 
 #include <QTimer>
 
@@ -53,17 +51,10 @@ DiscoverNodesScreenState::DiscoverNodesScreenState(Args args, QObject *parent)
             rebuild();
         });
     }
-    // Answers come only over the connection current now; nothing follows a later one.
-    if (Connection *connection = ConnectionManager::currentConnection()) {
-        _connection = connection;
-        _listener = connection->on(Constants::pushCodes.controlData,
-                                   [this](const std::any &argument) { onControlData(argument); });
-    }
+    connect(&_discovery, &NodeDiscoverRequest::controlData, this, &DiscoverNodesScreenState::onControlData);
 }
 
-DiscoverNodesScreenState::~DiscoverNodesScreenState() {
-    if (_connection && _listener) _connection->off(Constants::pushCodes.controlData, _listener);
-}
+DiscoverNodesScreenState::~DiscoverNodesScreenState() = default;
 
 OwnedTask<void> DiscoverNodesScreenState::checkSupported() {
     try {
@@ -92,15 +83,14 @@ void DiscoverNodesScreenState::discover(int type) {
     setDiscovering(true);
     rebuild();
     QTimer::singleShot(_window, this, [this] { setDiscovering(false); });
-    _tag = RandomUtil::randomNumber(0xFFFFFFFF);
-    start(sendRequest(type, _tag));
+    _discovery.nextTag();
+    start(sendRequest(type));
 }
 
-OwnedTask<void> DiscoverNodesScreenState::sendRequest(int type, uint32_t tag) {
+OwnedTask<void> DiscoverNodesScreenState::sendRequest(int type) {
     std::exception_ptr failure;
     try {
-        Connection &connection = ConnectionManager::connection();
-        co_await call([&] { return connection.sendNodeDiscoverRequest({type}, tag); });
+        co_await call([&] { return _discovery.send(type); });
     } catch (const std::exception &) {
         failure = std::current_exception();
     }
@@ -109,12 +99,10 @@ OwnedTask<void> DiscoverNodesScreenState::sendRequest(int type, uint32_t tag) {
     co_await call([&] { return DialogUtil::showErrorException(failure); });
 }
 
-void DiscoverNodesScreenState::onControlData(const std::any &argument) {
-    const auto *push = eventArg<ControlDataPush>(argument);
-    if (!push) return;
-    std::optional<NodeDiscoverAnswer> answer = NodeDiscoverAnswer::read(push->payload, push->snr);
+void DiscoverNodesScreenState::onControlData(const ControlDataPush &push) {
+    std::optional<NodeDiscoverAnswer> answer = NodeDiscoverAnswer::read(push.payload, push.snr);
     // Answers to other requests (another application's, an earlier one) are not ours.
-    if (!answer || answer->tag != _tag) return;
+    if (!answer || answer->tag != _discovery.tag()) return;
     _answers.append(std::move(*answer));
     _answerIds.append(_nextId++);
     rebuild();

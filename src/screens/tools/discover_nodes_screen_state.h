@@ -3,22 +3,19 @@
 #include "database/rows/contact.h"
 #include "database/rows/discovered_contact.h"
 #include "database/watched_query.h"
-#include "event_emitter.h"
 #include "screens/tools/node_discover_answer.h"
+#include "screens/tools/node_discover_request.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
-
-class Connection;
 
 // Asks the nodes in direct range of the radio to announce themselves and
 // lists every answer to the current request, in order of arrival, with the
@@ -77,7 +74,7 @@ public:
     // contacts, the discover list, else the label of its type.
     QString nodeName(const NodeDiscoverAnswer &answer) const;
     // The tag of the latest request.
-    uint32_t currentTag() const { return _tag; }
+    uint32_t currentTag() const { return _discovery.tag(); }
 
 Q_SIGNALS:
     void supportedChanged();
@@ -86,14 +83,14 @@ Q_SIGNALS:
 
 private:
     OwnedTask<void> checkSupported();
-    OwnedTask<void> sendRequest(int type, uint32_t tag);
+    OwnedTask<void> sendRequest(int type);
     OwnedTask<void> addNode(NodeDiscoverAnswer answer);
     // What ownerInfo/requestName/discoverRegions ask a repeater.
     enum class Ask { OwnerInfo, Name, Regions };
     void ask(int row, Ask what);
     OwnedTask<void> askNode(NodeDiscoverAnswer answer, Ask what);
     OwnedTask<void> open(QByteArray publicKey);
-    void onControlData(const std::any &argument);
+    void onControlData(const ControlDataPush &push);
     void setDiscovering(bool discovering);
     void rebuild();
     const NodeDiscoverAnswer *answerAt(int row) const;
@@ -102,7 +99,6 @@ private:
     bool _supported = true;
     bool _discovering = false;
     int _discoveredType = 2;
-    uint32_t _tag = 0;
     QList<NodeDiscoverAnswer> _answers;
     // The row ids of the answers, by arrival.
     QList<int64_t> _answerIds;
@@ -114,7 +110,6 @@ private:
     QHash<QByteArray, QString> _discoveredNames;
     std::unique_ptr<WatchedQuery<QList<Contact>>> _contactsWatch;
     std::unique_ptr<WatchedQuery<QList<DiscoveredContact>>> _discoveredWatch;
-    QPointer<Connection> _connection;
-    EventListenerHandle _listener;
+    NodeDiscoverRequest _discovery;
     KeyedRowListModel _rows;
 };

@@ -60,6 +60,7 @@ void RxLogListModel::setEntries(const QList<RxLogEntry> &entries, qint64 loggedC
             endInsertRows();
             break;
         case KeyedRowDiff::Step::Kind::move:
+        case KeyedRowDiff::Step::Kind::reorder:
             // Numbers only grow: rows never change places.
             break;
         }

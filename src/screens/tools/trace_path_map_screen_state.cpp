@@ -3,18 +3,22 @@
 #include "database/database.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
+#include "manager/request_manager.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "preferences/string_list_preference.h"
 #include "r.h"
 #include "screens/tools/hop_size_warning.h"
+#include "screens/tools/trace_path_position_sheet_state.h"
 #include "utils/call.h"
+#include "utils/clipboard_util.h"
 #include "utils/contact_util.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
+#include "widgets/map/map_marker_util.h"
 
 #include <QTimer>
 
@@ -23,6 +27,8 @@
 
 namespace {
 constexpr std::chrono::milliseconds kTraceMapLabelInfoDuration{5000};
+const QColor kTraceMapOwnColour = QColor::fromRgba(0xFF1F2937);
+const QColor kTraceMapInPathColour = QColor::fromRgba(0xFF4CAF50);
 
 bool isMapHopSize(int64_t size) { return size == 1 || size == 2 || size == 4; }
 
@@ -59,7 +65,7 @@ void TracePathMapScreenState::load() {
     _hopSize = isMapHopSize(hopSize) ? int(hopSize) : 1;
     Q_EMIT filterChanged();
     Q_EMIT hopSizeChanged();
-    Q_EMIT pathChanged();
+    changed();
     watchContacts();
     _loaded = true;
 }
@@ -88,7 +94,7 @@ std::optional<Contact> TracePathMapScreenState::ownContact() const {
 void TracePathMapScreenState::setContacts(const QList<Contact> &contacts) {
     _contacts = contacts;
     if (const auto own = ownContact()) _contacts.append(*own);
-    Q_EMIT pathChanged();
+    changed();
     if (!_fitted) {
         // Fitted also when there was nothing to fit: later rows never move the camera.
         _fitted = true;
@@ -98,11 +104,11 @@ void TracePathMapScreenState::setContacts(const QList<Contact> &contacts) {
 }
 
 bool TracePathMapScreenState::admits(const Contact &contact) const {
-    if (_filter.contains(QStringLiteral("all")) || contact.id == TraceMapPath::ownContactId) return true;
+    if (filterAll() || contact.id == TraceMapPath::ownContactId) return true;
     switch (contact.type) {
-    case 1: return _filter.contains(QStringLiteral("chat"));
-    case 2: return _filter.contains(QStringLiteral("repeater"));
-    case 3: return _filter.contains(QStringLiteral("room"));
+    case 1: return filterChat();
+    case 2: return filterRepeater();
+    case 3: return filterRoom();
     default: return false;
     }
 }
@@ -141,15 +147,50 @@ void TracePathMapScreenState::setMap(TileMap *map) {
     Q_EMIT mapChanged();
 }
 
-QVariantList TracePathMapScreenState::markers() const {
-    QVariantList list;
-    for (const Contact &contact : _contacts) {
-        const bool own = contact.id == TraceMapPath::ownContactId;
-        const QString places = TraceMapPath::placesText(_path, contact.publicKey);
-        // While the contacts layer is hidden only the path and this device show.
-        if (!own && places.isEmpty() && (!_showContacts || !admits(contact))) continue;
+QVariant TracePathMapScreenState::markers() const { return QVariant::fromValue(_contactMarkers); }
+
+void TracePathMapScreenState::rebuildContactMarkers() {
+    _contactMarkers.clear();
+    _markerKeys.clear();
+    for (const Contact &contact : std::as_const(_contacts)) {
+        if (!admits(contact)) continue;
         const auto position = TraceMapPath::positionOf(contact);
         if (!position) continue;
+        const bool own = contact.id == TraceMapPath::ownContactId;
+        const QString places = TraceMapPath::placesText(_path, contact.publicKey);
+        MapMarkerUtil::ContactOptions options;
+        options.hasTapAction = true;
+        options.hasLongPressAction = true;
+        if (own) {
+            options.backgroundColour = kTraceMapOwnColour;
+            options.labelBackgroundColour = kTraceMapOwnColour;
+        } else if (!places.isEmpty()) {
+            options.backgroundColour = kTraceMapInPathColour;
+        }
+        if (!places.isEmpty()) {
+            options.contactIconText = places;
+            options.showContactInitials = false;
+        }
+        MapMarker marker = MapMarkerUtil::buildContactMapMarker(ContactUtil::getDisplayName(contact), int(contact.type),
+                                                                *position, true, options);
+        _markerKeys.insert(marker.key, contact.publicKey);
+        _contactMarkers.append(std::move(marker));
+    }
+}
+
+void TracePathMapScreenState::changed() {
+    rebuildContactMarkers();
+    Q_EMIT markersChanged();
+    Q_EMIT pathChanged();
+}
+
+QVariantList TracePathMapScreenState::pathMarkers() const {
+    QVariantList list;
+    const auto add = [&](const Contact &contact) {
+        const bool own = contact.id == TraceMapPath::ownContactId;
+        const auto position = TraceMapPath::positionOf(contact);
+        if (!position) return;
+        const QString places = own ? QString() : TraceMapPath::placesText(_path, contact.publicKey);
         list.append(QVariantMap{{QStringLiteral("key"), HexUtil::bytesToHex(contact.publicKey)},
                                 {QStringLiteral("latitude"), position->latitude()},
                                 {QStringLiteral("longitude"), position->longitude()},
@@ -158,7 +199,11 @@ QVariantList TracePathMapScreenState::markers() const {
                                 {QStringLiteral("own"), own},
                                 {QStringLiteral("inPath"), !places.isEmpty()},
                                 {QStringLiteral("places"), places}});
-    }
+    };
+    // A node chosen twice gets two markers on the same point.
+    for (const Contact &node : _path)
+        add(node);
+    if (const auto own = ownContact()) add(*own);
     return list;
 }
 
@@ -206,11 +251,68 @@ void TracePathMapScreenState::showInfo(QString message, std::optional<QString> t
     });
 }
 
+const Contact *TracePathMapScreenState::contactWithKey(const QByteArray &publicKey) const {
+    const auto found =
+        std::find_if(_contacts.cbegin(), _contacts.cend(), [&](const Contact &c) { return c.publicKey == publicKey; });
+    return found == _contacts.cend() ? nullptr : &*found;
+}
+
+void TracePathMapScreenState::tapMarker(const QString &markerKey) {
+    if (const auto key = _markerKeys.constFind(markerKey); key != _markerKeys.constEnd())
+        tapContact(HexUtil::bytesToHex(*key));
+}
+
+void TracePathMapScreenState::longPressMarker(const QString &markerKey) {
+    if (const auto key = _markerKeys.constFind(markerKey); key != _markerKeys.constEnd())
+        longPressContact(HexUtil::bytesToHex(*key));
+}
+
+void TracePathMapScreenState::longPressContact(const QString &keyHex) {
+    const Contact *contact = contactWithKey(QByteArray::fromHex(keyHex.toLatin1()));
+    if (!contact) return;
+    showInfo(ContactUtil::formatPublicKeyShort(contact->publicKey), ContactUtil::getDisplayName(*contact));
+}
+
+void TracePathMapScreenState::pressPosition(double latitude, double longitude) {
+    tasks().start(openPositionSheet(latitude, longitude));
+}
+
+OwnedTask<void> TracePathMapScreenState::openPositionSheet(double latitude, double longitude) {
+    const auto card = co_await call([&] {
+        return Navigator::instance().open<TracePathPositionSheetState>({latitude, longitude});
+    });
+    if (!card) co_return;
+    switch (*card) {
+    case TracePathPositionSheetState::Copy: {
+        const QString text = TracePathPositionSheetState::textOf(latitude, longitude);
+        co_await call([&] { return ClipboardUtil::copy(text, false); });
+        co_await call([&] { return DialogUtil::showInfoMessage(text, R::strings().copied_to_clipboard()); });
+        break;
+    }
+    case TracePathPositionSheetState::SetAsMyPosition: co_await setOwnPosition(latitude, longitude); break;
+    }
+}
+
+OwnedTask<void> TracePathMapScreenState::setOwnPosition(double latitude, double longitude) {
+    clear();
+    // Says itself whether the radio took the position, and reads it back.
+    co_await call([&] { return RequestManager::setAdvertLatLong(latitude, longitude); });
+    // The own device takes its new position with the next rows.
+    watchContacts();
+}
+
+void TracePathMapScreenState::moveToPosition(double latitude, double longitude) {
+    if (_map) _map->moveTo(latitude, longitude, currentPositionZoom);
+}
+
+void TracePathMapScreenState::toggleClusterMarkers() {
+    _clusterMarkers = !_clusterMarkers;
+    Q_EMIT clusterMarkersChanged();
+}
+
 void TracePathMapScreenState::tapContact(const QString &keyHex) {
-    const QByteArray key = QByteArray::fromHex(keyHex.toLatin1());
-    const auto contact =
-        std::find_if(_contacts.cbegin(), _contacts.cend(), [&](const Contact &c) { return c.publicKey == key; });
-    if (contact == _contacts.cend()) return;
+    const Contact *contact = contactWithKey(QByteArray::fromHex(keyHex.toLatin1()));
+    if (!contact) return;
     const AppLocalizations &strings = R::strings();
     switch (TraceMapPath::tap(_path, *contact)) {
     case TraceMapPath::Tap::OwnDevice:
@@ -220,14 +322,14 @@ void TracePathMapScreenState::tapContact(const QString &keyHex) {
     case TraceMapPath::Tap::TwiceAlready:
         return showInfo(strings.repeater_can_only_be_selected_up_to_2_times_this_is_only_a_ui_limitation());
     case TraceMapPath::Tap::SameAsLast: return showInfo(strings.you_cant_select_the_same_repeater_twice_in_a_row());
-    case TraceMapPath::Tap::Added: Q_EMIT pathChanged(); return;
+    case TraceMapPath::Tap::Added: changed(); return;
     }
 }
 
 void TracePathMapScreenState::traceStarting() {
     // The contacts layer stays hidden after a trace until shown again or cleared.
     _showContacts = false;
-    Q_EMIT pathChanged();
+    changed();
 }
 
 OwnedTask<void> TracePathMapScreenState::traceSteps() {
@@ -248,7 +350,7 @@ OwnedTask<void> TracePathMapScreenState::traceSteps() {
     const int64_t duration = TimeUtil::getCurrentTimestampMilliseconds() - started;
     _segments = TraceMapPath::segments(*own, sent, push.pathSnrs, push.lastSnr);
     _tracedHopSize = hopSize;
-    Q_EMIT pathChanged();
+    changed();
     showInfo(strings.duration() + QStringLiteral(": ") + QString::number(duration) + QStringLiteral("ms"));
 }
 
@@ -257,18 +359,18 @@ void TracePathMapScreenState::clear() {
     _showContacts = true;
     _path.clear();
     _segments.clear();
-    Q_EMIT pathChanged();
+    changed();
 }
 
 void TracePathMapScreenState::toggleShowContacts() {
     _showContacts = !_showContacts;
-    Q_EMIT pathChanged();
+    changed();
 }
 
 void TracePathMapScreenState::toggleFilter(const QString &text) {
     if (!_filter.removeOne(text)) _filter.append(text);
     Q_EMIT filterChanged();
-    Q_EMIT pathChanged();
+    changed();
     tasks().start([filter = _filter]() -> OwnedTask<void> {
         co_await call([&] { return Preferences::filterTracePathMapContactsBy().set(filter); });
     });

@@ -2,6 +2,7 @@
 
 #include "utils/call.h"
 #include "utils/dialog_util.h"
+#include "utils/showing_failure.h"
 
 void TraceScreenState::runTrace() {
     if (isBusy()) return;
@@ -18,15 +19,8 @@ void TraceScreenState::cancelTrace() {
 OwnedTask<void> TraceScreenState::trace() {
     setBusy(true);
     traceStarting();
-    std::exception_ptr failure;
-    try {
-        co_await traceSteps();
-    } catch (const ResultDropped &) {
-        // A cancel or a newer trace owns the screen now.
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // After a cancel or a newer trace, which own the screen now, the task ends here.
+    const std::exception_ptr failure = co_await call([this] { return failureOf([this] { return traceSteps(); }); });
     setBusy(false);
     if (failure) co_await call([&] { return DialogUtil::showErrorException(failure); });
 }

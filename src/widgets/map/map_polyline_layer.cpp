@@ -97,6 +97,23 @@ std::optional<MapPolyline> MapPolylineLayer::fromVariant(const QVariant &value) 
     return line;
 }
 
+QVariantMap MapPolylineLayer::toVariant(const MapPolyline &line) {
+    QVariantList points;
+    points.reserve(line.points.size());
+    for (const QGeoCoordinate &point : line.points)
+        points.append(QVariant::fromValue(point));
+    return QVariantMap{{QStringLiteral("points"), points},
+                       {QStringLiteral("colour"), line.colour},
+                       {QStringLiteral("width"), line.width},
+                       {QStringLiteral("borderColour"), line.borderColour},
+                       {QStringLiteral("borderWidth"), line.borderWidth},
+                       {QStringLiteral("dashed"), line.dashed},
+                       {QStringLiteral("dash"), line.dash},
+                       {QStringLiteral("gap"), line.gap},
+                       {QStringLiteral("arrows"), line.arrows},
+                       {QStringLiteral("arrowColour"), line.arrowColour}};
+}
+
 void MapPolylineLayer::setPolylines(const QVariant &polylines) {
     if (polylines.metaType() == QMetaType::fromType<QList<MapPolyline>>()) {
         setPolylineList(polylines.value<QList<MapPolyline>>());

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The lines of a map, drawn over the tiles and under the markers: a child of
@@ -39,6 +40,8 @@ public:
     // Reads one line from a QML object (a QVariantMap); nullopt when it has
     // no list of points.
     static std::optional<MapPolyline> fromVariant(const QVariant &value);
+    // The line as a QML object, as fromVariant reads it.
+    static QVariantMap toVariant(const MapPolyline &line);
 
     void paint(QPainter *painter) override;
 

@@ -1,5 +1,6 @@
 #include "overlay_point_layer.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -41,7 +42,84 @@ void OverlayPointLayer::setPointList(const QList<Point> &points) {
     _world.reserve(_points.size());
     for (const Point &point : std::as_const(_points))
         _world.append(WebMercator::project(point.latitude, point.longitude, 0));
+    // The keyboard starts again from the first disc of the new list.
+    setCurrent(hasActiveFocus() ? nextShown(-1, true) : -1);
     Q_EMIT pointsChanged();
+    update();
+}
+
+bool OverlayPointLayer::isShown(qsizetype index, const Projection &toView) const {
+    const double radius = diameter / 2;
+    const QPointF at = toView(_world[index]);
+    return at.x() >= -radius && at.y() >= -radius && at.x() <= _map->width() + radius &&
+           at.y() <= _map->height() + radius;
+}
+
+int OverlayPointLayer::nextShown(int from, bool forward) const {
+    if (!_map) return -1;
+    const Projection toView = projection();
+    const qsizetype count = _world.size();
+    if (forward) {
+        for (qsizetype i = std::max(from + 1, 0); i < count; ++i)
+            if (isShown(i, toView)) return int(i);
+    } else {
+        for (qsizetype i = (from < 0 || from > count ? count : from) - 1; i >= 0; --i)
+            if (isShown(i, toView)) return int(i);
+    }
+    return -1;
+}
+
+void OverlayPointLayer::setCurrent(int index) {
+    if (index == _current) return;
+    _current = index;
+    Q_EMIT currentIndexChanged();
+    update();
+}
+
+void OverlayPointLayer::keyPressEvent(QKeyEvent *event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool backtab =
+        event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+    if (plain && (backtab || event->key() == Qt::Key_Tab)) {
+        const int next = nextShown(_current, !backtab);
+        // Past the last disc the event goes on, and the focus with it.
+        if (next < 0) {
+            event->ignore();
+            return;
+        }
+        setCurrent(next);
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Space:
+        if (_current >= 0) {
+            event->accept();
+            Q_EMIT activated(_current);
+            return;
+        }
+        break;
+    default: break;
+    }
+    event->ignore();
+}
+
+void OverlayPointLayer::focusInEvent(QFocusEvent *event) {
+    QQuickPaintedItem::focusInEvent(event);
+    // Back from the disc's menu or from another window, the keyboard stays on it.
+    if (event->reason() == Qt::BacktabFocusReason)
+        setCurrent(nextShown(-1, false));
+    else if (event->reason() == Qt::TabFocusReason || _current < 0 || _current >= _world.size())
+        setCurrent(nextShown(-1, true));
+    update();
+}
+
+void OverlayPointLayer::focusOutEvent(QFocusEvent *event) {
+    QQuickPaintedItem::focusOutEvent(event);
+    // A menu opened over the disc, or another window, takes the focus for a while.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) setCurrent(-1);
     update();
 }
 
@@ -99,5 +177,12 @@ void OverlayPointLayer::paint(QPainter *painter) {
         if (!shown.contains(at)) continue;
         painter->drawImage(at - QPointF(radius, radius), disc(_points[i].colour, pixelRatio));
         ++_drawn;
+    }
+    if (hasActiveFocus() && _current >= 0 && _current < _world.size()) {
+        const double ringRadius = radius + focusRingWidth;
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(QColor::fromRgba(focusRingColour), focusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(toView(_world[_current]) + shift, ringRadius, ringRadius);
     }
 }

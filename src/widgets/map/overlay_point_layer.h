@@ -18,8 +18,13 @@
 // Imported points over a map: each a 12 x 12 disc of its colour with a white
 // rim, all drawn in one pass, so that tens of thousands of them follow the
 // camera without an item each. A child of the tile map (anchors.fill:
-// parent); it takes no input, gestures go to the map, and pointAt() tells
-// which point lies under a tap the map reports.
+// parent); it takes no pointer input, gestures go to the map, and pointAt()
+// tells which point lies under a tap the map reports.
+//
+// With activeFocusOnTab set, each disc inside the view is a keyboard stop of
+// its own: Tab and Backtab step through them in list order, the disc stepped
+// on (currentIndex) ringed, and leave the layer after the last (before the
+// first); Enter, Return or Space emit activated() for it.
 class OverlayPointLayer : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +36,8 @@ class OverlayPointLayer : public QQuickPaintedItem {
     // in C++, never a script array of thousands of values.
     Q_PROPERTY(QObject *pointSource READ pointSource WRITE setPointSource NOTIFY pointSourceChanged)
     Q_PROPERTY(int count READ count NOTIFY pointsChanged)
+    // The disc the keyboard is on, or -1.
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
 public:
     struct Point {
         double latitude = 0;
@@ -40,6 +47,9 @@ public:
     };
     static constexpr double diameter = 12;
     static constexpr double rimWidth = 2;
+    // The ring around the disc the keyboard is on.
+    static constexpr double focusRingWidth = 2;
+    static constexpr QRgb focusRingColour = 0xFF2196F3;
 
     explicit OverlayPointLayer(QQuickItem *parent = nullptr);
 
@@ -54,6 +64,7 @@ public:
     int count() const { return static_cast<int>(_points.size()); }
     // Points inside the view on the last paint (tests and benchmarks).
     int drawnCount() const { return _drawn; }
+    int currentIndex() const { return _current; }
 
     // The topmost point whose disc holds the view pixel (x, y) of the map, or -1.
     Q_INVOKABLE int pointAt(double x, double y) const;
@@ -66,6 +77,14 @@ Q_SIGNALS:
     void mapChanged();
     void pointsChanged();
     void pointSourceChanged();
+    void currentIndexChanged();
+    // Enter, Return or Space on the disc at `index`.
+    void activated(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private Q_SLOTS:
     void readPointSource();
@@ -84,6 +103,12 @@ private:
         }
     };
     Projection projection() const;
+    // Whether the disc at `index` lies inside the view.
+    bool isShown(qsizetype index, const Projection &toView) const;
+    // The next disc inside the view after `from` (before it when not
+    // `forward`), or -1.
+    int nextShown(int from, bool forward) const;
+    void setCurrent(int index);
     const QImage &disc(QRgb colour, qreal pixelRatio);
 
     QPointer<TileMap> _map;
@@ -93,6 +118,7 @@ private:
     QList<QPointF> _world;
     QHash<QRgb, QImage> _discs;
     int _drawn = 0;
+    int _current = -1;
 };
 
 Q_DECLARE_METATYPE(OverlayPointLayer::Point)

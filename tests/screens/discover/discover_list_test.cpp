@@ -188,6 +188,11 @@ TEST_F(DiscoverListModelTest, ASortOfManyRowsKeepsEveryRowAndItsData) {
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.attach(database);
     ASSERT_TRUE(runUntil([&] { return model.rowCount() == 60; }));
+    // The row a view holds on to follows its row to its new place.
+    const QPersistentModelIndex held = model.index(0);
+    const QString heldName = model.visibleRow(0).advName;
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
     DiscoverList::Filter f = model.filter();
     f.order = DiscoverList::Order::LeastHops;
     model.setFilter(f);
@@ -195,6 +200,11 @@ TEST_F(DiscoverListModelTest, ASortOfManyRowsKeepsEveryRowAndItsData) {
     for (int row = 1; row < 60; ++row)
         EXPECT_LE(DiscoverList::hopCount(model.visibleRow(row - 1)), DiscoverList::hopCount(model.visibleRow(row)));
     EXPECT_EQ(model.data(model.index(0), Qt::UserRole + 2).toString(), model.visibleRow(0).advName);
+    // A new order of many rows is one layout change, not a move for each.
+    EXPECT_EQ(layouts.size(), 1);
+    EXPECT_TRUE(moves.isEmpty());
+    ASSERT_TRUE(held.isValid());
+    EXPECT_EQ(model.visibleRow(held.row()).advName, heldName);
     EXPECT_TRUE(resets.isEmpty());
 }
 
@@ -207,11 +217,16 @@ TEST_F(DiscoverListModelTest, AFilterThatScattersRowsKeepsTheModelConsistent) {
     model.attach(database);
     ASSERT_TRUE(runUntil([&] { return model.rowCount() == 300; }));
     for (const QString &type : {QStringLiteral("repeater"), QStringLiteral("all"), QStringLiteral("chat")}) {
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
         DiscoverList::Filter f = model.filter();
         f.types = {type};
         model.setFilter(f);
         const int expected = type == QLatin1String("all") ? 300 : 150;
         ASSERT_EQ(model.rowCount(), expected);
+        // 150 separate runs in or out: the rows go out at once and come in at once.
+        EXPECT_EQ(removals.size(), 1);
+        EXPECT_EQ(inserts.size(), 1);
         for (int row = 0; row < expected; ++row) {
             if (type != QLatin1String("all")) {
                 EXPECT_EQ(model.visibleRow(row).type, type == QLatin1String("chat") ? 1 : 2);

@@ -8,6 +8,7 @@
 #include "support/screen_registration.h"
 #include "utils/completer.h"
 #include "utils/hex_util.h"
+#include "utils/notification_route_opener.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -205,6 +206,11 @@ protected:
         connectAndSync();
         ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }));
         state->setWindowService(&window);
+        NotificationManager::instance().setRouteOpener(&NotificationRouteOpener::open);
+    }
+    void TearDown() override {
+        NotificationManager::instance().setRouteOpener(nullptr);
+        MainScreenTest::TearDown();
     }
 
     const QString publicKey = QStringLiteral("channel:") + QString(32, QLatin1Char('1'));
@@ -242,7 +248,13 @@ TEST_F(ChatSelectionTest, OpeningADirectChatDismissesItsNotificationsAndPushesIt
     EXPECT_EQ(conversations()[0].path, QStringLiteral("/contacts/%1/messages").arg(aliceKey));
     EXPECT_EQ(conversations()[0].arguments.value("showMessageComposer"), true);
 
+    bool tapHandled = false;
+    NotificationManager::instance().setRouteOpener([&tapHandled](NotificationRoute route) -> QCoro::Task<void> {
+        co_await NotificationRouteOpener::open(std::move(route));
+        tapHandled = true;
+    });
     NotificationManager::instance().onNotificationTapped(shown.payload);
+    ASSERT_TRUE(runUntil([&] { return tapHandled; }));
     state->openChat(row);
     testing_support::processEvents();
     EXPECT_EQ(conversations().size(), 1u);

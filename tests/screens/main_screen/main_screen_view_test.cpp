@@ -444,6 +444,10 @@ TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
         // A channel's avatar carries its icon; a contact's shows initials.
         EXPECT_EQ(avatar->property("content").value<QQuickItem *>() != nullptr, expected[index].second) << index;
     }
+    // The view showed the newest chats and still does, settled rather than
+    // animating back to its start.
+    EXPECT_TRUE(runUntil([&] { return !list->property("moving").toBool(); }, kGiveUp));
+    EXPECT_EQ(list->property("contentY").toDouble(), list->property("originY").toDouble());
     screenshot("rows-moved-into-view");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

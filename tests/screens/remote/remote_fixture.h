@@ -46,6 +46,23 @@ protected:
         QByteArray keyPrefix = nodeKey.left(6);
     };
 
+    // Short bounds, so that the tests of silent nodes end quickly. Tests
+    // that never wait for a bound take long ones: a view drawing its first
+    // frame on a loaded machine can hold the event loop past a short one.
+    virtual RequestTimeouts requestTimeouts() const {
+        RequestTimeouts timeouts;
+        timeouts.radioDefault = std::chrono::milliseconds(300);
+        timeouts.loginMargin = timeouts.statusMargin = timeouts.binaryMargin = std::chrono::milliseconds(80);
+        return timeouts;
+    }
+    static RequestTimeouts patientTimeouts() {
+        RequestTimeouts timeouts;
+        timeouts.radioDefault = std::chrono::seconds(10);
+        timeouts.loginMargin = timeouts.statusMargin = timeouts.binaryMargin = timeouts.telemetryMargin =
+            std::chrono::seconds(10);
+        return timeouts;
+    }
+
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
@@ -58,10 +75,7 @@ protected:
         radio.state().contacts.append(node);
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        RequestTimeouts timeouts;
-        timeouts.radioDefault = std::chrono::milliseconds(300);
-        timeouts.loginMargin = timeouts.statusMargin = timeouts.binaryMargin = std::chrono::milliseconds(80);
-        connection->setRequestTimeouts(timeouts);
+        connection->setRequestTimeouts(requestTimeouts());
         testing_support::await(connection->connect());
         ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
         ConnectionManager::setCurrentConnection(connection.get());

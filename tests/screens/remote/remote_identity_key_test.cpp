@@ -133,11 +133,19 @@ TEST_F(IdentityKeyScreenTest, SeedsRandomKeysAndPrefixesFillTheFields) {
     EXPECT_EQ(state.publicKeyText().left(2), state.prefix());
 
     presenter.textAnswers = {QString("ab")};
-    state.chooseIdentityPrefix();
-    ASSERT_TRUE(runUntil([&] { return state.isSearching(); }));
-    // A second tap while the search runs asks nothing.
+    // A second tap while the search runs asks nothing. A one-byte prefix is
+    // found at once: the second tap is made as the search starts.
+    bool tappedWhileSearching = false;
+    const QMetaObject::Connection tapAgain =
+        QObject::connect(&state, &ChangeIdentityKeyScreenState::busyActionsChanged, &state, [&] {
+            if (!state.isSearching() || tappedWhileSearching) return;
+            tappedWhileSearching = true;
+            state.chooseIdentityPrefix();
+        });
     state.chooseIdentityPrefix();
     settle(state);
+    QObject::disconnect(tapAgain);
+    EXPECT_TRUE(tappedWhileSearching);
     EXPECT_EQ(presenter.textInputs.size(), 3u);
     EXPECT_TRUE(state.publicKeyText().startsWith("ab"));
 

@@ -1,6 +1,7 @@
 #include "remote_fixture.h"
 
 #include "screens/remote/neighbour_map_content.h"
+#include "screens/remote/repeater_guest_tools_tab_state.h"
 #include "screens/remote/repeater_neighbours_map_screen_state.h"
 #include "screens/remote/repeater_settings_tab_state.h"
 
@@ -112,11 +113,7 @@ protected:
     // What the opener hands over: the first page of the binary request.
     RepeaterNeighboursMapScreenState::Args firstPage(bool isGuest = false) {
         const RepeaterNeighboursResponse page = await(connection->getNeighbours(nodeKey, 0, 0));
-        return {.publicKey = nodeKey,
-                .neighbours = RepeaterNeighboursMapScreen::neighboursOf(page),
-                .isGuest = isGuest,
-                .isPaginated = true,
-                .totalNeighbours = int(page.totalCount)};
+        return RepeaterNeighboursMapScreen::firstPage(nodeKey, page, isGuest);
     }
     // The offset and order of each binary neighbours request, in order.
     QList<std::pair<int, int>> pageRequests() const {
@@ -389,6 +386,28 @@ TEST_F(NeighboursTest, TheSettingsTabOpensTheScreenByTheLoginLevel) {
     ASSERT_TRUE(runUntil([&] { return navigator.top<RepeaterNeighboursMapScreenState>() != nullptr; }));
     EXPECT_FALSE(navigator.top<RepeaterNeighboursMapScreenState>()->isPaginated());
     EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>()->neighbours().size(), 3);
+}
+
+TEST_F(NeighboursTest, AGuestSeesTheNeighboursOrHearsTheListIsEmpty) {
+    RepeaterGuestToolsTabState tools(nodeKey, 2);
+    giveNeighbours(0);
+    tools.openNeighbours();
+    ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
+    EXPECT_FALSE(tools.isNeighboursBusy());
+    EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>(), nullptr);
+    ASSERT_NE(lastBar(), nullptr);
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
+    EXPECT_EQ(lastBar()->message, "The neighbours list for this repeater is empty.");
+
+    presenter.messageBars.clear();
+    giveNeighbours(2);
+    tools.openNeighbours();
+    ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
+    EXPECT_FALSE(tools.isNeighboursBusy());
+    ASSERT_NE(navigator.top<RepeaterNeighboursMapScreenState>(), nullptr);
+    EXPECT_TRUE(navigator.top<RepeaterNeighboursMapScreenState>()->isGuest());
+    EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>()->banner(), "Showing 2 of 2 neighbours");
+    EXPECT_TRUE(presenter.messageBars.empty());
 }
 
 } // namespace

@@ -90,6 +90,20 @@ TEST_F(NodeSettingsTest, PasswordsAreCheckedInBytesAndTheNodesRefusalIsAnError) 
     EXPECT_EQ(node().adminPassword, fifteen);
 }
 
+// A save tapped again while the first waits for the node sends nothing more.
+TEST_F(NodeSettingsTest, ASaveWhileOneRunsSendsNothing) {
+    ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = "Admin"});
+    admin.setPassword("secret");
+    const auto bar = act(admin, [&] {
+        admin.save();
+        EXPECT_EQ(admin.busyActions().size(), 1);
+        admin.save();
+    });
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->kind, Kind::Success);
+    EXPECT_EQ(commands(), QStringList{"password secret"});
+}
+
 TEST_F(NodeSettingsTest, IntervalsAreFetchedAndSentAsTyped) {
     ChangeAdvertIntervalsScreenState state({.publicKey = nodeKey});
     act(state, [&] {

@@ -252,6 +252,8 @@ TEST_F(RegionsTest, TheFormsAddRegionsAndSetTheDefaultScope) {
     scope->setScope("backbone");
     scope->setDefaultRegionScope();
     ASSERT_TRUE(runUntil([&] { return navigator.top<RepeaterManageRegionsScreenState>() == &state; }));
+    // The list takes the picked scope once its own task resumes.
+    ASSERT_TRUE(settle(state));
     EXPECT_EQ(commands().last(), "region default #backbone");
     EXPECT_EQ(lastBar()->message, "Default region scope has been updated");
     EXPECT_EQ(names(state), (QStringList{"au+", "backbone+", "nz-north+"}));
@@ -264,6 +266,7 @@ TEST_F(RegionsTest, TheFormsAddRegionsAndSetTheDefaultScope) {
     ASSERT_TRUE(scope);
     scope->setDefaultRegionScope();
     ASSERT_TRUE(runUntil([&] { return navigator.top<RepeaterManageRegionsScreenState>() == &state; }));
+    ASSERT_TRUE(settle(state));
     EXPECT_EQ(commands().last(), "region default <null>");
     EXPECT_EQ(names(state).size(), 3);
 

@@ -196,6 +196,16 @@ TEST_F(SensorTest, DeletingTheHistoryKeepsPlainMessages) {
     EXPECT_EQ(lastBar()->message, "Command history deleted!");
     ASSERT_EQ(storedMessages().size(), 1);
     EXPECT_EQ(storedMessages()[0].text_, "hello");
+
+    // Without the own key nothing can be chosen to delete: nothing is, and it says so.
+    storeMessage(QStringLiteral("ver"), 1);
+    ConnectionManager::resetForTesting();
+    presenter.confirmAnswers.push_back(true);
+    screen.triggerMenu(QStringLiteral("deleteCommandHistory"));
+    ASSERT_TRUE(runUntil([&] { return screen.isIdle() && presenter.confirmations.size() == 3; }));
+    EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_EQ(lastBar()->message, "Device is not connected");
+    EXPECT_EQ(storedMessages().size(), 2);
 }
 
 TEST_F(SensorTest, TheSettingsTabSpeaksOfTheSensorAndOpensAccessControlWithoutALevel) {

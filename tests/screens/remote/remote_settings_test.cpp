@@ -202,6 +202,20 @@ TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
 }
 
+// An action runs once at a time: a tap while it waits for the node sends
+// nothing more, and its flag clears with the reply.
+TEST_F(SettingsTest, ATapWhileItsActionRunsSendsNothing) {
+    RepeaterSettingsTabState &state = openTab();
+    reply("ver", "v1.9.0");
+    state.getFirmwareVersion();
+    EXPECT_TRUE(state.versionBusy());
+    state.getFirmwareVersion();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(state.versionBusy());
+    EXPECT_EQ(commands(), QStringList{"ver"});
+    EXPECT_EQ(lastBar()->message, "v1.9.0");
+}
+
 TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
     RepeaterSettingsTabState &state = openTab(std::nullopt);

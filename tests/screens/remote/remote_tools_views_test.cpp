@@ -27,6 +27,7 @@ namespace {
 
 class RemoteToolsViewsTest : public RemoteTest {
 protected:
+    RequestTimeouts requestTimeouts() const override { return patientTimeouts(); }
     void SetUp() override {
         RemoteTest::SetUp();
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -43,6 +43,7 @@ const QString kViewsNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1
 // without a QML warning; screenshots under remote-management/.
 class RemoteViewsTest : public RemoteTest {
 protected:
+    RequestTimeouts requestTimeouts() const override { return patientTimeouts(); }
     void SetUp() override {
         RemoteTest::SetUp();
         if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));

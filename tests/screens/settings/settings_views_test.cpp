@@ -58,9 +58,15 @@ protected:
         view->resize(420, 640);
         view->show();
         ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        // A page built in stages has every section once it is no longer building.
+        ASSERT_TRUE(runUntil([&] { return !view->rootObject()->property("building").toBool(); }, kViewsGiveUp));
         ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
     }
-    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
+    // Items a repeater made (the page's later sections) are found in the item tree only.
+    QQuickItem *item(const QString &name) const {
+        QQuickItem *found = view->rootObject()->findChild<QQuickItem *>(name);
+        return found ? found : testing_support::itemNamed(view->rootObject(), name);
+    }
     void screenshot(const QString &name, const QString &family = QStringLiteral("connect-onboarding")) {
         view->grabWindow().save(testing_support::screenshotPath(family, name));
     }
@@ -164,6 +170,11 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
         EXPECT_FALSE(item(name)->isVisible()) << name.toStdString();
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("storageCard"))->isVisible(); }, kViewsGiveUp));
     EXPECT_EQ(item(QStringLiteral("channelsText"))->property("text").toString(), "Channels: 0/8");
+    // The counts start beside the card's icon (its padding, the icon and the spacing).
+    for (const char *counts : {"channelsText", "contactsText"}) {
+        QQuickItem *text = item(QLatin1String(counts));
+        EXPECT_LE(text->mapToItem(item(QStringLiteral("countsCard")), QPointF()).x(), 12 + 24 + 16) << counts;
+    }
     screenshot(QStringLiteral("settings_version_5"), QStringLiteral("settings"));
 
     radio.state().firmwareProtocolVersion = 11;

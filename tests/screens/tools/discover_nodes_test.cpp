@@ -5,6 +5,7 @@
 #include "tools_fixture.h"
 
 #include "database/rows/region_transport_key.h"
+#include "screens/remote/view_owner_info_screen_state.h"
 #include "screens/tools/discover_nodes_screen_state.h"
 #include "screens/tools/repeater_region_item.h"
 #include "screens/tools/repeater_regions_screen_state.h"
@@ -99,13 +100,6 @@ protected:
         for (int row = 0; row < model->rowCount(); ++row)
             values.append(model->value(row, role).toString());
         return values;
-    }
-    // Answers each anonymous request with `text` as the node would.
-    void answerAnonymous(const QByteArray &text) {
-        radio.setHandler(57, [this, text](const QByteArray &) {
-            radio.send(FakeRadioFrames::sent(0, 0x77, 1000));
-            radio.send(FakeRadioFrames::binaryResponse(0x77, QByteArray(4, '\0') + text));
-        });
     }
 };
 
@@ -206,7 +200,8 @@ TEST_F(DiscoverNodesTest, OwnerInformationNeedsNewFirmwareThenRenamesAStoredCont
     const QByteArray key(32, '\x21');
     addContact(key, QStringLiteral("Old name"));
     radio.state().contacts.append({.publicKey = key, .type = 2, .name = QStringLiteral("Old name")});
-    answerAnonymous("Hill Top\nAlice|alice@example.org");
+    radio.state().discoverableNodes = {
+        {.publicKey = key, .ownerInfo = QStringLiteral("Hill Top\nAlice|alice@example.org")}};
     radio.state().firmwareProtocolVersion = 12;
     auto state = open();
     const QByteArray tag = discover(*state);
@@ -231,11 +226,15 @@ TEST_F(DiscoverNodesTest, OwnerInformationNeedsNewFirmwareThenRenamesAStoredCont
     state->showOwnerInfo(0);
     ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty(); }));
     EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ViewOwnerInfoScreen"));
+    auto *owner = navigator.top<ViewOwnerInfoScreenState>();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->nodeName(), QStringLiteral("Hill Top"));
+    EXPECT_EQ(owner->ownerInfo(), QStringLiteral("Alice\nalice@example.org"));
 }
 
 TEST_F(DiscoverNodesTest, RegionsOpenWithTheNamesTheRepeaterReported) {
     const QByteArray key(32, '\x21');
-    answerAnonymous("b,$x,A");
+    radio.state().discoverableNodes = {{.publicKey = key, .regionNames = {"b", "$x", "A"}}};
     radio.state().firmwareProtocolVersion = 13;
     auto state = open();
     const QByteArray tag = discover(*state);

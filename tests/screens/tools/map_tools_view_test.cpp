@@ -4,6 +4,7 @@
 #include "screens/tools/los_map_tool_settings_screen_state.h"
 
 #include "../map/map_screen_view_fixture.h"
+#include "support/accessibility_walk.h"
 #include "widgets/map/overlay_point_layer.h"
 #include "widgets/map/tile_overlay_layer.h"
 
@@ -26,6 +27,25 @@ namespace {
 class MapToolsViewTest : public testing_support::MapScreenViewFixture {
 protected:
     MapToolsViewTest() : MapScreenViewFixture(QStringLiteral("tools"), QSize(900, 600)) {}
+
+    // Imports three named peaks and an unnamed point (skipped) as a GeoJSON
+    // overlay; the camera fits them.
+    void importPeaks(CoverageMapToolScreenState *state) {
+        QFile file(folder.filePath(QStringLiteral("peaks.geojson")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"type": "FeatureCollection", "name": "Peaks", "features": [
+            {"type": "Feature", "properties": {"Name": "Ruapehu"}, "geometry": {"type": "Point", "coordinates": [175.57, -39.28]}},
+            {"type": "Feature", "properties": {"Name": "Taranaki"}, "geometry": {"type": "Point", "coordinates": [174.06, -39.30]}},
+            {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [175.0, -39.0]}},
+            {"type": "Feature", "properties": {"Name": "Tongariro"}, "geometry": {"type": "Point", "coordinates": [175.64, -39.13]}}]})");
+        file.close();
+        presenter.openFileAnswers.push_back(file.fileName());
+        state->importGeoJson();
+        ASSERT_TRUE(runUntil([&] { return state->isIdle() && !state->overlays().isEmpty(); }))
+            << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
+        auto *layer = find<OverlayPointLayer>("overlayPoints");
+        ASSERT_TRUE(runUntil([&] { return layer->count() == 3; })) << state->overlayPointList().size();
+    }
 
     QStringList coverageTilePaths() const {
         QStringList paths;
@@ -77,19 +97,7 @@ TEST_F(MapToolsViewTest, OverlayPointsAreDrawnAndATapOpensTheirMenu) {
     auto *map = find<TileMap>("tileMap");
     auto *layer = find<OverlayPointLayer>("overlayPoints");
     ASSERT_TRUE(map && layer);
-    QFile file(folder.filePath(QStringLiteral("peaks.geojson")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"type": "FeatureCollection", "name": "Peaks", "features": [
-        {"type": "Feature", "properties": {"Name": "Ruapehu"}, "geometry": {"type": "Point", "coordinates": [175.57, -39.28]}},
-        {"type": "Feature", "properties": {"Name": "Taranaki"}, "geometry": {"type": "Point", "coordinates": [174.06, -39.30]}},
-        {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [175.0, -39.0]}},
-        {"type": "Feature", "properties": {"Name": "Tongariro"}, "geometry": {"type": "Point", "coordinates": [175.64, -39.13]}}]})");
-    file.close();
-    presenter.openFileAnswers.push_back(file.fileName());
-    state->importGeoJson();
-    ASSERT_TRUE(runUntil([&] { return state->isIdle() && !state->overlays().isEmpty(); }))
-        << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
-    ASSERT_TRUE(runUntil([&] { return layer->count() == 3; })) << state->overlayPointList().size();
+    ASSERT_NO_FATAL_FAILURE(importPeaks(state));
     // The camera fits the points: all three are drawn, in the overlay's colour.
     ASSERT_TRUE(runUntil([&] { return map->pendingTiles() == 0; }, 10s));
     ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
@@ -138,6 +146,95 @@ TEST_F(MapToolsViewTest, OverlayPointsAreDrawnAndATapOpensTheirMenu) {
     EXPECT_EQ(layer->count(), 0);
     ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     EXPECT_EQ(layer->drawnCount(), 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
+TEST_F(MapToolsViewTest, OverlayDiscsAreKeyboardStops) {
+    auto *state = make<CoverageMapToolScreenState>(CoverageMapToolScreenState::Args{});
+    show("CoverageMapToolScreen", state);
+    auto *map = find<TileMap>("tileMap");
+    auto *layer = find<OverlayPointLayer>("overlayPoints");
+    ASSERT_TRUE(map && layer);
+    // No points, no stop.
+    EXPECT_FALSE(layer->activeFocusOnTab());
+    ASSERT_NO_FATAL_FAILURE(importPeaks(state));
+    ASSERT_TRUE(layer->activeFocusOnTab());
+    ASSERT_TRUE(runUntil([&] { return map->pendingTiles() == 0; }, 10s));
+
+    // Test cases on one display take the activation from each other: keys go
+    // to the view once it is the active window again, and what they did is
+    // read before the event loop runs.
+    const auto activate = [&] {
+        return runUntil([&] {
+            if (!view.isActive()) view.requestActivate();
+            return view.isActive();
+        });
+    };
+    const auto press = [&](Qt::Key key) {
+        ASSERT_TRUE(activate());
+        QTest::keyClick(&view, key);
+    };
+
+    // Tab from the back arrow reaches the discs.
+    ASSERT_TRUE(activate());
+    item("backButton")->forceActiveFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 100 && !layer->hasActiveFocus(); ++presses)
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+    ASSERT_TRUE(layer->hasActiveFocus());
+
+    // Each disc in the view a stop of its own, in order, named by its point
+    // and described by its overlay; the one stepped on is ringed.
+    QList<int> stops{layer->currentIndex()};
+    QStringList names{testing_support::accessibleName(layer)};
+    for (int step = 1; step < 3; ++step) {
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+        ASSERT_TRUE(layer->hasActiveFocus());
+        stops.append(layer->currentIndex());
+        names.append(testing_support::accessibleName(layer));
+    }
+    EXPECT_EQ(stops, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(names, (QStringList{"Ruapehu", "Taranaki", "Tongariro"}));
+    EXPECT_EQ(layer->property("shownPoint").toMap().value("overlay").toString(), "Peaks");
+    for (const auto &problem : testing_support::findAccessibilityProblems(&view))
+        ADD_FAILURE() << problem.element.toStdString() << ": " << problem.problem.toStdString();
+    screenshot("coverage_overlay_keyboard");
+    ASSERT_TRUE(activate());
+    const QImage frame = view.grabWindow();
+    const QPoint centre = map->mapToScene(layer->placeOf(2)).toPoint();
+    bool ringed = false;
+    for (int below = 6; below <= 10; ++below)
+        ringed = ringed ||
+                 frame.pixelColor(centre + QPoint(0, below)) == QColor::fromRgba(OverlayPointLayer::focusRingColour);
+    EXPECT_TRUE(ringed);
+
+    // Past the last disc the focus moves on; Backtab comes back to it.
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+    EXPECT_FALSE(layer->hasActiveFocus());
+    EXPECT_EQ(layer->currentIndex(), -1);
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Backtab));
+    ASSERT_TRUE(layer->hasActiveFocus());
+    EXPECT_EQ(layer->currentIndex(), 2);
+
+    // Enter opens the disc's menu there.
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+    auto *button = item("overlayPointMenu");
+    QObject *menu = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        menu = button->property("menu").value<QObject *>();
+        return menu && menu->property("opened").toBool();
+    }));
+    EXPECT_EQ(button->property("text").toString(), "Tongariro");
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }));
+
+    // Only the discs inside the view are stops: close in on Ruapehu alone.
+    map->moveTo(-39.28, 175.57, 13);
+    ASSERT_TRUE(activate());
+    item("backButton")->forceActiveFocus(Qt::TabFocusReason);
+    layer->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(layer->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+    EXPECT_FALSE(layer->hasActiveFocus());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 

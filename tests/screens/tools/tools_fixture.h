@@ -9,7 +9,18 @@ class ToolsTest : public DiscoverTest {
 protected:
     void SetUp() override {
         radio.setReplies(55, {FakeRadioFrames::ok()});
+        // The radio's answers are on their way when a request waits, so no
+        // wait may end before them, whatever stall a loaded machine's event
+        // loop has (a map drawing its tiles, say): the 300 ms for "sent" and
+        // the radio's suggested 1 s for a trace's push both ended traces. No
+        // test here waits for a silent radio to time out.
+        radio.state().suggestedTimeoutMs = 120'000;
         DiscoverTest::SetUp();
+        if (connection) {
+            RequestTimeouts timeouts;
+            timeouts.radioDefault = std::chrono::minutes(2);
+            connection->setRequestTimeouts(timeouts);
+        }
         if (!withoutRadio()) return;
         database.reset();
         ConnectionManager::resetForTesting();

@@ -12,6 +12,7 @@
 #include "screens/tools/rx_log_screen_state.h"
 #include "screens/tools/tools_screen_state.h"
 #include "screens/tools/trace_path_map_screen_state.h"
+#include "screens/tools/trace_path_position_sheet_state.h"
 #include "screens/tools/trace_path_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
@@ -25,6 +26,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -135,6 +137,11 @@ TEST_F(ToolsViewsTest, RxLogShowsThePackets) {
     }
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("logRow")).size() == 4; }));
     screenshot(QStringLiteral("rx_log"));
+    // A tap shows the row's raw packet, made only then.
+    EXPECT_TRUE(visibleNamed(QStringLiteral("rawPacket")).isEmpty());
+    QMetaObject::invokeMethod(visibleNamed(QStringLiteral("logRow")).first(), "clicked");
+    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("rawPacket")).size() == 1; }));
+    screenshot(QStringLiteral("rx_log_expanded"));
     connection->disconnect();
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("disconnectedBanner"))->isVisible(); }));
     screenshot(QStringLiteral("rx_log_disconnected"));
@@ -189,13 +196,36 @@ TEST_F(ToolsViewsTest, TraceMapDrawsTheResult) {
     radio.state().trace.snrs = {21, -8, 30};
     ASSERT_NO_FATAL_FAILURE(loadState<TracePathMapScreenState>("TracePathMapScreen", {}));
     auto *trace = state<TracePathMapScreenState>();
-    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("contactMarker")).size() == 3; }));
+    EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("contactMarker")).size() == 3; }))
+        << visibleNamed(QStringLiteral("contactMarker")).size() << " " << trace->contactMarkerList().size() << " "
+        << testing_support::shownTexts(view->rootObject()).join(QStringLiteral("|")).toStdString();
+    // The markers fade in: the screenshot shows them once they have.
+    EXPECT_TRUE(runUntil([&] {
+        const QList<QQuickItem *> markers = visibleNamed(QStringLiteral("contactMarker"));
+        return std::all_of(markers.begin(), markers.end(),
+                           [](QQuickItem *marker) { return marker->parentItem()->opacity() == 1.0; });
+    }));
     screenshot(QStringLiteral("trace_map"));
     for (const char *first : {"A", "B", "A"})
         trace->tapContact(HexUtil::bytesToHex(key(first)));
     trace->runTrace();
-    ASSERT_TRUE(runUntil([&] { return trace->segments().size() == 4 && !trace->isBusy(); }));
+    ASSERT_TRUE(runUntil([&] { return trace->segments().size() == 4 && !trace->isBusy(); }))
+        << trace->segments().size() << " segments; bars: " << [&] {
+               QStringList bars;
+               for (const auto &bar : presenter.messageBars)
+                   bars << bar.title + QStringLiteral(": ") + bar.message;
+               return bars.join(QStringLiteral(" | ")).toStdString();
+           }();
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).size() == 4; }));
     screenshot(QStringLiteral("trace_map_result"));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+}
+
+TEST_F(ToolsViewsTest, TracePositionSheetShowsThePoint) {
+    ASSERT_NO_FATAL_FAILURE(loadState<TracePathPositionSheetState>("TracePathPositionSheet", {-41.5, 174.25}));
+    ASSERT_NE(item(QStringLiteral("copyCard")), nullptr);
+    ASSERT_NE(item(QStringLiteral("setAsMyPositionCard")), nullptr);
+    EXPECT_TRUE(testing_support::shownTexts(view->rootObject()).contains(QStringLiteral("-41.500000,174.250000")));
+    screenshot(QStringLiteral("trace_position_sheet"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

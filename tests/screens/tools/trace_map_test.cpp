@@ -2,9 +2,17 @@
 // result with their label sides, and the state against the fake radio.
 #include "tools_fixture.h"
 
+#include "preferences.h"
+#include "preferences/string_list_preference.h"
 #include "screens/tools/trace_map_path.h"
 #include "screens/tools/trace_path_map_screen_state.h"
+#include "screens/tools/trace_path_position_sheet_state.h"
+#include "utils/contact_util.h"
 #include "utils/hex_util.h"
+#include "widgets/map/map_marker.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using testing_support::runUntil;
 
@@ -78,7 +86,7 @@ protected:
     }
     std::unique_ptr<TracePathMapScreenState> open() {
         auto state = std::make_unique<TracePathMapScreenState>(TracePathMapScreenState::Args{});
-        EXPECT_TRUE(runUntil([&] { return state->isLoaded() && !state->markers().isEmpty(); }));
+        EXPECT_TRUE(runUntil([&] { return state->isLoaded() && !state->contactMarkerList().isEmpty(); }));
         return state;
     }
     static QString hexOf(char first) { return HexUtil::bytesToHex(key(QByteArray(1, first))); }
@@ -135,6 +143,116 @@ TEST_F(TraceMapTest, TracingNeedsTheOwnPosition) {
     EXPECT_EQ(presenter.messageBars.back().message,
               QStringLiteral("Your companion device must have a valid position to use this path trace tool."));
     EXPECT_TRUE(radio.receivedFrames(36).isEmpty());
+}
+
+// The names on the contacts layer, and their marks ("1|3") where shown, sorted.
+QStringList layerNames(const TracePathMapScreenState &state) {
+    QStringList names;
+    for (const MapMarker &marker : state.contactMarkerList())
+        names.append(marker.contactIconText.isEmpty() ? marker.name
+                                                      : marker.name + QLatin1Char(' ') + marker.contactIconText);
+    names.sort();
+    return names;
+}
+
+TEST_F(TraceMapTest, TheFilterAdmitsKindsAndIsStored) {
+    addContact(key("A"), QStringLiteral("Alpha"), 2, 0, -41'100'000, 174'100'000);
+    addContact(key("R"), QStringLiteral("Room"), 3, 0, -41'200'000, 174'200'000);
+    addContact(key("W"), QStringLiteral("Walker"), 1, 0, -41'300'000, 174'300'000);
+    addContact(key("S"), QStringLiteral("Sensor"), 4, 0, -41'400'000, 174'400'000);
+    addContact(key("N"), QStringLiteral("Nowhere"), 2);
+    auto state = open();
+    // This device is always admitted; a contact without a position is never drawn.
+    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha"}));
+    EXPECT_FALSE(state->filterActive());
+    state->toggleFilter(QStringLiteral("room"));
+    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha", "Room"}));
+    state->toggleFilter(QStringLiteral("repeater"));
+    EXPECT_TRUE(state->filterActive());
+    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Room"}));
+    state->toggleFilter(QStringLiteral("all"));
+    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha", "Room", "Sensor", "Walker"}));
+    // "all" stays when another is toggled.
+    state->toggleFilter(QStringLiteral("chat"));
+    EXPECT_EQ(state->filter(), QStringList({"room", "all", "chat"}));
+    ASSERT_TRUE(state->isIdle() || runUntil([&] { return state->isIdle(); }));
+    EXPECT_EQ(testing_support::await(Preferences::filterTracePathMapContactsBy().get()),
+              QStringList({"room", "all", "chat"}));
+
+    // A later visit starts with the stored filter.
+    auto again = open();
+    EXPECT_EQ(again->filter(), QStringList({"room", "all", "chat"}));
+}
+
+TEST_F(TraceMapTest, MarkersShowThePathOnTheLayerAndAbove) {
+    addContact(key("A"), QStringLiteral("Alpha"), 2, 0, -41'100'000, 174'100'000);
+    addContact(key("B"), QStringLiteral("Bravo"), 2, 0, -41'200'000, 174'200'000);
+    auto state = open();
+    const auto markerOf = [&](const QString &name) {
+        for (const MapMarker &marker : state->contactMarkerList())
+            if (marker.name == name) return marker.key;
+        return QString();
+    };
+    // Taps and long presses on the contacts layer reach the node behind the marker.
+    state->tapMarker(markerOf(QStringLiteral("Alpha")));
+    state->tapMarker(markerOf(QStringLiteral("Bravo")));
+    state->tapMarker(markerOf(QStringLiteral("Alpha")));
+    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha 1|3", "Bravo 2"}));
+    QStringList above;
+    for (const QVariant &marker : state->pathMarkers())
+        above.append(marker.toMap().value("name").toString() + QLatin1Char(' ') +
+                     marker.toMap().value("places").toString());
+    EXPECT_EQ(above, QStringList({"Alpha 1|3", "Bravo 2", "Alpha 1|3", "Al "}));
+
+    state->longPressMarker(markerOf(QStringLiteral("Bravo")));
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Bravo"));
+    EXPECT_EQ(presenter.messageBars.back().message, ContactUtil::formatPublicKeyShort(key("B")));
+
+    state->tapMarker(markerOf(QStringLiteral("Al")));
+    ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 2; }));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("This is your companion radio position."));
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Al"));
+
+    EXPECT_FALSE(state->clusterMarkers());
+    state->toggleClusterMarkers();
+    EXPECT_TRUE(state->clusterMarkers());
+}
+
+TEST_F(TraceMapTest, ThePositionSheetCopiesThePointOrMakesItTheRadiosPosition) {
+    addContact(key("A"), QStringLiteral("Alpha"), 2, 0, -41'100'000, 174'100'000);
+    auto state = open();
+    state->pressPosition(-41.5, 174.25);
+    ASSERT_TRUE(runUntil([&] { return navigator.top<TracePathPositionSheetState>() != nullptr; }));
+    EXPECT_EQ(navigator.top<TracePathPositionSheetState>()->positionText(), QStringLiteral("-41.500000,174.250000"));
+    navigator.top<TracePathPositionSheetState>()->choose(TracePathPositionSheetState::Copy);
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Copied to Clipboard"));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("-41.500000,174.250000"));
+    EXPECT_EQ(presenter.messageBars.size(), 1u) << "the copy says nothing of its own";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("-41.500000,174.250000"));
+
+    // Closed without a choice: nothing happens.
+    state->pressPosition(-41.5, 174.25);
+    ASSERT_TRUE(runUntil([&] { return navigator.top<TracePathPositionSheetState>() != nullptr; }));
+    navigator.closeTop();
+    ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
+    EXPECT_TRUE(radio.receivedFrames(14).isEmpty());
+
+    state->tapContact(hexOf('A'));
+    state->pressPosition(-41.123457, 174.654321);
+    ASSERT_TRUE(runUntil([&] { return navigator.top<TracePathPositionSheetState>() != nullptr; }));
+    navigator.top<TracePathPositionSheetState>()->choose(TracePathPositionSheetState::SetAsMyPosition);
+    ASSERT_TRUE(runUntil([&] { return radio.receivedFrames(14).size() == 1; }));
+    EXPECT_TRUE(state->path().isEmpty());
+    EXPECT_TRUE(
+        runUntil([&] { return presenter.messageBars.back().message == QStringLiteral("Position has been saved"); }));
+    // This device is drawn at its new place once the rows come again.
+    ASSERT_TRUE(runUntil([&] {
+        const QVariantList markers = state->pathMarkers();
+        return !markers.isEmpty() && qAbs(markers.last().toMap().value("latitude").toDouble() + 41.123457) < 1e-9;
+    }));
+    EXPECT_NEAR(state->pathMarkers().last().toMap().value("longitude").toDouble(), 174.654321, 1e-9);
 }
 
 } // namespace

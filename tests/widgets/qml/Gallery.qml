@@ -284,6 +284,13 @@ ApplicationWindow {
         RemoteAppBar { width: 240; title: "Repeater Admin"; subtitle: "Hilltop" }
         CommandLineWidget { width: 200; height: 120; publicKeyHex: "a1b2" }
         CopyableValueRow { width: 200; title: "Node Name"; value: "Hilltop" }
+        // A dashboard card without a store: waiting, with a failure and readings.
+        SensorCard {
+            width: 416; position: 0; key: "21"; name: "Weather Station"; contactType: 4
+            tabState: SensorsTabState {}
+            subtitle: "No Telemetry • Direct"; loading: false; queued: true; error: "error"
+            groups: [{ heading: "CHANNEL 1", readings: [{ icon: "thermostat", colour: Qt.rgba(1, 0.34, 0.13, 1), label: "Temperature", value: "21.5°C", secondary: "71°F" }] }]
+        }
         // The menus their elements build on first use, closed.
         CustomPopupMenuPopup {}
         FilterPopupMenuPopup {}

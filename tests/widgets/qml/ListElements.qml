@@ -87,7 +87,7 @@ ApplicationWindow {
                     DividerMenuItem {},
                     TextMenuItem {
                         iconName: "delete"
-                        text: "Remove Channel"
+                        text: "Remove Channel and Its Message History"
                         action: () => window.record("remove")
                     }
                 ]

@@ -1,9 +1,7 @@
 #include "discover_regions_screen_state.h"
 
 #include "connection/connection.h"
-#include "constants.h"
 #include "database/database.h"
-#include "exceptions/device_not_connected_exception.h"
 #include "logging/app_logger.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/request_manager.h"
@@ -11,11 +9,9 @@
 #include "utils/call.h"
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/random_util.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 #include "utils/transport_key_util.h"
-
-#include <limits>
 
 namespace {
 void logDiscovery(const QString &text) { AppLogger::logDebug(QStringLiteral("[DiscoverRegionsScreen] ") + text); }
@@ -46,12 +42,8 @@ DiscoverRegionsScreenState::DiscoverRegionsScreenState(Args, QObject *parent)
     });
     connect(R::instance(), &R::stringsChanged, this, &DiscoverRegionsScreenState::changed);
     start(checkIfSupported());
-    if (context().hasRadio()) {
-        _connection = &context().radio();
-        _listener = _connection->on(Constants::pushCodes.controlData, [this](const std::any &argument) {
-            if (const auto *push = eventArg<ControlDataPush>(argument)) start(onControlData(*push));
-        });
-    }
+    connect(&_discovery, &NodeDiscoverRequest::controlData, this,
+            [this](const ControlDataPush &push) { start(onControlData(push)); });
     _database = context().store();
     if (_database) {
         _watch = _database->watchRegionTransportKeys();
@@ -62,12 +54,7 @@ DiscoverRegionsScreenState::DiscoverRegionsScreenState(Args, QObject *parent)
     }
 }
 
-DiscoverRegionsScreenState::~DiscoverRegionsScreenState() { stopListening(); }
-
-void DiscoverRegionsScreenState::stopListening() {
-    if (_connection && _listener) _connection->off(Constants::pushCodes.controlData, _listener);
-    _listener.reset();
-}
+DiscoverRegionsScreenState::~DiscoverRegionsScreenState() = default;
 
 QString DiscoverRegionsScreenState::countText() const { return R::strings().x_regions_discovered(count()); }
 
@@ -113,21 +100,13 @@ void DiscoverRegionsScreenState::discover() {
     _names.clear();
     rebuild();
     _timer.start();
-    _tag = RandomUtil::randomNumber(std::numeric_limits<uint32_t>::max());
-    start(request(_tag));
+    _discovery.nextTag();
+    start(request());
 }
 
-OwnedTask<void> DiscoverRegionsScreenState::request(uint32_t tag) {
-    std::exception_ptr failure;
-    try {
-        if (!context().hasRadio()) throw DeviceNotConnectedException();
-        Connection &radio = context().radio();
-        co_await call([&] { return radio.sendNodeDiscoverRequest({repeaterType}, tag); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+OwnedTask<void> DiscoverRegionsScreenState::request() {
+    const std::exception_ptr failure =
+        co_await call([this] { return failureOf([this] { return _discovery.send(repeaterType); }); });
     if (!failure) co_return;
     _timer.stop();
     _discovering = false;
@@ -137,7 +116,7 @@ OwnedTask<void> DiscoverRegionsScreenState::request(uint32_t tag) {
 
 OwnedTask<void> DiscoverRegionsScreenState::onControlData(ControlDataPush push) {
     const std::optional<DiscoveredNode> node = push.asDiscoveredNode();
-    if (!node || node->tag != _tag || !_discovering) co_return;
+    if (!node || node->tag != _discovery.tag() || !_discovering) co_return;
     const QByteArray key = node->publicKey;
     const QString keyHex = HexUtil::bytesToHex(key);
     logDiscovery(QStringLiteral("Repeater discovered: ") + keyHex);
@@ -187,18 +166,10 @@ OwnedTask<void> DiscoverRegionsScreenState::store(QString name) {
         co_return;
     }
     if (!_database) co_return;
-    std::exception_ptr failure;
-    try {
-        co_await call(
+    const bool added = co_await call([&] {
+        return showingFailure(
             [&] { return _database->upsertRegionTransportKey(TransportKeyUtil::getHashtagRegionKey(name), name); });
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
+    });
+    if (!added) co_return;
     co_await call([] { return DialogUtil::showSuccessMessage(R::strings().region_has_been_added()); });
 }

@@ -2,16 +2,15 @@
 
 #include "database/rows/region_transport_key.h"
 #include "database/watched_query.h"
-#include "event_emitter.h"
 #include "packets/control_data_push.h"
 #include "screens/settings/discover_regions_screen.h"
+#include "screens/tools/node_discover_request.h"
 #include "ui/screen_state.h"
 #include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -20,7 +19,6 @@
 #include <chrono>
 #include <memory>
 
-class Connection;
 class Database;
 
 // Asks the repeaters in direct range for the regions they serve: one node
@@ -81,22 +79,19 @@ private:
     bool hasAddedRegion(const QString &name) const;
     void rebuild();
     OwnedTask<void> checkIfSupported();
-    OwnedTask<void> request(uint32_t tag);
+    OwnedTask<void> request();
     OwnedTask<void> onControlData(ControlDataPush push);
     OwnedTask<void> confirmClear();
     OwnedTask<void> store(QString name);
-    void stopListening();
 
     bool _supported = true;
     bool _anonToNonContacts = false;
     bool _discovering = false;
-    uint32_t _tag = 0;
     QStringList _names;
     QList<RegionTransportKey> _stored;
     KeyedRowListModel *_model;
     QTimer _timer;
     std::shared_ptr<Database> _database;
     std::unique_ptr<WatchedQuery<QList<RegionTransportKey>>> _watch;
-    QPointer<Connection> _connection;
-    EventListenerHandle _listener;
+    NodeDiscoverRequest _discovery;
 };

@@ -12,6 +12,7 @@
 #include "utils/dialog_util.h"
 #include "utils/navigator.h"
 #include "utils/result_dropped.h"
+#include "utils/showing_failure.h"
 
 #include <algorithm>
 
@@ -119,24 +120,14 @@ OwnedTask<void> RegionSelectorScreenState::confirmDelete(RegionTransportKey key)
 }
 
 OwnedTask<void> RegionSelectorScreenState::changeDefault(std::optional<RegionTransportKey> key) {
-    std::exception_ptr failure;
-    try {
-        Connection &radio = context().radio();
-        if (key) {
-            const QString shownName = RegionTransportKeyX::getNameWithoutHash(*key);
-            co_await call([&] { return radio.setDefaultFloodScope(shownName, key->key); });
-        } else {
-            co_await call([&] { return radio.clearDefaultFloodScope(); });
-        }
-    } catch (const ResultDropped &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await call([&] { return DialogUtil::showErrorException(failure); });
-        co_return;
-    }
+    const bool changed = co_await call([&] {
+        return showingFailure([&] {
+            Connection &radio = context().radio();
+            return key ? radio.setDefaultFloodScope(RegionTransportKeyX::getNameWithoutHash(*key), key->key)
+                       : radio.clearDefaultFloodScope();
+        });
+    });
+    if (!changed) co_return;
     co_await loadDefaultRegionScope();
 }
 
