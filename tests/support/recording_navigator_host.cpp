@@ -8,6 +8,8 @@ RecordingNavigatorHost::RecordingNavigatorHost() { Navigator::instance().setHost
 
 RecordingNavigatorHost::~RecordingNavigatorHost() {
     if (Navigator::instance().host() == this) Navigator::instance().setHost(nullptr);
+    for (const QPointer<QObject> &state : _closed)
+        delete state.data();
 }
 
 void RecordingNavigatorHost::closeTop(const QVariant &result) {
@@ -15,7 +17,9 @@ void RecordingNavigatorHost::closeTop(const QVariant &result) {
     const quint64 id = stack.back().id;
     stack.pop_back();
     if (const auto state = _states.find(id); state != _states.end()) {
-        state->second.release()->deleteLater();
+        QObject *closed = state->second.release();
+        closed->deleteLater();
+        _closed.emplace_back(closed);
         _states.erase(state);
     }
     Navigator::instance().screenClosed(id, result);

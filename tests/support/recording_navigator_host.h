@@ -2,6 +2,8 @@
 
 #include "utils/navigator_host.h"
 
+#include <QPointer>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,4 +43,7 @@ private:
     // deleted on a later turn of the event loop, as its view would be: the
     // state may be the one that closed it.
     std::map<quint64, std::unique_ptr<QObject>> _states;
+    // Closed states not deleted yet; the host deletes them when it goes, so
+    // that none outlives the test that opened it.
+    std::vector<QPointer<QObject>> _closed;
 };

@@ -17,6 +17,17 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define TRELLUNE_TEST_LEAK_CHECK 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TRELLUNE_TEST_LEAK_CHECK 1
+#endif
+#ifdef TRELLUNE_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,21 +94,31 @@ int main(int argc, char **argv) {
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
-    TestApplication app(argc, argv);
-    // Never the user's secret service, and a key file of this process alone,
-    // like its settings: test cases run as parallel processes, which would
-    // all create the key of one shared file at once.
-    SecretProtector::setCurrentForTesting(
-        std::make_shared<AesGcmSecretProtector>(runtimeDir.filePath(QStringLiteral("secret_key"))));
-    // Settings of this process alone: test cases run as parallel processes, and
-    // one that switches a preference must not steer another.
-    PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
-    const int result = RUN_ALL_TESTS();
-    // Waiting coroutines resume on a later turn of the event loop: the turns
-    // that the last test left queued run before the process ends.
-    for (int turn = 0; turn < 8; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+    int result = EXIT_FAILURE;
+    {
+        TestApplication app(argc, argv);
+        // Never the user's secret service, and a key file of this process
+        // alone, like its settings: test cases run as parallel processes, which
+        // would all create the key of one shared file at once.
+        SecretProtector::setCurrentForTesting(
+            std::make_shared<AesGcmSecretProtector>(runtimeDir.filePath(QStringLiteral("secret_key"))));
+        // Settings of this process alone: test cases run as parallel
+        // processes, and one that switches a preference must not steer another.
+        PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
+        result = RUN_ALL_TESTS();
+        // Waiting coroutines resume on a later turn of the event loop: the
+        // turns that the last test left queued run before the process ends.
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
+#ifdef TRELLUNE_TEST_LEAK_CHECK
+    // Leaks are looked for once the application is gone but before static
+    // destruction: Qt's own threads (the bus connection's, the thread pool's)
+    // are stopped there, and one still unwinding when the process's end
+    // check ran had its thread data reported as lost.
+    __lsan_do_leak_check();
+#endif
     return result;
 }

@@ -16,6 +16,8 @@ bool holdsControlCharacter(const QString &text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
+// Looked up again for every command: the radio may be replaced while a
+// reply is awaited, and the old one gone.
 Connection &wifiSettingsRadio(const ScreenContext &context) {
     if (!context.hasRadio()) throw DeviceNotConnectedException();
     return context.radio();
@@ -74,12 +76,12 @@ OwnedTask<void> WifiSettingsScreenState::reload() {
 OwnedTask<void> WifiSettingsScreenState::getWifiSettings() {
     std::exception_ptr failure;
     try {
-        Connection &radio = wifiSettingsRadio(context());
-        const QString enabled =
-            co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("get wifi.enabled")); });
-        const QString ssid = co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("get wifi.ssid")); });
-        const QString password =
-            co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("get wifi.pwd")); });
+        const QString enabled = co_await call(
+            [&] { return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("get wifi.enabled")); });
+        const QString ssid = co_await call(
+            [&] { return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("get wifi.ssid")); });
+        const QString password = co_await call(
+            [&] { return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("get wifi.pwd")); });
         if (enabled.toLower().contains(QLatin1String("unknown"))) {
             if (_supported) {
                 _supported = false;
@@ -107,10 +109,10 @@ OwnedTask<void> WifiSettingsScreenState::getWifiStatus() {
     if (_readingStatus) co_return;
     _readingStatus = true;
     try {
-        Connection &radio = wifiSettingsRadio(context());
-        const QString status =
-            co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("get wifi.status")); });
-        const QString address = co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("get wifi.ip")); });
+        const QString status = co_await call(
+            [&] { return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("get wifi.status")); });
+        const QString address = co_await call(
+            [&] { return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("get wifi.ip")); });
         _status = status;
         _ipAddress = address;
         Q_EMIT statusChanged();
@@ -135,13 +137,16 @@ void WifiSettingsScreenState::save() {
 OwnedTask<void> WifiSettingsScreenState::send(Settings settings) {
     std::exception_ptr failure;
     try {
-        Connection &radio = wifiSettingsRadio(context());
         // Sent as typed; the replies say nothing the screen uses.
-        co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("set wifi.ssid ") + settings.ssid); });
-        co_await call([&] { return radio.runLocalCliCommand(QStringLiteral("set wifi.pwd ") + settings.password); });
         co_await call([&] {
-            return radio.runLocalCliCommand(QStringLiteral("set wifi.enabled ") +
-                                            (settings.enabled ? QLatin1Char('1') : QLatin1Char('0')));
+            return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("set wifi.ssid ") + settings.ssid);
+        });
+        co_await call([&] {
+            return wifiSettingsRadio(context()).runLocalCliCommand(QStringLiteral("set wifi.pwd ") + settings.password);
+        });
+        co_await call([&] {
+            return wifiSettingsRadio(context()).runLocalCliCommand(
+                QStringLiteral("set wifi.enabled ") + (settings.enabled ? QLatin1Char('1') : QLatin1Char('0')));
         });
     } catch (const std::exception &) {
         failure = std::current_exception();
@@ -163,8 +168,7 @@ OwnedTask<void> WifiSettingsScreenState::offerReboot() {
     if (!confirmed) co_return;
     setRebootNeeded(false);
     try {
-        Connection &radio = wifiSettingsRadio(context());
-        co_await call([&] { return radio.reboot(); });
+        co_await call([&] { return wifiSettingsRadio(context()).reboot(); });
     } catch (const std::exception &) {
         // The user reboots the radio by hand; the screen stays as it is.
     }
