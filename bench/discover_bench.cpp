@@ -84,9 +84,13 @@ Generated &generated() {
             const int size = 1 + i % 3;
             const QByteArray path = QByteArray(hops * size, char(i)) + QByteArray(64 - hops * size, '\0');
             const auto row = DiscoveredContactsCompanion::insert(
-                nodeKey(i), 1 + i % 4, 0, 0, QByteArray(),
-                QStringLiteral("Node %1 %2").arg(i).arg(i % 2 ? "hill" : "vale"), 1700000000 + i, -41000000 + i * 10,
-                174000000 + i * 10, 1700000000 + i,
+                {.publicKey = nodeKey(i),
+                 .type = 1 + i % 4,
+                 .advName = QStringLiteral("Node %1 %2").arg(i).arg(i % 2 ? "hill" : "vale"),
+                 .lastAdvert = 1700000000 + i,
+                 .advLat = -41000000 + i * 10,
+                 .advLon = 174000000 + i * 10,
+                 .lastMod = 1700000000 + i},
                 i % 10 == 0 ? std::optional<QByteArray>() : std::optional<QByteArray>(path),
                 i % 10 == 0 ? std::optional<int64_t>() : std::optional<int64_t>((size - 1) * 64 + hops));
             insertRow(*session, row);
@@ -185,8 +189,11 @@ void BM_AdvertReachesTheOpenList(benchmark::State &state) {
         const QByteArray key = nodeKey(node);
         const int64_t time = ++lastMod;
         const Clock::time_point committed = runToEnd(store->run([key, time, node](SqlSession &session) {
-            const auto row = DiscoveredContactsCompanion::insert(
-                key, 2, 0, 0, QByteArray(), QStringLiteral("Node %1 moved").arg(node), time, 0, 0, time);
+            const auto row = DiscoveredContactsCompanion::insert({.publicKey = key,
+                                                                  .type = 2,
+                                                                  .advName = QStringLiteral("Node %1 moved").arg(node),
+                                                                  .lastAdvert = time,
+                                                                  .lastMod = time});
             upsertRow(session, row, {QStringLiteral("public_key")});
             return Clock::now();
         }));

@@ -81,9 +81,13 @@ Generated &generated() {
             }
             for (int n = 0; n < kDiscovered; ++n) {
                 Database::upsertDiscoveredContact(
-                    session, DiscoveredContactsCompanion::insert(keyOf(n, '\x5d'), n % 2 == 0 ? 2 : 1, 0, 0, {},
-                                                                 QStringLiteral("Heard %1").arg(n), 1700000000,
-                                                                 -42000000 + n * 100, 175000000, 1700000000));
+                    session, DiscoveredContactsCompanion::insert({.publicKey = keyOf(n, '\x5d'),
+                                                                  .type = n % 2 == 0 ? 2 : 1,
+                                                                  .advName = QStringLiteral("Heard %1").arg(n),
+                                                                  .lastAdvert = 1700000000,
+                                                                  .advLat = -42000000 + n * 100,
+                                                                  .advLon = 175000000,
+                                                                  .lastMod = 1700000000}));
             }
         });
     }));

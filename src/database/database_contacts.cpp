@@ -1,7 +1,6 @@
 #include "database/database.h"
 
 #include "database/key_prefix.h"
-#include "database/path_length.h"
 #include "database/rows/contacts_companion.h"
 #include "database/table_changes.h"
 #include "database/table_statements.h"
@@ -102,9 +101,7 @@ std::optional<Contact> Database::getContactByPubKeyPrefix(SqlSession &session, c
 }
 
 int64_t Database::upsertContact(SqlSession &session, const ContactResponse &contact) {
-    const auto companion = ContactsCompanion::insert(
-        contact.publicKey, contact.type, contact.flags, storedPathLength(contact.outPathLen), contact.outPath,
-        contact.advName, contact.lastAdvert, contact.advLat, contact.advLon, contact.lastMod);
+    const auto companion = ContactsCompanion::insert(AdvertFields::fromRadioContact(contact));
     return upsertRow(session, companion, {QStringLiteral("public_key")});
 }
 

@@ -1,7 +1,6 @@
 #include "database/database.h"
 
 #include "database/key_prefix.h"
-#include "database/path_length.h"
 #include "database/rows/discovered_contacts_companion.h"
 #include "database/table_statements.h"
 
@@ -45,10 +44,8 @@ Database::getDiscoveredContactByPubKeyPrefix(QByteArray prefix, std::optional<in
 
 QCoro::Task<int64_t> Database::upsertDiscoveredContact(std::optional<QByteArray> advertPath,
                                                        std::optional<int64_t> advertPathLen, ContactResponse contact) {
-    const auto companion = DiscoveredContactsCompanion::insert(
-        contact.publicKey, contact.type, contact.flags, storedPathLength(contact.outPathLen), contact.outPath,
-        contact.advName, contact.lastAdvert, contact.advLat, contact.advLon, contact.lastMod, std::move(advertPath),
-        advertPathLen);
+    const auto companion = DiscoveredContactsCompanion::insert(AdvertFields::fromRadioContact(contact),
+                                                               std::move(advertPath), advertPathLen);
     auto job = [companion](SqlSession &session) {
         return upsertRow(session, companion, {QStringLiteral("public_key")});
     };

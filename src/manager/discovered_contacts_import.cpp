@@ -83,9 +83,15 @@ DiscoveredContactsImport::rowFor(const companion_config::DiscoveredContact &entr
         const std::optional<int64_t> longitude = microDegrees(entry.longitude);
         if (!latitude || !longitude) return std::nullopt;
         StoredPath path = storedPath(entry.advertPathList);
-        return DiscoveredContactsCompanion::insert(
-            publicKey, *entry.type, *entry.flags, 0, QByteArray(), *entry.name, *entry.lastAdvert, *latitude,
-            *longitude, entry.lastModified.value_or(now), std::move(path.bytes), path.length);
+        const AdvertFields advert{.publicKey = publicKey,
+                                  .type = *entry.type,
+                                  .flags = *entry.flags,
+                                  .advName = *entry.name,
+                                  .lastAdvert = *entry.lastAdvert,
+                                  .advLat = *latitude,
+                                  .advLon = *longitude,
+                                  .lastMod = entry.lastModified.value_or(now)};
+        return DiscoveredContactsCompanion::insert(advert, std::move(path.bytes), path.length);
     } catch (const FormatException &) {
         return std::nullopt;
     }

@@ -27,21 +27,6 @@ OwnedTask<std::optional<AdvertPath>> advertPathOf(QByteArray publicKey) {
 
 } // namespace
 
-ContactResponse RadioDeviceEvents::radioRecordOf(const Contact &contact) {
-    ContactResponse record;
-    record.publicKey = contact.publicKey;
-    record.type = uint8_t(contact.type);
-    record.flags = uint8_t(contact.flags);
-    record.outPathLen = uint8_t(contact.outPathLen);
-    record.outPath = contact.outPath;
-    record.advName = contact.advName;
-    record.lastAdvert = uint32_t(contact.lastAdvert);
-    record.advLat = int32_t(contact.advLat);
-    record.advLon = int32_t(contact.advLon);
-    record.lastMod = uint32_t(contact.lastMod);
-    return record;
-}
-
 OwnedTask<void> RadioDeviceEvents::onAdvert(AdvertPush push) {
     const std::optional<AdvertPath> path = co_await advertPathOf(push.publicKey);
     auto database = DatabaseManager::currentDatabase();
@@ -58,7 +43,7 @@ OwnedTask<void> RadioDeviceEvents::onAdvert(AdvertPush push) {
         pathBytes = path->path;
         pathLen = path->pathLen;
     }
-    co_await database->upsertDiscoveredContact(pathBytes, pathLen, radioRecordOf(*after));
+    co_await database->upsertDiscoveredContact(pathBytes, pathLen, after->toRadioContact());
     if (!before)
         co_await NotificationManager::instance().showNotificationForNewContactDiscovered(after->advName,
                                                                                          int(after->type));

@@ -27,7 +27,4 @@ public:
     static OwnedTask<void> onPathUpdated(PathUpdatedPush push);
     // Marks the direct message that expects this code delivered.
     static OwnedTask<void> onSendConfirmed(SendConfirmedPush push);
-
-    // The radio's fields of a stored contact, as the radio reports them.
-    static ContactResponse radioRecordOf(const struct Contact &contact);
 };

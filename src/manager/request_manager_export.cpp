@@ -23,53 +23,39 @@ namespace {
 // Stored micro-degrees as degree text: 0 gives 0.0, -1500000 gives -1.5.
 QString degreeText(int64_t microDegrees) { return DecimalUtil::shortestText(double(microDegrees) / 1000000); }
 
+// A stored length of -1 is the radio's 0xFF: no known path.
 std::optional<QString> pathList(const QByteArray &path, int64_t pathLen) {
-    const std::optional<TrellunePath> parsed = TrellunePath::fromPathAndLength(path, int(pathLen));
+    const std::optional<TrellunePath> parsed = TrellunePath::fromPathAndLength(path, int(pathLen & 0xFF));
     if (!parsed) return std::nullopt;
     return parsed->toHexPathString();
 }
 
-companion_config::Contact contactEntry(const Contact &contact, std::optional<QString> customName) {
-    return {.type = contact.type,
-            .name = contact.advName,
-            .customName = std::move(customName),
-            .publicKey = HexUtil::bytesToHex(contact.publicKey),
-            .flags = contact.flags,
-            .latitude = degreeText(contact.advLat),
-            .longitude = degreeText(contact.advLon),
-            .lastAdvert = contact.lastAdvert,
-            .lastModified = contact.lastMod,
-            .outPathList = pathList(contact.outPath, contact.outPathLen)};
+// The members of a document's entry that the node's advert gives.
+template <typename Entry> Entry advertEntry(const AdvertFields &advert) {
+    Entry entry;
+    entry.type = advert.type;
+    entry.name = advert.advName;
+    entry.publicKey = HexUtil::bytesToHex(advert.publicKey);
+    entry.flags = advert.flags;
+    entry.latitude = degreeText(advert.advLat);
+    entry.longitude = degreeText(advert.advLon);
+    entry.lastAdvert = advert.lastAdvert;
+    entry.lastModified = advert.lastMod;
+    return entry;
+}
+
+companion_config::Contact contactEntry(const AdvertFields &contact, std::optional<QString> customName) {
+    auto entry = advertEntry<companion_config::Contact>(contact);
+    entry.customName = std::move(customName);
+    entry.outPathList = pathList(contact.outPath, contact.outPathLen);
+    return entry;
 }
 
 companion_config::DiscoveredContact discoveredEntry(const DiscoveredContact &contact) {
-    std::optional<QString> advertPath;
-    if (contact.advertPath && contact.advertPathLen) advertPath = pathList(*contact.advertPath, *contact.advertPathLen);
-    return {.type = contact.type,
-            .name = contact.advName,
-            .publicKey = HexUtil::bytesToHex(contact.publicKey),
-            .flags = contact.flags,
-            .latitude = degreeText(contact.advLat),
-            .longitude = degreeText(contact.advLon),
-            .lastAdvert = contact.lastAdvert,
-            .lastModified = contact.lastMod,
-            .advertPathList = std::move(advertPath)};
-}
-
-// The radio's record of a contact in the shape of a stored row.
-Contact rowOf(const ContactResponse &contact) {
-    Contact row;
-    row.publicKey = contact.publicKey;
-    row.type = contact.type;
-    row.flags = contact.flags;
-    row.outPathLen = contact.outPathLen;
-    row.outPath = contact.outPath;
-    row.advName = contact.advName;
-    row.lastAdvert = contact.lastAdvert;
-    row.advLat = contact.advLat;
-    row.advLon = contact.advLon;
-    row.lastMod = contact.lastMod;
-    return row;
+    auto entry = advertEntry<companion_config::DiscoveredContact>(contact);
+    if (contact.advertPath && contact.advertPathLen)
+        entry.advertPathList = pathList(*contact.advertPath, *contact.advertPathLen);
+    return entry;
 }
 
 std::optional<QString> customNameOf(const QList<Contact> &stored, const QByteArray &publicKey) {
@@ -168,7 +154,8 @@ QCoro::Task<CompanionConfig> RequestManager::getCompanionConfiguration() {
 
     QList<companion_config::Contact> contacts;
     for (const ContactResponse &contact : radioContacts)
-        contacts.append(contactEntry(rowOf(contact), customNameOf(storedContacts, contact.publicKey)));
+        contacts.append(
+            contactEntry(AdvertFields::fromRadioContact(contact), customNameOf(storedContacts, contact.publicKey)));
     config.contacts = contacts;
 
     if (storedKeys) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/record_support.h"
+#include "database/rows/advert_fields.h"
 #include "database/value.h"
 
 #include <QByteArray>
@@ -39,42 +40,22 @@ struct ContactsCompanion {
     bool operator==(const ContactsCompanion &) const = default;
 
     // Every column an insert needs; the others absent.
-    static ContactsCompanion insert(QByteArray publicKey, int64_t type, int64_t flags, int64_t outPathLen,
-                                    QByteArray outPath, QString advName, int64_t lastAdvert, int64_t advLat,
-                                    int64_t advLon, int64_t lastMod) {
+    static ContactsCompanion insert(const AdvertFields &advert) {
         ContactsCompanion companion;
-        companion.publicKey = std::move(publicKey);
-        companion.type = type;
-        companion.flags = flags;
-        companion.outPathLen = outPathLen;
-        companion.outPath = std::move(outPath);
-        companion.advName = std::move(advName);
-        companion.lastAdvert = lastAdvert;
-        companion.advLat = advLat;
-        companion.advLon = advLon;
-        companion.lastMod = lastMod;
+        advert.setSlotsOf(companion);
         return companion;
     }
 
     static constexpr auto fields() {
-        return std::tuple{column("id", &ContactsCompanion::id),
-                          column("public_key", &ContactsCompanion::publicKey),
-                          column("type", &ContactsCompanion::type),
-                          column("flags", &ContactsCompanion::flags),
-                          column("out_path_len", &ContactsCompanion::outPathLen),
-                          column("out_path", &ContactsCompanion::outPath),
-                          column("adv_name", &ContactsCompanion::advName),
-                          column("last_advert", &ContactsCompanion::lastAdvert),
-                          column("adv_lat", &ContactsCompanion::advLat),
-                          column("adv_lon", &ContactsCompanion::advLon),
-                          column("last_mod", &ContactsCompanion::lastMod),
-                          protectedColumn("repeater_admin_password", &ContactsCompanion::repeaterAdminPassword),
-                          protectedColumn("room_password", &ContactsCompanion::roomPassword),
-                          column("last_message_sent_or_received_at", &ContactsCompanion::lastMessageSentOrReceivedAt),
-                          column("custom_name", &ContactsCompanion::customName),
-                          column("draft_message_text", &ContactsCompanion::draftMessageText),
-                          column("remote_management_is_admin", &ContactsCompanion::remoteManagementIsAdmin),
-                          column("remote_management_last_firmware_ver_level",
-                                 &ContactsCompanion::remoteManagementLastFirmwareVerLevel)};
+        return std::tuple_cat(
+            std::tuple{column("id", &ContactsCompanion::id)}, AdvertFields::columns<ContactsCompanion>(),
+            std::tuple{protectedColumn("repeater_admin_password", &ContactsCompanion::repeaterAdminPassword),
+                       protectedColumn("room_password", &ContactsCompanion::roomPassword),
+                       column("last_message_sent_or_received_at", &ContactsCompanion::lastMessageSentOrReceivedAt),
+                       column("custom_name", &ContactsCompanion::customName),
+                       column("draft_message_text", &ContactsCompanion::draftMessageText),
+                       column("remote_management_is_admin", &ContactsCompanion::remoteManagementIsAdmin),
+                       column("remote_management_last_firmware_ver_level",
+                              &ContactsCompanion::remoteManagementLastFirmwareVerLevel)});
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/record_support.h"
+#include "database/rows/advert_fields.h"
 #include "database/value.h"
 
 #include <QByteArray>
@@ -34,40 +35,20 @@ struct DiscoveredContactsCompanion {
     bool operator==(const DiscoveredContactsCompanion &) const = default;
 
     // Every column an insert needs, and both advert slots present (none when no path was obtained).
-    static DiscoveredContactsCompanion insert(QByteArray publicKey, int64_t type, int64_t flags, int64_t outPathLen,
-                                              QByteArray outPath, QString advName, int64_t lastAdvert, int64_t advLat,
-                                              int64_t advLon, int64_t lastMod,
+    static DiscoveredContactsCompanion insert(const AdvertFields &advert,
                                               std::optional<QByteArray> advertPath = std::nullopt,
                                               std::optional<int64_t> advertPathLen = std::nullopt) {
         DiscoveredContactsCompanion companion;
-        companion.publicKey = std::move(publicKey);
-        companion.type = type;
-        companion.flags = flags;
-        companion.outPathLen = outPathLen;
-        companion.outPath = std::move(outPath);
-        companion.advName = std::move(advName);
-        companion.lastAdvert = lastAdvert;
-        companion.advLat = advLat;
-        companion.advLon = advLon;
-        companion.lastMod = lastMod;
+        advert.setSlotsOf(companion);
         companion.advertPath = std::move(advertPath);
         companion.advertPathLen = advertPathLen;
         return companion;
     }
 
     static constexpr auto fields() {
-        return std::tuple{column("id", &DiscoveredContactsCompanion::id),
-                          column("public_key", &DiscoveredContactsCompanion::publicKey),
-                          column("type", &DiscoveredContactsCompanion::type),
-                          column("flags", &DiscoveredContactsCompanion::flags),
-                          column("out_path_len", &DiscoveredContactsCompanion::outPathLen),
-                          column("out_path", &DiscoveredContactsCompanion::outPath),
-                          column("adv_name", &DiscoveredContactsCompanion::advName),
-                          column("last_advert", &DiscoveredContactsCompanion::lastAdvert),
-                          column("adv_lat", &DiscoveredContactsCompanion::advLat),
-                          column("adv_lon", &DiscoveredContactsCompanion::advLon),
-                          column("last_mod", &DiscoveredContactsCompanion::lastMod),
-                          column("advert_path", &DiscoveredContactsCompanion::advertPath),
-                          column("advert_path_len", &DiscoveredContactsCompanion::advertPathLen)};
+        return std::tuple_cat(std::tuple{column("id", &DiscoveredContactsCompanion::id)},
+                              AdvertFields::columns<DiscoveredContactsCompanion>(),
+                              std::tuple{column("advert_path", &DiscoveredContactsCompanion::advertPath),
+                                         column("advert_path_len", &DiscoveredContactsCompanion::advertPathLen)});
     }
 };

@@ -9,15 +9,7 @@
 
 namespace {
 MapViewNode nodeOf(const DiscoveredContact &contact) {
-    MapViewNode node;
-    node.id = contact.id;
-    node.publicKey = contact.publicKey;
-    node.type = static_cast<int>(contact.type);
-    node.flags = contact.flags;
-    node.displayName = contact.advName;
-    node.advLat = contact.advLat;
-    node.advLon = contact.advLon;
-    node.lastMod = contact.lastMod;
+    MapViewNode node = MapViewNode::fromAdvert(contact.id, contact, contact.advName);
     node.advertPath = contact.advertPath;
     node.advertPathLen = contact.advertPathLen;
     return node;

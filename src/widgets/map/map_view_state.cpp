@@ -11,16 +11,7 @@
 
 namespace {
 MapViewNode nodeOf(const Contact &contact) {
-    MapViewNode node;
-    node.id = contact.id;
-    node.publicKey = contact.publicKey;
-    node.type = static_cast<int>(contact.type);
-    node.flags = contact.flags;
-    node.displayName = ContactUtil::getDisplayName(contact);
-    node.advLat = contact.advLat;
-    node.advLon = contact.advLon;
-    node.lastMod = contact.lastMod;
-    return node;
+    return MapViewNode::fromAdvert(contact.id, contact, ContactUtil::getDisplayName(contact));
 }
 
 OwnedTask<void> storeFilter(QStringList values) { co_await Preferences::filterMapContactsBy().set(std::move(values)); }

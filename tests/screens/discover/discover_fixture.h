@@ -63,8 +63,14 @@ protected:
     int64_t addNode(const QByteArray &publicKey, const QString &name, int64_t type, int64_t lastMod,
                     std::optional<QByteArray> path = std::nullopt, std::optional<int64_t> pathLen = std::nullopt,
                     int64_t latitude = 0, int64_t longitude = 0) {
-        const auto row = DiscoveredContactsCompanion::insert(publicKey, type, 0, 0, QByteArray(), name, lastMod - 5,
-                                                             latitude, longitude, lastMod, std::move(path), pathLen);
+        const auto row = DiscoveredContactsCompanion::insert({.publicKey = publicKey,
+                                                              .type = type,
+                                                              .advName = name,
+                                                              .lastAdvert = lastMod - 5,
+                                                              .advLat = latitude,
+                                                              .advLon = longitude,
+                                                              .lastMod = lastMod},
+                                                             std::move(path), pathLen);
         return testing_support::await(database->run([row](SqlSession &s) { return insertRow(s, row); }));
     }
 

@@ -157,8 +157,8 @@ TEST_F(DiscoverListModelTest, StoreChangesArriveAsRowsNeverAsAReset) {
     ASSERT_TRUE(runUntil([&] { return model.rowCount() == 3; }));
 
     // A new advert of Charlie moves it to the top.
-    const auto charlie =
-        DiscoveredContactsCompanion::insert(key('\x03'), 2, 0, 0, QByteArray(), "Charlie", 1, 0, 0, 200);
+    const auto charlie = DiscoveredContactsCompanion::insert(
+        {.publicKey = key('\x03'), .type = 2, .advName = "Charlie", .lastAdvert = 1, .lastMod = 200});
     await(database->run([charlie](SqlSession &s) { return upsertRow(s, charlie, {QStringLiteral("public_key")}); }));
     ASSERT_TRUE(runUntil([&] { return model.visibleRow(0).advName == QStringLiteral("Charlie"); }));
     EXPECT_EQ(moves.size(), 1);
