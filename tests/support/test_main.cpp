@@ -94,30 +94,28 @@ int main(int argc, char **argv) {
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
-    int result = EXIT_FAILURE;
-    {
-        TestApplication app(argc, argv);
-        // Never the user's secret service, and a key file of this process
-        // alone, like its settings: test cases run as parallel processes, which
-        // would all create the key of one shared file at once.
-        SecretProtector::setCurrentForTesting(
-            std::make_shared<AesGcmSecretProtector>(runtimeDir.filePath(QStringLiteral("secret_key"))));
-        // Settings of this process alone: test cases run as parallel
-        // processes, and one that switches a preference must not steer another.
-        PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
-        result = RUN_ALL_TESTS();
-        // Waiting coroutines resume on a later turn of the event loop: the
-        // turns that the last test left queued run before the process ends.
-        for (int turn = 0; turn < 8; ++turn) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
+    TestApplication app(argc, argv);
+    // Never the user's secret service, and a key file of this process alone,
+    // like its settings: test cases run as parallel processes, which would
+    // all create the key of one shared file at once.
+    SecretProtector::setCurrentForTesting(
+        std::make_shared<AesGcmSecretProtector>(runtimeDir.filePath(QStringLiteral("secret_key"))));
+    // Settings of this process alone: test cases run as parallel processes, and
+    // one that switches a preference must not steer another.
+    PreferenceStore::open(runtimeDir.filePath(QStringLiteral("settings.ini")));
+    const int result = RUN_ALL_TESTS();
+    // Waiting coroutines resume on a later turn of the event loop: the turns
+    // that the last test left queued run before the process ends.
+    for (int turn = 0; turn < 8; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 #ifdef TRELLUNE_TEST_LEAK_CHECK
-    // Leaks are looked for once the application is gone but before static
-    // destruction: Qt's own threads (the bus connection's, the thread pool's)
-    // are stopped there, and one still unwinding when the process's end
-    // check ran had its thread data reported as lost.
+    // Leaks are looked for now, while Qt's own threads (the bus connection's,
+    // the thread pool's) still run: they are stopped by static destructors,
+    // and one still unwinding when the process's end check ran had its thread
+    // data reported as lost. Before the application goes, too: it unloads
+    // the display's plugins, whose own allocations then lose their owner.
     __lsan_do_leak_check();
 #endif
     return result;

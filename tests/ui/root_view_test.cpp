@@ -300,6 +300,9 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     escape();
     ASSERT_TRUE(testing_support::runUntil([&] { return answered; }));
     EXPECT_EQ(stack->property("depth").toInt(), 3);
+    // A dialog still fading out takes the next key too, as it would the user's.
+    const QPointer<QObject> closing(dialog);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !closing || !closing->property("visible").toBool(); }));
 
     escape();
     testing_support::await(std::move(second));

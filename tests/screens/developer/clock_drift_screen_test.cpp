@@ -4,6 +4,7 @@
 #include "support/fake_radio_frames.h"
 #include "utils/time_util.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTimeZone>
 
@@ -102,19 +103,26 @@ TEST_F(ClockDriftTest, FailuresKeepTheLastValuesSilently) {
 TEST_F(ClockDriftTest, AnUnansweredRequestHoldsBackTheTicksUntilItsBound) {
     radio.ignore(5);
     expectNoMoreAnswers();
+    QElapsedTimer waited;
+    waited.start();
     auto screen = open(10ms);
     ASSERT_TRUE(runUntil([&] { return sent(5).size() == 1; }));
     ASSERT_TRUE(screen->refreshing());
-    ASSERT_TRUE(runUntil([&] { return !screen->refreshing(); }));
-    // Many ticks passed while it waited; none asked.
-    EXPECT_EQ(sent(5).size(), 1);
+    // Many ticks passed while it waited; none asked: the second request comes
+    // only once the first has been given up on after its bound (300 ms, which
+    // a coarse timer may end up to 5 % early). The tick that follows the
+    // bound can come in the same turn of the event loop, so the request's end
+    // is not seen on its own.
     ASSERT_TRUE(runUntil([&] { return sent(5).size() == 2; }));
+    EXPECT_GE(waited.elapsed(), 280);
 
     radio.resetHandler(5);
     connection->setRequestTimeouts(testing_support::answeredTimeouts());
     radio.state().time = 1000;
     ASSERT_TRUE(runUntil([&] { return screen->driftText() == "No Drift" && screen->companionSeconds() == 1000; }));
     screen.reset();
+    // A request written just before the close reaches the radio after it.
+    roundTrip();
     const qsizetype asked = sent(5).size();
     roundTrip();
     roundTrip();

@@ -320,16 +320,22 @@ TEST_F(CoverageToolTest, TheTwentySeventhPointIsRefused) {
 
 TEST_F(CoverageToolTest, FailuresShowTheirTextAndATapRetries) {
     using Failure = testing_support::ToolsWebService::CoverageFailure;
-    API::Options options = api_test::options(server.url());
-    options.answerTimeout = std::chrono::milliseconds(300);
-    API quick(std::move(options));
-    API::setInstanceForTesting(&quick);
     web.coverageFailures = {Failure::NoAltitudeData, Failure::ServerError, Failure::Silence};
     CoverageMapToolScreenState *state = open();
     ASSERT_TRUE(state);
     select(*state, 1, 1);
     select(*state, 2, 2);
-    select(*state, 3, 3);
+    {
+        // The service stays silent: a short time to answer ends it quickly.
+        // Only this request has it, so that a loaded machine's slower answers
+        // to the others do not end them too.
+        API::Options options = api_test::options(server.url());
+        options.answerTimeout = std::chrono::milliseconds(300);
+        API quick(std::move(options));
+        API::setInstanceForTesting(&quick);
+        select(*state, 3, 3);
+        API::setInstanceForTesting(&api);
+    }
     const QStringList expected = {"No altitude data", "Failed. Tap to retry!", "Failed. Tap to retry!"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(state->layers()[i]), expected[i]) << i;
