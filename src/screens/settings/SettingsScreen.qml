@@ -300,82 +300,94 @@ Page {
                     onInfo: screen.screenState.showAdvertLocationInfo()
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
+                // The radio's part of the form comes on the next frame, so
+                // that no one frame builds the whole page.
+                Repeater {
+                    model: screen.framesStarted >= 1 ? 1 : 0
 
-                    SectionTitle {
+                    ColumnLayout {
+                        objectName: "radioSection"
                         Layout.fillWidth: true
-                        text: Strings.radio_settings
-                    }
-                    Button {
-                        objectName: "choosePresetButton"
-                        flat: true
-                        text: Strings.choose_preset
-                        Accessible.name: text
-                        onClicked: screen.screenState.chooseRadioPreset()
-                    }
-                }
-                FormField {
-                    objectName: "presetField"
-                    label: Strings.selected_preset
-                    readOnly: true
-                    text: screen.screenState.presetName
-                    onPressed: screen.screenState.chooseRadioPreset()
-                }
-                FormField {
-                    objectName: "frequencyField"
-                    label: Strings.frequency_mhz
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: screen.screenState.frequency
-                    onTextEdited: screen.screenState.frequency = text
-                }
-                ComboBox {
-                    objectName: "bandwidthBox"
-                    Layout.fillWidth: true
-                    model: screen.screenState.bandwidthLabels
-                    currentIndex: screen.screenState.bandwidthIndex
-                    displayText: currentIndex < 0 ? Strings.bandwidth : currentText
-                    Accessible.name: Strings.bandwidth
-                    onActivated: index => screen.screenState.bandwidthIndex = index
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
+                        spacing: 12
 
-                    ComboBox {
-                        objectName: "spreadingFactorBox"
-                        Layout.fillWidth: true
-                        model: [5, 6, 7, 8, 9, 10, 11, 12]
-                        currentIndex: screen.screenState.spreadingFactor < 0 ? -1 : screen.screenState.spreadingFactor - 5
-                        displayText: currentIndex < 0 ? Strings.spreading_factor : currentText
-                        Accessible.name: Strings.spreading_factor
-                        onActivated: index => screen.screenState.spreadingFactor = index + 5
+                        RowLayout {
+                            Layout.fillWidth: true
+
+                            SectionTitle {
+                                Layout.fillWidth: true
+                                text: Strings.radio_settings
+                            }
+                            Button {
+                                objectName: "choosePresetButton"
+                                flat: true
+                                text: Strings.choose_preset
+                                Accessible.name: text
+                                onClicked: screen.screenState.chooseRadioPreset()
+                            }
+                        }
+                        FormField {
+                            objectName: "presetField"
+                            label: Strings.selected_preset
+                            readOnly: true
+                            text: screen.screenState.presetName
+                            onPressed: screen.screenState.chooseRadioPreset()
+                        }
+                        FormField {
+                            objectName: "frequencyField"
+                            label: Strings.frequency_mhz
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            text: screen.screenState.frequency
+                            onTextEdited: screen.screenState.frequency = text
+                        }
+                        ComboBox {
+                            objectName: "bandwidthBox"
+                            Layout.fillWidth: true
+                            model: screen.screenState.bandwidthLabels
+                            currentIndex: screen.screenState.bandwidthIndex
+                            displayText: currentIndex < 0 ? Strings.bandwidth : currentText
+                            Accessible.name: Strings.bandwidth
+                            onActivated: index => screen.screenState.bandwidthIndex = index
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+
+                            ComboBox {
+                                objectName: "spreadingFactorBox"
+                                Layout.fillWidth: true
+                                model: [5, 6, 7, 8, 9, 10, 11, 12]
+                                currentIndex: screen.screenState.spreadingFactor < 0 ? -1 : screen.screenState.spreadingFactor - 5
+                                displayText: currentIndex < 0 ? Strings.spreading_factor : currentText
+                                Accessible.name: Strings.spreading_factor
+                                onActivated: index => screen.screenState.spreadingFactor = index + 5
+                            }
+                            ComboBox {
+                                objectName: "codingRateBox"
+                                Layout.fillWidth: true
+                                model: [5, 6, 7, 8]
+                                currentIndex: screen.screenState.codingRate < 0 ? -1 : screen.screenState.codingRate - 5
+                                displayText: currentIndex < 0 ? Strings.coding_rate : currentText
+                                Accessible.name: Strings.coding_rate
+                                onActivated: index => screen.screenState.codingRate = index + 5
+                            }
+                        }
+                        FormField {
+                            objectName: "txPowerField"
+                            label: Strings.transmit_power_dbm
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            text: screen.screenState.txPower
+                            onTextEdited: screen.screenState.txPower = text
+                        }
+                        CheckRow {
+                            objectName: "clientRepeatRow"
+                            visible: screen.screenState.clientRepeatSupported
+                            title: Strings.enable_repeat_mode
+                            infoName: Strings.repeat_mode
+                            checked: screen.screenState.clientRepeat
+                            onToggled: screen.screenState.toggleClientRepeat()
+                            onInfo: screen.screenState.showRepeatInfo()
+                        }
                     }
-                    ComboBox {
-                        objectName: "codingRateBox"
-                        Layout.fillWidth: true
-                        model: [5, 6, 7, 8]
-                        currentIndex: screen.screenState.codingRate < 0 ? -1 : screen.screenState.codingRate - 5
-                        displayText: currentIndex < 0 ? Strings.coding_rate : currentText
-                        Accessible.name: Strings.coding_rate
-                        onActivated: index => screen.screenState.codingRate = index + 5
-                    }
-                }
-                FormField {
-                    objectName: "txPowerField"
-                    label: Strings.transmit_power_dbm
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: screen.screenState.txPower
-                    onTextEdited: screen.screenState.txPower = text
-                }
-                CheckRow {
-                    objectName: "clientRepeatRow"
-                    visible: screen.screenState.clientRepeatSupported
-                    title: Strings.enable_repeat_mode
-                    infoName: Strings.repeat_mode
-                    checked: screen.screenState.clientRepeat
-                    onToggled: screen.screenState.toggleClientRepeat()
-                    onInfo: screen.screenState.showRepeatInfo()
                 }
 
                 Repeater {
