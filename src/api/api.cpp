@@ -232,15 +232,17 @@ std::exception_ptr API::customResponseException(std::exception_ptr error) {
             if (response.header("Content-Type").startsWith("application/json")) {
                 return std::make_exception_ptr(APIException(errorBodyMessage(response.body)));
             }
-            if (response.statusCode == 403) return std::make_exception_ptr(APIException("403 Forbidden"));
-            if (response.statusCode == 503) return std::make_exception_ptr(APIException("503 Service Unavailable"));
+            if (response.statusCode == 403)
+                return std::make_exception_ptr(APIException(QStringLiteral("403 Forbidden")));
+            if (response.statusCode == 503)
+                return std::make_exception_ptr(APIException(QStringLiteral("503 Service Unavailable")));
         }
         switch (failure.kind) {
         case HttpFailure::Kind::ConnectTimeout:
         case HttpFailure::Kind::AnswerTimeout:
-            return std::make_exception_ptr(NetworkException("Connection to server timed out."));
+            return std::make_exception_ptr(NetworkException(QStringLiteral("Connection to server timed out.")));
         case HttpFailure::Kind::TooLarge:
-            return std::make_exception_ptr(APIException("The service's answer is too large."));
+            return std::make_exception_ptr(APIException(QStringLiteral("The service's answer is too large.")));
         case HttpFailure::Kind::ProtocolError: return std::make_exception_ptr(APIException(failure.message));
         case HttpFailure::Kind::SocketError:
             return std::make_exception_ptr(NetworkException(

@@ -73,8 +73,9 @@ QUrl HttpClient::resolve(const QString &path, const QList<QueryParameter> &query
     if (!query.isEmpty()) {
         QStringList parts;
         for (const auto &[key, value] : query)
-            parts.append(value ? encodeComponent(key) + '=' + encodeComponent(*value) : encodeComponent(key));
-        url += (url.contains('?') ? QLatin1Char('&') : QLatin1Char('?')) + parts.join('&');
+            parts.append(value ? encodeComponent(key) + QLatin1Char('=') + encodeComponent(*value)
+                               : encodeComponent(key));
+        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + parts.join(QLatin1Char('&'));
     }
     return QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
 }

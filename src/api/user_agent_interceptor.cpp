@@ -23,5 +23,6 @@ QCoro::Task<QString> UserAgentInterceptor::getUserAgent() {
     QStringList device;
     for (int i = 0; i < 4; ++i)
         device.append(co_await _deviceInfoService->getManufacturer());
-    co_return name + '/' + version + QStringLiteral(" (") + device.join(QStringLiteral("; ")) + ')';
+    co_return name + QLatin1Char('/') + version + QStringLiteral(" (") + device.join(QStringLiteral("; ")) +
+        QLatin1Char(')');
 }

@@ -39,7 +39,7 @@ QString addContactConfirmation() {
         QStringLiteral("- Position (Latitude/Longitude)"),
         QStringLiteral("- Radio Settings."),
     }
-        .join('\n');
+        .join(QLatin1Char('\n'));
 }
 
 // The texts are made outside the coroutines: g++ 12 cannot hold a

@@ -308,7 +308,7 @@ void RadioSession::setBattery(int milliVolts) {
 
 void RadioSession::setWindowTitle(const std::optional<QString> &radioName) {
     const QString name = R::strings().trellune();
-    WebTitleController::instance().setTitle(radioName ? name + QString::fromLatin1(" - ") + *radioName : name);
+    WebTitleController::instance().setTitle(radioName ? name + QStringLiteral(" - ") + *radioName : name);
 }
 
 bool RadioSession::isConnected() const { return ConnectionManager::isConnected(); }

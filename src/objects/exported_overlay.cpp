@@ -12,7 +12,7 @@ QString channelHex(double channel) {
 } // namespace
 
 QString ExportedOverlay::colourText(double red, double green, double blue) {
-    return '#' + channelHex(red) + channelHex(green) + channelHex(blue);
+    return QLatin1Char('#') + channelHex(red) + channelHex(green) + channelHex(blue);
 }
 
 ExportedOverlay ExportedOverlay::fromJson(const nlohmann::json &json) {

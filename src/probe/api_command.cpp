@@ -28,37 +28,37 @@ template <typename Model> nlohmann::ordered_json resultOf(const Model &model) { 
 
 const std::map<QString, OperationEntry> &operations() {
     static const std::map<QString, OperationEntry> table = {
-        {"config",
+        {QStringLiteral("config"),
          {0,
           [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.config());
           }}},
-        {"links",
+        {QStringLiteral("links"),
          {0,
           [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.links());
           }}},
-        {"mapNodes",
+        {QStringLiteral("mapNodes"),
          {0,
           [](API &api, const QStringList &) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.mapNodes());
           }}},
-        {"mapAdd",
+        {QStringLiteral("mapAdd"),
          {3,
           [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.mapAdd(a[0], a[1], a[2]));
           }}},
-        {"mapRemove",
+        {QStringLiteral("mapRemove"),
          {3,
           [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.mapRemove(a[0], a[1], a[2]));
           }}},
-        {"generateCoverageLayer",
+        {QStringLiteral("generateCoverageLayer"),
          {4,
           [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.generateCoverageLayer(a[0], a[1], a[2], a[3]));
           }}},
-        {"deleteCoverageLayer",
+        {QStringLiteral("deleteCoverageLayer"),
          {1,
           [](API &api, const QStringList &a) -> QCoro::Task<nlohmann::ordered_json> {
               co_return resultOf(co_await api.deleteCoverageLayer(a[0]));

@@ -116,7 +116,7 @@ QCoro::Task<void> readAndSave(const Arguments &arguments, TCPConnection &connect
         if (arguments.save) {
             for (const auto &[field, value] : arguments.fields) {
                 if (!setField(state, field, value))
-                    printJsonLine({{"error", ("no such field: " + field).toStdString()}});
+                    printJsonLine({{"error", (QStringLiteral("no such field: ") + field).toStdString()}});
             }
             const auto tap = printSentFrames(connection);
             state.save();

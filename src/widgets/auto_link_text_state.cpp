@@ -134,7 +134,7 @@ void AutoLinkTextState::activate(int index) {
         break;
     case Kind::Email:
         application.start([text = span.text]() -> OwnedTask<void> {
-            co_await NavigationUtil::openUrl(QString::fromLatin1("mailto:") + text);
+            co_await NavigationUtil::openUrl(QStringLiteral("mailto:") + text);
         });
         break;
     case Kind::AppLink:
@@ -173,7 +173,7 @@ OwnedTask<void> AutoLinkTextState::openHashtagChannel(QString hashtag) {
     options.autoDismissCurrentScreen = false;
     options.showChannelAddedMessage = false;
     options.onChannelCreated = openChannel;
-    co_await NavigationUtil::goToCreateChannelScreen(QString::fromLatin1("tag"), hashtag, std::move(options));
+    co_await NavigationUtil::goToCreateChannelScreen(QStringLiteral("tag"), hashtag, std::move(options));
 }
 
 OwnedTask<void> AutoLinkTextState::openChannelCard(AutoLinkSpan card) {

@@ -110,7 +110,8 @@ QString ChannelMessageWidgetState::bottomText() const {
         if (pathLen) lines.append(QStringLiteral("Path Hash Size: %1-byte").arg(bytesPerHop(*pathLen)));
         if (_message.transportCode1)
             lines.append(R::strings().region() + QStringLiteral(": ") + scopeText(_message.regionScopeName));
-        if (_message.snr) lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + " dB");
+        if (_message.snr)
+            lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + QStringLiteral(" dB"));
         if (pathLen) lines.append(QStringLiteral("Hops: %1").arg(hopCount(*pathLen)));
         return lines.join(QLatin1Char('\n'));
     }

@@ -121,7 +121,8 @@ QString ContactMessageWidgetState::bottomText() const {
     const AppLocalizations &strings = R::strings();
     QStringList lines{strings.sent() + QStringLiteral(": ") + sent,
                       strings.received() + QStringLiteral(": ") + TimeUtil::formatTimestamp(_message.timestamp)};
-    if (_message.snr) lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + " dB");
+    if (_message.snr)
+        lines.append(QStringLiteral("SNR: ") + DecimalUtil::shortestText(*_message.snr) + QStringLiteral(" dB"));
     return lines.join(QLatin1Char('\n'));
 }
 

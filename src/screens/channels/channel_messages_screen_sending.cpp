@@ -61,7 +61,7 @@ OwnedTask<void> ChannelMessagesScreenState::sendPending() {
     if (length > maximum) {
         co_await call([&] {
             return DialogUtil::showErrorMessage(
-                QString::fromLatin1("%1 %2/%3").arg(strings.message_too_long()).arg(length).arg(maximum),
+                QStringLiteral("%1 %2/%3").arg(strings.message_too_long()).arg(length).arg(maximum),
                 strings.failed_to_send_message());
         });
         co_return;
@@ -84,7 +84,7 @@ bool ChannelMessagesScreenState::showsRegionLine() const {
 QString ChannelMessagesScreenState::scopeLine() const {
     if (!showsRegionLine()) return R::strings().channel_messages();
     const QString name = hasOwnScope(*_channel) ? withoutHash(*_channel->regionScopeName) : *_defaultScopeName;
-    return R::strings().region() + QString::fromLatin1(": ") + name;
+    return R::strings().region() + QStringLiteral(": ") + name;
 }
 
 // Default scope and unscoped support.
@@ -164,10 +164,10 @@ OwnedTask<void> ChannelMessagesScreenState::buildScopePopup() {
     QVariantList shown;
     auto add = [&](ScopeEntry entry, const QString &label, const QString &secondLine, bool checkable, bool checked) {
         entries.append(std::move(entry));
-        shown.append(QVariantMap{{QString::fromLatin1("label"), label},
-                                 {QString::fromLatin1("secondLine"), secondLine},
-                                 {QString::fromLatin1("checkable"), checkable},
-                                 {QString::fromLatin1("checked"), checked}});
+        shown.append(QVariantMap{{QStringLiteral("label"), label},
+                                 {QStringLiteral("secondLine"), secondLine},
+                                 {QStringLiteral("checkable"), checkable},
+                                 {QStringLiteral("checked"), checked}});
     };
     if (isRegionSelectorShown())
         add({ScopeEntry::Kind::SelectRegion, {}, {}}, strings.set_region_scope(), {}, false, false);

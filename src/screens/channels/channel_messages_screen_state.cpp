@@ -248,7 +248,7 @@ OwnedTask<void> ChannelMessagesScreenState::retry(int64_t messageId) {
     if (isSending()) co_return;
     const std::optional<QVariantMap> message = loadedMessage(messageId);
     if (!message) co_return;
-    _pendingSend = PendingSend{false, message->value(QString::fromLatin1("text")).toString(), messageId};
+    _pendingSend = PendingSend{false, message->value(QStringLiteral("text")).toString(), messageId};
     co_await sendPending();
 }
 
@@ -261,8 +261,7 @@ void ChannelMessagesScreenState::blockSender(qint64 messageId) { start(confirmBl
 OwnedTask<void> ChannelMessagesScreenState::confirmBlock(int64_t messageId) {
     const std::optional<QVariantMap> message = loadedMessage(messageId);
     if (!message || !_channel) co_return;
-    const QString sender =
-        ChannelUtil::getChannelMessageSenderName(message->value(QString::fromLatin1("text")).toString());
+    const QString sender = ChannelUtil::getChannelMessageSenderName(message->value(QStringLiteral("text")).toString());
     const AppLocalizations &strings = R::strings();
     if (!co_await call([&] {
             return DialogUtil::showConfirmDialog(strings.are_you_sure_you_want_to_block_x(), strings.block_x(sender));
@@ -274,7 +273,7 @@ OwnedTask<void> ChannelMessagesScreenState::confirmBlock(int64_t messageId) {
 }
 
 void ChannelMessagesScreenState::mention(const QString &senderName) {
-    setComposerText(QString::fromLatin1("@[") + senderName + QString::fromLatin1("] ") + composerText());
+    setComposerText(QStringLiteral("@[") + senderName + QStringLiteral("] ") + composerText());
     Q_EMIT composerFocusRequested();
 }
 

@@ -12,7 +12,7 @@ void ChannelsTabState::started() { loadOrder(); }
 
 void ChannelsTabState::loadOrder() {
     const std::optional<QString> order = Preferences::orderChannelsBy().value();
-    _order = order.value_or(QString::fromLatin1("a-z"));
+    _order = order.value_or(QStringLiteral("a-z"));
     refreshList();
 }
 

@@ -42,7 +42,7 @@ void ContactsTabState::loadPreferences() {
     const QStringList filter = Preferences::filterContactsBy().value();
     const bool pullToRefresh = Preferences::isContactsPullToRefreshEnabled().value();
     const bool showPublicKey = Preferences::isContactsListShowPublicKeyEnabled().value();
-    _order = order.value_or(QString::fromLatin1("heard-recently"));
+    _order = order.value_or(QStringLiteral("heard-recently"));
     _filter = filter;
     _pullToRefresh = pullToRefresh;
     _showPublicKey = showPublicKey;

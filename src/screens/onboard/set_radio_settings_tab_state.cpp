@@ -169,7 +169,7 @@ OwnedTask<void> SetRadioSettingsTabState::send(RadioPresets::Values values, std:
             [&] { return failureOf([&] { return ConnectionManager::connection().setPathHashMode(*pathHashMode); }); });
         if (error) {
             setBusy(false);
-            co_await DialogUtil::showErrorMessage(R::strings().path_hash_size() + QString::fromLatin1(": ") +
+            co_await DialogUtil::showErrorMessage(R::strings().path_hash_size() + QStringLiteral(": ") +
                                                       DialogUtil::textForException(error),
                                                   R::strings().failed_to_save());
             co_return;

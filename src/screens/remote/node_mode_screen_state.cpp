@@ -34,7 +34,8 @@ void NodeModeScreenState::disable() { setMode(QStringLiteral("disable"), false);
 
 void NodeModeScreenState::setMode(const QString &action, bool on) {
     runNodeAction(action, [this, on]() -> OwnedTask<void> {
-        const QString reply = co_await command(QStringLiteral("set %1 %2").arg(_setting, on ? "on" : "off"));
+        const QString reply = co_await command(
+            QStringLiteral("set %1 %2").arg(_setting, on ? QLatin1String("on") : QLatin1String("off")));
         const bool accepted = NodeReply::isOk(reply);
         if (accepted) setOn(on);
         co_await showReply(reply, !accepted);
