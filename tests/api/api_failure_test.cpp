@@ -73,8 +73,8 @@ TEST(ApiFailure, AJsonErrorMessageIsReadAsUtf8AlsoForByteRequests) {
     HttpsTestServer server;
     server.enqueue(ScriptedResponse::json(429, "{\"message\":\"Zu viele Anfragen \xe2\x80\x93 sp\xc3\xa4ter\"}"));
     API api(api_test::options(server.url()));
-    expectFailure(failureOf(api.get(server.url("/api/v1/tools/generate-los-image"))), typeName<APIException>(),
-                  "Zu viele Anfragen \xe2\x80\x93 sp\xc3\xa4ter");
+    expectFailure(failureOf(api.get(server.url(QStringLiteral("/api/v1/tools/generate-los-image")))),
+                  typeName<APIException>(), "Zu viele Anfragen \xe2\x80\x93 sp\xc3\xa4ter");
 }
 
 TEST(ApiFailure, AClosedPortIsANetworkException) {
@@ -130,7 +130,11 @@ TEST(ApiFailure, TheSlowRequestsFailAsATimeoutWithoutAWholeAnswer) {
         std::function<Failure()> call;
     } cases[] = {
         {"node list", [&] { return failureOf(api.mapNodes()); }},
-        {"coverage layer", [&] { return failureOf(api.generateCoverageLayer("5", "1", "-38.123", "178.456")); }},
+        {"coverage layer",
+         [&] {
+             return failureOf(api.generateCoverageLayer(QStringLiteral("5"), QStringLiteral("1"),
+                                                        QStringLiteral("-38.123"), QStringLiteral("178.456")));
+         }},
         {"bytes", [&] { return failureOf(api.get(server.url(QStringLiteral("/image")))); }},
     };
     for (const auto &c : cases) {
@@ -180,22 +184,26 @@ TEST(ApiFailure, CustomResponseExceptionFollowsItsStepsInOrder) {
     };
     const std::vector<Case> cases = {
         {"JSON content type wins over the status",
-         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::BadResponse, "x", jsonForbidden)),
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::BadResponse, QStringLiteral("x"), jsonForbidden)),
          typeName<APIException>(), "No"},
-        {"connect time-out", std::make_exception_ptr(HttpFailure(HttpFailure::Kind::ConnectTimeout, "cancelled")),
+        {"connect time-out",
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::ConnectTimeout, QStringLiteral("cancelled"))),
          typeName<NetworkException>(), "Connection to server timed out."},
-        {"HTTP protocol error", std::make_exception_ptr(HttpFailure(HttpFailure::Kind::ProtocolError, "Bad header")),
+        {"HTTP protocol error",
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::ProtocolError, QStringLiteral("Bad header"))),
          typeName<APIException>(), "Bad header"},
-        {"socket error", std::make_exception_ptr(HttpFailure(HttpFailure::Kind::SocketError, "Host not found")),
+        {"socket error",
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::SocketError, QStringLiteral("Host not found"))),
          typeName<NetworkException>(), "Host not found"},
-        {"socket error without text", std::make_exception_ptr(HttpFailure(HttpFailure::Kind::SocketError, "")),
+        {"socket error without text",
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::SocketError, QStringLiteral(""))),
          typeName<NetworkException>(), "No network connection."},
         {"cancelled request passes unchanged",
-         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::Cancelled, "Operation canceled")),
+         std::make_exception_ptr(HttpFailure(HttpFailure::Kind::Cancelled, QStringLiteral("Operation canceled"))),
          typeName<HttpFailure>(), "Operation canceled"},
         {"programming error", std::make_exception_ptr(std::logic_error("bad cast")), typeName<GenericException>(),
          "Exception: bad cast"},
-        {"other exception passes unchanged", std::make_exception_ptr(CustomException("Be careful")),
+        {"other exception passes unchanged", std::make_exception_ptr(CustomException(QStringLiteral("Be careful"))),
          typeName<CustomException>(), "Be careful"},
         {"anything else", std::make_exception_ptr(42), typeName<GenericException>(), "Exception: Unexpected error"},
     };

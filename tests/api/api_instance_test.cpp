@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ApiInstanceTest, TheApplicationsClientUsesTheServiceAddressSetting) {
     ServiceLocator::registerServices();
-    EXPECT_EQ(API::baseUrlPreference().key, "api_base_url");
+    EXPECT_EQ(API::baseUrlPreference().key, QStringLiteral("api_base_url"));
     EXPECT_EQ(await(API::baseUrlPreference().get()), QStringLiteral(TRELLUNE_API_BASE_URL));
 
     const QString address = QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort());
@@ -39,7 +39,7 @@ TEST_F(ApiInstanceTest, TheApplicationsClientUsesTheServiceAddressSetting) {
         await(API::instance().config());
         ADD_FAILURE() << "a closed port answered";
     } catch (const NetworkException &error) {
-        EXPECT_EQ(error.message, "Connection refused");
+        EXPECT_EQ(error.message, QStringLiteral("Connection refused"));
     }
 }
 
@@ -48,7 +48,7 @@ TEST_F(ApiInstanceTest, TheApplicationsClientUsesTheServiceAddressSetting) {
 TEST_F(ApiInstanceTest, TheApplicationsClientTakesItsServicesFromTheLocatorAndTheRadioFromTheConnectionManager) {
     ServiceLocator::registerFactory<AppInfoService>([] {
         return std::make_unique<AppInfoServiceImpl>([] {
-            return AppInfoServiceImpl::PackageInfo{"located-app", "4.5.6"};
+            return AppInfoServiceImpl::PackageInfo{QStringLiteral("located-app"), QStringLiteral("4.5.6")};
         });
     });
     ServiceLocator::registerFactory<DeviceInfoService>([] { return std::make_unique<DeviceInfoServiceImpl>(); });
@@ -64,9 +64,9 @@ TEST_F(ApiInstanceTest, TheApplicationsClientTakesItsServicesFromTheLocatorAndTh
     await(api.config());
     DeviceInfoResponse deviceInfo;
     deviceInfo.firmwareProtocolVersion = 9;
-    deviceInfo.firmwareBuildDate = "1 Mar 2026";
-    deviceInfo.manufacturerModel = "Station G2";
-    deviceInfo.firmwareVersion = "v1.9.0";
+    deviceInfo.firmwareBuildDate = QStringLiteral("1 Mar 2026");
+    deviceInfo.manufacturerModel = QStringLiteral("Station G2");
+    deviceInfo.firmwareVersion = QStringLiteral("v1.9.0");
     await(ConnectionManager::setCurrentDeviceInfo(deviceInfo));
     await(api.config());
 

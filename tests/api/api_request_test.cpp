@@ -21,9 +21,9 @@ const QByteArray kFirmwareHeaders[] = {"X-Trellune-Firmware-Version", "X-Trellun
 DeviceInfoResponse radio() {
     DeviceInfoResponse info;
     info.firmwareProtocolVersion = 8;
-    info.firmwareBuildDate = "13 Feb 2025";
-    info.manufacturerModel = "Heltec V3";
-    info.firmwareVersion = "v1.7.2";
+    info.firmwareBuildDate = QStringLiteral("13 Feb 2025");
+    info.manufacturerModel = QStringLiteral("Heltec V3");
+    info.firmwareVersion = QStringLiteral("v1.7.2");
     return info;
 }
 
@@ -38,10 +38,11 @@ TEST_F(ApiRequestTest, EveryOperationSendsItsMethodPathQueryAndBody) {
     await(api.config());
     await(api.links());
     await(api.mapNodes());
-    await(api.mapAdd("{\"links\":[]}", "aabb", "ccdd"));
-    await(api.mapRemove("aabb", "aabb", "eeff"));
-    await(api.generateCoverageLayer("10", "2", "-41.2865", "174.7762"));
-    await(api.deleteCoverageLayer("layer-1"));
+    await(api.mapAdd(QStringLiteral("{\"links\":[]}"), QStringLiteral("aabb"), QStringLiteral("ccdd")));
+    await(api.mapRemove(QStringLiteral("aabb"), QStringLiteral("aabb"), QStringLiteral("eeff")));
+    await(api.generateCoverageLayer(QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("-41.2865"),
+                                    QStringLiteral("174.7762")));
+    await(api.deleteCoverageLayer(QStringLiteral("layer-1")));
 
     struct Expected {
         QByteArray method, target, body;
@@ -103,8 +104,8 @@ TEST_F(ApiRequestTest, FirmwareHeadersFollowTheCurrentDeviceInformation) {
 TEST_F(ApiRequestTest, RadioTextsCannotAddHeaders) {
     server.setHandler([](const RecordedRequest &) { return ScriptedResponse::json(200, "{}"); });
     DeviceInfoResponse info = radio();
-    info.firmwareBuildDate = "13 Feb\r\nX-Injected: 1";
-    info.manufacturerModel = "Heltec\nV3";
+    info.firmwareBuildDate = QStringLiteral("13 Feb\r\nX-Injected: 1");
+    info.manufacturerModel = QStringLiteral("Heltec\nV3");
     API api(api_test::options(server.url(), [info] { return std::optional(info); }));
     await(api.mapNodes());
     const RecordedRequest &request = server.requests().at(0);
@@ -127,12 +128,13 @@ TEST_F(ApiRequestTest, DecodesTheAnswers) {
 
     const ConfigResponse config = await(api.config());
     ASSERT_TRUE(config.config);
-    EXPECT_EQ(config.config->connectScreen->infoMessage, "Hi");
+    EXPECT_EQ(config.config->connectScreen->infoMessage, QStringLiteral("Hi"));
     EXPECT_EQ(config.config->onboarding->enabled, false);
-    EXPECT_EQ(config.config->remoteManagement->repeaters->guestLoginPasswords, QStringList({"", "guest"}));
+    EXPECT_EQ(config.config->remoteManagement->repeaters->guestLoginPasswords,
+              QStringList({QStringLiteral(""), QStringLiteral("guest")}));
     EXPECT_FALSE(config.config->remoteManagement->repeaters->guestLoginDisabledMessage);
     const auto &entry = config.config->suggestedRadioSettings->entries->at(0);
-    EXPECT_EQ(entry.frequency, "869.525");
+    EXPECT_EQ(entry.frequency, QStringLiteral("869.525"));
     EXPECT_EQ(entry.networkSettings->pathHashSize, 2);
 
     const NodesResponse nodes = await(api.mapNodes());
@@ -143,14 +145,16 @@ TEST_F(ApiRequestTest, DecodesTheAnswers) {
     EXPECT_EQ(node.params->cr, 5);
     EXPECT_EQ(node.updatedAt, 1700000000123);
 
-    EXPECT_EQ(await(api.mapAdd("d", "k", "s")).message, "Added");
+    EXPECT_EQ(await(api.mapAdd(QStringLiteral("d"), QStringLiteral("k"), QStringLiteral("s"))).message,
+              QStringLiteral("Added"));
 }
 
 TEST_F(ApiRequestTest, GetReturnsTheRawBytesOfAFullAddress) {
     const QByteArray image("\x89PNG\r\n\x1a\n\x00\x01", 10);
     server.enqueue(ScriptedResponse::text(200, image, "image/png"));
-    API api(api_test::options("https://unused.invalid/api/"));
-    const HttpResponse response = await(api.get(server.url("/api/v1/tools/generate-los-image?f=869.525&w=300")));
+    API api(api_test::options(QStringLiteral("https://unused.invalid/api/")));
+    const HttpResponse response =
+        await(api.get(server.url(QStringLiteral("/api/v1/tools/generate-los-image?f=869.525&w=300"))));
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(response.body, image);
     EXPECT_EQ(server.requests().at(0).target, "/api/v1/tools/generate-los-image?f=869.525&w=300");
@@ -174,20 +178,24 @@ TEST_F(ApiRequestTest, AddressesThatAreNotHttpsAreDroppedWithALogLine) {
     const LinksResponse links = await(api.links());
     const auto &list = *links.linkSections->at(0).links;
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_EQ(list[0].url, "https://trellune.example/");
+    EXPECT_EQ(list[0].url, QStringLiteral("https://trellune.example/"));
     EXPECT_FALSE(list[1].url);
     EXPECT_FALSE(list[2].url);
     EXPECT_FALSE(list[3].url);
     EXPECT_FALSE(list[4].url);
-    EXPECT_EQ(list[1].title, "Plain");
+    EXPECT_EQ(list[1].title, QStringLiteral("Plain"));
 
-    EXPECT_FALSE(await(api.generateCoverageLayer("1", "1", "0.0", "0.0")).coverageLayer->tileServerUrl);
-    EXPECT_EQ(await(api.generateCoverageLayer("1", "1", "0.0", "0.0")).coverageLayer->tileServerUrl,
-              "https://tiles.example/{z}/{x}/{y}.png");
+    EXPECT_FALSE(await(api.generateCoverageLayer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.0"),
+                                                 QStringLiteral("0.0")))
+                     .coverageLayer->tileServerUrl);
+    EXPECT_EQ(await(api.generateCoverageLayer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.0"),
+                                              QStringLiteral("0.0")))
+                  .coverageLayer->tileServerUrl,
+              QStringLiteral("https://tiles.example/{z}/{x}/{y}.png"));
 
     int dropped = 0;
     for (const QString &line : MemoryLogger::memoryLogs())
-        dropped += line.contains("] [API] dropped an address that is not https") ? 1 : 0;
+        dropped += line.contains(QLatin1String("] [API] dropped an address that is not https")) ? 1 : 0;
     EXPECT_EQ(dropped, 4);
 }
 
@@ -198,15 +206,23 @@ TEST(HttpClient, ResolvesPathsAndQueriesLikeTheBaseAddressPromises) {
         QByteArray expected;
     };
     const std::vector<Case> cases = {
-        {"https://h.example/api/", "/v1/config", {}, "https://h.example/api/v1/config"},
-        {"https://h.example/api/", "v1/links", {}, "https://h.example/api/v1/links"},
-        {"https://h.example/api", "/v1/links", {}, "https://h.example/api/v1/links"},
-        {"https://h.example/api/", "https://other.example//x", {}, "https://other.example//x"},
-        {"https://h.example/api/",
-         "/q",
-         {{"a", "1 2"}, {"b", std::nullopt}, {"c", "x&y=z/é!*'()"}},
+        {QStringLiteral("https://h.example/api/"), QStringLiteral("/v1/config"), {}, "https://h.example/api/v1/config"},
+        {QStringLiteral("https://h.example/api/"), QStringLiteral("v1/links"), {}, "https://h.example/api/v1/links"},
+        {QStringLiteral("https://h.example/api"), QStringLiteral("/v1/links"), {}, "https://h.example/api/v1/links"},
+        {QStringLiteral("https://h.example/api/"),
+         QStringLiteral("https://other.example//x"),
+         {},
+         "https://other.example//x"},
+        {QStringLiteral("https://h.example/api/"),
+         QStringLiteral("/q"),
+         {{QStringLiteral("a"), QStringLiteral("1 2")},
+          {QStringLiteral("b"), std::nullopt},
+          {QStringLiteral("c"), QStringLiteral("x&y=z/é!*'()")}},
          "https://h.example/api/q?a=1%202&b&c=x%26y%3Dz%2F%C3%A9!*'()"},
-        {"https://h.example/api/", "/q?x=1", {{"y", "2"}}, "https://h.example/api/q?x=1&y=2"},
+        {QStringLiteral("https://h.example/api/"),
+         QStringLiteral("/q?x=1"),
+         {{QStringLiteral("y"), QStringLiteral("2")}},
+         "https://h.example/api/q?x=1&y=2"},
     };
     for (const auto &c : cases) {
         HttpClient client(c.base);

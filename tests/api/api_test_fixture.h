@@ -22,7 +22,7 @@ inline API::Options options(const QString &baseUrl, FirmwareVersionInterceptor::
         .baseUrl = baseUrl,
         .extraCaCertificates = {testing_support::testCertificates().authority},
         .appInfoService = std::make_shared<AppInfoServiceImpl>([] {
-            return AppInfoServiceImpl::PackageInfo{"trellune-test", "1.2.3"};
+            return AppInfoServiceImpl::PackageInfo{QStringLiteral("trellune-test"), QStringLiteral("1.2.3")};
         }),
         .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>(),
         .currentDeviceInfo = std::move(deviceInfo),

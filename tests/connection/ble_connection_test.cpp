@@ -81,7 +81,7 @@ TEST_F(BleConnectionTest, SetUpFindsTheServiceEnablesNotificationsAndAnnouncesTh
     EXPECT_TRUE(ble.isConnected());
     EXPECT_EQ(ble.getConnectionTypeDescription(), QStringLiteral("BLE"));
     EXPECT_EQ(central.notificationsEnabled(),
-              QStringList{radio.id + "/" + QString::fromLatin1(Constants::ble.txCharacteristicUuid)});
+              QStringList{radio.id + QStringLiteral("/") + QString::fromLatin1(Constants::ble.txCharacteristicUuid)});
     EXPECT_EQ(logs.lines(), QStringList({QStringLiteral("[BleConnection] connectionStateSubscription: connected"),
                                          QStringLiteral("[BleConnection] onConnected()")}));
     // Notifications carry one frame each, straight to the dispatcher.

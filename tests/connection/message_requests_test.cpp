@@ -173,7 +173,8 @@ TEST_F(MessageRequestsTest, CommandsCarryASequencePrefixThatSkips255) {
         if (command == 1 || command == 254 || command == 255 || command == 256)
             prefixes << QString::fromUtf8(frame.mid(13));
     }
-    EXPECT_EQ(prefixes, QStringList({"01|ver", "fe|ver", "00|ver", "01|ver"}));
+    EXPECT_EQ(prefixes, QStringList({QStringLiteral("01|ver"), QStringLiteral("fe|ver"), QStringLiteral("00|ver"),
+                                     QStringLiteral("01|ver")}));
     EXPECT_EQ(connection->pendingRequestCount(), 0u);
 }
 
@@ -185,9 +186,9 @@ struct CliReplyCase {
 
 TEST_F(MessageRequestsTest, TheReplyLosesItsPrefixAndTheFirstPrompt) {
     const std::vector<CliReplyCase> cases{
-        {"prompt first", "|> OK", "OK"},
-        {"prompt inside", "|OK > 5", "OK 5"},
-        {"no prompt", "|name=Hill", "name=Hill"},
+        {"prompt first", QStringLiteral("|> OK"), QStringLiteral("OK")},
+        {"prompt inside", QStringLiteral("|OK > 5"), QStringLiteral("OK 5")},
+        {"no prompt", QStringLiteral("|name=Hill"), QStringLiteral("name=Hill")},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);

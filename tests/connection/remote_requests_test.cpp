@@ -238,11 +238,13 @@ TEST_F(RemoteRequests, AccessListSkipsEmptySlotsAndATrailingRemainder) {
         std::vector<std::pair<QString, int>> items;
     };
     const std::vector<Case> cases{
-        {"secondEntryEmpty", QStringLiteral("a1a2a3a4a5a6 83 000000000000 00"), {{"a1a2a3a4a5a6", 0x83}}},
+        {"secondEntryEmpty",
+         QStringLiteral("a1a2a3a4a5a6 83 000000000000 00"),
+         {{QStringLiteral("a1a2a3a4a5a6"), 0x83}}},
         {"zeroPrefixWithPermission",
          QStringLiteral("000000000000 01 a1a2a3a4a5a6 42"),
-         {{"000000000000", 1}, {"a1a2a3a4a5a6", 0x42}}},
-        {"thirteenBytes", QStringLiteral("a1a2a3a4a5a6 02 b1b2b3b4b5b6"), {{"a1a2a3a4a5a6", 2}}},
+         {{QStringLiteral("000000000000"), 1}, {QStringLiteral("a1a2a3a4a5a6"), 0x42}}},
+        {"thirteenBytes", QStringLiteral("a1a2a3a4a5a6 02 b1b2b3b4b5b6"), {{QStringLiteral("a1a2a3a4a5a6"), 2}}},
         {"empty", QString(), {}},
     };
     for (const auto &c : cases) {
@@ -290,7 +292,8 @@ TEST_F(RemoteRequests, OwnerInfoAndRegionNamesAreReadFromTheirText) {
     EXPECT_FALSE(failureOf(connection->getOwnerInfoAnon(kNode)).empty());
 
     answerBinary(57, QByteArray("\x01\x02\x03\x04*,#north,$x", 15));
-    EXPECT_EQ(await(connection->getRepeaterRegionNames(kNode)), (QStringList{"*", "#north", "$x"}));
+    EXPECT_EQ(await(connection->getRepeaterRegionNames(kNode)),
+              (QStringList{QStringLiteral("*"), QStringLiteral("#north"), QStringLiteral("$x")}));
     answerBinary(57, QByteArray("\x01\x02\x03\x04", 4));
     EXPECT_EQ(await(connection->getRepeaterRegionNames(kNode)), QStringList{QString()});
     answerBinary(57, QByteArray("\x01\x02", 2));

@@ -310,10 +310,12 @@ TEST_F(RadioLinkTest, CustomVarsAreParsedFromTheReplyText) {
         bool fails;
     };
     const std::vector<Case> cases{
-        {"gps:1,foo:bar", {{"gps", "1"}, {"foo", "bar"}}, false},
-        {"a:b:c", {{"a", "b"}}, false},
+        {"gps:1,foo:bar",
+         {{QStringLiteral("gps"), QStringLiteral("1")}, {QStringLiteral("foo"), QStringLiteral("bar")}},
+         false},
+        {"a:b:c", {{QStringLiteral("a"), QStringLiteral("b")}}, false},
         {"", {}, false},
-        {"gps:0,gps:1", {{"gps", "1"}}, false},
+        {"gps:0,gps:1", {{QStringLiteral("gps"), QStringLiteral("1")}}, false},
         {"gps:1,bad", {}, true},
     };
     for (const auto &c : cases) {

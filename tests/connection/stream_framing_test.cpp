@@ -127,7 +127,7 @@ TEST(StreamFraming, AFrameThatStallsIsGivenUpAndTheFramesItSwallowedComeOut) {
     framing.consume(hex("3E 02 00 83 01"), sink);
     EXPECT_TRUE(delivered.isEmpty());
     ASSERT_TRUE(testing_support::runUntil([&] { return delivered.size() == 2; }));
-    EXPECT_EQ(hexList(delivered), QStringList({"0a", "8301"}));
+    EXPECT_EQ(hexList(delivered), QStringList({QStringLiteral("0a"), QStringLiteral("8301")}));
     EXPECT_EQ(framing.bufferedSize(), 0);
 
     // A frame that completes in time is never given up.
@@ -135,5 +135,5 @@ TEST(StreamFraming, AFrameThatStallsIsGivenUpAndTheFramesItSwallowedComeOut) {
     framing.consume(hex("3E 02 00 07"), sink);
     framing.consume(hex("08"), sink);
     testing_support::waitPast(std::chrono::milliseconds(60));
-    EXPECT_EQ(hexList(delivered), QStringList({"0708"}));
+    EXPECT_EQ(hexList(delivered), QStringList({QStringLiteral("0708")}));
 }

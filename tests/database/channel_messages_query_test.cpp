@@ -40,7 +40,7 @@ TEST_F(ChannelMessagesQueryTest, OwnAndReceivedMessagesAreStoredAsTheyCame) {
     const ChannelMessage &own = rows[1];
     EXPECT_EQ(own.id, out);
     EXPECT_EQ(own.from, ownKeyHex);
-    EXPECT_EQ(own.text_, "a: b");
+    EXPECT_EQ(own.text_, QStringLiteral("a: b"));
     EXPECT_EQ(own.txtType, 0);
     EXPECT_EQ(own.senderTimestamp, 1001);
     EXPECT_EQ(own.timestamp, now);
@@ -55,7 +55,7 @@ TEST_F(ChannelMessagesQueryTest, OwnAndReceivedMessagesAreStoredAsTheyCame) {
     EXPECT_EQ(theirs.id, in);
     EXPECT_EQ(theirs.channelSecret, secret);
     EXPECT_EQ(theirs.from, std::nullopt);
-    EXPECT_EQ(theirs.text_, "Alice: a: b");
+    EXPECT_EQ(theirs.text_, QStringLiteral("Alice: a: b"));
     EXPECT_EQ(theirs.pathLen, 0x42);
     EXPECT_EQ(theirs.snr, 6.25);
     EXPECT_EQ(theirs.timestamp, now - 1);
@@ -92,7 +92,7 @@ TEST_F(ChannelMessagesQueryTest, TransportCodesAndTheirRegion) {
         await(db->insertIncomingChannelMessage(channelWithSecret(secretOf('\x01')), received(QStringLiteral("x"))));
     EXPECT_EQ(await(db->setChannelMessageTransportCodes(id, QStringLiteral("#uk,#eu"), 17, 65534)), 1);
     auto row = await(db->getOldestUnreadChannelMessage(secretOf('\x01'), 0));
-    EXPECT_EQ(row->regionScopeName, "#uk,#eu");
+    EXPECT_EQ(row->regionScopeName, QStringLiteral("#uk,#eu"));
     EXPECT_EQ(row->transportCode1, 17);
     EXPECT_EQ(row->transportCode2, 65534);
 
@@ -101,7 +101,7 @@ TEST_F(ChannelMessagesQueryTest, TransportCodesAndTheirRegion) {
     EXPECT_EQ(row->regionScopeName, std::nullopt);
     EXPECT_EQ(row->transportCode1, 1);
     EXPECT_EQ(row->transportCode2, std::nullopt);
-    EXPECT_EQ(row->text_, "x");
+    EXPECT_EQ(row->text_, QStringLiteral("x"));
     EXPECT_EQ(await(db->setChannelMessageTransportCodes(999, std::nullopt, 1, 2)), 0);
 }
 
@@ -118,17 +118,18 @@ TEST_F(ChannelMessagesQueryTest, RetentionCutOffIsStrict) {
     await(db->deleteMessagesOlderThanChannelMessageRetentionDuration(3600, secret));
     QList<int64_t> left;
     for (int64_t id : {tooOld, edge, other}) {
-        const bool kept = await(db->run(
-            [id](SqlSession &s) { return !selectRows<ChannelMessage>(s, "WHERE \"id\" = ?", {id}).isEmpty(); }));
+        const bool kept = await(db->run([id](SqlSession &s) {
+            return !selectRows<ChannelMessage>(s, QStringLiteral("WHERE \"id\" = ?"), {id}).isEmpty();
+        }));
         if (kept) left.append(id);
     }
     EXPECT_EQ(left, (QList<int64_t>{edge, other}));
 }
 
 TEST_F(ChannelMessagesQueryTest, DeletingAHistoryTouchesOnlyThatChannel) {
-    await(db->upsertChannel({.channelIdx = 0, .name = "A", .secret = secretOf('a')}));
-    await(db->upsertChannel({.channelIdx = 1, .name = "A again", .secret = secretOf('a')}));
-    await(db->upsertChannel({.channelIdx = 2, .name = "B", .secret = secretOf('b')}));
+    await(db->upsertChannel({.channelIdx = 0, .name = QStringLiteral("A"), .secret = secretOf('a')}));
+    await(db->upsertChannel({.channelIdx = 1, .name = QStringLiteral("A again"), .secret = secretOf('a')}));
+    await(db->upsertChannel({.channelIdx = 2, .name = QStringLiteral("B"), .secret = secretOf('b')}));
     for (char secret : {'a', 'b'}) {
         await(db->insertOutgoingChannelMessage(secretOf(secret), ownKey, 1, QStringLiteral("m")));
         await(db->updateChannelLastMessageSentOrReceivedAt(secretOf(secret)));
@@ -162,7 +163,8 @@ TEST_F(ChannelMessagesQueryTest, SenderNamesReadInSlicesAddUpToTheWholeHistory) 
     const QStringList whole = await(db->run([secret](SqlSession &session) {
         return ChannelMessageHistory::uniqueSenderNames(session, secret, ownKeyHex);
     }));
-    EXPECT_EQ(whole, (QStringList{"alice", "Bob", "Carol", "no separator"}));
+    EXPECT_EQ(whole, (QStringList{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("Carol"),
+                                  QStringLiteral("no separator")}));
     for (const int limit : {1, 3, 10, 100}) {
         SCOPED_TRACE(limit);
         QSet<QString> names;

@@ -154,8 +154,8 @@ TEST_F(ChannelReadStateQueryTest, LatestMessagePerChannelIsTheLastStored) {
 
 TEST_F(ChannelReadStateQueryTest, MessagesWithoutASecretAreLeftOut) {
     await(DatabaseTestSeam::customStatement(
-        *db, "INSERT INTO channel_messages (txt_type, sender_timestamp, text, timestamp) "
-             "VALUES (0, 1, 'legacy', 5)"));
+        *db, QStringLiteral("INSERT INTO channel_messages (txt_type, sender_timestamp, text, timestamp) "
+                            "VALUES (0, 1, 'legacy', 5)")));
     store('a');
     WatchRecorder<QHash<QString, int64_t>> unread(db->watchUnreadChannelMessageCounts());
     WatchRecorder<QHash<QString, ChannelMessage>> latest(db->watchLatestChannelMessages());
@@ -175,25 +175,29 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWr
         unread.settledCount();
         latest.settledCount();
         const SqlResult newest = await(DatabaseTestSeam::customSelect(
-            *db, "SELECT channel_secret AS k, MAX(id) AS id, text FROM channel_messages WHERE channel_secret IS NOT "
-                 "NULL GROUP BY channel_secret"));
+            *db,
+            QStringLiteral(
+                "SELECT channel_secret AS k, MAX(id) AS id, text FROM channel_messages WHERE channel_secret IS NOT "
+                "NULL GROUP BY channel_secret")));
         QHash<QString, QString> expectedLatest, actualLatest;
         for (int i = 0; i < newest.size(); ++i)
-            expectedLatest.insert(HexUtil::bytesToHex(std::get<QByteArray>(newest.value(i, "k"))),
-                                  QString::number(std::get<int64_t>(newest.value(i, "id"))) + ":" +
-                                      std::get<QString>(newest.value(i, "text")));
+            expectedLatest.insert(HexUtil::bytesToHex(std::get<QByteArray>(newest.value(i, QStringLiteral("k")))),
+                                  QString::number(std::get<int64_t>(newest.value(i, QStringLiteral("id")))) +
+                                      QStringLiteral(":") + std::get<QString>(newest.value(i, QStringLiteral("text"))));
         ASSERT_FALSE(latest.values.empty());
         for (auto message = latest.values.back().cbegin(); message != latest.values.back().cend(); ++message)
-            actualLatest.insert(message.key(), QString::number(message->id) + ":" + message->text_);
+            actualLatest.insert(message.key(), QString::number(message->id) + QStringLiteral(":") + message->text_);
         EXPECT_EQ(actualLatest, expectedLatest);
         const SqlResult counts = await(DatabaseTestSeam::customSelect(
-            *db, "SELECT m.channel_secret AS k, COUNT(*) AS n FROM channel_messages m LEFT OUTER JOIN "
-                 "channel_messages_read_state r ON r.channel_secret = m.channel_secret WHERE m.channel_secret IS NOT "
-                 "NULL AND m.timestamp > IFNULL(r.last_read_timestamp, 0) GROUP BY m.channel_secret"));
+            *db,
+            QStringLiteral(
+                "SELECT m.channel_secret AS k, COUNT(*) AS n FROM channel_messages m LEFT OUTER JOIN "
+                "channel_messages_read_state r ON r.channel_secret = m.channel_secret WHERE m.channel_secret IS NOT "
+                "NULL AND m.timestamp > IFNULL(r.last_read_timestamp, 0) GROUP BY m.channel_secret")));
         QHash<QString, int64_t> expected;
         for (int i = 0; i < counts.size(); ++i)
-            expected.insert(HexUtil::bytesToHex(std::get<QByteArray>(counts.value(i, "k"))),
-                            std::get<int64_t>(counts.value(i, "n")));
+            expected.insert(HexUtil::bytesToHex(std::get<QByteArray>(counts.value(i, QStringLiteral("k")))),
+                            std::get<int64_t>(counts.value(i, QStringLiteral("n"))));
         ASSERT_FALSE(unread.values.empty());
         EXPECT_EQ(unread.values.back(), expected);
     };
@@ -206,54 +210,63 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWr
     };
     const auto time = [&] { return int64_t(random() % 50); };
     const auto insertMessage = [&](SqlSession &session) {
-        session.write("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
-                      "VALUES (?, 0, 1, ?, ?)",
-                      {secret(), QString::number(random() % 1000), time()});
+        session.write(
+            QStringLiteral("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
+                           "VALUES (?, 0, 1, ?, ?)"),
+            {secret(), QString::number(random() % 1000), time()});
     };
     // Each write picks a random message by its position among the rows.
-    const QString someId = "(SELECT id FROM channel_messages ORDER BY id LIMIT 1 OFFSET ?)";
+    const QString someId = QStringLiteral("(SELECT id FROM channel_messages ORDER BY id LIMIT 1 OFFSET ?)");
     const auto somePosition = [&] { return int64_t(random() % 60); };
     const std::vector<std::function<void(SqlSession &)>> writes{
         insertMessage,
         [&](SqlSession &session) {
-            session.write("UPDATE channel_messages SET channel_secret = ? WHERE id = " + someId,
+            session.write(QStringLiteral("UPDATE channel_messages SET channel_secret = ? WHERE id = ") + someId,
                           {secret(), somePosition()});
         },
         [&](SqlSession &session) {
-            session.write("UPDATE channel_messages SET timestamp = ? WHERE id = " + someId, {time(), somePosition()});
+            session.write(QStringLiteral("UPDATE channel_messages SET timestamp = ? WHERE id = ") + someId,
+                          {time(), somePosition()});
         },
         [&](SqlSession &session) {
-            session.write("UPDATE channel_messages SET text = 'edited' WHERE id = " + someId, {somePosition()});
+            session.write(QStringLiteral("UPDATE channel_messages SET text = 'edited' WHERE id = ") + someId,
+                          {somePosition()});
         },
         [&](SqlSession &session) {
-            session.write("UPDATE channel_messages SET repeats_heard_count = repeats_heard_count + 1 WHERE id = " +
+            session.write(QStringLiteral(
+                              "UPDATE channel_messages SET repeats_heard_count = repeats_heard_count + 1 WHERE id = ") +
                               someId,
                           {somePosition()});
         },
         [&](SqlSession &session) {
-            session.write("DELETE FROM channel_messages WHERE id = " + someId, {somePosition()});
+            session.write(QStringLiteral("DELETE FROM channel_messages WHERE id = ") + someId, {somePosition()});
         },
         [&](SqlSession &session) {
-            session.write("INSERT INTO channel_messages_read_state (channel_secret, last_read_timestamp) VALUES (?, ?) "
-                          "ON CONFLICT (channel_secret) DO UPDATE SET last_read_timestamp = "
-                          "excluded.last_read_timestamp",
-                          {secretOf(char('a' + random() % 3)), time()});
+            session.write(
+                QStringLiteral(
+                    "INSERT INTO channel_messages_read_state (channel_secret, last_read_timestamp) VALUES (?, ?) "
+                    "ON CONFLICT (channel_secret) DO UPDATE SET last_read_timestamp = "
+                    "excluded.last_read_timestamp"),
+                {secretOf(char('a' + random() % 3)), time()});
         },
         [&](SqlSession &session) {
-            session.write("DELETE FROM channel_messages_read_state WHERE channel_secret = ?",
+            session.write(QStringLiteral("DELETE FROM channel_messages_read_state WHERE channel_secret = ?"),
                           {secretOf(char('a' + random() % 3))});
         },
         // A message replaced under its id, and an ignored insert that fires nothing.
         [&](SqlSession &session) {
-            session.write("INSERT OR REPLACE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
-                          "text, timestamp) VALUES (" +
-                              someId + ", ?, 0, 1, 'r', ?)",
-                          {somePosition(), secret(), time()});
+            session.write(
+                QStringLiteral(
+                    "INSERT OR REPLACE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
+                    "text, timestamp) VALUES (") +
+                    someId + QStringLiteral(", ?, 0, 1, 'r', ?)"),
+                {somePosition(), secret(), time()});
         },
         [&](SqlSession &session) {
-            session.write("INSERT OR IGNORE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
-                          "text, timestamp) VALUES (" +
-                              someId + ", ?, 0, 1, 'i', 49)",
+            session.write(QStringLiteral(
+                              "INSERT OR IGNORE INTO channel_messages (id, channel_secret, txt_type, sender_timestamp, "
+                              "text, timestamp) VALUES (") +
+                              someId + QStringLiteral(", ?, 0, 1, 'i', 49)"),
                           {somePosition(), secretOf('a')});
         },
     };
@@ -282,9 +295,10 @@ TEST_F(ChannelReadStateQueryTest, UnreadCountsMatchAPlainCountAfterEveryKindOfWr
 
     {
         auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
-        other->write("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
-                     "VALUES (?, 0, 1, 'elsewhere', 49)",
-                     {secretOf('c')});
+        other->write(
+            QStringLiteral("INSERT INTO channel_messages (channel_secret, txt_type, sender_timestamp, text, timestamp) "
+                           "VALUES (?, 0, 1, 'elsewhere', 49)"),
+            {secretOf('c')});
     }
     store('a');
     expectPlainCount();

@@ -25,9 +25,9 @@ QCoro::Task<void> customise(Database *db, const QByteArray &secret) {
 using ChannelsQueryTest = StoreQueryTest;
 
 TEST_F(ChannelsQueryTest, NewSlotTakesTheDefaultsAndSyncsKeepTheApplicationColumns) {
-    await(db->upsertChannel(slot(1, "General", secretOf('\x01'))));
+    await(db->upsertChannel(slot(1, QStringLiteral("General"), secretOf('\x01'))));
     const Channel fresh = *await(db->getChannel(1));
-    EXPECT_EQ(fresh.name, "General");
+    EXPECT_EQ(fresh.name, QStringLiteral("General"));
     EXPECT_EQ(fresh.secret, secretOf('\x01'));
     EXPECT_TRUE(fresh.isNewMessageNotificationEnabled);
     EXPECT_TRUE(fresh.isSelfMentionNotificationEnabled);
@@ -40,17 +40,17 @@ TEST_F(ChannelsQueryTest, NewSlotTakesTheDefaultsAndSyncsKeepTheApplicationColum
 
     await(customise(db, secretOf('\x01')));
     const Channel customised = *await(db->getChannel(1));
-    await(db->upsertChannel(slot(1, "Renamed", secretOf('\x02'))));
+    await(db->upsertChannel(slot(1, QStringLiteral("Renamed"), secretOf('\x02'))));
     Channel expected = customised;
-    expected.name = "Renamed";
+    expected.name = QStringLiteral("Renamed");
     expected.secret = secretOf('\x02');
     EXPECT_EQ(*await(db->getChannel(1)), expected);
-    EXPECT_EQ(customised.regionScopeKey, "abababababababababababababababab");
+    EXPECT_EQ(customised.regionScopeKey, QStringLiteral("abababababababababababababababab"));
     EXPECT_EQ(customised.lastMessageSentOrReceivedAt, now);
 }
 
 TEST_F(ChannelsQueryTest, UnusedSlotKeepsItsSettingsForTheNextChannel) {
-    await(db->upsertChannel(slot(2, "Private", secretOf('\x07'))));
+    await(db->upsertChannel(slot(2, QStringLiteral("Private"), secretOf('\x07'))));
     await(customise(db, secretOf('\x07')));
     const Channel before = *await(db->getChannel(2));
 
@@ -61,9 +61,9 @@ TEST_F(ChannelsQueryTest, UnusedSlotKeepsItsSettingsForTheNextChannel) {
     unused.secret = before.secret;
     EXPECT_EQ(unused, before);
 
-    await(db->upsertChannel(slot(2, "#new", secretOf('\x08'))));
+    await(db->upsertChannel(slot(2, QStringLiteral("#new"), secretOf('\x08'))));
     const Channel reused = *await(db->getChannel(2));
-    EXPECT_EQ(reused.draftMessageText, "draft");
+    EXPECT_EQ(reused.draftMessageText, QStringLiteral("draft"));
     EXPECT_FALSE(reused.isNewMessageNotificationEnabled);
 
     // A slot without a row: nothing changes.
@@ -95,36 +95,36 @@ TEST_F(ChannelsQueryTest, ListsAndLookups) {
 }
 
 TEST_F(ChannelsQueryTest, SecretInTwoSlotsAnswersTheLowestSlotAndRenamesBoth) {
-    await(db->upsertChannel(slot(5, "Twin B", secretOf('\x05'))));
-    await(db->upsertChannel(slot(4, "Twin A", secretOf('\x05'))));
+    await(db->upsertChannel(slot(5, QStringLiteral("Twin B"), secretOf('\x05'))));
+    await(db->upsertChannel(slot(4, QStringLiteral("Twin A"), secretOf('\x05'))));
     EXPECT_EQ(await(db->getChannelBySecret(secretOf('\x05')))->channelIdx, 4);
 
     EXPECT_EQ(await(db->renameChannel(secretOf('\x05'), QStringLiteral("Twin"))), 2);
     for (const Channel &channel : await(db->getChannels()))
-        EXPECT_EQ(channel.name, "Twin");
+        EXPECT_EQ(channel.name, QStringLiteral("Twin"));
 }
 
 TEST_F(ChannelsQueryTest, HashtagChannelNeedsTheExactNameAndItsKey) {
     const QByteArray testKey = HexUtil::hexToUint8List(QStringLiteral("9cd8fcf22a47333b591d96a2b848b73f"));
-    await(db->upsertChannel(slot(3, "#Test", testKey)));
-    await(db->upsertChannel(slot(4, "#test", secretOf('\x01'))));
+    await(db->upsertChannel(slot(3, QStringLiteral("#Test"), testKey)));
+    await(db->upsertChannel(slot(4, QStringLiteral("#test"), secretOf('\x01'))));
     EXPECT_EQ(await(db->getHashtagChannel(QStringLiteral("#test"))), std::nullopt);
 
-    await(db->upsertChannel(slot(6, "#test", testKey)));
-    await(db->upsertChannel(slot(5, "#test", testKey)));
+    await(db->upsertChannel(slot(6, QStringLiteral("#test"), testKey)));
+    await(db->upsertChannel(slot(5, QStringLiteral("#test"), testKey)));
     const auto found = await(db->getHashtagChannel(QStringLiteral("#test")));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->channelIdx, 5);
 }
 
 TEST_F(ChannelsQueryTest, ScopeStates) {
-    await(db->upsertChannel(slot(0, "Public", secretOf('\x09'))));
+    await(db->upsertChannel(slot(0, QStringLiteral("Public"), secretOf('\x09'))));
     const QByteArray secret = secretOf('\x09');
 
-    await(db->setChannelScope(secret, HexUtil::hexToUint8List("00ff10"), QStringLiteral("#nz")));
+    await(db->setChannelScope(secret, HexUtil::hexToUint8List(QStringLiteral("00ff10")), QStringLiteral("#nz")));
     Channel channel = *await(db->getChannel(0));
-    EXPECT_EQ(channel.regionScopeName, "#nz");
-    EXPECT_EQ(channel.regionScopeKey, "00ff10");
+    EXPECT_EQ(channel.regionScopeName, QStringLiteral("#nz"));
+    EXPECT_EQ(channel.regionScopeKey, QStringLiteral("00ff10"));
     EXPECT_FALSE(channel.sendUnscoped);
 
     await(db->clearChannelScope(secret, true));
@@ -142,8 +142,8 @@ TEST_F(ChannelsQueryTest, ScopeStates) {
 }
 
 TEST_F(ChannelsQueryTest, DraftsRetentionAndNotifications) {
-    await(db->upsertChannel(slot(0, "A", secretOf('a'))));
-    await(db->upsertChannel(slot(1, "", secretOf('\0'))));
+    await(db->upsertChannel(slot(0, QStringLiteral("A"), secretOf('a'))));
+    await(db->upsertChannel(slot(1, QStringLiteral(""), secretOf('\0'))));
     await(db->saveChannelDraftMessageText(secretOf('a'), QStringLiteral("hello")));
     await(db->saveChannelDraftMessageText(secretOf('\0'), QStringLiteral("in a free slot")));
     EXPECT_EQ(await(db->clearAllChannelDraftMessages()), 2);
@@ -169,11 +169,11 @@ TEST_F(ChannelsQueryTest, WatchesFollowWritesToChannels) {
     EXPECT_TRUE(all.waitFor(1).isEmpty());
     EXPECT_EQ(one.waitFor(1), std::nullopt);
 
-    await(db->upsertChannel(slot(1, "General", secretOf('\x01'))));
+    await(db->upsertChannel(slot(1, QStringLiteral("General"), secretOf('\x01'))));
     EXPECT_EQ(all.waitFor(2).size(), 1);
-    EXPECT_EQ(one.waitFor(2)->name, "General");
+    EXPECT_EQ(one.waitFor(2)->name, QStringLiteral("General"));
 
-    await(db->upsertChannel(slot(0, "", secretOf('\0'))));
+    await(db->upsertChannel(slot(0, QStringLiteral(""), secretOf('\0'))));
     EXPECT_EQ(all.waitFor(3).size(), 2); // free slots are listed too
 
     // An update that matches no row emits nothing.
@@ -185,8 +185,8 @@ TEST_F(ChannelsQueryTest, SyncUpsertsCommitTogether) {
     WatchRecorder<QList<Channel>> all(db->watchChannels());
     all.waitFor(1);
     EXPECT_THROW(await(db->transaction([](SqlSession &session) {
-                     Database::upsertChannel(session, slot(0, "A", secretOf('a')));
-                     Database::upsertChannel(session, slot(1, "B", secretOf('b')));
+                     Database::upsertChannel(session, slot(0, QStringLiteral("A"), secretOf('a')));
+                     Database::upsertChannel(session, slot(1, QStringLiteral("B"), secretOf('b')));
                      throw DatabaseException(QStringLiteral("sync interrupted"));
                  })),
                  DatabaseException);

@@ -23,8 +23,10 @@ protected:
         StoreQueryTest::SetUp();
         for (int i = 0; i < 40; ++i) {
             const int64_t type = i % 5 == 4 ? 1 : (i % 7 == 6 ? 2 : 0);
-            const int64_t id =
-                add(bo, i % 2 == 1, QStringLiteral("%1 Message %2").arg(i % 3 == 0 ? "Été" : "été").arg(i), type);
+            const int64_t id = add(
+                bo, i % 2 == 1,
+                QStringLiteral("%1 Message %2").arg(i % 3 == 0 ? QStringLiteral("Été") : QStringLiteral("été")).arg(i),
+                type);
             if (type != 1) listed.prepend(id);
             add(other, i % 2 == 0, QStringLiteral("été elsewhere %1").arg(i), 0);
         }

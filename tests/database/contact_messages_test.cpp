@@ -18,7 +18,7 @@ protected:
         DatabaseFixture::SetUp();
         TimeUtil::setClockForTesting([this] { return now; });
         database = openDatabase();
-        await(database->upsertContact(contactRecord(alice, "Alice")));
+        await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
         aliceContact = *await(database->getContact(alice));
         AckCodeManager::clearForTesting();
     }
@@ -48,8 +48,8 @@ protected:
 };
 
 TEST_F(ContactMessagesTest, OutgoingAndIncomingRowsCarryTheirColumns) {
-    const ContactMessage out = message(send("hello"));
-    EXPECT_EQ(out.status, "sending");
+    const ContactMessage out = message(send(QStringLiteral("hello")));
+    EXPECT_EQ(out.status, QStringLiteral("sending"));
     EXPECT_EQ(out.to, HexUtil::bytesToHex(alice));
     EXPECT_EQ(out.from, HexUtil::bytesToHex(own));
     EXPECT_EQ(out.attempt, 0);
@@ -60,17 +60,17 @@ TEST_F(ContactMessagesTest, OutgoingAndIncomingRowsCarryTheirColumns) {
     EXPECT_EQ(out.timestamp, now);
     EXPECT_FALSE(out.pathLen || out.snr || out.error || out.rtt || out.roomPostAuthorPubKeyPrefix);
 
-    auto record = receivedMessage("hi there");
+    auto record = receivedMessage(QStringLiteral("hi there"));
     record.pathLen = 0xFF;
     const ContactMessage in = message(receive(record));
-    EXPECT_EQ(in.status, "received");
+    EXPECT_EQ(in.status, QStringLiteral("received"));
     EXPECT_EQ(in.to, HexUtil::bytesToHex(own));
     EXPECT_EQ(in.from, HexUtil::bytesToHex(alice));
     EXPECT_EQ(in.pathLen, -1);
-    EXPECT_EQ(in.text_, "hi there");
+    EXPECT_EQ(in.text_, QStringLiteral("hi there"));
     EXPECT_FALSE(in.snr || in.roomPostAuthorPubKeyPrefix || in.attempt || in.expectedAckCrc || in.maxAttempts);
 
-    auto post = receivedMessage("room news", 1700000001, 2);
+    auto post = receivedMessage(QStringLiteral("room news"), 1700000001, 2);
     post.roomPostAuthorPubKeyPrefix = QByteArray::fromHex("0a0b0c0d");
     post.snr = -7.25;
     const ContactMessage roomPost = message(receive(post));
@@ -79,10 +79,10 @@ TEST_F(ContactMessagesTest, OutgoingAndIncomingRowsCarryTheirColumns) {
 }
 
 TEST_F(ContactMessagesTest, DuplicateTestComparesSenderTimeTextAndType) {
-    auto post = receivedMessage("same words", 1700000001, 2);
+    auto post = receivedMessage(QStringLiteral("same words"), 1700000001, 2);
     post.roomPostAuthorPubKeyPrefix = QByteArray::fromHex("01010101");
     receive(post);
-    send("same words");
+    send(QStringLiteral("same words"));
     const struct {
         const char *what;
         ContactMessageRecvResponse record;
@@ -119,11 +119,11 @@ TEST_F(ContactMessagesTest, DuplicateTestComparesSenderTimeTextAndType) {
         {"another text",
          [&] {
              auto r = post;
-             r.text = "same words!";
+             r.text = QStringLiteral("same words!");
              return r;
          }(),
          false},
-        {"only sent, never received", receivedMessage("same words", 1700000005, 0), false},
+        {"only sent, never received", receivedMessage(QStringLiteral("same words"), 1700000005, 0), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(await(database->hasAlreadyReceivedIncomingContactMessage(own, aliceContact, c.record)), c.duplicate)
@@ -142,12 +142,12 @@ TEST_F(ContactMessagesTest, DeliveryStateTransitions) {
         QString status;
         std::optional<QString> error;
     } cases[] = {
-        {"failed", {failed}, "failed", QStringLiteral("timeout")},
-        {"cancelled", {cancelled}, "cancelled", std::nullopt},
-        {"failed, then a late acknowledgement", {failed, delivered}, "delivered", std::nullopt},
-        {"delivered, then failed", {delivered, failed}, "delivered", std::nullopt},
-        {"delivered, then cancelled", {delivered, cancelled}, "delivered", std::nullopt},
-        {"cancelled, then failed", {cancelled, failed}, "cancelled", std::nullopt},
+        {"failed", {failed}, QStringLiteral("failed"), QStringLiteral("timeout")},
+        {"cancelled", {cancelled}, QStringLiteral("cancelled"), std::nullopt},
+        {"failed, then a late acknowledgement", {failed, delivered}, QStringLiteral("delivered"), std::nullopt},
+        {"delivered, then failed", {delivered, failed}, QStringLiteral("delivered"), std::nullopt},
+        {"delivered, then cancelled", {delivered, cancelled}, QStringLiteral("delivered"), std::nullopt},
+        {"cancelled, then failed", {cancelled, failed}, QStringLiteral("cancelled"), std::nullopt},
     };
     for (const auto &c : cases) {
         const int64_t id = send(QString::fromLatin1(c.what));
@@ -158,30 +158,30 @@ TEST_F(ContactMessagesTest, DeliveryStateTransitions) {
         EXPECT_EQ(row.error, c.error) << c.what;
     }
     // A received row never changes.
-    const int64_t in = receive(receivedMessage("in"));
+    const int64_t in = receive(receivedMessage(QStringLiteral("in")));
     await(database->setMessageCancelledById(in));
     await(database->setMessageFailedById(in));
-    EXPECT_EQ(message(in).status, "received");
+    EXPECT_EQ(message(in).status, QStringLiteral("received"));
 }
 
 TEST_F(ContactMessagesTest, AcknowledgementMarksTheRememberedMessageOnce) {
-    const int64_t id = send("hello", 0, 500);
+    const int64_t id = send(QStringLiteral("hello"), 0, 500);
     AckCodeManager::rememberContactMessageAckCode(id, 500);
     // The fixture owns the store; the lookup only borrows it.
     const std::shared_ptr<Database> store(std::shared_ptr<Database>(), database);
     MemoryLogger::clear();
     await(AckCodeManager::markDelivered(store, 501));
-    EXPECT_EQ(message(id).status, "sending");
+    EXPECT_EQ(message(id).status, QStringLiteral("sending"));
     EXPECT_TRUE(MemoryLogger::memoryLogs().isEmpty());
     await(AckCodeManager::markDelivered(store, 500));
-    EXPECT_EQ(message(id).status, "delivered");
+    EXPECT_EQ(message(id).status, QStringLiteral("delivered"));
     EXPECT_TRUE(MemoryLogger::memoryLogs().last().endsWith(
         QStringLiteral("[AckCodeManager] markDelivered: ackCode=500 contactMessageId=%1").arg(id)));
     EXPECT_EQ(AckCodeManager::findContactMessageIdByAckCode(500), std::nullopt);
 }
 
 TEST_F(ContactMessagesTest, ResendChangesOnlyAttemptAndCode) {
-    const int64_t id = send("hello");
+    const int64_t id = send(QStringLiteral("hello"));
     const ContactMessage before = message(id);
     await(database->updateContactMessage(1, 0x99, id));
     ContactMessage expected = before;
@@ -192,9 +192,9 @@ TEST_F(ContactMessagesTest, ResendChangesOnlyAttemptAndCode) {
 
 TEST_F(ContactMessagesTest, WatchShowsTheConversationNewestFirstWhicheverKeyComesFirst) {
     const QByteArray bob = publicKey('\xb0');
-    const int64_t first = send("one");
-    const int64_t second = receive(receivedMessage("two"));
-    await(database->insertOutgoingContactMessage(0, bob, own, 1, SentResponse{}, "to bob", 0));
+    const int64_t first = send(QStringLiteral("one"));
+    const int64_t second = receive(receivedMessage(QStringLiteral("two")));
+    await(database->insertOutgoingContactMessage(0, bob, own, 1, SentResponse{}, QStringLiteral("to bob"), 0));
     for (const auto &[a, b] : {std::pair{alice, own}, std::pair{own, alice}}) {
         auto watch = database->watchContactMessages(a, b);
         QList<int64_t> ids;
@@ -211,24 +211,25 @@ TEST_F(ContactMessagesTest, WatchShowsTheConversationNewestFirstWhicheverKeyCome
 }
 
 TEST_F(ContactMessagesTest, DeletingHistory) {
-    send("plain");
-    send("clock", 1);
-    receive(receivedMessage("reply", 1, 1));
+    send(QStringLiteral("plain"));
+    send(QStringLiteral("clock"), 1);
+    receive(receivedMessage(QStringLiteral("reply"), 1, 1));
     await(database->deleteContactMessageHistoryByTxtType(own, alice, 1));
     SqliteFile file(filePath());
-    EXPECT_EQ(file.scalar("SELECT group_concat(text) FROM contact_messages").toString(), "plain");
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT group_concat(text) FROM contact_messages")).toString(),
+              QStringLiteral("plain"));
     await(database->deleteContactMessageHistory(alice, own));
-    EXPECT_EQ(file.scalar("SELECT COUNT(*) FROM contact_messages").toInt(), 0);
-    const int64_t id = send("again");
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT COUNT(*) FROM contact_messages")).toInt(), 0);
+    const int64_t id = send(QStringLiteral("again"));
     await(database->deleteContactMessageById(id));
     EXPECT_EQ(await(database->getContactMessageById(id)), std::nullopt);
 }
 
 TEST_F(ContactMessagesTest, ClearingDraftsTouchesEveryContact) {
-    await(database->upsertContact(contactRecord(publicKey('\xb0'), "Bob")));
+    await(database->upsertContact(contactRecord(publicKey('\xb0'), QStringLiteral("Bob"))));
     await(database->saveContactDraftMessageText(QStringLiteral("draft"), alice));
     EXPECT_EQ(await(database->clearAllContactDraftMessages()), 2);
     const auto contact = *await(database->getContact(alice));
     EXPECT_EQ(contact.draftMessageText, std::nullopt);
-    EXPECT_EQ(contact.advName, "Alice");
+    EXPECT_EQ(contact.advName, QStringLiteral("Alice"));
 }

@@ -22,7 +22,8 @@ protected:
         DatabaseFixture::SetUp();
         TimeUtil::setClockForTesting([this] { return now; });
         database = openDatabase();
-        for (const auto &[key, name] : {std::pair{alice, "Alice"}, std::pair{bob, "Bob"}}) {
+        for (const auto &[key, name] :
+             {std::pair{alice, QStringLiteral("Alice")}, std::pair{bob, QStringLiteral("Bob")}}) {
             await(database->upsertContact(contactRecord(key, name)));
             contacts.append(*await(database->getContact(key)));
         }
@@ -59,7 +60,7 @@ protected:
     QStringList conversationPeers() {
         QStringList peers;
         for (const Conversation &conversation : conversationList)
-            peers.append(conversation.peerPublicKey + ":" + conversation.latestMessage.text_);
+            peers.append(conversation.peerPublicKey + QStringLiteral(":") + conversation.latestMessage.text_);
         return peers;
     }
 
@@ -81,10 +82,10 @@ protected:
 
 TEST_F(ContactReadStateTest, UnreadCountsFollowTheReadMark) {
     EXPECT_TRUE(unreadCounts.isEmpty());
-    receiveFrom(0, "one");
-    receiveFrom(0, "two");
-    receiveFrom(0, "ping", 1); // command-line text never counts
-    receiveFrom(1, "hey");
+    receiveFrom(0, QStringLiteral("one"));
+    receiveFrom(0, QStringLiteral("two"));
+    receiveFrom(0, QStringLiteral("ping"), 1); // command-line text never counts
+    receiveFrom(1, QStringLiteral("hey"));
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 2}, {bobHex, 1}}));
 
@@ -92,13 +93,13 @@ TEST_F(ContactReadStateTest, UnreadCountsFollowTheReadMark) {
     await(database->updateContactMessagesReadState(alice));
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{bobHex, 1}}));
-    receiveFrom(0, "three");
+    receiveFrom(0, QStringLiteral("three"));
     settle();
     EXPECT_EQ(unreadCounts.value(aliceHex), 1);
 
     // Own messages count under the own key, never under the peer.
-    sendTo(bob, "reply");
-    sendTo(bob, "cli", 1);
+    sendTo(bob, QStringLiteral("reply"));
+    sendTo(bob, QStringLiteral("cli"), 1);
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 1}, {bobHex, 1}, {ownHex, 1}}));
 }
@@ -112,17 +113,18 @@ TEST_F(ContactReadStateTest, ReadStateKeepsOneRowPerContact) {
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->lastReadTimestamp, 5000);
     EXPECT_EQ(state->contactPublicKey, aliceHex);
-    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(*) AS n FROM contact_messages_read_state"))
-                  .value(0, "n"),
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(
+                        *database, QStringLiteral("SELECT COUNT(*) AS n FROM contact_messages_read_state")))
+                  .value(0, QStringLiteral("n")),
               SqlValue(int64_t(1)));
 }
 
 TEST_F(ContactReadStateTest, OldestUnreadMessage) {
-    receiveFrom(0, "read");
+    receiveFrom(0, QStringLiteral("read"));
     const int64_t mark = now;
-    const int64_t firstUnread = receiveFrom(0, "unread 1");
-    sendTo(alice, "my answer");
-    receiveFrom(1, "other conversation");
+    const int64_t firstUnread = receiveFrom(0, QStringLiteral("unread 1"));
+    sendTo(alice, QStringLiteral("my answer"));
+    receiveFrom(1, QStringLiteral("other conversation"));
     const auto oldest = await(database->getOldestUnreadContactMessage(alice, mark, own));
     ASSERT_TRUE(oldest.has_value());
     EXPECT_EQ(oldest->id, firstUnread);
@@ -130,17 +132,19 @@ TEST_F(ContactReadStateTest, OldestUnreadMessage) {
 }
 
 TEST_F(ContactReadStateTest, ConversationListHasTheLatestPlainOrSignedMessagePerPeer) {
-    receiveFrom(0, "from alice");
-    sendTo(bob, "to bob"); // only sent: still a conversation
-    receiveFrom(1, "status", 1);
+    receiveFrom(0, QStringLiteral("from alice"));
+    sendTo(bob, QStringLiteral("to bob")); // only sent: still a conversation
+    receiveFrom(1, QStringLiteral("status"), 1);
     settle();
-    EXPECT_EQ(conversationPeers(), (QStringList{bobHex + ":to bob", aliceHex + ":from alice"}));
+    EXPECT_EQ(conversationPeers(),
+              (QStringList{bobHex + QStringLiteral(":to bob"), aliceHex + QStringLiteral(":from alice")}));
 
-    sendTo(alice, "to alice"); // moves Alice to the top
-    sendTo(alice, "cli", 1);   // command-line text is never the latest message
-    await(database->insertOutgoingContactMessage(0, alice, bob, 1, SentResponse{}, "not mine", 0));
+    sendTo(alice, QStringLiteral("to alice")); // moves Alice to the top
+    sendTo(alice, QStringLiteral("cli"), 1);   // command-line text is never the latest message
+    await(database->insertOutgoingContactMessage(0, alice, bob, 1, SentResponse{}, QStringLiteral("not mine"), 0));
     settle();
-    EXPECT_EQ(conversationPeers(), (QStringList{aliceHex + ":to alice", bobHex + ":to bob"}));
+    EXPECT_EQ(conversationPeers(),
+              (QStringList{aliceHex + QStringLiteral(":to alice"), bobHex + QStringLiteral(":to bob")}));
     EXPECT_EQ(conversationList[0].latestMessage.from, ownHex);
 }
 
@@ -149,27 +153,32 @@ TEST_F(ContactReadStateTest, ConversationListHasTheLatestPlainOrSignedMessagePer
 void expectPlainStatementResults(Database *database, const QString &ownHex, const QHash<QString, int64_t> &unreadCounts,
                                  const QList<Conversation> &conversationList) {
     const SqlResult counts = await(DatabaseTestSeam::customSelect(
-        *database, "SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
-                   "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
-                   "IFNULL(rs.last_read_timestamp, 0) AND cm.txt_type IN (0, 2) GROUP BY cm.\"from\""));
+        *database,
+        QStringLiteral("SELECT cm.\"from\" AS k, COUNT(cm.id) AS n FROM contact_messages cm LEFT OUTER JOIN "
+                       "contact_messages_read_state rs ON rs.contact_public_key = cm.\"from\" WHERE cm.timestamp > "
+                       "IFNULL(rs.last_read_timestamp, 0) AND cm.txt_type IN (0, 2) GROUP BY cm.\"from\"")));
     QHash<QString, int64_t> expectedCounts;
     for (int i = 0; i < counts.size(); ++i)
-        expectedCounts.insert(std::get<QString>(counts.value(i, "k")), std::get<int64_t>(counts.value(i, "n")));
+        expectedCounts.insert(std::get<QString>(counts.value(i, QStringLiteral("k"))),
+                              std::get<int64_t>(counts.value(i, QStringLiteral("n"))));
     EXPECT_EQ(unreadCounts, expectedCounts);
 
     const SqlResult latest = await(DatabaseTestSeam::customSelect(
         *database,
-        "SELECT m.id AS id, g.peer_public_key AS peer FROM contact_messages AS m INNER JOIN (SELECT CASE WHEN "
-        "\"from\" = ?1 THEN \"to\" ELSE \"from\" END AS peer_public_key, MAX(id) AS latest_id FROM contact_messages "
-        "WHERE (\"from\" = ?1 OR \"to\" = ?1) AND txt_type IN (?2, ?3) GROUP BY peer_public_key) AS g ON m.id = "
-        "g.latest_id ORDER BY m.id DESC",
+        QStringLiteral(
+            "SELECT m.id AS id, g.peer_public_key AS peer FROM contact_messages AS m INNER JOIN (SELECT CASE WHEN "
+            "\"from\" = ?1 THEN \"to\" ELSE \"from\" END AS peer_public_key, MAX(id) AS latest_id FROM "
+            "contact_messages "
+            "WHERE (\"from\" = ?1 OR \"to\" = ?1) AND txt_type IN (?2, ?3) GROUP BY peer_public_key) AS g ON m.id = "
+            "g.latest_id ORDER BY m.id DESC"),
         {ownHex, int64_t(0), int64_t(2)}));
     QStringList expected, actual;
     for (int i = 0; i < latest.size(); ++i)
-        expected.append(std::get<QString>(latest.value(i, "peer")) + "#" +
-                        QString::number(std::get<int64_t>(latest.value(i, "id"))));
+        expected.append(std::get<QString>(latest.value(i, QStringLiteral("peer"))) + QStringLiteral("#") +
+                        QString::number(std::get<int64_t>(latest.value(i, QStringLiteral("id")))));
     for (const Conversation &conversation : conversationList)
-        actual.append(conversation.peerPublicKey + "#" + QString::number(conversation.latestMessage.id));
+        actual.append(conversation.peerPublicKey + QStringLiteral("#") +
+                      QString::number(conversation.latestMessage.id));
     EXPECT_EQ(actual, expected);
 }
 
@@ -183,62 +192,72 @@ TEST_F(ContactReadStateTest, RunningTotalsMatchThePlainStatementsAfterEveryKindO
     const auto insertMessage = [&](SqlSession &session, int i) {
         const QString from = key();
         const QString to = random() % 5 ? (from == ownHex ? keys[1 + random() % 3] : ownHex) : key();
-        session.write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
-                      "timestamp) VALUES ('received', ?, ?, ?, 1, ?, ?)",
-                      {to, from, int64_t(random() % 3), QString::number(i), int64_t(random() % 50)});
+        session.write(
+            QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                           "timestamp) VALUES ('received', ?, ?, ?, 1, ?, ?)"),
+            {to, from, int64_t(random() % 3), QString::number(i), int64_t(random() % 50)});
     };
     // Each write picks a random message by its position among the rows.
-    const auto someId = "(SELECT id FROM contact_messages ORDER BY id LIMIT 1 OFFSET ?)";
+    const QString someId = QStringLiteral("(SELECT id FROM contact_messages ORDER BY id LIMIT 1 OFFSET ?)");
     using Write = std::function<void(SqlSession &)>;
     const std::vector<Write> writes{
         [&](SqlSession &session) { insertMessage(session, int(random() % 1000)); },
         [&](SqlSession &session) {
-            session.write(QString("UPDATE contact_messages SET \"from\" = ? WHERE id = %1").arg(someId),
+            session.write(QStringLiteral("UPDATE contact_messages SET \"from\" = ? WHERE id = %1").arg(someId),
                           {key(), int64_t(random() % 100)});
         },
         [&](SqlSession &session) {
-            session.write(QString("UPDATE contact_messages SET \"to\" = ?, txt_type = ? WHERE id = %1").arg(someId),
-                          {key(), int64_t(random() % 3), int64_t(random() % 100)});
+            session.write(
+                QStringLiteral("UPDATE contact_messages SET \"to\" = ?, txt_type = ? WHERE id = %1").arg(someId),
+                {key(), int64_t(random() % 3), int64_t(random() % 100)});
         },
         [&](SqlSession &session) {
-            session.write(QString("UPDATE contact_messages SET timestamp = ? WHERE id = %1").arg(someId),
+            session.write(QStringLiteral("UPDATE contact_messages SET timestamp = ? WHERE id = %1").arg(someId),
                           {int64_t(random() % 50), int64_t(random() % 100)});
         },
         [&](SqlSession &session) {
-            session.write(QString("UPDATE contact_messages SET status = 'delivered' WHERE id = %1").arg(someId),
+            session.write(QStringLiteral("UPDATE contact_messages SET status = 'delivered' WHERE id = %1").arg(someId),
                           {int64_t(random() % 100)});
         },
         [&](SqlSession &session) {
-            session.write(QString("DELETE FROM contact_messages WHERE id = %1").arg(someId), {int64_t(random() % 100)});
+            session.write(QStringLiteral("DELETE FROM contact_messages WHERE id = %1").arg(someId),
+                          {int64_t(random() % 100)});
         },
         // The newest messages of a pair go first, so its newest one is found again.
         [&](SqlSession &session) {
-            session.write("DELETE FROM contact_messages WHERE id IN (SELECT id FROM contact_messages WHERE \"from\" = "
-                          "? ORDER BY id DESC LIMIT 3)",
+            session.write(
+                QStringLiteral(
+                    "DELETE FROM contact_messages WHERE id IN (SELECT id FROM contact_messages WHERE \"from\" = "
+                    "? ORDER BY id DESC LIMIT 3)"),
+                {key()});
+        },
+        [&](SqlSession &session) {
+            session.write(
+                QStringLiteral(
+                    "INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) VALUES "
+                    "(?, ?) ON CONFLICT (contact_public_key) DO UPDATE SET last_read_timestamp = "
+                    "excluded.last_read_timestamp"),
+                {key(), int64_t(random() % 50)});
+        },
+        [&](SqlSession &session) {
+            session.write(QStringLiteral("DELETE FROM contact_messages_read_state WHERE contact_public_key = ?"),
                           {key()});
-        },
-        [&](SqlSession &session) {
-            session.write("INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) VALUES "
-                          "(?, ?) ON CONFLICT (contact_public_key) DO UPDATE SET last_read_timestamp = "
-                          "excluded.last_read_timestamp",
-                          {key(), int64_t(random() % 50)});
-        },
-        [&](SqlSession &session) {
-            session.write("DELETE FROM contact_messages_read_state WHERE contact_public_key = ?", {key()});
         },
         // A message replaced under its id by a different one.
         [&](SqlSession &session) {
-            session.write(QString("INSERT OR REPLACE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
-                                  "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'r', ?)")
-                              .arg(someId),
-                          {int64_t(random() % 100), key(), key(), int64_t(random() % 50)});
+            session.write(
+                QStringLiteral("INSERT OR REPLACE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
+                               "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'r', ?)")
+                    .arg(someId),
+                {int64_t(random() % 100), key(), key(), int64_t(random() % 50)});
         },
         // An ignored insert still fires nothing.
         [&](SqlSession &session) {
-            session.write(QString("INSERT OR IGNORE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
-                                  "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'i', 99)")
-                              .arg(someId),
-                          {int64_t(random() % 100), ownHex, aliceHex});
+            session.write(
+                QStringLiteral("INSERT OR IGNORE INTO contact_messages (id, status, \"to\", \"from\", txt_type, "
+                               "sender_timestamp, text, timestamp) VALUES (%1, 'received', ?, ?, 0, 1, 'i', 99)")
+                    .arg(someId),
+                {int64_t(random() % 100), ownHex, aliceHex});
         },
     };
 
@@ -265,12 +284,12 @@ TEST_F(ContactReadStateTest, RunningTotalsMatchThePlainStatementsAfterEveryKindO
             writes[random() % writes.size()](session);
         throw std::runtime_error("undone");
     })));
-    sendTo(alice, "after the rollback");
+    sendTo(alice, QStringLiteral("after the rollback"));
     settle();
     expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);
 
     // All messages at once.
-    await(database->run([](SqlSession &session) { session.write("DELETE FROM contact_messages"); }));
+    await(database->run([](SqlSession &session) { session.write(QStringLiteral("DELETE FROM contact_messages")); }));
     settle();
     EXPECT_TRUE(unreadCounts.isEmpty());
     EXPECT_TRUE(conversationList.isEmpty());
@@ -278,15 +297,16 @@ TEST_F(ContactReadStateTest, RunningTotalsMatchThePlainStatementsAfterEveryKindO
 
 // Another connection to the file (another process, a tool) is seen at the next run.
 TEST_F(ContactReadStateTest, WritesOfAnotherConnectionAreCountedAtTheNextRun) {
-    receiveFrom(0, "mine");
+    receiveFrom(0, QStringLiteral("mine"));
     settle();
     {
         auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
-        other->write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
-                     "timestamp) VALUES ('received', ?, ?, 0, 1, 'elsewhere', 5000)",
-                     {ownHex, bobHex});
+        other->write(
+            QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                           "timestamp) VALUES ('received', ?, ?, 0, 1, 'elsewhere', 5000)"),
+            {ownHex, bobHex});
     }
-    receiveFrom(0, "mine again");
+    receiveFrom(0, QStringLiteral("mine again"));
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 2}, {bobHex, 1}}));
     expectPlainStatementResults(database, ownHex, unreadCounts, conversationList);

@@ -32,7 +32,7 @@ protected:
     QList<std::pair<QString, int64_t>> positions() {
         QList<std::pair<QString, int64_t>> result;
         const SqlResult rows = await(DatabaseTestSeam::customSelect(
-            *database, "SELECT contact_public_key, sort_order FROM telemetry_contacts ORDER BY id"));
+            *database, QStringLiteral("SELECT contact_public_key, sort_order FROM telemetry_contacts ORDER BY id")));
         for (int i = 0; i < rows.size(); ++i)
             result.append({std::get<QString>(rows.row(i)[0]).left(2), std::get<int64_t>(rows.row(i)[1])});
         return result;
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ContactTelemetryTest, StoredAnswerIsReplacedInPlace) {
     auto watch = database->watchContactTelemetry();
-    QHash<QString, ContactTelemetryData> map{{"x", {}}};
+    QHash<QString, ContactTelemetryData> map{{QStringLiteral("x"), {}}};
     watch->listen(&context, [&](const QHash<QString, ContactTelemetryData> &m) { map = m; });
     ASSERT_TRUE(runUntil([&] { return map.isEmpty(); }));
 
@@ -70,25 +70,27 @@ TEST_F(ContactTelemetryTest, StoredAnswerIsReplacedInPlace) {
 TEST_F(ContactTelemetryTest, DashboardPositionsGrowAndKeepTheirGaps) {
     await(database->addTelemetryContacts({a}));
     await(database->addTelemetryContacts({a, b}));
-    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 0}, {"bb", 2}}));
+    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{QStringLiteral("aa"), 0}, {QStringLiteral("bb"), 2}}));
     now = 5000;
     await(database->addTelemetryContacts({c}));
     await(database->removeTelemetryContact(b));
     await(database->addTelemetryContacts({b}));
-    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 0}, {"cc", 3}, {"bb", 4}}));
-    EXPECT_EQ(
-        await(DatabaseTestSeam::customSelect(*database, "SELECT added_at FROM telemetry_contacts WHERE sort_order = 0"))
-            .value(0, "added_at"),
-        SqlValue(int64_t(1000)));
+    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{
+                               {QStringLiteral("aa"), 0}, {QStringLiteral("cc"), 3}, {QStringLiteral("bb"), 4}}));
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(
+                        *database, QStringLiteral("SELECT added_at FROM telemetry_contacts WHERE sort_order = 0")))
+                  .value(0, QStringLiteral("added_at")),
+              SqlValue(int64_t(1000)));
 }
 
 TEST_F(ContactTelemetryTest, ThreeKeysAddedTogetherShareTheirTime) {
     await(database->addTelemetryContacts({a, b, c}));
-    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 0}, {"bb", 1}, {"cc", 2}}));
-    EXPECT_EQ(
-        await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(DISTINCT added_at) AS n FROM telemetry_contacts"))
-            .value(0, "n"),
-        SqlValue(int64_t(1)));
+    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{
+                               {QStringLiteral("aa"), 0}, {QStringLiteral("bb"), 1}, {QStringLiteral("cc"), 2}}));
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(
+                        *database, QStringLiteral("SELECT COUNT(DISTINCT added_at) AS n FROM telemetry_contacts")))
+                  .value(0, QStringLiteral("n")),
+              SqlValue(int64_t(1)));
 }
 
 TEST_F(ContactTelemetryTest, ReorderRenumbersTheListedKeys) {
@@ -97,5 +99,6 @@ TEST_F(ContactTelemetryTest, ReorderRenumbersTheListedKeys) {
     EXPECT_EQ(currentDashboard(), (QStringList{ha, hb, hc}));
     await(database->updateTelemetryContactsOrder({hc, ha, hb, HexUtil::bytesToHex(publicKey('\x01'))}));
     EXPECT_EQ(currentDashboard(), (QStringList{hc, ha, hb}));
-    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{{"aa", 1}, {"bb", 2}, {"cc", 0}}));
+    EXPECT_EQ(positions(), (QList<std::pair<QString, int64_t>>{
+                               {QStringLiteral("aa"), 1}, {QStringLiteral("bb"), 2}, {QStringLiteral("cc"), 0}}));
 }

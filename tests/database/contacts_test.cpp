@@ -16,7 +16,8 @@ class ContactsTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
-        SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>(folder() + "/secret_key"));
+        SecretProtector::setCurrentForTesting(
+            std::make_shared<AesGcmSecretProtector>(folder() + QStringLiteral("/secret_key")));
         database = openDatabase();
     }
     void TearDown() override {
@@ -37,12 +38,12 @@ protected:
 };
 
 TEST_F(ContactsTest, NewContactHasEmptyApplicationColumns) {
-    auto record = contactRecord(alice, "Alice");
+    auto record = contactRecord(alice, QStringLiteral("Alice"));
     record.outPathLen = 0xFF; // no known path
     await(database->upsertContact(record));
     const Contact contact = stored(alice);
     EXPECT_EQ(contact.publicKey, alice);
-    EXPECT_EQ(contact.advName, "Alice");
+    EXPECT_EQ(contact.advName, QStringLiteral("Alice"));
     EXPECT_EQ(contact.outPathLen, -1);
     EXPECT_EQ(contact.outPath, record.outPath);
     EXPECT_EQ(contact.advLon, -120000);
@@ -53,7 +54,7 @@ TEST_F(ContactsTest, NewContactHasEmptyApplicationColumns) {
 }
 
 TEST_F(ContactsTest, UpsertOfAKnownKeyChangesOnlyTheRadioColumns) {
-    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
     TimeUtil::setClockForTesting([] { return int64_t(1234); });
     await(database->renameContact(QStringLiteral("Ally"), alice));
     await(database->saveContactDraftMessageText(QStringLiteral("half a thought"), alice));
@@ -63,13 +64,13 @@ TEST_F(ContactsTest, UpsertOfAKnownKeyChangesOnlyTheRadioColumns) {
     await(database->setLastRemoteManagementSessionInfo(alice, 7, true));
     const Contact before = stored(alice);
 
-    auto record = contactRecord(alice, "Alice 2", 2);
+    auto record = contactRecord(alice, QStringLiteral("Alice 2"), 2);
     record.outPathLen = 0x41;
     record.advLat = 1;
     await(database->upsertContact(record));
     const Contact after = stored(alice);
     EXPECT_EQ(after.id, before.id);
-    EXPECT_EQ(after.advName, "Alice 2");
+    EXPECT_EQ(after.advName, QStringLiteral("Alice 2"));
     EXPECT_EQ(after.type, 2);
     EXPECT_EQ(after.outPathLen, 0x41);
     EXPECT_EQ(after.advLat, 1);
@@ -83,7 +84,7 @@ TEST_F(ContactsTest, UpsertOfAKnownKeyChangesOnlyTheRadioColumns) {
 }
 
 TEST_F(ContactsTest, SettersClearWithNoneAndChangeNothingForAnUnknownKey) {
-    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
     await(database->renameContact(QStringLiteral("Ally"), alice));
     await(database->setRepeaterAdminPassword(alice, QStringLiteral("pw")));
     EXPECT_EQ(await(database->renameContact(std::nullopt, alice)), 1);
@@ -104,17 +105,19 @@ TEST_F(ContactsTest, SettersClearWithNoneAndChangeNothingForAnUnknownKey) {
 }
 
 TEST_F(ContactsTest, PasswordsAreProtectedAtRest) {
-    await(database->upsertContact(contactRecord(alice, "Alice")));
-    await(database->upsertContact(contactRecord(bob, "Bob")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
+    await(database->upsertContact(contactRecord(bob, QStringLiteral("Bob"))));
     await(database->setRoomPassword(alice, QStringLiteral("hunter2")));
     {
         SqliteFile file(filePath());
-        const QString raw = file.scalar("SELECT room_password FROM contacts WHERE adv_name = 'Alice'").toString();
-        EXPECT_TRUE(raw.startsWith("aesgcm1:")) << raw.toStdString();
-        EXPECT_FALSE(raw.contains("hunter2"));
+        const QString raw =
+            file.scalar(QStringLiteral("SELECT room_password FROM contacts WHERE adv_name = 'Alice'")).toString();
+        EXPECT_TRUE(raw.startsWith(QLatin1String("aesgcm1:"))) << raw.toStdString();
+        EXPECT_FALSE(raw.contains(QLatin1String("hunter2")));
         // A value from before protection reads as the password; one that no longer opens reads as absent.
-        file.exec("UPDATE contacts SET room_password = 'legacy', repeater_admin_password = 'aesgcm1:AAAAAAAAAAAAAAAA"
-                  "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' WHERE adv_name = 'Bob'");
+        file.exec(QStringLiteral(
+            "UPDATE contacts SET room_password = 'legacy', repeater_admin_password = 'aesgcm1:AAAAAAAAAAAAAAAA"
+            "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' WHERE adv_name = 'Bob'"));
     }
     EXPECT_EQ(stored(alice).roomPassword, QStringLiteral("hunter2"));
     EXPECT_EQ(stored(bob).roomPassword, QStringLiteral("legacy"));
@@ -122,14 +125,14 @@ TEST_F(ContactsTest, PasswordsAreProtectedAtRest) {
 }
 
 TEST_F(ContactsTest, ContactsNotInList) {
-    await(database->upsertContact(contactRecord(alice, "Alice")));
-    await(database->upsertContact(contactRecord(bob, "Bob")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
+    await(database->upsertContact(contactRecord(bob, QStringLiteral("Bob"))));
     const struct {
         QList<QByteArray> keys;
         QStringList expected;
     } cases[] = {
-        {{}, {"Alice", "Bob"}},
-        {{alice}, {"Bob"}},
+        {{}, {QStringLiteral("Alice"), QStringLiteral("Bob")}},
+        {{alice}, {QStringLiteral("Bob")}},
         {{alice, bob, publicKey('\x01')}, {}},
     };
     for (const auto &c : cases) {
@@ -159,10 +162,10 @@ TEST_F(ContactsTest, ContactByKeyPrefixTakesTheLowestIdOfTheTypeAsked) {
     const QByteArray chatUser = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x01');
     const QByteArray repeater = QByteArray::fromHex("aabbccddeeff") + QByteArray(26, '\x02');
     const QByteArray otherRepeater = QByteArray::fromHex("aabbccdd0000") + QByteArray(26, '\x03');
-    await(database->upsertContact(contactRecord(chatUser, "chat", 1)));
-    await(database->upsertContact(contactRecord(repeater, "repeater", 2)));
-    await(database->upsertContact(contactRecord(otherRepeater, "other", 2)));
-    await(database->upsertContact(contactRecord(QByteArray(32, '\xff'), "maxed", 1)));
+    await(database->upsertContact(contactRecord(chatUser, QStringLiteral("chat"), 1)));
+    await(database->upsertContact(contactRecord(repeater, QStringLiteral("repeater"), 2)));
+    await(database->upsertContact(contactRecord(otherRepeater, QStringLiteral("other"), 2)));
+    await(database->upsertContact(contactRecord(QByteArray(32, '\xff'), QStringLiteral("maxed"), 1)));
     const struct {
         QByteArray prefix;
         std::optional<int64_t> type;
@@ -195,26 +198,28 @@ TEST_F(ContactsTest, WatchedContactFollowsInsertAndDelete) {
     watch->listen(&context, [&](const std::optional<Contact> &contact) { seen.append(contact); });
     ASSERT_TRUE(runUntil([&] { return seen.size() == 1; }));
     EXPECT_EQ(seen[0], std::nullopt);
-    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
     ASSERT_TRUE(runUntil([&] { return seen.size() == 2; }));
     ASSERT_TRUE(seen[1].has_value());
-    EXPECT_EQ(seen[1]->advName, "Alice");
+    EXPECT_EQ(seen[1]->advName, QStringLiteral("Alice"));
     await(database->deleteContactByPublicKey(alice));
     ASSERT_TRUE(runUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(seen[2], std::nullopt);
 }
 
 TEST_F(ContactsTest, SyncInOneTransactionAnnouncesOnceAndARemovedKeyComesBackWithANewId) {
-    await(database->upsertContact(contactRecord(alice, "Alice")));
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
     const int64_t firstId = stored(alice).id;
-    await(database->insertIncomingContactMessage(bob, stored(alice), receivedMessage("hi")));
+    await(database->insertIncomingContactMessage(bob, stored(alice), receivedMessage(QStringLiteral("hi"))));
     await(database->deleteContactByPublicKey(alice));
     EXPECT_EQ(
-        await(DatabaseTestSeam::customSelect(*database, "SELECT COUNT(*) AS n FROM contact_messages")).value(0, "n"),
+        await(DatabaseTestSeam::customSelect(*database, QStringLiteral("SELECT COUNT(*) AS n FROM contact_messages")))
+            .value(0, QStringLiteral("n")),
         SqlValue(int64_t(1)));
 
     QSignalSpy announced(database, &Database::tablesUpdated);
-    const QList<ContactResponse> records{contactRecord(alice, "Alice"), contactRecord(bob, "Bob")};
+    const QList<ContactResponse> records{contactRecord(alice, QStringLiteral("Alice")),
+                                         contactRecord(bob, QStringLiteral("Bob"))};
     await(database->transaction([records](SqlSession &session) {
         for (const ContactResponse &record : records)
             Database::upsertContact(session, record);
@@ -245,31 +250,35 @@ TEST_F(ContactsTest, WatchedListEqualsTheTableAfterEveryWrite) {
     };
     const auto task = [](auto awaitable) -> QCoro::Task<void> { co_await std::move(awaitable); };
     const std::vector<Step> steps{
-        {"first contacts", [&] { return task(database->upsertContact(contactRecord(alice, "Alice"))); }},
-        {"second", [&] { return task(database->upsertContact(contactRecord(bob, "Bob"))); }},
-        {"radio columns of a known key", [&] { return task(database->upsertContact(contactRecord(alice, "Al"))); }},
-        {"a column of the program", [&] { return task(database->renameContact(QString("Bobby"), bob)); }},
+        {"first contacts",
+         [&] { return task(database->upsertContact(contactRecord(alice, QStringLiteral("Alice")))); }},
+        {"second", [&] { return task(database->upsertContact(contactRecord(bob, QStringLiteral("Bob")))); }},
+        {"radio columns of a known key",
+         [&] { return task(database->upsertContact(contactRecord(alice, QStringLiteral("Al")))); }},
+        {"a column of the program", [&] { return task(database->renameContact(QStringLiteral("Bobby"), bob)); }},
         {"a deletion", [&] { return task(database->deleteContactByPublicKey(alice)); }},
         {"the deleted key back with a new id",
-         [&] { return task(database->upsertContact(contactRecord(alice, "A"))); }},
+         [&] { return task(database->upsertContact(contactRecord(alice, QStringLiteral("A")))); }},
         {"several in one transaction",
          [&] {
              return task(database->transaction([&](SqlSession &session) {
-                 Database::upsertContact(session, contactRecord(carol, "Carol"));
-                 Database::upsertContact(session, contactRecord(dave, "Dave"));
-                 session.write("DELETE FROM contacts WHERE public_key = ?", {bob});
-                 session.write("UPDATE contacts SET adv_name = 'Carole' WHERE public_key = ?", {carol});
+                 Database::upsertContact(session, contactRecord(carol, QStringLiteral("Carol")));
+                 Database::upsertContact(session, contactRecord(dave, QStringLiteral("Dave")));
+                 session.write(QStringLiteral("DELETE FROM contacts WHERE public_key = ?"), {bob});
+                 session.write(QStringLiteral("UPDATE contacts SET adv_name = 'Carole' WHERE public_key = ?"), {carol});
              }));
          }},
         {"another connection's write, then one of ours",
          [&]() -> QCoro::Task<void> {
              {
                  auto other = SqlSession::open(filePath(), std::chrono::seconds(5));
-                 other->write("UPDATE contacts SET adv_name = 'elsewhere' WHERE public_key = ?", {dave});
+                 other->write(QStringLiteral("UPDATE contacts SET adv_name = 'elsewhere' WHERE public_key = ?"),
+                              {dave});
              }
-             co_await database->renameContact(QString("Ally"), alice);
+             co_await database->renameContact(QStringLiteral("Ally"), alice);
          }},
-        {"everything", [&] { return task(database->run([](SqlSession &s) { s.write("DELETE FROM contacts"); })); }},
+        {"everything",
+         [&] { return task(database->run([](SqlSession &s) { s.write(QStringLiteral("DELETE FROM contacts")); })); }},
     };
     ASSERT_TRUE(runUntil([&] { return results == 1; }));
     for (const Step &step : steps) {
@@ -278,10 +287,11 @@ TEST_F(ContactsTest, WatchedListEqualsTheTableAfterEveryWrite) {
         const QList<Contact> table = await(database->getContacts());
         QStringList expected, actual;
         for (const Contact &contact : table)
-            expected.append(QString::number(contact.id) + ":" + contact.advName + ":" +
-                            contact.customName.value_or(""));
+            expected.append(QString::number(contact.id) + QStringLiteral(":") + contact.advName + QStringLiteral(":") +
+                            contact.customName.value_or(QString()));
         for (const Contact &contact : latest)
-            actual.append(QString::number(contact.id) + ":" + contact.advName + ":" + contact.customName.value_or(""));
+            actual.append(QString::number(contact.id) + QStringLiteral(":") + contact.advName + QStringLiteral(":") +
+                          contact.customName.value_or(QString()));
         EXPECT_EQ(actual, expected) << step.what;
     }
 }

@@ -23,7 +23,9 @@
 using testing_support::await;
 
 namespace {
-QStringList exportCopies() { return QDir(QDir::tempPath()).entryList({"database_export*"}, QDir::Files); }
+QStringList exportCopies() {
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("database_export*")}, QDir::Files);
+}
 
 // Makes a file unwritable, also for root (immutable flag). False when the system refuses.
 bool setWritable(const QString &path, bool writable) {
@@ -72,14 +74,15 @@ private:
 
 TEST_F(DatabaseFilesTest, ExportIsACompleteCopyForTheUserOnlyAndLeavesNoFileBehind) {
     Database *database = openDatabase();
-    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("saved")); }));
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("saved"))); }));
     // A copy left under the old fixed name is cleared first.
-    QFile leftover(QDir(QDir::tempPath()).filePath("database_export.db"));
+    QFile leftover(QDir(QDir::tempPath()).filePath(QStringLiteral("database_export.db")));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("old");
     leftover.close();
     // A file already at the destination, readable by everyone, is replaced and narrowed.
-    const QString copyPath = QDir(folder()).filePath("copy.db");
+    const QString copyPath = QDir(folder()).filePath(QStringLiteral("copy.db"));
     QFile earlier(copyPath);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
@@ -95,17 +98,17 @@ TEST_F(DatabaseFilesTest, ExportIsACompleteCopyForTheUserOnlyAndLeavesNoFileBehi
 
     SqliteFile file(copyPath);
     EXPECT_EQ(file.userVersion(), 33);
-    EXPECT_EQ(file.scalar("SELECT text FROM quick_messages").toString(), "saved");
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT text FROM quick_messages")).toString(), QStringLiteral("saved"));
 }
 
 TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopyAndLeavesTheEarlierFile) {
     Database *database = openDatabase();
-    const QString copyPath = QDir(folder()).filePath("copy.db");
+    const QString copyPath = QDir(folder()).filePath(QStringLiteral("copy.db"));
     QFile earlier(copyPath);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
     earlier.close();
-    Database::setExportHookForTesting([](const QString &) { throw DatabaseException("cannot read"); });
+    Database::setExportHookForTesting([](const QString &) { throw DatabaseException(QStringLiteral("cannot read")); });
     EXPECT_THROW(await(database->exportDatabaseTo(copyPath)), DatabaseException);
     EXPECT_TRUE(exportCopies().isEmpty());
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
@@ -153,9 +156,9 @@ TEST_F(DatabaseFilesTest, FileThatIsNotADatabaseFailsToOpenAndStaysUntouched) {
         await(database->waitUntilReady());
         FAIL() << "opened a file that is not a database";
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().contains("file is not a database")) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("file is not a database"))) << error.what();
     }
-    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT 1")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, QStringLiteral("SELECT 1"))), DatabaseException);
     QFile file(filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
@@ -170,7 +173,7 @@ TEST_F(DatabaseFilesTest, ReadOnlyFileFailsToOpen) {
         setWritable(filePath(), true);
         FAIL() << "opened a read-only file";
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().contains("read-only")) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("read-only"))) << error.what();
     }
     setWritable(filePath(), true);
 }
@@ -179,21 +182,24 @@ TEST_F(DatabaseFilesTest, LockedFileGivesAClearErrorAfterTheBusyTimeout) {
     Database::setBusyTimeout(std::chrono::milliseconds(20));
     Database *database = openDatabase();
     SqliteFile other(filePath());
-    other.exec("BEGIN IMMEDIATE");
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("x")); }));
+        await(database->run(
+            [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("x"))); }));
         FAIL() << "wrote past another connection's lock";
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().contains("database is locked")) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("database is locked"))) << error.what();
     }
-    other.exec("ROLLBACK");
-    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("x")); }));
+    other.exec(QStringLiteral("ROLLBACK"));
+    await(
+        database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("x"))); }));
 }
 
 TEST_F(DatabaseFilesTest, FullDiskFailsTheWriteAndKeepsEarlierRows) {
     Database *database = openDatabase();
-    await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert("first")); }));
-    await(DatabaseTestSeam::customStatement(*database, "PRAGMA max_page_count = 12"));
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("first"))); }));
+    await(DatabaseTestSeam::customStatement(*database, QStringLiteral("PRAGMA max_page_count = 12")));
     try {
         await(database->transaction([](SqlSession &s) {
             for (int i = 0; i < 1000; ++i)
@@ -201,11 +207,11 @@ TEST_F(DatabaseFilesTest, FullDiskFailsTheWriteAndKeepsEarlierRows) {
         }));
         FAIL() << "the database never filled up";
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().contains("database or disk is full")) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("database or disk is full"))) << error.what();
     }
     const auto rows = await(database->run([](SqlSession &s) { return selectRows<QuickMessage>(s); }));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].text_, "first");
+    EXPECT_EQ(rows[0].text_, QStringLiteral("first"));
     SqliteFile file(filePath());
-    EXPECT_EQ(file.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

@@ -26,8 +26,9 @@ int64_t addQuickMessage(SqlSession &session, const QString &text) {
 }
 
 std::unique_ptr<WatchedQuery<QList<QuickMessage>>> watchQuickMessages(Database *database) {
-    return database->watch<QList<QuickMessage>>(
-        {"quick_messages"}, [](SqlSession &session) { return selectRows<QuickMessage>(session, "ORDER BY \"id\""); });
+    return database->watch<QList<QuickMessage>>({QStringLiteral("quick_messages")}, [](SqlSession &session) {
+        return selectRows<QuickMessage>(session, QStringLiteral("ORDER BY \"id\""));
+    });
 }
 
 // Counts the results a watch emits.
@@ -63,20 +64,21 @@ TEST_F(DatabaseTest, CommittedWritesAnnounceTheirRows) {
     QObject::connect(database, &Database::tablesUpdated,
                      [&](const QList<TableUpdate> &updates) { announced.append(updates); });
 
-    const int64_t first = await(database->run([](SqlSession &s) { return addQuickMessage(s, "a"); }));
-    const int64_t second = await(database->run([](SqlSession &s) { return addQuickMessage(s, "b"); }));
+    const int64_t first = await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("a")); }));
+    const int64_t second = await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("b")); }));
     await(database->run([](SqlSession &s) {
-        return updateRows(s, QuickMessagesCompanion{.isFavourite = true}, "\"text\" = ?", {QStringLiteral("b")});
+        return updateRows(s, QuickMessagesCompanion{.isFavourite = true}, QStringLiteral("\"text\" = ?"),
+                          {QStringLiteral("b")});
     }));
-    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages"); }));
+    await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("quick_messages")); }));
     // Changing no row announces nothing.
-    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages"); }));
+    await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("quick_messages")); }));
 
     ASSERT_EQ(announced.size(), 4);
-    EXPECT_EQ(announced[0], (QList<TableUpdate>{{"quick_messages", {first}, {}, {}}}));
-    EXPECT_EQ(announced[1], (QList<TableUpdate>{{"quick_messages", {second}, {}, {}}}));
-    EXPECT_EQ(announced[2], (QList<TableUpdate>{{"quick_messages", {}, {second}, {}}}));
-    EXPECT_EQ(announced[3], (QList<TableUpdate>{{"quick_messages", {}, {}, {first, second}}}));
+    EXPECT_EQ(announced[0], (QList<TableUpdate>{{QStringLiteral("quick_messages"), {first}, {}, {}}}));
+    EXPECT_EQ(announced[1], (QList<TableUpdate>{{QStringLiteral("quick_messages"), {second}, {}, {}}}));
+    EXPECT_EQ(announced[2], (QList<TableUpdate>{{QStringLiteral("quick_messages"), {}, {second}, {}}}));
+    EXPECT_EQ(announced[3], (QList<TableUpdate>{{QStringLiteral("quick_messages"), {}, {}, {first, second}}}));
 }
 
 TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouched) {
@@ -88,7 +90,7 @@ TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouch
         message.channelSecret = std::optional(secret);
         return message;
     };
-    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, "old")); }));
+    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, QStringLiteral("old"))); }));
 
     struct Case {
         const char *name;
@@ -97,33 +99,41 @@ TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouch
         QList<SqlValue> keys;
     };
     const std::vector<Case> cases = {
-        {"insert", [&](SqlSession &s) { insertRow(s, channelMessage(a, "x")); }, "channel_messages", {a}},
+        {"insert",
+         [&](SqlSession &s) { insertRow(s, channelMessage(a, QStringLiteral("x"))); },
+         QStringLiteral("channel_messages"),
+         {a}},
         {"rows of one channel share its key",
          [&](SqlSession &s) {
              s.transaction([&] {
                  for (int i = 0; i < 3; ++i)
-                     insertRow(s, channelMessage(a, "y"));
+                     insertRow(s, channelMessage(a, QStringLiteral("y")));
              });
          },
-         "channel_messages",
+         QStringLiteral("channel_messages"),
          {a}},
         {"update names the conversation before and after",
          [&](SqlSession &s) {
-             updateRows(s, ChannelMessagesCompanion{.channelSecret = std::optional(b)}, "\"text\" = 'x'");
+             updateRows(s, ChannelMessagesCompanion{.channelSecret = std::optional(b)},
+                        QStringLiteral("\"text\" = 'x'"));
          },
-         "channel_messages",
+         QStringLiteral("channel_messages"),
          {a, b}},
         {"delete names the conversation it left",
-         [&](SqlSession &s) { deleteRows(s, "channel_messages", "\"text\" = 'y'"); },
-         "channel_messages",
+         [&](SqlSession &s) { deleteRows(s, QStringLiteral("channel_messages"), QStringLiteral("\"text\" = 'y'")); },
+         QStringLiteral("channel_messages"),
          {a}},
         {"direct message names both keys",
          [&](SqlSession &s) {
-             insertRow(s, ContactMessagesCompanion::insert("received", "to-key", "from-key", 0, 1, "hi", 1));
+             insertRow(s, ContactMessagesCompanion::insert(QStringLiteral("received"), QStringLiteral("to-key"),
+                                                           QStringLiteral("from-key"), 0, 1, QStringLiteral("hi"), 1));
          },
-         "contact_messages",
+         QStringLiteral("contact_messages"),
          {QStringLiteral("to-key"), QStringLiteral("from-key")}},
-        {"table without conversations", [&](SqlSession &s) { addQuickMessage(s, "q"); }, "quick_messages", {}},
+        {"table without conversations",
+         [&](SqlSession &s) { addQuickMessage(s, QStringLiteral("q")); },
+         QStringLiteral("quick_messages"),
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +156,11 @@ TEST_F(DatabaseTest, WritesToConversationTablesAnnounceTheConversationsTheyTouch
     QObject::connect(database, &Database::tablesUpdated,
                      [&](const QList<TableUpdate> &updates) { announced.append(updates); });
     EXPECT_THROW(await(database->transaction([&](SqlSession &s) {
-                     insertRow(s, channelMessage(a, "gone"));
-                     throw DatabaseException("stop");
+                     insertRow(s, channelMessage(a, QStringLiteral("gone")));
+                     throw DatabaseException(QStringLiteral("stop"));
                  })),
                  DatabaseException);
-    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, "kept")); }));
+    await(database->run([&](SqlSession &s) { insertRow(s, channelMessage(b, QStringLiteral("kept"))); }));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced[0].conversationKeys, QList<SqlValue>{b});
 }
@@ -162,14 +172,16 @@ TEST_F(DatabaseTest, ConversationKeysFollowTheColumnsBackAfterARolledBackColumnC
                      [&](const QList<TableUpdate> &updates) { announced.append(updates); });
     // Dropping "status" moves "to" and "from" one place to the left, until the rollback puts it back.
     EXPECT_THROW(await(database->transaction([](SqlSession &s) {
-                     s.execute("ALTER TABLE \"contact_messages\" DROP COLUMN \"status\"");
-                     s.write("INSERT INTO \"contact_messages\" (\"to\", \"from\", \"txt_type\", \"sender_timestamp\", "
-                             "\"text\", \"timestamp\") VALUES ('to-gone', 'from-gone', 0, 1, 'gone', 1)");
-                     throw DatabaseException("stop");
+                     s.execute(QStringLiteral("ALTER TABLE \"contact_messages\" DROP COLUMN \"status\""));
+                     s.write(QStringLiteral(
+                         "INSERT INTO \"contact_messages\" (\"to\", \"from\", \"txt_type\", \"sender_timestamp\", "
+                         "\"text\", \"timestamp\") VALUES ('to-gone', 'from-gone', 0, 1, 'gone', 1)"));
+                     throw DatabaseException(QStringLiteral("stop"));
                  })),
                  DatabaseException);
     await(database->run([](SqlSession &s) {
-        insertRow(s, ContactMessagesCompanion::insert("received", "to-key", "from-key", 0, 1, "hi", 1));
+        insertRow(s, ContactMessagesCompanion::insert(QStringLiteral("received"), QStringLiteral("to-key"),
+                                                      QStringLiteral("from-key"), 0, 1, QStringLiteral("hi"), 1));
     }));
     ASSERT_EQ(announced.size(), 1);
     QList<SqlValue> keys = announced[0].conversationKeys;
@@ -184,19 +196,19 @@ TEST_F(DatabaseTest, TransactionAnnouncesOnceAfterCommitAndNothingWhenRolledBack
                      [&](const QList<TableUpdate> &updates) { announced.append(updates); });
 
     await(database->transaction([](SqlSession &s) {
-        addQuickMessage(s, "a");
-        addQuickMessage(s, "b");
-        insertRow(s, RegionTransportKeysCompanion::insert("#uk", QByteArray(16, '\x01')));
+        addQuickMessage(s, QStringLiteral("a"));
+        addQuickMessage(s, QStringLiteral("b"));
+        insertRow(s, RegionTransportKeysCompanion::insert(QStringLiteral("#uk"), QByteArray(16, '\x01')));
     }));
     ASSERT_EQ(announced.size(), 1);
     ASSERT_EQ(announced[0].size(), 2);
-    EXPECT_EQ(announced[0][0].table, "quick_messages");
+    EXPECT_EQ(announced[0][0].table, QStringLiteral("quick_messages"));
     EXPECT_EQ(announced[0][0].inserted.size(), 2);
-    EXPECT_EQ(announced[0][1].table, "region_transport_keys");
+    EXPECT_EQ(announced[0][1].table, QStringLiteral("region_transport_keys"));
 
     EXPECT_THROW(await(database->transaction([](SqlSession &s) {
-                     addQuickMessage(s, "c");
-                     throw DatabaseException("stop");
+                     addQuickMessage(s, QStringLiteral("c"));
+                     throw DatabaseException(QStringLiteral("stop"));
                  })),
                  DatabaseException);
     EXPECT_EQ(announced.size(), 1);
@@ -215,17 +227,21 @@ TEST_F(DatabaseTest, WatchEmitsOnListeningAndAfterWritesToItsTablesOnly) {
     ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
     EXPECT_TRUE(emissions.last.isEmpty());
 
-    await(database->run([](SqlSession &s) { return addQuickMessage(s, "hello"); }));
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("hello")); }));
     ASSERT_TRUE(runUntil([&] { return emissions.count == 2; }));
     ASSERT_EQ(emissions.last.size(), 1);
-    EXPECT_EQ(emissions.last[0].text_, "hello");
+    EXPECT_EQ(emissions.last[0].text_, QStringLiteral("hello"));
 
     // Another table, and an update or delete that matches no row: no new run.
-    await(database->run([](SqlSession &s) { return insertRow(s, RegionTransportKeysCompanion::insert("#a", "k")); }));
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, RegionTransportKeysCompanion::insert(QStringLiteral("#a"), "k")); }));
     await(database->run([](SqlSession &s) {
-        return updateRows(s, QuickMessagesCompanion{.text_ = QStringLiteral("x")}, "\"id\" = ?", {int64_t(999)});
+        return updateRows(s, QuickMessagesCompanion{.text_ = QStringLiteral("x")}, QStringLiteral("\"id\" = ?"),
+                          {int64_t(999)});
     }));
-    await(database->run([](SqlSession &s) { return deleteRows(s, "quick_messages", "\"id\" = ?", {int64_t(999)}); }));
+    await(database->run([](SqlSession &s) {
+        return deleteRows(s, QStringLiteral("quick_messages"), QStringLiteral("\"id\" = ?"), {int64_t(999)});
+    }));
     // Every change announced so far has been read.
     ASSERT_TRUE(runUntil([&] { return watch->isIdle(); }));
     EXPECT_EQ(emissions.count, 2);
@@ -290,8 +306,8 @@ TEST_F(DatabaseTest, WatchWithAMinimumIntervalRunsOncePerIntervalAndReadsTheLast
 TEST_F(DatabaseTest, FailingWatchReportsTheErrorAndKeepsWatching) {
     Database *database = openDatabase();
     auto failing = std::make_shared<bool>(true);
-    auto watch = database->watch<int>({"quick_messages"}, [failing](SqlSession &s) {
-        if (*failing) s.select("SELECT * FROM no_such_table");
+    auto watch = database->watch<int>({QStringLiteral("quick_messages")}, [failing](SqlSession &s) {
+        if (*failing) s.select(QStringLiteral("SELECT * FROM no_such_table"));
         return 7;
     });
     QStringList errors;
@@ -300,9 +316,9 @@ TEST_F(DatabaseTest, FailingWatchReportsTheErrorAndKeepsWatching) {
     watch->listen(
         &context, [&](int v) { value = v; }, [&](const QString &error) { errors.append(error); });
     ASSERT_TRUE(runUntil([&] { return !errors.isEmpty(); }));
-    EXPECT_TRUE(errors[0].contains("no such table")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("no such table"))) << errors[0].toStdString();
     *failing = false;
-    await(database->run([](SqlSession &s) { return addQuickMessage(s, "x"); }));
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("x")); }));
     EXPECT_TRUE(runUntil([&] { return value == 7; }));
 }
 
@@ -313,9 +329,9 @@ TEST_F(DatabaseTest, InsertLackingARequiredColumnIsRefusedBeforeAnySql) {
         await(database->run([](SqlSession &s) { return insertRow(s, QuickMessagesCompanion{.isFavourite = true}); }));
         FAIL() << "insert without text succeeded";
     } catch (const DatabaseException &error) {
-        EXPECT_EQ(error.message(), "insert into quick_messages lacks the required column text");
+        EXPECT_EQ(error.message(), QStringLiteral("insert into quick_messages lacks the required column text"));
     }
-    EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM quick_messages").toInt(), 0);
+    EXPECT_EQ(SqliteFile(filePath()).scalar(QStringLiteral("SELECT COUNT(*) FROM quick_messages")).toInt(), 0);
     EXPECT_EQ(announced.count(), 0);
 }
 
@@ -323,31 +339,37 @@ TEST_F(DatabaseTest, NullInANotNullColumnIsAClearError) {
     Database *database = openDatabase();
     // SQLite refuses the write itself...
     try {
-        await(DatabaseTestSeam::customStatement(*database, "INSERT INTO quick_messages (text) VALUES (NULL)"));
+        await(DatabaseTestSeam::customStatement(*database,
+                                                QStringLiteral("INSERT INTO quick_messages (text) VALUES (NULL)")));
         FAIL();
     } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().contains("NOT NULL constraint failed: quick_messages.text")) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("NOT NULL constraint failed: quick_messages.text")))
+            << error.what();
     }
     // ...and a row that holds one anyway (a column added without NOT NULL) does not map.
     await(DatabaseTestSeam::customStatement(
-        *database, "CREATE TABLE loose (id INTEGER, text TEXT, is_favourite INTEGER, sort_order INTEGER)"));
-    await(DatabaseTestSeam::customStatement(*database, "INSERT INTO loose VALUES (1, NULL, 0, 0)"));
+        *database,
+        QStringLiteral("CREATE TABLE loose (id INTEGER, text TEXT, is_favourite INTEGER, sort_order INTEGER)")));
+    await(DatabaseTestSeam::customStatement(*database, QStringLiteral("INSERT INTO loose VALUES (1, NULL, 0, 0)")));
     try {
-        await(database->run([](SqlSession &s) { return readRows<QuickMessage>(s.select("SELECT * FROM loose")); }));
+        await(database->run(
+            [](SqlSession &s) { return readRows<QuickMessage>(s.select(QStringLiteral("SELECT * FROM loose"))); }));
         FAIL();
     } catch (const DatabaseException &error) {
-        EXPECT_EQ(error.message(), "NULL in NOT NULL column quick_messages.text");
+        EXPECT_EQ(error.message(), QStringLiteral("NULL in NOT NULL column quick_messages.text"));
     }
 }
 
 TEST_F(DatabaseTest, InvalidNamesAreRefusedBeforeAnyPathIsBuilt) {
-    for (const QString &name : {QString(), QString(63, 'a'), QString(65, 'a'), QString(64, 'A'),
-                                QStringLiteral("../") + QString(61, 'a'), QString(63, 'a') + QStringLiteral("g")}) {
+    for (const QString &name :
+         {QString(), QString(63, QLatin1Char('a')), QString(65, QLatin1Char('a')), QString(64, QLatin1Char('A')),
+          QStringLiteral("../") + QString(61, QLatin1Char('a')), QString(63, QLatin1Char('a')) + QStringLiteral("g")}) {
         EXPECT_FALSE(Database::isValidName(name)) << name.toStdString();
         EXPECT_THROW(Database database(name), DatabaseException);
         EXPECT_THROW(Database::fileName(name), DatabaseException);
     }
-    EXPECT_EQ(Database::fileName(radioKey('0')), "trellune_" + QString(64, '0') + ".sqlite");
+    EXPECT_EQ(Database::fileName(radioKey('0')),
+              QStringLiteral("trellune_") + QString(64, QLatin1Char('0')) + QStringLiteral(".sqlite"));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
@@ -358,16 +380,16 @@ TEST_F(DatabaseTest, ClosingEndsWatchesAndLaterOperationsFail) {
     watch->start();
     await(database->close());
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT 1")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, QStringLiteral("SELECT 1"))), DatabaseException);
     await(database->close());
 }
 
 TEST_F(DatabaseTest, ReopeningKeepsTheData) {
     Database *database = openDatabase();
-    await(database->run([](SqlSession &s) { return addQuickMessage(s, "kept"); }));
+    await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("kept")); }));
     await(database->close());
     Database *again = openDatabase();
     const auto rows = await(again->run([](SqlSession &s) { return selectRows<QuickMessage>(s); }));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].text_, "kept");
+    EXPECT_EQ(rows[0].text_, QStringLiteral("kept"));
 }

@@ -16,18 +16,19 @@ protected:
 };
 
 TEST_F(DiscoveredContactsTest, EachAdvertRewritesTheWholeRowAndKeepsItsId) {
-    await(database->upsertDiscoveredContact(QByteArray::fromHex("a1b2"), 0x02, contactRecord(node, "Node")));
+    await(database->upsertDiscoveredContact(QByteArray::fromHex("a1b2"), 0x02,
+                                            contactRecord(node, QStringLiteral("Node"))));
     const auto first = *await(database->getDiscoveredContact(node));
     EXPECT_EQ(first.advertPath, QByteArray::fromHex("a1b2"));
     EXPECT_EQ(first.advertPathLen, 2);
 
-    auto later = contactRecord(node, "Node renamed", 2);
+    auto later = contactRecord(node, QStringLiteral("Node renamed"), 2);
     later.advLat = 7;
     later.lastAdvert = 1700009999;
     await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, later));
     const auto second = *await(database->getDiscoveredContact(node));
     EXPECT_EQ(second.id, first.id);
-    EXPECT_EQ(second.advName, "Node renamed");
+    EXPECT_EQ(second.advName, QStringLiteral("Node renamed"));
     EXPECT_EQ(second.type, 2);
     EXPECT_EQ(second.advLat, 7);
     EXPECT_EQ(second.lastAdvert, 1700009999);
@@ -36,37 +37,41 @@ TEST_F(DiscoveredContactsTest, EachAdvertRewritesTheWholeRowAndKeepsItsId) {
 }
 
 TEST_F(DiscoveredContactsTest, ImportedEntryKeepsAnEmptyOutPath) {
-    auto imported = contactRecord(node, "Imported");
+    auto imported = contactRecord(node, QStringLiteral("Imported"));
     imported.outPathLen = 0;
     imported.outPath = QByteArray();
     await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, imported));
     const auto row = *await(database->getDiscoveredContact(node));
     EXPECT_EQ(row.outPathLen, 0);
     EXPECT_TRUE(row.outPath.isEmpty());
-    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*database, "SELECT typeof(out_path) AS t FROM discovered_contacts"))
-                  .value(0, "t"),
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(
+                        *database, QStringLiteral("SELECT typeof(out_path) AS t FROM discovered_contacts")))
+                  .value(0, QStringLiteral("t")),
               SqlValue(QStringLiteral("blob")));
 }
 
 TEST_F(DiscoveredContactsTest, PrefixLookupOfRepeatersOnly) {
     const QByteArray chatUser = QByteArray::fromHex("aabbcc") + QByteArray(29, '\x01');
     const QByteArray room = QByteArray::fromHex("aabbcc") + QByteArray(29, '\x02');
-    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(chatUser, "chat", 1)));
-    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(room, "room", 3)));
+    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt,
+                                            contactRecord(chatUser, QStringLiteral("chat"), 1)));
+    await(
+        database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(room, QStringLiteral("room"), 3)));
     EXPECT_EQ(await(database->getDiscoveredContactByPubKeyPrefix(QByteArray::fromHex("aabbcc"), 2)), std::nullopt);
     await(database->upsertDiscoveredContact(
         std::nullopt, std::nullopt,
-        contactRecord(QByteArray::fromHex("aabbcc") + QByteArray(29, '\x03'), "repeater", 2)));
+        contactRecord(QByteArray::fromHex("aabbcc") + QByteArray(29, '\x03'), QStringLiteral("repeater"), 2)));
     EXPECT_EQ(await(database->getDiscoveredContactByPubKeyPrefix(QByteArray::fromHex("aabbcc"), 2))->advName,
-              "repeater");
-    EXPECT_EQ(await(database->getDiscoveredContactByPubKeyPrefix(QByteArray::fromHex("aabbcc")))->advName, "chat");
+              QStringLiteral("repeater"));
+    EXPECT_EQ(await(database->getDiscoveredContactByPubKeyPrefix(QByteArray::fromHex("aabbcc")))->advName,
+              QStringLiteral("chat"));
 }
 
 TEST_F(DiscoveredContactsTest, DeletesLeaveContactsAlone) {
-    await(database->upsertContact(contactRecord(node, "Node")));
-    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(node, "Node")));
+    await(database->upsertContact(contactRecord(node, QStringLiteral("Node"))));
+    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(node, QStringLiteral("Node"))));
     const QByteArray other = publicKey('\xd2');
-    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(other, "Other")));
+    await(database->upsertDiscoveredContact(std::nullopt, std::nullopt, contactRecord(other, QStringLiteral("Other"))));
 
     auto watch = database->watchDiscoveredContact(other);
     QList<std::optional<DiscoveredContact>> seen;

@@ -23,9 +23,11 @@ bool logged(const QString &line) {
 
 QString schemaDump(SqliteFile &file) {
     QStringList lines;
-    for (const QVariantList &row : file.query("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"))
-        lines.append(row[0].toString() + " " + row[1].toString() + " " + row[2].toString());
-    return lines.join("\n");
+    for (const QVariantList &row :
+         file.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid")))
+        lines.append(row[0].toString() + QStringLiteral(" ") + row[1].toString() + QStringLiteral(" ") +
+                     row[2].toString());
+    return lines.join(QStringLiteral("\n"));
 }
 } // namespace
 
@@ -104,81 +106,91 @@ TEST_F(MigrationTest, NewFileRunsNoUpgradeStep) {
     MemoryLogger::clear();
     openDatabase();
     for (const QString &line : MemoryLogger::memoryLogs())
-        EXPECT_FALSE(line.contains("onUpgrade")) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("onUpgrade"))) << line.toStdString();
 }
 
 TEST_F(MigrationTest, Version10ChannelMessagesAllGetThePublicChannelSecret) {
     LegacySchema::create(filePath(), 10);
     {
         SqliteFile file(filePath());
-        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
-                  "(0, 0, 1, 'Alice: hi', 10), (3, 0, 2, 'Bob: yo', 20)");
+        file.exec(QStringLiteral(
+            "INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+            "(0, 0, 1, 'Alice: hi', 10), (3, 0, 2, 'Bob: yo', 20)"));
     }
     openDatabase();
     SqliteFile file(filePath());
-    EXPECT_FALSE(file.columns("channel_messages").join(",").contains("channel_idx"));
-    const auto rows = file.query("SELECT channel_secret, text FROM channel_messages ORDER BY id");
+    EXPECT_FALSE(file.columns(QStringLiteral("channel_messages"))
+                     .join(QStringLiteral(","))
+                     .contains(QLatin1String("channel_idx")));
+    const auto rows = file.query(QStringLiteral("SELECT channel_secret, text FROM channel_messages ORDER BY id"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toByteArray(), kPublicChannelSecret);
     EXPECT_EQ(rows[1][0].toByteArray(), kPublicChannelSecret);
-    EXPECT_EQ(rows[1][1].toString(), "Bob: yo");
+    EXPECT_EQ(rows[1][1].toString(), QStringLiteral("Bob: yo"));
 }
 
 TEST_F(MigrationTest, Version9LosesItsChannelReadState) {
     LegacySchema::create(filePath(), 9);
     {
         SqliteFile file(filePath());
-        file.exec("INSERT INTO channel_messages_read_state (channel_idx, last_read_timestamp) VALUES (0, 5)");
+        file.exec(
+            QStringLiteral("INSERT INTO channel_messages_read_state (channel_idx, last_read_timestamp) VALUES (0, 5)"));
     }
     openDatabase();
     SqliteFile file(filePath());
-    EXPECT_EQ(file.scalar("SELECT COUNT(*) FROM channel_messages_read_state").toInt(), 0);
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT COUNT(*) FROM channel_messages_read_state")).toInt(), 0);
 }
 
 TEST_F(MigrationTest, Version8KeepsItsRowsAndGainsChannelsWithEveryColumn) {
     LegacySchema::create(filePath(), 8);
     {
         SqliteFile file(filePath());
-        file.exec("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, last_advert, "
-                  "adv_lat, adv_lon, last_mod, room_password, last_message_sent_or_received_at) VALUES "
-                  "(x'01', 1, 0, -1, x'', 'Alice', 1, 2, 3, 4, 'pw', 99)");
-        file.exec("INSERT INTO contact_messages (attempt, status, \"to\", \"from\", txt_type, sender_timestamp, text, "
-                  "timestamp) VALUES (0, 'sending', 'b', 'a', 0, 1, 'hello', 2)");
+        file.exec(QStringLiteral(
+            "INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, last_advert, "
+            "adv_lat, adv_lon, last_mod, room_password, last_message_sent_or_received_at) VALUES "
+            "(x'01', 1, 0, -1, x'', 'Alice', 1, 2, 3, 4, 'pw', 99)"));
+        file.exec(QStringLiteral(
+            "INSERT INTO contact_messages (attempt, status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+            "timestamp) VALUES (0, 'sending', 'b', 'a', 0, 1, 'hello', 2)"));
     }
     openDatabase();
     SqliteFile file(filePath());
-    EXPECT_EQ(file.query("SELECT adv_name, room_password, last_message_sent_or_received_at, custom_name FROM contacts")
-                  .front(),
-              (QVariantList{"Alice", "pw", qint64(99), QVariant()}));
-    EXPECT_EQ(file.query("SELECT text, attempt, max_attempts FROM contact_messages").front(),
-              (QVariantList{"hello", qint64(0), QVariant()}));
-    file.exec("INSERT INTO channels (channel_idx, name, secret) VALUES (0, 'Public', x'00')");
-    EXPECT_EQ(file.query("SELECT is_new_message_notification_enabled, is_self_mention_notification_enabled, "
-                         "send_unscoped FROM channels")
-                  .front(),
-              (QVariantList{qint64(1), qint64(1), qint64(0)}));
+    EXPECT_EQ(
+        file.query(QStringLiteral(
+                       "SELECT adv_name, room_password, last_message_sent_or_received_at, custom_name FROM contacts"))
+            .front(),
+        (QVariantList{QStringLiteral("Alice"), QStringLiteral("pw"), qint64(99), QVariant()}));
+    EXPECT_EQ(file.query(QStringLiteral("SELECT text, attempt, max_attempts FROM contact_messages")).front(),
+              (QVariantList{QStringLiteral("hello"), qint64(0), QVariant()}));
+    file.exec(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (0, 'Public', x'00')"));
+    EXPECT_EQ(
+        file.query(QStringLiteral("SELECT is_new_message_notification_enabled, is_self_mention_notification_enabled, "
+                                  "send_unscoped FROM channels"))
+            .front(),
+        (QVariantList{qint64(1), qint64(1), qint64(0)}));
 }
 
 TEST_F(MigrationTest, AboveCurrentVersionRunsNoStepAndIsStampedCurrent) {
     LegacySchema::create(filePath(), 40, {{}, true});
     {
         SqliteFile file(filePath());
-        file.exec("CREATE TABLE future_table (x INTEGER)");
+        file.exec(QStringLiteral("CREATE TABLE future_table (x INTEGER)"));
     }
     openDatabase();
     SqliteFile file(filePath());
     EXPECT_EQ(file.userVersion(), 33);
-    EXPECT_TRUE(file.tables().contains("future_table"));
+    EXPECT_TRUE(file.tables().contains(QLatin1String("future_table")));
 }
 
 // Version 8 without contact_messages: step 12 cannot add its column.
 TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAgain) {
-    LegacySchema::create(filePath(), 8, {{"contact_messages"}});
+    LegacySchema::create(filePath(), 8, {{QStringLiteral("contact_messages")}});
     QString before;
     {
         SqliteFile file(filePath());
-        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
-                  "(1, 0, 1, 'kept', 1)");
+        file.exec(QStringLiteral(
+            "INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+            "(1, 0, 1, 'kept', 1)"));
         before = schemaDump(file);
     }
     ScriptedResetAnswers script;
@@ -193,22 +205,24 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
     } catch (const DatabaseUpgradeException &failure) {
         EXPECT_EQ(failure.fromVersion(), 8);
         EXPECT_EQ(failure.toVersion(), 33);
-        EXPECT_TRUE(failure.reason().startsWith("no such table: contact_messages")) << failure.reason().toStdString();
+        EXPECT_TRUE(failure.reason().startsWith(QLatin1String("no such table: contact_messages")))
+            << failure.reason().toStdString();
     }
-    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")), DatabaseException);
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*database, QStringLiteral("SELECT * FROM contacts"))),
+                 DatabaseException);
     await(database->close());
 
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].fromVersion(), 8);
     EXPECT_TRUE(std::any_of(MemoryLogger::memoryLogs().begin(), MemoryLogger::memoryLogs().end(), [](const QString &l) {
-        return l.contains(
-            "[Database] MigrationStrategy.onUpgrade: from=8, to=33 failed: no such table: contact_messages");
+        return l.contains(QStringLiteral(
+            "[Database] MigrationStrategy.onUpgrade: from=8, to=33 failed: no such table: contact_messages"));
     }));
     {
         SqliteFile file(filePath());
         EXPECT_EQ(file.userVersion(), 8);
         EXPECT_EQ(schemaDump(file), before);
-        EXPECT_EQ(file.scalar("SELECT text FROM channel_messages").toString(), "kept");
+        EXPECT_EQ(file.scalar(QStringLiteral("SELECT text FROM channel_messages")).toString(), QStringLiteral("kept"));
     }
 
     // Nobody to ask counts as a no; the next open tries again.
@@ -219,18 +233,19 @@ TEST_F(MigrationTest, DeclinedResetLeavesTheFileExactlyAtItsOldVersionAndAsksAga
 }
 
 TEST_F(MigrationTest, ConfirmedResetRecreatesAnEmptyCurrentSchema) {
-    LegacySchema::create(filePath(), 8, {{"contact_messages"}});
+    LegacySchema::create(filePath(), 8, {{QStringLiteral("contact_messages")}});
     {
         SqliteFile file(filePath());
-        file.exec("INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
-                  "(1, 0, 1, 'lost', 1)");
+        file.exec(QStringLiteral(
+            "INSERT INTO channel_messages (channel_idx, txt_type, sender_timestamp, text, timestamp) VALUES "
+            "(1, 0, 1, 'lost', 1)"));
     }
     ScriptedResetAnswers script;
     script.answers = {true};
     answerResetQuestion(script);
     Database *database = openDatabase();
     EXPECT_EQ(script.asked.size(), 1u);
-    EXPECT_TRUE(await(DatabaseTestSeam::customSelect(*database, "SELECT * FROM contacts")).isEmpty());
+    EXPECT_TRUE(await(DatabaseTestSeam::customSelect(*database, QStringLiteral("SELECT * FROM contacts"))).isEmpty());
     expectCurrentSchema(radioKey());
-    EXPECT_EQ(SqliteFile(filePath()).scalar("SELECT COUNT(*) FROM channel_messages").toInt(), 0);
+    EXPECT_EQ(SqliteFile(filePath()).scalar(QStringLiteral("SELECT COUNT(*) FROM channel_messages")).toInt(), 0);
 }

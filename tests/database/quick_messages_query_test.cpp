@@ -30,7 +30,9 @@ TEST_F(QuickMessagesQueryTest, NewMessagesGoToTheEndOfTheOrder) {
     await(db->deleteQuickMessage(c));
     await(db->deleteQuickMessage(a));
     await(db->insertQuickMessage(QStringLiteral("d"), false));
-    ASSERT_TRUE(testing_support::runUntil([&] { return texts(quick.values.back()) == QStringList{"b", "d"}; }));
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        return texts(quick.values.back()) == QStringList{QStringLiteral("b"), QStringLiteral("d")};
+    }));
     EXPECT_EQ(quick.values.back()[1].sortOrder, 2);
 
     await(db->deleteAllQuickMessages());
@@ -47,7 +49,7 @@ TEST_F(QuickMessagesQueryTest, UpdatesKeepThePlace) {
     EXPECT_EQ(await(db->updateQuickMessageIsFavourite(999, true)), 0);
     WatchRecorder<QList<QuickMessage>> quick(db->watchQuickMessages());
     const auto rows = quick.waitFor(1);
-    EXPECT_EQ(texts(rows), (QStringList{"a", "B"}));
+    EXPECT_EQ(texts(rows), (QStringList{QStringLiteral("a"), QStringLiteral("B")}));
     EXPECT_EQ(rows[1].sortOrder, 1);
     EXPECT_FALSE(rows[1].isFavourite);
 }
@@ -68,7 +70,7 @@ TEST_F(QuickMessagesQueryTest, ReorderingRenumbersOnlyWhatMovedInOneCommit) {
 
     rows.prepend(rows.takeLast());
     await(db->updateQuickMessagesOrder(rows));
-    EXPECT_EQ(texts(quick.waitFor(2)), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(texts(quick.waitFor(2)), (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(quick.settledCount(), 2u);
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced[0][0].updated.size(), 3);
@@ -80,7 +82,7 @@ TEST_F(QuickMessagesQueryTest, EqualOrdersAreListedById) {
     await(db->updateQuickMessagesOrder({QuickMessage{.id = b, .sortOrder = 1}, QuickMessage{.id = a, .sortOrder = 0}}));
     await(db->updateQuickMessagesOrder({QuickMessage{.id = a, .sortOrder = 1}}));
     WatchRecorder<QList<QuickMessage>> quick(db->watchQuickMessages());
-    EXPECT_EQ(texts(quick.waitFor(1)), (QStringList{"a", "b"}));
+    EXPECT_EQ(texts(quick.waitFor(1)), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST_F(QuickMessagesQueryTest, CommandLineHistoryIsNewestFirst) {
@@ -91,7 +93,7 @@ TEST_F(QuickMessagesQueryTest, CommandLineHistoryIsNewestFirst) {
     await(db->insertLocalCommandLineMessage(QStringLiteral("v1.2"), false));
     ASSERT_TRUE(testing_support::runUntil([&] { return history.values.back().size() == 2; }));
     const auto rows = history.values.back();
-    EXPECT_EQ(rows[0].text_, "v1.2");
+    EXPECT_EQ(rows[0].text_, QStringLiteral("v1.2"));
     EXPECT_FALSE(rows[0].isOutgoing);
     EXPECT_EQ(rows[0].timestamp, now);
     EXPECT_TRUE(rows[1].isOutgoing);

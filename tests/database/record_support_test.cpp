@@ -36,19 +36,23 @@ TEST(RecordSupport, EqualityAndHashCoverEveryField) {
 
 TEST(RecordSupport, TextFormNamesEveryFieldAndHidesPasswords) {
     const QString text = toString(contact());
-    EXPECT_TRUE(text.startsWith("Contact(id: 3, publicKey: 0a0b, type: 0,")) << text.toStdString();
-    EXPECT_TRUE(text.contains("repeaterAdminPassword: null, roomPassword: <hidden>,")) << text.toStdString();
-    EXPECT_FALSE(text.contains("hunter2"));
-    EXPECT_TRUE(text.contains("remoteManagementIsAdmin: true")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QLatin1String("Contact(id: 3, publicKey: 0a0b, type: 0,"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("repeaterAdminPassword: null, roomPassword: <hidden>,")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("hunter2")));
+    EXPECT_TRUE(text.contains(QLatin1String("remoteManagementIsAdmin: true"))) << text.toStdString();
 
     QuickMessage quick{7, QStringLiteral("On my way"), true, 2};
-    EXPECT_EQ(toString(quick), "QuickMessage(id: 7, text_: On my way, isFavourite: true, sortOrder: 2)");
-    EXPECT_EQ(toString(QuickMessagesCompanion::insert("hi")),
-              "QuickMessagesCompanion(id: Value.absent(), text_: Value(hi), isFavourite: Value.absent(), sortOrder: "
-              "Value.absent())");
+    EXPECT_EQ(toString(quick),
+              QStringLiteral("QuickMessage(id: 7, text_: On my way, isFavourite: true, sortOrder: 2)"));
+    EXPECT_EQ(
+        toString(QuickMessagesCompanion::insert(QStringLiteral("hi"))),
+        QStringLiteral(
+            "QuickMessagesCompanion(id: Value.absent(), text_: Value(hi), isFavourite: Value.absent(), sortOrder: "
+            "Value.absent())"));
     ContactsCompanion companion;
     companion.roomPassword = QStringLiteral("hunter2");
-    EXPECT_FALSE(toString(companion).contains("hunter2"));
+    EXPECT_FALSE(toString(companion).contains(QLatin1String("hunter2")));
 }
 
 TEST(RecordSupport, JsonMapIsKeyedByFieldName) {
@@ -57,10 +61,11 @@ TEST(RecordSupport, JsonMapIsKeyedByFieldName) {
     channel.name = QStringLiteral("#test");
     channel.secret = QByteArray(2, '\xff');
     const QJsonObject json = toJson(channel);
-    EXPECT_EQ(json.value("channelIdx").toInteger(), 2);
-    EXPECT_EQ(json.value("secret").toString(), "ffff");
-    EXPECT_TRUE(json.value("draftMessageText").isNull());
-    EXPECT_EQ(json.value("isNewMessageNotificationEnabled").toBool(), true);
+    EXPECT_EQ(json.value(QStringLiteral("channelIdx")).toInteger(), 2);
+    EXPECT_EQ(json.value(QStringLiteral("secret")).toString(), QStringLiteral("ffff"));
+    EXPECT_TRUE(json.value(QStringLiteral("draftMessageText")).isNull());
+    EXPECT_EQ(json.value(QStringLiteral("isNewMessageNotificationEnabled")).toBool(), true);
     QuickMessage quick{1, QStringLiteral("x"), false, 0};
-    EXPECT_EQ(toJson(quick).keys(), (QStringList{"id", "isFavourite", "sortOrder", "text_"}));
+    EXPECT_EQ(toJson(quick).keys(), (QStringList{QStringLiteral("id"), QStringLiteral("isFavourite"),
+                                                 QStringLiteral("sortOrder"), QStringLiteral("text_")}));
 }

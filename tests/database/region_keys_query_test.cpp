@@ -21,8 +21,10 @@ TEST_F(RegionKeysQueryTest, PlainInsertAddsEveryTimeAndTheConditionalOneOnce) {
     QList<QPair<QString, QByteArray>> stored;
     for (const RegionTransportKey &region : await(db->getRegionTransportKeys()))
         stored.append({region.name, region.key});
-    EXPECT_EQ(stored,
-              (QList<QPair<QString, QByteArray>>{{"#uk", uk}, {"#uk", uk}, {"#nz", nz}, {"#nz", secretOf('\x01')}}));
+    EXPECT_EQ(stored, (QList<QPair<QString, QByteArray>>{{QStringLiteral("#uk"), uk},
+                                                         {QStringLiteral("#uk"), uk},
+                                                         {QStringLiteral("#nz"), nz},
+                                                         {QStringLiteral("#nz"), secretOf('\x01')}}));
 }
 
 TEST_F(RegionKeysQueryTest, NameStoredTwiceAnswersTheOldestRow) {
@@ -40,7 +42,7 @@ TEST_F(RegionKeysQueryTest, NameStoredTwiceAnswersTheOldestRow) {
 TEST_F(RegionKeysQueryTest, DeletingARegionLeavesChannelScopes) {
     const QByteArray key = secretOf('\x0e');
     const int64_t id = await(db->upsertRegionTransportKey(key, QStringLiteral("#eu")));
-    await(db->upsertChannel({.channelIdx = 0, .name = "Public", .secret = secretOf('\x09')}));
+    await(db->upsertChannel({.channelIdx = 0, .name = QStringLiteral("Public"), .secret = secretOf('\x09')}));
     await(db->setChannelScope(secretOf('\x09'), key, QStringLiteral("#eu")));
 
     WatchRecorder<QList<RegionTransportKey>> regions(db->watchRegionTransportKeys());
@@ -49,7 +51,7 @@ TEST_F(RegionKeysQueryTest, DeletingARegionLeavesChannelScopes) {
     EXPECT_TRUE(regions.waitFor(2).isEmpty());
     await(db->deleteRegionTransportKey(id));
     EXPECT_EQ(regions.settledCount(), 2u);
-    EXPECT_EQ(await(db->getChannel(0))->regionScopeName, "#eu");
+    EXPECT_EQ(await(db->getChannel(0))->regionScopeName, QStringLiteral("#eu"));
 }
 
 TEST_F(RegionKeysQueryTest, NameWithoutHash) {
@@ -104,5 +106,5 @@ TEST_F(BlockedSendersQueryTest, WatchListsTheChannelsBlockedSenders) {
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return !blocked.values.back().isEmpty() && blocked.values.back()[0].blockedMessagesCount == 1; }));
     ASSERT_EQ(blocked.values.back().size(), 1);
-    EXPECT_EQ(blocked.values.back()[0].senderName, "Bob");
+    EXPECT_EQ(blocked.values.back()[0].senderName, QStringLiteral("Bob"));
 }

@@ -24,14 +24,14 @@
 class SecretProtectorTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    QString keyFile() const { return folder.filePath("keys/secret_key"); }
+    QString keyFile() const { return folder.filePath(QStringLiteral("keys/secret_key")); }
 };
 
 TEST_F(SecretProtectorTest, RoundTripNeverStoresTheSecretInClear) {
     AesGcmSecretProtector protector(keyFile());
     const QString stored = protector.protect(QStringLiteral("pässword"));
-    EXPECT_TRUE(stored.startsWith("aesgcm1:"));
-    EXPECT_FALSE(stored.contains("pässword"));
+    EXPECT_TRUE(stored.startsWith(QLatin1String("aesgcm1:")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("pässword")));
     EXPECT_NE(protector.protect(QStringLiteral("pässword")), stored) << "each value gets its own nonce";
     EXPECT_EQ(protector.unprotect(stored), QStringLiteral("pässword"));
     // Another process of the same user reads it with the same key file.
@@ -53,7 +53,7 @@ TEST_F(SecretProtectorTest, ValuesThatCannotBeUnprotectedReadAsAbsent) {
 
     QByteArray sealed = QByteArray::fromBase64(stored.mid(8).toLatin1());
     sealed[14] = char(sealed[14] ^ 0x01); // a ciphertext byte
-    const QString tampered = "aesgcm1:" + QString::fromLatin1(sealed.toBase64());
+    const QString tampered = QStringLiteral("aesgcm1:") + QString::fromLatin1(sealed.toBase64());
     QTemporaryDir otherFolder;
     const struct {
         const char *what;
@@ -66,7 +66,7 @@ TEST_F(SecretProtectorTest, ValuesThatCannotBeUnprotectedReadAsAbsent) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.reader->unprotect(c.value), std::nullopt) << c.what;
-    AesGcmSecretProtector otherKey(otherFolder.filePath("secret_key"));
+    AesGcmSecretProtector otherKey(otherFolder.filePath(QStringLiteral("secret_key")));
     otherKey.protect(QStringLiteral("creates its own key"));
     EXPECT_EQ(otherKey.unprotect(stored), std::nullopt);
     // A value written before protection existed is the secret itself.
@@ -100,8 +100,9 @@ TEST_F(SecretProtectorTest, AKeyFileOfAKeysLengthIsTheKey) {
     EXPECT_EQ(fileContents(keyFile()), key);
     // The same key in another folder reads it: the file's key protected it.
     QTemporaryDir otherFolder;
-    writeFile(otherFolder.filePath("secret_key"), key);
-    EXPECT_EQ(AesGcmSecretProtector(otherFolder.filePath("secret_key")).unprotect(stored), QStringLiteral("pässword"));
+    writeFile(otherFolder.filePath(QStringLiteral("secret_key")), key);
+    EXPECT_EQ(AesGcmSecretProtector(otherFolder.filePath(QStringLiteral("secret_key"))).unprotect(stored),
+              QStringLiteral("pässword"));
 }
 
 TEST_F(SecretProtectorTest, AKeyFileLeftShortByACrashIsReplacedWithANewKey) {
@@ -109,7 +110,7 @@ TEST_F(SecretProtectorTest, AKeyFileLeftShortByACrashIsReplacedWithANewKey) {
     // between left it empty (or, on some file systems, short).
     for (const QByteArray &contents : {QByteArray(), QByteArray("short")}) {
         QTemporaryDir caseFolder;
-        const QString path = caseFolder.filePath("keys/secret_key");
+        const QString path = caseFolder.filePath(QStringLiteral("keys/secret_key"));
         writeFile(path, contents, std::chrono::hours(1));
         AesGcmSecretProtector protector(path);
         EXPECT_EQ(protector.unprotect(QStringLiteral("aesgcm1:") + QString(64, u'A')), std::nullopt);
@@ -121,7 +122,7 @@ TEST_F(SecretProtectorTest, AKeyFileLeftShortByACrashIsReplacedWithANewKey) {
         EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
                   QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(AesGcmSecretProtector(path).unprotect(stored), QStringLiteral("pässword"));
-        EXPECT_EQ(QDir(caseFolder.filePath("keys")).entryList(QDir::Files | QDir::Hidden),
+        EXPECT_EQ(QDir(caseFolder.filePath(QStringLiteral("keys"))).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("secret_key")});
     }
 }
@@ -144,8 +145,9 @@ TEST_F(SecretProtectorTest, AnEmptyKeyFileAnOlderVersionIsWritingGetsItsKey) {
     writer.close();
     EXPECT_EQ(fileContents(keyFile()), key);
     QTemporaryDir otherFolder;
-    writeFile(otherFolder.filePath("secret_key"), key);
-    EXPECT_EQ(AesGcmSecretProtector(otherFolder.filePath("secret_key")).unprotect(stored), QStringLiteral("pässword"));
+    writeFile(otherFolder.filePath(QStringLiteral("secret_key")), key);
+    EXPECT_EQ(AesGcmSecretProtector(otherFolder.filePath(QStringLiteral("secret_key"))).unprotect(stored),
+              QStringLiteral("pässword"));
 }
 
 TEST_F(SecretProtectorTest, AKeyFileLongerThanAKeyRefusesToProtectAndIsLeftAsItIs) {

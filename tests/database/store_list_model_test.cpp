@@ -133,12 +133,12 @@ protected:
         return ids;
     }
     void update(int64_t id, const ChannelMessagesCompanion &values) {
-        await(db->run([id, values](SqlSession &s) { updateRows(s, values, "\"id\" = ?", {id}); }));
+        await(db->run([id, values](SqlSession &s) { updateRows(s, values, QStringLiteral("\"id\" = ?"), {id}); }));
     }
     void remove(const QList<int64_t> &ids) {
         await(db->run([ids](SqlSession &s) {
             for (const int64_t id : ids)
-                deleteRows(s, "channel_messages", "\"id\" = ?", {id});
+                deleteRows(s, QStringLiteral("channel_messages"), QStringLiteral("\"id\" = ?"), {id});
         }));
     }
     // Every read the store was asked for so far has been answered and applied.
@@ -160,7 +160,7 @@ TEST_F(StoreListModelTest, LoadsTheNewestPageThenOlderPagesByKey) {
     CheckedModel list(db, query, 3);
 
     EXPECT_EQ(list.ids(), (QList<int64_t>{a[7], a[6], a[5]}));
-    EXPECT_EQ(list.texts(), (QStringList{"a7", "a6", "a5"}));
+    EXPECT_EQ(list.texts(), (QStringList{QStringLiteral("a7"), QStringLiteral("a6"), QStringLiteral("a5")}));
     EXPECT_TRUE(list.model.hasOlder());
     EXPECT_TRUE(list.model.canFetchMore({}));
 
@@ -169,7 +169,9 @@ TEST_F(StoreListModelTest, LoadsTheNewestPageThenOlderPagesByKey) {
     EXPECT_EQ(list.inserted, (QList<std::pair<int, int>>{{3, 5}}));
     list.model.fetchMore({});
     EXPECT_TRUE(runUntil([&] { return !list.model.isLoading(); }));
-    EXPECT_EQ(list.texts(), (QStringList{"a7", "a6", "a5", "a4", "a3", "a2", "a1", "a0"}));
+    EXPECT_EQ(list.texts(),
+              (QStringList{QStringLiteral("a7"), QStringLiteral("a6"), QStringLiteral("a5"), QStringLiteral("a4"),
+                           QStringLiteral("a3"), QStringLiteral("a2"), QStringLiteral("a1"), QStringLiteral("a0")}));
     EXPECT_FALSE(list.model.hasOlder());
     EXPECT_FALSE(list.model.canFetchMore({}));
 
@@ -187,7 +189,7 @@ TEST_F(StoreListModelTest, RolesAreNamedFromUserRolePlusOne) {
     EXPECT_EQ(roles.value(Qt::UserRole + 2), "text");
     const QModelIndex row = list.model.index(0);
     EXPECT_EQ(list.model.data(row, list.role("messageId")).toLongLong(), id);
-    EXPECT_EQ(list.model.data(row, list.role("text")).toString(), "Alice: hi");
+    EXPECT_EQ(list.model.data(row, list.role("text")).toString(), QStringLiteral("Alice: hi"));
     EXPECT_EQ(list.model.data(row, list.role("timestamp")).toLongLong(), 1234);
     EXPECT_EQ(list.model.data(row, list.role("isOutgoing")).toBool(), false);
     EXPECT_EQ(list.model.data(row, list.role("pathLen")).toLongLong(), -1);
@@ -197,7 +199,8 @@ TEST_F(StoreListModelTest, RolesAreNamedFromUserRolePlusOne) {
 TEST_F(StoreListModelTest, ChangesOfTheListAreRowOperations) {
     const QList<int64_t> a = addMany(channelA, QStringLiteral("a"), 5);
     CheckedModel list(db, channelQuery(channelA), 10);
-    ASSERT_EQ(list.texts(), (QStringList{"a4", "a3", "a2", "a1", "a0"}));
+    ASSERT_EQ(list.texts(), (QStringList{QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2"),
+                                         QStringLiteral("a1"), QStringLiteral("a0")}));
 
     const int64_t newest = add(channelA, QStringLiteral("new"));
     settle();
@@ -216,7 +219,7 @@ TEST_F(StoreListModelTest, ChangesOfTheListAreRowOperations) {
     // Adjacent rows leave in one removal.
     list.clear();
     remove({a[0], a[3], a[2]});
-    EXPECT_EQ(list.texts(), (QStringList{"new", "a4", "a1"}));
+    EXPECT_EQ(list.texts(), (QStringList{QStringLiteral("new"), QStringLiteral("a4"), QStringLiteral("a1")}));
     EXPECT_EQ(list.removed, (QList<std::pair<int, int>>{{5, 5}, {2, 3}}));
 
     // The whole history at once.
@@ -241,7 +244,7 @@ TEST_F(StoreListModelTest, ChangesOfAnotherChannelReadNothing) {
     settle();
     EXPECT_EQ(query->rowReads, 0);
     EXPECT_EQ(query->pages, 1);
-    EXPECT_EQ(list.texts(), QStringList{"a"});
+    EXPECT_EQ(list.texts(), QStringList{QStringLiteral("a")});
     EXPECT_TRUE(list.inserted.isEmpty());
     EXPECT_TRUE(list.removed.isEmpty());
     EXPECT_TRUE(list.changed.isEmpty());
@@ -283,7 +286,9 @@ TEST_F(StoreListModelTest, RowsPastTheLoadedPagesComeWithTheirPage) {
 
     list.loadOlder();
     list.loadOlder();
-    EXPECT_EQ(list.texts(), (QStringList{"a5", "a4", "a3", "a2", "a1 edited", "a0", "b1"}));
+    EXPECT_EQ(list.texts(),
+              (QStringList{QStringLiteral("a5"), QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2"),
+                           QStringLiteral("a1 edited"), QStringLiteral("a0"), QStringLiteral("b1")}));
     EXPECT_FALSE(list.model.hasOlder());
 
     // Everything is loaded now: an old row joining goes to its place.
@@ -300,17 +305,18 @@ TEST_F(StoreListModelTest, ChangedOrderMovesRows) {
     const auto byTime = std::make_shared<RecordListQuery<ChannelMessage>>(RecordListQuery<ChannelMessage>::Definition{
         .roles = {"text"},
         .values = [](const ChannelMessage &m) { return QVariantList{m.text_}; },
-        .filter = "\"channel_secret\" = ?",
+        .filter = QStringLiteral("\"channel_secret\" = ?"),
         .filterArgs = {channelA},
         .conversationKey = SqlValue(channelA),
-        .sortColumn = "timestamp",
+        .sortColumn = QStringLiteral("timestamp"),
         .sortKey = [](const ChannelMessage &m) { return m.timestamp; },
     });
     QList<int64_t> a;
     for (int i = 0; i < 6; ++i)
         a.append(add(channelA, QStringLiteral("a%1").arg(i), 100 + i * 10));
     CheckedModel list(db, byTime, 4);
-    ASSERT_EQ(list.texts(), (QStringList{"a5", "a4", "a3", "a2"}));
+    ASSERT_EQ(list.texts(),
+              (QStringList{QStringLiteral("a5"), QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2")}));
 
     struct Case {
         const char *name;
@@ -320,11 +326,41 @@ TEST_F(StoreListModelTest, ChangedOrderMovesRows) {
         QList<std::pair<int, int>> moved, removed, inserted;
     };
     const std::vector<Case> cases = {
-        {"to the top", a[3], 200, {"a3", "a5", "a4", "a2"}, {{2, 0}}, {}, {}},
-        {"down within the loaded rows", a[3], 125, {"a5", "a4", "a3", "a2"}, {{0, 3}}, {}, {}},
-        {"past the loaded pages", a[4], 105, {"a5", "a3", "a2"}, {}, {{1, 1}}, {}},
-        {"back from past the loaded pages", a[0], 300, {"a0", "a5", "a3", "a2"}, {}, {}, {{0, 0}}},
-        {"same place, new time", a[5], 151, {"a0", "a5", "a3", "a2"}, {}, {}, {}},
+        {"to the top",
+         a[3],
+         200,
+         {QStringLiteral("a3"), QStringLiteral("a5"), QStringLiteral("a4"), QStringLiteral("a2")},
+         {{2, 0}},
+         {},
+         {}},
+        {"down within the loaded rows",
+         a[3],
+         125,
+         {QStringLiteral("a5"), QStringLiteral("a4"), QStringLiteral("a3"), QStringLiteral("a2")},
+         {{0, 3}},
+         {},
+         {}},
+        {"past the loaded pages",
+         a[4],
+         105,
+         {QStringLiteral("a5"), QStringLiteral("a3"), QStringLiteral("a2")},
+         {},
+         {{1, 1}},
+         {}},
+        {"back from past the loaded pages",
+         a[0],
+         300,
+         {QStringLiteral("a0"), QStringLiteral("a5"), QStringLiteral("a3"), QStringLiteral("a2")},
+         {},
+         {},
+         {{0, 0}}},
+        {"same place, new time",
+         a[5],
+         151,
+         {QStringLiteral("a0"), QStringLiteral("a5"), QStringLiteral("a3"), QStringLiteral("a2")},
+         {},
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +374,8 @@ TEST_F(StoreListModelTest, ChangedOrderMovesRows) {
     }
 
     list.loadOlder();
-    EXPECT_EQ(list.texts(), (QStringList{"a0", "a5", "a3", "a2", "a1", "a4"}));
+    EXPECT_EQ(list.texts(), (QStringList{QStringLiteral("a0"), QStringLiteral("a5"), QStringLiteral("a3"),
+                                         QStringLiteral("a2"), QStringLiteral("a1"), QStringLiteral("a4")}));
     EXPECT_EQ(list.resets, 0);
     EXPECT_EQ(list.layoutChanges, 0);
 }

@@ -34,9 +34,11 @@ QString schemaDump(const QString &file, bool indexes) {
     SqliteFile db(file);
     QStringList lines;
     const QString filter = indexes ? QString() : QStringLiteral(" WHERE type = 'table'");
-    for (const QVariantList &row : db.query("SELECT type, name, sql FROM sqlite_master" + filter + " ORDER BY name"))
-        lines.append(row[0].toString() + " " + row[1].toString() + " " + row[2].toString());
-    return lines.join("\n");
+    for (const QVariantList &row : db.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master") + filter +
+                                            QStringLiteral(" ORDER BY name")))
+        lines.append(row[0].toString() + QStringLiteral(" ") + row[1].toString() + QStringLiteral(" ") +
+                     row[2].toString());
+    return lines.join(QStringLiteral("\n"));
 }
 
 ProbeProcess storeProbe(const QTemporaryDir &folder) {

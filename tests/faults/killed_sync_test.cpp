@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(radio.start());
         for (int i = 1; i <= kContacts; ++i)
             radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i)); // chat nodes
-        radio.state().channels = {{"Public", QByteArray(16, '\x01')}, {"#hikes", QByteArray(16, '\x02')}};
+        radio.state().channels = {{QStringLiteral("Public"), QByteArray(16, '\x01')},
+                                  {QStringLiteral("#hikes"), QByteArray(16, '\x02')}};
         const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 150);
         for (int i = 0; i < count; ++i) {
             const uint32_t sent = 1700000000 + uint32_t(i);

@@ -168,8 +168,8 @@ protected:
         for (int i = 1; i <= 3; ++i)
             radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i));
         radio.state().channels = QList<FakeRadioChannel>(4);
-        radio.state().channels[0] = {"Public", QByteArray(16, '\x01')};
-        radio.state().channels[1] = {"#hikes", QByteArray(16, '\x02')};
+        radio.state().channels[0] = {QStringLiteral("Public"), QByteArray(16, '\x01')};
+        radio.state().channels[1] = {QStringLiteral("#hikes"), QByteArray(16, '\x02')};
         const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 12);
         for (int i = 0; i < count; ++i) {
             const uint32_t sent = 1700000000 + uint32_t(i);

@@ -75,9 +75,9 @@ TEST(BufferWriter, CStringCutsAfterTheLastWholeCharacterThatFits) {
         int size;
         QByteArray kept;
     };
-    const QString twoByte = QStringLiteral("é");                    // c3 a9
-    const QString threeByte = QStringLiteral("⛰");                  // e2 9b b0
-    const QString fourByte = QString::fromUtf8("\xf0\x9f\x8c\x8b"); // U+1F30B
+    const QString twoByte = QStringLiteral("é");           // c3 a9
+    const QString threeByte = QStringLiteral("⛰");         // e2 9b b0
+    const QString fourByte = QStringLiteral("\U0001F30B"); // U+1F30B
     const Case cases[] = {
         {"twoByteFitsExactly", QString(29, QLatin1Char('a')) + twoByte, 32, QByteArray(29, 'a') + "\xc3\xa9"},
         {"twoByteAcrossTheEnd", QString(30, QLatin1Char('a')) + twoByte, 32, QByteArray(30, 'a')},

@@ -41,18 +41,22 @@ ConfigState readState() {
     };
 }
 
-const SuggestedRadioSetting kStoredPreset{"Old", "Stored", "915.0", "10", "250", "5", std::nullopt};
+const SuggestedRadioSetting kStoredPreset{QStringLiteral("Old"), QStringLiteral("Stored"), QStringLiteral("915.0"),
+                                          QStringLiteral("10"),  QStringLiteral("250"),    QStringLiteral("5"),
+                                          std::nullopt};
 
 // Every preference holds a value other than its default.
 ConfigState storeKnownState() {
-    await(Preferences::configConnectScreenInfoMessage().set("stored info"));
+    await(Preferences::configConnectScreenInfoMessage().set(QStringLiteral("stored info")));
     await(Preferences::configOnboardingEnabled().set(false));
     await(Preferences::configRemoteManagementRepeatersGuestLoginEnabled().set(false));
-    await(Preferences::configRemoteManagementRepeatersGuestLoginDisabledMessage().set("stored disabled"));
-    await(Preferences::configRemoteManagementRepeatersGuestLoginPasswords().set({"stored"}));
+    await(
+        Preferences::configRemoteManagementRepeatersGuestLoginDisabledMessage().set(QStringLiteral("stored disabled")));
+    await(Preferences::configRemoteManagementRepeatersGuestLoginPasswords().set({QStringLiteral("stored")}));
     await(Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginEnabled().set(false));
-    await(Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginDisabledMessage().set("stored flood"));
-    await(Preferences::configSuggestedRadioSettingsInfoMessage().set("stored suggested"));
+    await(Preferences::configRemoteManagementRepeatersFloodRoutedGuestLoginDisabledMessage().set(
+        QStringLiteral("stored flood")));
+    await(Preferences::configSuggestedRadioSettingsInfoMessage().set(QStringLiteral("stored suggested")));
     await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{kStoredPreset}));
     return readState();
 }
@@ -68,7 +72,9 @@ TEST_F(ConfigManagerTest, EachAnswerGivesThePreferenceStatesOfItsSections) {
         QByteArray answer;
         std::function<void(ConfigState &)> expectedChange;
     };
-    const SuggestedRadioSetting eu{"EU", "Europe", "869.525", "11", "250", "5", NetworkSettings{2}};
+    const SuggestedRadioSetting eu{QStringLiteral("EU"), QStringLiteral("Europe"), QStringLiteral("869.525"),
+                                   QStringLiteral("11"), QStringLiteral("250"),    QStringLiteral("5"),
+                                   NetworkSettings{2}};
     const std::vector<Case> cases = {
         {"no config", R"({})", [](ConfigState &) {}},
         {"config null", R"({"config": null})", [](ConfigState &) {}},
@@ -76,7 +82,7 @@ TEST_F(ConfigManagerTest, EachAnswerGivesThePreferenceStatesOfItsSections) {
         {"empty connect screen clears its message", R"({"config": {"connect_screen": {}}})",
          [](ConfigState &s) { s.connectInfo.reset(); }},
         {"connect screen message", R"({"config": {"connect_screen": {"info_message": "Hello"}}})",
-         [](ConfigState &s) { s.connectInfo = "Hello"; }},
+         [](ConfigState &s) { s.connectInfo = QStringLiteral("Hello"); }},
         {"onboarding null restores the default", R"({"config": {"onboarding": {"enabled": null}}})",
          [](ConfigState &s) { s.onboarding = true; }},
         {"onboarding true", R"({"config": {"onboarding": {"enabled": true}}})",
@@ -88,8 +94,8 @@ TEST_F(ConfigManagerTest, EachAnswerGivesThePreferenceStatesOfItsSections) {
             "guest_login_disabled_message": null}}}})",
          [](ConfigState &s) {
              s.guestLogin = true;
-             s.guestPasswords = {"", "guest"};
-             s.floodGuestDisabled = "Use direct";
+             s.guestPasswords = {QStringLiteral(""), QStringLiteral("guest")};
+             s.floodGuestDisabled = QStringLiteral("Use direct");
          }},
         {"every repeater member",
          R"({"config": {"remote_management": {"repeaters": {"guest_login_enabled": true,
@@ -98,16 +104,16 @@ TEST_F(ConfigManagerTest, EachAnswerGivesThePreferenceStatesOfItsSections) {
          [](ConfigState &s) {
              s.guestLogin = true;
              s.guestPasswords = {};
-             s.guestDisabled = "Off";
+             s.guestDisabled = QStringLiteral("Off");
              s.floodGuestLogin = true;
-             s.floodGuestDisabled = "Off too";
+             s.floodGuestDisabled = QStringLiteral("Off too");
          }},
         {"suggested settings",
          R"({"config": {"suggested_radio_settings": {"info_message": "Pick one", "entries": [{"title": "EU",
             "description": "Europe", "frequency": "869.525", "spreading_factor": "11", "bandwidth": "250",
             "coding_rate": "5", "network_settings": {"path_hash_size": 2}}]}}})",
          [eu](ConfigState &s) {
-             s.suggestedInfo = "Pick one";
+             s.suggestedInfo = QStringLiteral("Pick one");
              s.suggestedEntries = QList<SuggestedRadioSetting>{eu};
          }},
         {"suggested settings without members keep theirs", R"({"config": {"suggested_radio_settings": {}}})",
@@ -134,7 +140,7 @@ TEST_F(ConfigManagerTest, EachAnswerGivesThePreferenceStatesOfItsSections) {
 
 TEST_F(ConfigManagerTest, FailedFetchesChangeNothing) {
     const ConfigState stored = storeKnownState();
-    const LinksResponse storedLinks{QList<LinkSection>{{"Stored", QList<Link>{}}}};
+    const LinksResponse storedLinks{QList<LinkSection>{{QStringLiteral("Stored"), QList<Link>{}}}};
     await(Preferences::configLinks().set(storedLinks));
 
     server.enqueue(ScriptedResponse::text(503, "down"));
@@ -157,7 +163,7 @@ TEST_F(ConfigManagerTest, FailedFetchesChangeNothing) {
 }
 
 TEST_F(ConfigManagerTest, LinksAreStoredOnlyWhenTheAnswerHasSections) {
-    const LinksResponse storedLinks{QList<LinkSection>{{"Stored", QList<Link>{}}}};
+    const LinksResponse storedLinks{QList<LinkSection>{{QStringLiteral("Stored"), QList<Link>{}}}};
     await(Preferences::configLinks().set(storedLinks));
     server.enqueue(ScriptedResponse::json(200, R"({"link_sections": null})"));
     server.enqueue(ScriptedResponse::json(200, R"({})"));
@@ -173,8 +179,8 @@ TEST_F(ConfigManagerTest, LinksAreStoredOnlyWhenTheAnswerHasSections) {
     const auto links = await(Preferences::configLinks().get());
     ASSERT_TRUE(links);
     const auto &section = links->linkSections->front();
-    EXPECT_EQ(section.title, "Community");
-    EXPECT_EQ(section.links->at(0).url, "https://trellune.example/");
+    EXPECT_EQ(section.title, QStringLiteral("Community"));
+    EXPECT_EQ(section.links->at(0).url, QStringLiteral("https://trellune.example/"));
     EXPECT_FALSE(section.links->at(1).url);
 }
 

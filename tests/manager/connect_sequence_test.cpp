@@ -22,10 +22,11 @@ protected:
         sequence.onStep = [this](const QString &step, const ConnectSequence::StepOutcome &outcome) {
             steps << (outcome.failure ? step + QStringLiteral(" failed") : step);
         };
-        alice = namedContact(1, "Alice");
-        bob = namedContact(2, "Bob");
+        alice = namedContact(1, QStringLiteral("Alice"));
+        bob = namedContact(2, QStringLiteral("Bob"));
         radio.state().contacts = {alice, bob};
-        radio.state().channels = {{"Public", Constants::publicChannelSecret()}, {"#walks", QByteArray(16, '\x2B')}};
+        radio.state().channels = {{QStringLiteral("Public"), Constants::publicChannelSecret()},
+                                  {QStringLiteral("#walks"), QByteArray(16, '\x2B')}};
         radio.state().waitingMessages = {
             FakeRadioFrames::contactMessage(alice.publicKey.left(6), 0, 1700000100, QStringLiteral("hi")),
             FakeRadioFrames::channelMessage(1, 1700000101, QStringLiteral("Bob: morning")),
@@ -73,19 +74,21 @@ TEST_F(ConnectSequenceTest, IdentifiesTheRadioOpensItsDatabaseAndSyncsIntoIt) {
     // the firmware check before the removals), the channel walk, then the
     // message queue.
     EXPECT_EQ(commandOrder(), QList<int>({22, 1, 54, 20, 6, 4, 22, 31, 10}));
-    EXPECT_EQ(steps,
-              QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope",
-                           "getBatteryAndStorage", "setDeviceTime", "syncContacts", "syncChannels", "syncMessages"}));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("getDeviceInfo"), QStringLiteral("getSelfInfo"),
+                                  QStringLiteral("setCurrentSelfInfo"), QStringLiteral("clearFloodScope"),
+                                  QStringLiteral("getBatteryAndStorage"), QStringLiteral("setDeviceTime"),
+                                  QStringLiteral("syncContacts"), QStringLiteral("syncChannels"),
+                                  QStringLiteral("syncMessages")}));
     EXPECT_TRUE(subscribed);
     EXPECT_EQ(messagesSynced, 2);
     EXPECT_TRUE(QFile::exists(folder.filePath(
         QStringLiteral("trellune_%1.sqlite").arg(QString::fromLatin1(radio.state().publicKey.toHex())))));
     EXPECT_EQ(ConnectionManager::currentDeviceInfo()->maxChannels, 2);
     EXPECT_EQ(await(Preferences::currentSelfInfo().get())->publicKey, radio.state().publicKey);
-    EXPECT_EQ(rowCount("contacts"), 2);
-    EXPECT_EQ(rowCount("channels"), 2);
-    EXPECT_EQ(rowCount("contact_messages"), 1);
-    EXPECT_EQ(rowCount("channel_messages"), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("contacts")), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("channels")), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("contact_messages")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("channel_messages")), 1);
 }
 
 TEST_F(ConnectSequenceTest, ASecondConnectMirrorsTheRadiosChangesAndKeepsTheApplicationsColumns) {
@@ -128,9 +131,11 @@ TEST_F(ConnectSequenceTest, FailuresAfterIdentifyingDoNotStopTheSequence) {
     radio.setReplies(20, {FakeRadioFrames::error(1)});
     radio.setReplies(6, {FakeRadioFrames::error(1)});
     EXPECT_TRUE(await(sequence.run(*connection)));
-    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope failed",
-                                  "getBatteryAndStorage failed", "setDeviceTime failed", "syncContacts", "syncChannels",
-                                  "syncMessages"}));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("getDeviceInfo"), QStringLiteral("getSelfInfo"),
+                                  QStringLiteral("setCurrentSelfInfo"), QStringLiteral("clearFloodScope failed"),
+                                  QStringLiteral("getBatteryAndStorage failed"), QStringLiteral("setDeviceTime failed"),
+                                  QStringLiteral("syncContacts"), QStringLiteral("syncChannels"),
+                                  QStringLiteral("syncMessages")}));
 }
 
 TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
@@ -144,7 +149,7 @@ TEST_F(ConnectSequenceTest, ARadioThatCannotBeIdentifiedIsDisconnected) {
     EXPECT_FALSE(await(sequence.run(*connection)));
 
     EXPECT_EQ(failure, QStringLiteral("timeout"));
-    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo failed"}));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("getDeviceInfo"), QStringLiteral("getSelfInfo failed")}));
     EXPECT_FALSE(synced);
     EXPECT_FALSE(connection->isConnected());
     EXPECT_EQ(DatabaseManager::currentDatabase(), nullptr);
@@ -162,7 +167,7 @@ TEST_F(ConnectSequenceTest, ALinkLostWhileIdentifyingKeepsReconnecting) {
 
     EXPECT_FALSE(await(sequence.run(reconnecting)));
 
-    EXPECT_EQ(steps, QStringList({"getDeviceInfo", "getSelfInfo failed"}));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("getDeviceInfo"), QStringLiteral("getSelfInfo failed")}));
     EXPECT_TRUE(reconnecting.autoReconnect());
     EXPECT_TRUE(testing_support::runUntil([&] { return reconnecting.isConnected(); }));
     ConnectionManager::setCurrentConnection(nullptr);

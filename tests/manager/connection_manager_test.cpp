@@ -130,21 +130,21 @@ TEST_F(ConnectionManagerTest, ADestroyedConnectionIsForgotten) {
 
 TEST_F(ConnectionManagerTest, SelfInfoIsStoredAndOpensItsDatabaseOnlyWhenAsked) {
     QSignalSpy selfInfoSpy(ConnectionManager::selfInfoChangedStream(), &ConnectionManager::selfInfoChanged);
-    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "First")));
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', QStringLiteral("First"))));
     EXPECT_EQ(DatabaseManager::currentDatabase(), nullptr);
     EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, QStringLiteral("First"));
     EXPECT_EQ(await(Preferences::currentSelfInfo().get())->name, QStringLiteral("First"));
 
-    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "First"), true));
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', QStringLiteral("First")), true));
     const auto opened = DatabaseManager::currentDatabase();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->name(), QString(64, QLatin1Char('1')));
 
     // The same radio again keeps the open database; without the option a
     // new radio's identity leaves it open too.
-    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', "Renamed"), true));
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x11', QStringLiteral("Renamed")), true));
     EXPECT_EQ(DatabaseManager::currentDatabase(), opened);
-    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x22', "Other")));
+    await(ConnectionManager::setCurrentSelfInfo(selfInfo('\x22', QStringLiteral("Other"))));
     EXPECT_EQ(DatabaseManager::currentDatabase(), opened);
     EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, QStringLiteral("Other"));
 
@@ -177,7 +177,7 @@ TEST_F(ConnectionManagerTest, BluetoothLinkBecomesCurrentOnEachConnectAndShedsLi
     ASSERT_TRUE(ble);
     EXPECT_FALSE(ble->isConnected());
     EXPECT_TRUE(ble->autoConnect());
-    EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::optional<QString>("Radio 2"));
+    EXPECT_EQ(await(Preferences::bleAutoConnectDeviceName().get()), std::optional<QString>(QStringLiteral("Radio 2")));
     EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
 
     const std::string screenKey("screen");

@@ -37,7 +37,7 @@ TEST_F(DatabaseManagerTest, FirstSwitchOpensAndAnnouncesOnce) {
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].value<std::shared_ptr<Database>>(), DatabaseManager::currentDatabase());
     await(DatabaseManager::currentDatabase()->waitUntilReady());
-    EXPECT_TRUE(QFile::exists(folder.filePath("trellune_" + key('a') + ".sqlite")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("trellune_") + key('a') + QStringLiteral(".sqlite"))));
 }
 
 TEST_F(DatabaseManagerTest, SameNameTwiceChangesNothing) {
@@ -51,15 +51,16 @@ TEST_F(DatabaseManagerTest, SameNameTwiceChangesNothing) {
 TEST_F(DatabaseManagerTest, SwitchingBackReopensTheFileWithItsData) {
     await(DatabaseManager::setCurrentDatabase(key('a')));
     const auto a = DatabaseManager::currentDatabase();
-    await(DatabaseTestSeam::customStatement(*a, "INSERT INTO quick_messages (text) VALUES ('mine')"));
+    await(DatabaseTestSeam::customStatement(*a, QStringLiteral("INSERT INTO quick_messages (text) VALUES ('mine')")));
     await(DatabaseManager::setCurrentDatabase(key('b')));
-    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*a, "SELECT 1")), DatabaseException)
+    EXPECT_THROW(await(DatabaseTestSeam::customSelect(*a, QStringLiteral("SELECT 1"))), DatabaseException)
         << "the old database is closed";
     await(DatabaseManager::setCurrentDatabase(key('a')));
     const auto again = DatabaseManager::currentDatabase();
     EXPECT_NE(again, a);
-    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*again, "SELECT text FROM quick_messages")).value(0, "text"),
-              SqlValue(QString("mine")));
+    EXPECT_EQ(await(DatabaseTestSeam::customSelect(*again, QStringLiteral("SELECT text FROM quick_messages")))
+                  .value(0, QStringLiteral("text")),
+              SqlValue(QStringLiteral("mine")));
     EXPECT_EQ(changes.count(), 3);
 }
 
@@ -77,7 +78,7 @@ TEST_F(DatabaseManagerTest, SwitchesAskedTogetherRunInOrder) {
 
 TEST_F(DatabaseManagerTest, InvalidNameIsRefusedAndNothingChanges) {
     await(DatabaseManager::setCurrentDatabase(key('a')));
-    EXPECT_THROW(await(DatabaseManager::setCurrentDatabase("../../etc/passwd")), DatabaseException);
+    EXPECT_THROW(await(DatabaseManager::setCurrentDatabase(QStringLiteral("../../etc/passwd"))), DatabaseException);
     EXPECT_THROW(await(DatabaseManager::setCurrentDatabase(key('A'))), DatabaseException);
     EXPECT_EQ(DatabaseManager::currentDatabase()->name(), key('a'));
     EXPECT_EQ(changes.count(), 1);

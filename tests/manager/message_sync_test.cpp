@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         RadioStoreTest::SetUp();
         database = openRadioDatabase();
-        alice = namedContact(1, "Alice");
+        alice = namedContact(1, QStringLiteral("Alice"));
         radio.state().contacts = {alice};
         await(database->upsertContact(contactRecord(alice)));
         await(database->upsertChannel(ChannelInfoResponse{2, QStringLiteral("#walks"), kWalksSecret}));
@@ -69,10 +69,14 @@ TEST_F(MessageSyncTest, DrainsTheQueueIntoTheStore) {
     EXPECT_EQ(await(sync.syncMessages(true)), 7);
 
     EXPECT_TRUE(radio.state().waitingMessages.isEmpty());
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"first", "first"}));
-    EXPECT_EQ(column("contact_messages", "status"), QStringList({"received", "received"}));
-    EXPECT_EQ(column("contact_messages", "from"), QStringList(2, QString::fromLatin1(alice.publicKey.toHex())));
-    EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: on my way"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("first"), QStringLiteral("first")}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("status")),
+              QStringList({QStringLiteral("received"), QStringLiteral("received")}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("from")),
+              QStringList(2, QString::fromLatin1(alice.publicKey.toHex())));
+    EXPECT_EQ(column(QStringLiteral("channel_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("Bob: on my way")}));
     EXPECT_EQ(
         await(database->getBlockedChannelMessageSender(kWalksSecret, QStringLiteral("Mallory")))->blockedMessagesCount,
         1);
@@ -116,7 +120,7 @@ TEST_F(MessageSyncTest, ASilentRadioEndsTheSyncWithWhatWasFetched) {
         }
     });
     EXPECT_EQ(await(sync.syncMessages(true)), 1);
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")), QStringList({QStringLiteral("one")}));
 
     // Syncs run one at a time.
     connection->setRequestTimeouts(longTimeouts());
@@ -129,7 +133,8 @@ TEST_F(MessageSyncTest, ASilentRadioEndsTheSyncWithWhatWasFetched) {
     auto running = first();
     EXPECT_EQ(await(sync.syncMessages(false)), 0);
     EXPECT_TRUE(firstDone);
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }
 
 // Every message the radio handed over is in the store when the link drops
@@ -147,8 +152,9 @@ TEST_F(MessageSyncTest, MessagesHandedOverBeforeTheLinkDropsAreKept) {
         radio.send(radio.state().waitingMessages.takeFirst());
     });
     EXPECT_EQ(await(sync.syncMessages(true)), 2);
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
-    EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: two"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")), QStringList({QStringLiteral("one")}));
+    EXPECT_EQ(column(QStringLiteral("channel_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("Bob: two")}));
     EXPECT_EQ(radio.state().waitingMessages.size(), 1);
 }
 
@@ -188,11 +194,14 @@ TEST_F(MessageSyncTest, ASentMessageIsDeliveredByItsAcknowledgement) {
     ASSERT_TRUE(testing_support::runUntil(
         [&] {
             return deviceEvents.runningTasks() == 0 &&
-                   column("contact_messages", "status") == QStringList({"sending", "delivered", "received"});
+                   column(QStringLiteral("contact_messages"), QStringLiteral("status")) ==
+                       QStringList(
+                           {QStringLiteral("sending"), QStringLiteral("delivered"), QStringLiteral("received")});
         },
         5s))
-        << column("contact_messages", "status").join(',').toStdString();
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two", "three"}));
+        << column(QStringLiteral("contact_messages"), QStringLiteral("status")).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
 } // namespace

@@ -27,7 +27,8 @@ QStringList barsOf(const RecordingDialogPresenter &presenter) {
     static const char *const kinds[] = {"success", "error", "info"};
     QStringList bars;
     for (const auto &bar : presenter.messageBars)
-        bars << QString::fromLatin1(kinds[int(bar.kind)]) + '|' + bar.title + '|' + bar.message;
+        bars << QString::fromLatin1(kinds[int(bar.kind)]) + QLatin1Char('|') + bar.title + QLatin1Char('|') +
+                    bar.message;
     return bars;
 }
 
@@ -35,7 +36,7 @@ QStringList barsOf(const RecordingDialogPresenter &presenter) {
 QStringList questionsOf(const RecordingDialogPresenter &presenter) {
     QStringList questions;
     for (const auto &confirmation : presenter.confirmations)
-        questions << confirmation.title + '|' + confirmation.message;
+        questions << confirmation.title + QLatin1Char('|') + confirmation.message;
     return questions;
 }
 
@@ -52,8 +53,9 @@ QByteArray signatureOf(const QByteArray &data) { return CryptoUtil::sha256(data)
 
 // The request body the service must receive, written out by hand.
 QByteArray signedBody(const QString &publicKeyHex, const QByteArray &signature, const QString &escapedData) {
-    return ("{\"public_key\":\"" + publicKeyHex + "\",\"signature\":\"" + QString::fromLatin1(signature.toHex()) +
-            "\",\"data\":\"" + escapedData + "\"}")
+    return (QStringLiteral("{\"public_key\":\"") + publicKeyHex + QStringLiteral("\",\"signature\":\"") +
+            QString::fromLatin1(signature.toHex()) + QStringLiteral("\",\"data\":\"") + escapedData +
+            QStringLiteral("\"}"))
         .toUtf8();
 }
 
@@ -103,7 +105,7 @@ protected:
     static Contact contact() {
         Contact contact;
         contact.publicKey = kContactKey;
-        contact.advName = "Hill";
+        contact.advName = QStringLiteral("Hill");
         return contact;
     }
 
@@ -128,15 +130,16 @@ TEST(OnlineMapManagerUpload, UploadDataIsCompactJsonWithRealMegahertzAndKilohert
          250000,
          11,
          5,
-         {"trellune://0102"},
-         R"({"links":["trellune://0102"],"params":{"freq":869.525,"bw":250.0,"cr":5,"sf":11}})"},
+         {QStringLiteral("trellune://0102")},
+         QStringLiteral(R"({"links":["trellune://0102"],"params":{"freq":869.525,"bw":250.0,"cr":5,"sf":11}})")},
         {915000,
          62500,
          7,
          8,
-         {"trellune://aa", "trellune://bb"},
-         R"({"links":["trellune://aa","trellune://bb"],"params":{"freq":915.0,"bw":62.5,"cr":8,"sf":7}})"},
-        {433175, 7800, 12, 6, {}, R"({"links":[],"params":{"freq":433.175,"bw":7.8,"cr":6,"sf":12}})"},
+         {QStringLiteral("trellune://aa"), QStringLiteral("trellune://bb")},
+         QStringLiteral(
+             R"({"links":["trellune://aa","trellune://bb"],"params":{"freq":915.0,"bw":62.5,"cr":8,"sf":7}})")},
+        {433175, 7800, 12, 6, {}, QStringLiteral(R"({"links":[],"params":{"freq":433.175,"bw":7.8,"cr":6,"sf":12}})")},
     };
     for (const auto &c : cases) {
         SelfInfoResponse selfInfo;
@@ -152,7 +155,7 @@ TEST_F(OnlineMapManagerTest, AddingAContactSendsExactlyTheBytesTheRadioSigned) {
     presenter.confirmAnswers = {true};
     EXPECT_TRUE(await(OnlineMapManager::addContactMarker(contact())));
 
-    EXPECT_EQ(questionsOf(presenter), QStringList{kConfirmation});
+    EXPECT_EQ(questionsOf(presenter), QStringList{QString::fromLatin1(kConfirmation)});
     ASSERT_EQ(exportRequests().size(), 1);
     EXPECT_EQ(exportRequests()[0], QByteArray(1, char(17)) + kContactKey);
 
@@ -163,9 +166,9 @@ TEST_F(OnlineMapManagerTest, AddingAContactSendsExactlyTheBytesTheRadioSigned) {
     const RecordedRequest &request = server.requests()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/api/v1/map/add");
-    const QString escaped = QString::fromUtf8(data).replace('"', "\\\"");
+    const QString escaped = QString::fromUtf8(data).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     EXPECT_EQ(request.body, signedBody(kOwnKeyHex, signatureOf(CryptoUtil::sha256(data)), escaped));
-    EXPECT_EQ(barsOf(presenter), QStringList{"info|Info|Node added"});
+    EXPECT_EQ(barsOf(presenter), QStringList{QStringLiteral("info|Info|Node added")});
 }
 
 TEST_F(OnlineMapManagerTest, DecliningTheConfirmationSendsNothing) {
@@ -183,9 +186,11 @@ TEST_F(OnlineMapManagerTest, AContactTheRadioCannotExportIsReported) {
         QString bar;
     };
     const std::vector<Case> cases = {
-        {2, "error|Can't share contact!|You haven't received a recent advert from this contact. Send an advert from "
-            "it, then try again."},
-        {3, "error|Error|Table Full"},
+        {2,
+         QStringLiteral(
+             "error|Can't share contact!|You haven't received a recent advert from this contact. Send an advert from "
+             "it, then try again.")},
+        {3, QStringLiteral("error|Error|Table Full")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.errorCode);
@@ -220,15 +225,16 @@ TEST_F(OnlineMapManagerTest, AddingItselfNeedsTheSharedPositionFromProtocolSixOn
         if (c.uploaded) {
             ASSERT_EQ(exportRequests(), QList<QByteArray>{QByteArray(1, char(17))});
             ASSERT_EQ(server.requests().size(), 1u);
-            EXPECT_EQ(server.requests()[0].body, signedBody(kOwnKeyHex, signatureOf(CryptoUtil::sha256(data)),
-                                                            QString::fromUtf8(data).replace('"', "\\\"")));
-            EXPECT_EQ(barsOf(presenter), QStringList{"info|Info|Node added"});
+            EXPECT_EQ(server.requests()[0].body,
+                      signedBody(kOwnKeyHex, signatureOf(CryptoUtil::sha256(data)),
+                                 QString::fromUtf8(data).replace(QLatin1Char('"'), QStringLiteral("\\\""))));
+            EXPECT_EQ(barsOf(presenter), QStringList{QStringLiteral("info|Info|Node added")});
         } else {
             EXPECT_TRUE(exportRequests().isEmpty());
             EXPECT_TRUE(server.requests().empty());
             EXPECT_EQ(barsOf(presenter),
-                      QStringList{"error|Error|'Share Position in Advert' must be enabled in the "
-                                  "settings screen to be able to add yourself to the internet map."});
+                      QStringList{QStringLiteral("error|Error|'Share Position in Advert' must be enabled in the "
+                                                 "settings screen to be able to add yourself to the internet map.")});
         }
     }
 }
@@ -259,7 +265,7 @@ TEST_F(OnlineMapManagerTest, EveryFailureIsShownAndAnswersFalse) {
     const std::vector<std::pair<const char *, std::function<QCoro::Task<bool>()>>> operations = {
         {"addContactMarker", [] { return OnlineMapManager::addContactMarker(contact()); }},
         {"addSelfMarker", [] { return OnlineMapManager::addSelfMarker(); }},
-        {"addMarkers", [] { return OnlineMapManager::addMarkers({"trellune://0102"}); }},
+        {"addMarkers", [] { return OnlineMapManager::addMarkers({QStringLiteral("trellune://0102")}); }},
         {"removeMarker", [] { return OnlineMapManager::removeMarker(kContactKey); }},
         {"removeSelfMarker", [] { return OnlineMapManager::removeSelfMarker(); }},
     };
@@ -269,15 +275,17 @@ TEST_F(OnlineMapManagerTest, EveryFailureIsShownAndAnswersFalse) {
         QString bar;
     };
     const std::vector<Failure> failures = {
-        {"no radio", [] { ConnectionManager::setCurrentConnection(nullptr); }, "error|Error|Device is not connected"},
+        {"no radio", [] { ConnectionManager::setCurrentConnection(nullptr); },
+         QStringLiteral("error|Error|Device is not connected")},
         {"refused by the service",
          [this] {
              server.setHandler([](const RecordedRequest &) {
                  return ScriptedResponse::json(403, R"({"message":"Signature is not valid"})");
              });
          },
-         "error|Error|Signature is not valid"},
-        {"radio refuses to sign", [this] { radio.setReplies(33, {FakeRadioFrames::error(6)}); }, "error|Error|error"},
+         QStringLiteral("error|Error|Signature is not valid")},
+        {"radio refuses to sign", [this] { radio.setReplies(33, {FakeRadioFrames::error(6)}); },
+         QStringLiteral("error|Error|error")},
     };
     radio.state().advertLocationPolicy = 1;
     for (const auto &failure : failures) {

@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         RadioStoreTest::SetUp();
         database = openRadioDatabase();
-        a = namedContact(1, "Alice");
-        b = namedContact(2, "Bob");
-        c = namedContact(3, "Carol");
+        a = namedContact(1, QStringLiteral("Alice"));
+        b = namedContact(2, QStringLiteral("Bob"));
+        c = namedContact(3, QStringLiteral("Carol"));
         for (const auto &contact : {a, b, c})
             await(database->upsertContact(contactRecord(contact)));
         // The application's own columns.
@@ -80,7 +80,8 @@ TEST_F(ContactSyncTest, AContactMissingFromTheTableIsDeletedOnlyWhenTheRadioSays
 
         EXPECT_EQ(stored(c).has_value(), testCase.kept);
         EXPECT_EQ(radio.receivedFrames(30).size(), testCase.singleReads);
-        EXPECT_TRUE(log.contains(QString::fromLatin1(testCase.logLine))) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(testCase.logLine)))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
         const auto alice = stored(a);
         ASSERT_TRUE(alice.has_value());
         EXPECT_EQ(alice->advName, QStringLiteral("Alice Renamed"));
@@ -155,14 +156,17 @@ protected:
     void SetUp() override {
         RadioStoreTest::SetUp();
         database = openRadioDatabase();
-        const std::vector<std::pair<int, QString>> seeded{{0, "Mine"}, {1, "#walks"}, {2, "#old"}, {5, "#gone"}};
+        const std::vector<std::pair<int, QString>> seeded{{0, QStringLiteral("Mine")},
+                                                          {1, QStringLiteral("#walks")},
+                                                          {2, QStringLiteral("#old")},
+                                                          {5, QStringLiteral("#gone")}};
         for (const auto &[index, name] : seeded)
             await(database->upsertChannel(ChannelInfoResponse{uint8_t(index), name, QByteArray(16, char(index + 1))}));
         await(database->saveChannelDraftMessageText(QByteArray(16, char(2)), QStringLiteral("see you at")));
         await(database->updateChannelNotifications(QByteArray(16, char(2)), false, true));
-        radio.state().channels = {{"Mine", QByteArray(16, char(1))},
-                                  {"#walks-renamed", QByteArray(16, char(2))},
-                                  {"#old", QByteArray(16, char(3))}};
+        radio.state().channels = {{QStringLiteral("Mine"), QByteArray(16, char(1))},
+                                  {QStringLiteral("#walks-renamed"), QByteArray(16, char(2))},
+                                  {QStringLiteral("#old"), QByteArray(16, char(3))}};
     }
 
     std::optional<Channel> stored(int index) { return await(database->getChannel(index)); }

@@ -120,7 +120,8 @@ TEST(WebMercatorTest, VisibleTilesCoverTheViewNearestFirst) {
         EXPECT_EQ(t.size, 256);
         names.insert(QStringLiteral("%1/%2/%3").arg(t.tile.z).arg(t.tile.x).arg(t.tile.y));
     }
-    EXPECT_EQ(names, (QSet<QString>{"2/1/1", "2/2/1", "2/1/2", "2/2/2"}));
+    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("2/1/1"), QStringLiteral("2/2/1"), QStringLiteral("2/1/2"),
+                                    QStringLiteral("2/2/2")}));
 
     // Past the layer's greatest zoom the parent tiles are drawn scaled.
     tiles = visibleTiles({0, 0, 20}, {512, 512}, 19);
@@ -170,8 +171,8 @@ TEST(TileUrlTemplateTest, TakesOnlyHttpsTemplatesWithTheThreePlaceholders) {
 TEST(TileUrlTemplateTest, FillsTheIntegersInTheTemplatesOrder) {
     const auto esri = TileUrlTemplate::parse(QStringLiteral("https://h/tile/{z}/{y}/{x}"));
     ASSERT_TRUE(esri);
-    EXPECT_EQ(esri->url(5, 30, 19).toString(), "https://h/tile/5/19/30");
+    EXPECT_EQ(esri->url(5, 30, 19).toString(), QStringLiteral("https://h/tile/5/19/30"));
     const auto street = TileUrlTemplate::parse(QStringLiteral("https://h/{z}/{x}/{y}.png"));
     ASSERT_TRUE(street);
-    EXPECT_EQ(street->url(5, 30, 19).toString(), "https://h/5/30/19.png");
+    EXPECT_EQ(street->url(5, 30, 19).toString(), QStringLiteral("https://h/5/30/19.png"));
 }

@@ -99,12 +99,12 @@ TEST_F(MapPositionTest, SetAsMyPositionSendsTheAdvertPositionAndLeavesTheCamera)
     // Whole micro-degrees, rounded to the nearest.
     EXPECT_EQ(readInt32(frames[0], 1), -41123457);
     EXPECT_EQ(readInt32(frames[0], 5), 174654321);
-    EXPECT_EQ(presenter.messageBars.back().message, "Position has been saved");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Position has been saved"));
 
     // The radio's own marker moves there once the radio reports it; the camera stays.
     ASSERT_TRUE(runUntil([&] { return has(QStringLiteral("Base")); }));
     for (const MapMarker &marker : state.markerList()) {
-        if (marker.name != "Base") continue;
+        if (marker.name != QStringLiteral("Base")) continue;
         EXPECT_NEAR(marker.latitude, -41.123457, 1e-9);
         EXPECT_NEAR(marker.longitude, 174.654321, 1e-9);
     }
@@ -114,7 +114,7 @@ TEST_F(MapPositionTest, SetAsMyPositionSendsTheAdvertPositionAndLeavesTheCamera)
     radio.setReplies(14, {QByteArray::fromHex("0106")});
     state.setAsMyPosition(-41, 174);
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 2; }));
-    EXPECT_EQ(presenter.messageBars.back().title, "Failed to save position!");
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Failed to save position!"));
 }
 
 TEST_F(MapPositionTest, CurrentPositionButtonBlinksWhileWaitingAndReportsThePosition) {
@@ -159,7 +159,7 @@ TEST_F(MapPositionTest, CurrentPositionButtonShowsFailuresAndDropsALateAnswer) {
         QSignalSpy found(&button, &CurrentPositionButtonState::positionFound);
         button.press();
         ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-        EXPECT_EQ(presenter.messageBars.back().message, "Location services are disabled");
+        EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Location services are disabled"));
         EXPECT_FALSE(button.blinking());
         EXPECT_TRUE(found.isEmpty());
     }

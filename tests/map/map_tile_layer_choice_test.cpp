@@ -22,15 +22,16 @@ TEST_F(MapTileLayerChoiceTest, StartsOnTheStreetLayerAndTakesOnlyAnotherLayer) {
     TaskOwner owner;
     MapTileLayerChoice choice;
     EXPECT_TRUE(choice.names().isEmpty());
-    EXPECT_EQ(choice.layerName(), "");
-    EXPECT_EQ(choice.urlTemplate(), "");
+    EXPECT_EQ(choice.layerName(), QStringLiteral(""));
+    EXPECT_EQ(choice.urlTemplate(), QStringLiteral(""));
     owner.start(choice.load());
     ASSERT_TRUE(runUntil([&] { return !choice.names().isEmpty(); }));
-    EXPECT_EQ(choice.names(), QStringList({"Esri Satellite", "Open Street Map", "Open Topo Map", "NZ Topo50"}));
+    EXPECT_EQ(choice.names(), QStringList({QStringLiteral("Esri Satellite"), QStringLiteral("Open Street Map"),
+                                           QStringLiteral("Open Topo Map"), QStringLiteral("NZ Topo50")}));
     EXPECT_EQ(choice.index(), 1);
-    EXPECT_EQ(choice.layerName(), "Open Street Map");
+    EXPECT_EQ(choice.layerName(), QStringLiteral("Open Street Map"));
     EXPECT_EQ(choice.maxNativeZoom(), 19);
-    EXPECT_EQ(choice.attributionText(), "Map Tiles © OpenStreetMap");
+    EXPECT_EQ(choice.attributionText(), QStringLiteral("Map Tiles © OpenStreetMap"));
 
     const struct {
         int index;
@@ -53,7 +54,7 @@ TEST_F(MapTileLayerChoiceTest, StartsOnTheStreetLayerAndTakesOnlyAnotherLayer) {
     MapTileLayerChoice another;
     owner.start(another.load());
     ASSERT_TRUE(runUntil([&] { return !another.names().isEmpty(); }));
-    EXPECT_EQ(another.layerName(), "Open Street Map");
+    EXPECT_EQ(another.layerName(), QStringLiteral("Open Street Map"));
 }
 
 // A screen with several maps reads the layers once: each map's choice gets
@@ -66,12 +67,12 @@ TEST_F(MapTileLayerChoiceTest, MapsSharingTheLayersChooseOnTheirOwn) {
     const QList<MapTileLayer> layers = await(Constants::map().allTileLayers());
     first.setLayers(layers);
     EXPECT_EQ(firstChanged.size(), 1);
-    EXPECT_EQ(first.layerName(), "Open Street Map");
+    EXPECT_EQ(first.layerName(), QStringLiteral("Open Street Map"));
     MapTileLayerChoice second;
     second.setLayers(layers);
     first.select(3);
-    EXPECT_EQ(first.layerName(), "NZ Topo50");
-    EXPECT_EQ(second.layerName(), "Open Street Map");
+    EXPECT_EQ(first.layerName(), QStringLiteral("NZ Topo50"));
+    EXPECT_EQ(second.layerName(), QStringLiteral("Open Street Map"));
 }
 
 } // namespace

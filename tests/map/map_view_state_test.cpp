@@ -139,35 +139,39 @@ TEST_F(MapViewStateTest, FiltersLabelsAndTheOwnRadio) {
 
     MapViewState state;
     open(state);
-    EXPECT_EQ(state.filterValues(), QStringList{"repeater"});
+    EXPECT_EQ(state.filterValues(), QStringList{QStringLiteral("repeater")});
     EXPECT_TRUE(state.filterActive());
-    EXPECT_EQ(names(state.markerList()), (QStringList{"Ridge Repeater", "Harbour Repeater"}));
-    EXPECT_EQ(state.searchLabel(), "Search 2 Repeaters...");
+    EXPECT_EQ(names(state.markerList()),
+              (QStringList{QStringLiteral("Ridge Repeater"), QStringLiteral("Harbour Repeater")}));
+    EXPECT_EQ(state.searchLabel(), QStringLiteral("Search 2 Repeaters..."));
 
     const struct {
         const char *filter;
         QStringList shown;
     } cases[] = {
-        {"all", {"Ridge Repeater", "Harbour Repeater", "Soil Sensor", "Fav Room", "My Radio"}},
-        {"chat", {"My Radio"}},
-        {"room", {"Fav Room"}},
-        {"favourite", {"Fav Room"}},
+        {"all",
+         {QStringLiteral("Ridge Repeater"), QStringLiteral("Harbour Repeater"), QStringLiteral("Soil Sensor"),
+          QStringLiteral("Fav Room"), QStringLiteral("My Radio")}},
+        {"chat", {QStringLiteral("My Radio")}},
+        {"room", {QStringLiteral("Fav Room")}},
+        {"favourite", {QStringLiteral("Fav Room")}},
     };
     for (const auto &c : cases) {
         state.toggleMapContactsFilter(QString::fromLatin1(c.filter));
         EXPECT_EQ(names(state.markerList()), c.shown) << c.filter;
     }
-    EXPECT_EQ(state.searchLabel(), "Search 1 Favourite...");
+    EXPECT_EQ(state.searchLabel(), QStringLiteral("Search 1 Favourite..."));
     state.toggleMapContactsFilter(QStringLiteral("all"));
     EXPECT_FALSE(state.filterActive());
-    ASSERT_TRUE(runUntil([&] { return await(Preferences::filterMapContactsBy().get()) == QStringList{"all"}; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return await(Preferences::filterMapContactsBy().get()) == QStringList{QStringLiteral("all")}; }));
 
     // The own radio's marker shows where it is; others open the contact screen.
     const QString ownKey = state.markerList().last().key;
     state.tapMarker(ownKey);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars.back().message, "This is your companion radio position.");
-    EXPECT_EQ(presenter.messageBars.back().title, "My Radio");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("This is your companion radio position."));
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("My Radio"));
 }
 
 TEST_F(MapViewStateTest, SearchOrderKeysAndRowsWithoutPosition) {
@@ -181,18 +185,18 @@ TEST_F(MapViewStateTest, SearchOrderKeysAndRowsWithoutPosition) {
     auto *results = state.searchResults();
     ASSERT_EQ(results->rowCount(), 2);
     // Code-unit order: upper case before lower case.
-    EXPECT_EQ(results->nodes()[0].displayName, "Alice");
-    EXPECT_EQ(results->nodes()[1].displayName, "Zed");
+    EXPECT_EQ(results->nodes()[0].displayName, QStringLiteral("Alice"));
+    EXPECT_EQ(results->nodes()[1].displayName, QStringLiteral("Zed"));
     EXPECT_FALSE(results->data(results->index(1), MapSearchResultModel::HasPositionRole).toBool());
     EXPECT_FALSE(state.tapSearchResult(1));
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars.back().message, "Contact doesn't have a valid position.");
-    EXPECT_EQ(presenter.messageBars.back().title, "Can't Navigate Map");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Contact doesn't have a valid position."));
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Can't Navigate Map"));
 
     state.setSearchText(QStringLiteral("<a"));
     ASSERT_EQ(results->rowCount(), 2);
-    EXPECT_EQ(results->nodes()[0].displayName, "Alice");
-    EXPECT_EQ(results->nodes()[1].displayName, "bob");
+    EXPECT_EQ(results->nodes()[0].displayName, QStringLiteral("Alice"));
+    EXPECT_EQ(results->nodes()[1].displayName, QStringLiteral("bob"));
     state.setSearchText(QStringLiteral("<ab"));
     ASSERT_EQ(results->rowCount(), 1);
     EXPECT_TRUE(state.tapSearchResult(0));
@@ -248,10 +252,10 @@ TEST_F(MapViewStateTest, LastHeardAgesInTheLabels) {
     MapViewState state;
     open(state);
     EXPECT_TRUE(state.showLastHeard());
-    EXPECT_EQ(names(state.markerList()), (QStringList{"Recent • 1h", "Never"}));
+    EXPECT_EQ(names(state.markerList()), (QStringList{QStringLiteral("Recent • 1h"), QStringLiteral("Never")}));
     state.toggleLastHeard();
     ASSERT_TRUE(runUntil([&] { return !state.showLastHeard(); }));
-    EXPECT_EQ(names(state.markerList()), (QStringList{"Recent", "Never"}));
+    EXPECT_EQ(names(state.markerList()), (QStringList{QStringLiteral("Recent"), QStringLiteral("Never")}));
 }
 
 TEST_F(MapViewStateTest, DiscoverMapFilters) {
@@ -269,25 +273,27 @@ TEST_F(MapViewStateTest, DiscoverMapFilters) {
     DiscoverMapViewState state;
     state.setShowAddedContacts(false);
     open(state);
-    EXPECT_EQ(names(state.markerList()), (QStringList{"Two byte repeater", "one byte user", "Sensor"}));
+    EXPECT_EQ(names(state.markerList()), (QStringList{QStringLiteral("Two byte repeater"),
+                                                      QStringLiteral("one byte user"), QStringLiteral("Sensor")}));
     state.setSearchText(QStringLiteral("o"));
     // Without regard to case; the stored contact is not found.
     QStringList found;
     for (const auto &node : state.searchResults()->nodes())
         found.append(node.displayName);
-    EXPECT_EQ(found, (QStringList{"one byte user", "Sensor", "Two byte repeater"}));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("one byte user"), QStringLiteral("Sensor"),
+                                  QStringLiteral("Two byte repeater")}));
 
     state.setFilter(QStringLiteral("chat"));
-    EXPECT_EQ(names(state.markerList()), QStringList{"one byte user"});
+    EXPECT_EQ(names(state.markerList()), QStringList{QStringLiteral("one byte user")});
     EXPECT_TRUE(state.filterActive());
     // A path hash size overrides the type filter but not the label.
     state.setPathHashSizeFilter(2);
-    EXPECT_EQ(names(state.markerList()), QStringList{"Two byte repeater"});
-    EXPECT_EQ(state.searchLabel(), "Search 1 User...");
+    EXPECT_EQ(names(state.markerList()), QStringList{QStringLiteral("Two byte repeater")});
+    EXPECT_EQ(state.searchLabel(), QStringLiteral("Search 1 User..."));
     // Set elsewhere, followed live.
     await(Preferences::filterDiscoverContactsByPathHashSize().set(1));
     ASSERT_TRUE(runUntil([&] { return state.pathHashSize() == 1; }));
-    EXPECT_EQ(names(state.markerList()), QStringList{"one byte user"});
+    EXPECT_EQ(names(state.markerList()), QStringList{QStringLiteral("one byte user")});
     state.setPathHashSizeFilter(0);
     state.setFilter(QStringLiteral("all"));
     state.setShowAddedContacts(true);

@@ -135,7 +135,7 @@ TEST_F(MapWidgetTest, MapScreenFromATappedPositionShowsThePinAndItsMenu) {
     auto *pinMenu = object("pinMenu");
     ASSERT_TRUE(pinMenu);
     ASSERT_TRUE(runUntil([&] { return pinMenu->property("opened").toBool(); }));
-    EXPECT_EQ(pinMenu->property("pinText").toString(), "-41.290000, 174.770000");
+    EXPECT_EQ(pinMenu->property("pinText").toString(), QStringLiteral("-41.290000, 174.770000"));
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("pin_menu")));
     QMetaObject::invokeMethod(pinMenu, "close");
@@ -151,7 +151,7 @@ TEST_F(MapWidgetTest, MapScreenFromATappedPositionShowsThePinAndItsMenu) {
     QTest::mouseRelease(&view, Qt::LeftButton, {}, pressed);
     const QGeoCoordinate at = map->toCoordinate(map->mapFromScene(pressed).x(), map->mapFromScene(pressed).y());
     EXPECT_EQ(positionMenu->property("positionText").toString(),
-              QString::number(at.latitude(), 'f', 5) + "," + QString::number(at.longitude(), 'f', 5));
+              QString::number(at.latitude(), 'f', 5) + QStringLiteral(",") + QString::number(at.longitude(), 'f', 5));
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("position_menu")));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -177,7 +177,7 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     // the contacts arrive it shows the default place, whose tile it may ask for before the fit.)
     QSet<QString> fetched;
     for (const auto &request : server.requests())
-        fetched.insert(request.path);
+        fetched.insert(QString::fromLatin1(request.path));
     const auto asked = server.requests().size();
     {
         QQuickView second;
@@ -191,12 +191,13 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
         ASSERT_TRUE(runUntil([&] { return secondMap->loadedTiles() > 0 && secondMap->pendingTiles() == 0; }, 10s));
     }
     for (auto i = asked; i < server.requests().size(); ++i)
-        EXPECT_FALSE(fetched.contains(server.requests()[i].path)) << server.requests()[i].path.toStdString();
+        EXPECT_FALSE(fetched.contains(QString::fromLatin1(server.requests()[i].path)))
+            << server.requests()[i].path.toStdString();
 
     // The huts share one spot: a tap on their bubble spreads them on a circle, the camera stays.
     for (int row = 0; row < model->rowCount(); ++row) {
         if (!model->data(model->index(row), MarkerClusterModel::IsClusterRole).toBool()) continue;
-        EXPECT_EQ(model->data(model->index(row), MarkerClusterModel::LabelRole).toString(), "5");
+        EXPECT_EQ(model->data(model->index(row), MarkerClusterModel::LabelRole).toString(), QStringLiteral("5"));
         const double before = map->zoom();
         model->tapCluster(row);
         EXPECT_EQ(model->clusterCount(), 0);
@@ -214,12 +215,14 @@ TEST_F(MapWidgetTest, MapTabFitsTheContactsClustersThemAndSwitchesLayers) {
     ASSERT_TRUE(runUntil([&] { return menu->property("opened").toBool(); }));
     auto *topo50 = layerMenu->findChild<QObject *>(QStringLiteral("filterEntry3"));
     ASSERT_TRUE(topo50);
-    EXPECT_EQ(topo50->property("text").toString(), "NZ Topo50");
+    EXPECT_EQ(topo50->property("text").toString(), QStringLiteral("NZ Topo50"));
     QMetaObject::invokeMethod(topo50, "triggered");
-    EXPECT_EQ(tileLayerChoice(view.rootObject()->property("viewState").value<QObject *>())->layerName(), "NZ Topo50");
+    EXPECT_EQ(tileLayerChoice(view.rootObject()->property("viewState").value<QObject *>())->layerName(),
+              QStringLiteral("NZ Topo50"));
     ASSERT_TRUE(tilesSettled());
     EXPECT_TRUE(server.requests().back().path.contains("layer=50767"));
-    EXPECT_EQ(item("attribution")->property("attributionText").toString(), "Map Tiles from LINZ. CC BY 4.0");
+    EXPECT_EQ(item("attribution")->property("attributionText").toString(),
+              QStringLiteral("Map Tiles from LINZ. CC BY 4.0"));
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("map_tab_nz_topo50")));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -246,7 +249,7 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
     screenState = std::make_unique<DiscoverMapScreenState>(DiscoverMapScreenState::Args{});
     show(QStringLiteral("qrc:/Trellune/DiscoverMapScreen.qml"),
          {{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
-    EXPECT_EQ(view.rootObject()->property("title").toString(), "Discover Map");
+    EXPECT_EQ(view.rootObject()->property("title").toString(), QStringLiteral("Discover Map"));
     auto *widget = object("discoverMapWidget");
     ASSERT_TRUE(widget);
     auto *viewState = widget->property("viewState").value<QObject *>();
@@ -259,7 +262,7 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
     auto *model = qvariant_cast<MarkerClusterModel *>(item("markerLayer")->property("model"));
     ASSERT_TRUE(model);
     EXPECT_GT(model->rowCount(), 0);
-    EXPECT_EQ(item("attribution")->property("attributionText").toString(), "Map Tiles © OpenStreetMap");
+    EXPECT_EQ(item("attribution")->property("attributionText").toString(), QStringLiteral("Map Tiles © OpenStreetMap"));
     testing_support::processEvents(300ms);
     view.grabWindow().save(testing_support::screenshotPath(QStringLiteral("map"), QStringLiteral("discover_map")));
 
@@ -278,7 +281,7 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
 
     // The layer chosen here is not kept: the map opens again on the street layer.
     tileLayerChoice(viewState)->select(3);
-    EXPECT_EQ(tileLayerChoice(viewState)->layerName(), "NZ Topo50");
+    EXPECT_EQ(tileLayerChoice(viewState)->layerName(), QStringLiteral("NZ Topo50"));
     {
         DiscoverMapScreenState againState({});
         QQuickView again;
@@ -290,7 +293,7 @@ TEST_F(MapWidgetTest, DiscoverMapScreenShowsTheHeardNodesOnTilesWithItsFilters) 
                           ->property("viewState")
                           .value<QObject *>();
         ASSERT_TRUE(runUntil([&] { return !tileLayerChoice(state)->layerName().isEmpty(); }));
-        EXPECT_EQ(tileLayerChoice(state)->layerName(), "Open Street Map");
+        EXPECT_EQ(tileLayerChoice(state)->layerName(), QStringLiteral("Open Street Map"));
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -311,17 +314,18 @@ TEST_F(MapWidgetTest, TappingTheAttributionOpensTheShownLayersLink) {
         QTest::mouseClick(&view, Qt::LeftButton, {}, attribution->mapToScene(middle).toPoint());
     };
     ASSERT_TRUE(runUntil([&] { return attribution->isVisible() && attribution->width() > 0; }));
-    EXPECT_EQ(attribution->property("attributionText").toString(), "Map Tiles © OpenStreetMap");
+    EXPECT_EQ(attribution->property("attributionText").toString(), QStringLiteral("Map Tiles © OpenStreetMap"));
     tapAttribution();
     ASSERT_TRUE(runUntil([&] { return opened.size() == 1; }));
-    EXPECT_EQ(opened.last(), "https://www.openstreetmap.org/copyright");
+    EXPECT_EQ(opened.last(), QStringLiteral("https://www.openstreetmap.org/copyright"));
 
     // Another layer, its own link.
     tileLayerChoice(view.rootObject()->property("viewState").value<QObject *>())->select(3);
-    ASSERT_TRUE(runUntil(
-        [&] { return attribution->property("attributionText").toString() == "Map Tiles from LINZ. CC BY 4.0"; }));
+    ASSERT_TRUE(runUntil([&] {
+        return attribution->property("attributionText").toString() == QStringLiteral("Map Tiles from LINZ. CC BY 4.0");
+    }));
     tapAttribution();
     ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
-    EXPECT_EQ(opened.last(), "https://data.linz.govt.nz/");
+    EXPECT_EQ(opened.last(), QStringLiteral("https://data.linz.govt.nz/"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

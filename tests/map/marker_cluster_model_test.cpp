@@ -46,8 +46,8 @@ TEST(MarkerClusterModelTest, MarkersThatAZoomTakesOutOfAClusterGlideFromIt) {
     MarkerClusterModel model;
     model.setMap(&map);
     const double latitude = -41.2865;
-    model.setMarkerList(
-        {marker("a", latitude, 174.776), marker("b", latitude, 174.778), marker("c", latitude, 174.780)});
+    model.setMarkerList({marker(QStringLiteral("a"), latitude, 174.776), marker(QStringLiteral("b"), latitude, 174.778),
+                         marker(QStringLiteral("c"), latitude, 174.780)});
     map.moveTo(latitude, 174.778, 10);
     ASSERT_EQ(rows(model).size(), 1);
     EXPECT_FALSE(rows(model)[0].hasOrigin);
@@ -77,7 +77,8 @@ TEST(MarkerClusterModelTest, MarkersThatAZoomTakesOutOfAClusterGlideFromIt) {
     ASSERT_EQ(rows(model).size(), 1);
     EXPECT_FALSE(rows(model)[0].hasOrigin);
     map.moveTo(latitude, 174.778, 16);
-    model.setMarkerList({marker("a", latitude, 174.776), marker("b", latitude, 174.778)});
+    model.setMarkerList(
+        {marker(QStringLiteral("a"), latitude, 174.776), marker(QStringLiteral("b"), latitude, 174.778)});
     for (const Seen &row : rows(model))
         EXPECT_FALSE(row.hasOrigin) << row.key.toStdString();
 }

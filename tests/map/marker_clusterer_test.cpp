@@ -23,7 +23,7 @@ TEST(MarkerClustererTest, BubbleLabels) {
     } cases[] = {{1, "1"},       {999, "999"},     {1000, "1000"},     {1500, "1.5K"},  {10000, "10.0K"},
                  {10001, "10K"}, {250000, "250K"}, {1000000, "1000K"}, {1000001, "1M"}, {2600000, "3M"}};
     for (const auto &c : cases)
-        EXPECT_EQ(MarkerClusterer::label(c.count), c.label) << c.count;
+        EXPECT_EQ(MarkerClusterer::label(c.count), QString::fromLatin1(c.label)) << c.count;
 }
 
 TEST(MarkerClustererTest, BubbleColoursBySize) {

@@ -46,7 +46,7 @@ TEST_F(TileFetcherTest, FetchesWithTheUserAgentThenServesFromTheDiskCache) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].path, "/3/4/2.png");
     EXPECT_EQ(server.requests()[0].header("User-Agent"), "TrelluneTileMap (Trellune)");
-    EXPECT_EQ(TileFetcher::userAgent(), "TrelluneTileMap (Trellune)");
+    EXPECT_EQ(TileFetcher::userAgent(), QStringLiteral("TrelluneTileMap (Trellune)"));
 
     // A fresh answer comes from the disk cache, also for a new fetcher over the same folder.
     auto second = fetch(streetTemplate(), {3, 4, 2});
@@ -124,7 +124,7 @@ TEST_F(TileFetcherTest, AFetcherThatGoesEndsItsRunningReplies) {
     ASSERT_TRUE(testing_support::runUntil([&] { return server.requests().size() == 1; }));
     fetcher.reset();
     ASSERT_EQ(finished.count(), 1);
-    EXPECT_EQ(reply->error, "Network error: OperationCanceledError");
+    EXPECT_EQ(reply->error, QStringLiteral("Network error: OperationCanceledError"));
     EXPECT_TRUE(reply->bytes.isEmpty());
     // The reply goes after its manager without touching it.
     reply.reset();

@@ -64,10 +64,10 @@ TEST_F(TileMapTest, RequestsTheVisibleTilesInTheTemplatesOrderAndDrawsThem) {
     QStringList paths = server.requestedPaths();
     paths.sort();
     // Row before column for this layer: column 2, row 1 is ".../2/1/2".
-    EXPECT_EQ(paths, (QStringList{"/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/1/1",
-                                  "/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/1/2",
-                                  "/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/2/1",
-                                  "/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/2/2"}));
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/1/1"),
+                                  QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/1/2"),
+                                  QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/2/1"),
+                                  QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/2/2/2")}));
     for (const auto &request : server.requests())
         EXPECT_TRUE(request.header("User-Agent").endsWith(" (Trellune)"));
     const QImage shot = view.grabWindow();

@@ -85,12 +85,19 @@ TEST_F(ContactShareSheetTest, OpensTheSheetOfAContactWithItsFiveRows) {
     EXPECT_EQ(state->title(), QStringLiteral("Share Contact"));
     // The custom name before the advertised one, as given.
     EXPECT_EQ(state->subtitle(), QStringLiteral("Our <b>repeater</b>"));
-    EXPECT_EQ(column(*state, "action"), QStringList({"copy_public_key", "copy_link_to_clipboard", "show_qr_code",
-                                                     "upload_to_internet_map", "zero_hop_advert"}));
-    EXPECT_EQ(column(*state, "icon"), QStringList({"key", "link", "qr_code", "map", "sensors"}));
-    EXPECT_EQ(column(*state, "title"), QStringList({"Copy Public Key", "Copy Link to Clipboard", "Show QR Code",
-                                                    "Upload to Internet Map", "Zero Hop Advert"}));
-    EXPECT_EQ(column(*state, "subtitle"), QStringList({"<a1b2c3d4...6d7e8f90>", "", "", "", ""}));
+    EXPECT_EQ(column(*state, "action"),
+              QStringList({QStringLiteral("copy_public_key"), QStringLiteral("copy_link_to_clipboard"),
+                           QStringLiteral("show_qr_code"), QStringLiteral("upload_to_internet_map"),
+                           QStringLiteral("zero_hop_advert")}));
+    EXPECT_EQ(column(*state, "icon"),
+              QStringList({QStringLiteral("key"), QStringLiteral("link"), QStringLiteral("qr_code"),
+                           QStringLiteral("map"), QStringLiteral("sensors")}));
+    EXPECT_EQ(column(*state, "title"),
+              QStringList({QStringLiteral("Copy Public Key"), QStringLiteral("Copy Link to Clipboard"),
+                           QStringLiteral("Show QR Code"), QStringLiteral("Upload to Internet Map"),
+                           QStringLiteral("Zero Hop Advert")}));
+    EXPECT_EQ(column(*state, "subtitle"), QStringList({QStringLiteral("<a1b2c3d4...6d7e8f90>"), QStringLiteral(""),
+                                                       QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
 }
 
 TEST_F(ContactShareSheetTest, OpensTheSheetOfADiscoveredContactWithItsThreeRows) {
@@ -98,7 +105,9 @@ TEST_F(ContactShareSheetTest, OpensTheSheetOfADiscoveredContactWithItsThreeRows)
     auto state = openSheet();
     EXPECT_EQ(state->title(), QStringLiteral("Share Discovered Contact"));
     EXPECT_EQ(state->subtitle(), QStringLiteral("Wanderer"));
-    EXPECT_EQ(column(*state, "action"), QStringList({"copy_public_key", "copy_link_to_clipboard", "show_qr_code"}));
+    EXPECT_EQ(column(*state, "action"),
+              QStringList({QStringLiteral("copy_public_key"), QStringLiteral("copy_link_to_clipboard"),
+                           QStringLiteral("show_qr_code")}));
 }
 
 TEST_F(ContactShareSheetTest, NothingOpensWithoutAWindow) {

@@ -355,8 +355,9 @@ const QByteArray usEntry =
 } // namespace
 
 TEST_F(SuggestedSettingsPickerTest, StoredPresetsShowAtOnceThenTheFetchedOnesReplaceThem) {
-    await(Preferences::configSuggestedRadioSettingsEntries().set(
-        QList<SuggestedRadioSetting>{{"Old", "Stored earlier", "915.0", "10", "250", "5", std::nullopt}}));
+    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{
+        {QStringLiteral("Old"), QStringLiteral("Stored earlier"), QStringLiteral("915.0"), QStringLiteral("10"),
+         QStringLiteral("250"), QStringLiteral("5"), std::nullopt}}));
     server.enqueue(testing_support::ScriptedResponse::json(200, configWith(euEntry + "," + usEntry)));
     auto opened = Navigator::instance().open<SuggestedRadioSettingsSelectorBottomSheetState>({});
     auto &picker = top<SuggestedRadioSettingsSelectorBottomSheetState>();
@@ -400,7 +401,10 @@ TEST_F(SuggestedSettingsPickerTest, OfflineTheStoredPresetsStayOrTheEmptyViewOff
         QStringList expected;
     };
     const QList<Case> cases{
-        {"presets stored earlier", {{"Old", "Stored", "915.0", "10", "250", "5", std::nullopt}}, {"Old"}},
+        {"presets stored earlier",
+         {{QStringLiteral("Old"), QStringLiteral("Stored"), QStringLiteral("915.0"), QStringLiteral("10"),
+           QStringLiteral("250"), QStringLiteral("5"), std::nullopt}},
+         {QStringLiteral("Old")}},
         {"nothing stored", {}, {}},
     };
     useApi(QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));

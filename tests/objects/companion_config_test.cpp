@@ -11,23 +11,28 @@ namespace {
 
 CompanionConfig fullConfig() {
     CompanionConfig config;
-    config.name = "Base";
-    config.publicKey = QString(64, 'a');
-    config.privateKey = QString(128, 'b');
+    config.name = QStringLiteral("Base");
+    config.publicKey = QString(64, QLatin1Char('a'));
+    config.privateKey = QString(128, QLatin1Char('b'));
     config.radioSettings = RadioSettings{869525, 250000, 11, 5, 22};
-    config.positionSettings = PositionSettings{"-41.2865", "174.7762"};
+    config.positionSettings = PositionSettings{QStringLiteral("-41.2865"), QStringLiteral("174.7762")};
     config.otherSettings = OtherSettings{0, 1};
     config.autoAddSettings = AutoAddSettings{true, false, true, false, true, 3};
-    config.channels = QList<companion_config::Channel>{
-        {"#test", "00112233445566778899aabbccddeeff", "#nz", "0f0e", 86400},
-        {"Private", "ffeeddccbbaa99887766554433221100", std::nullopt, std::nullopt, std::nullopt}};
+    config.channels =
+        QList<companion_config::Channel>{{QStringLiteral("#test"), QStringLiteral("00112233445566778899aabbccddeeff"),
+                                          QStringLiteral("#nz"), QStringLiteral("0f0e"), 86400},
+                                         {QStringLiteral("Private"), QStringLiteral("ffeeddccbbaa99887766554433221100"),
+                                          std::nullopt, std::nullopt, std::nullopt}};
     config.contacts = QList<companion_config::Contact>{
-        {2, "Hill", std::nullopt, QString(64, 'c'), 1, "0.0", "0.0", 1700000000, 1700000100, "aa,bb"},
-        {1, "Ann", "Annie", QString(64, 'd'), 0, "51.5", "-0.125", 1, 2, std::nullopt}};
-    config.discoveredContacts =
-        QList<companion_config::DiscoveredContact>{{3, "Room", QString(64, 'e'), 0, "1.0", "2.0", 5, 6, "a1b2,c3d4"}};
-    config.regionTransportKeys =
-        QList<companion_config::RegionTransportKey>{{"#nz", "0102030405060708090a0b0c0d0e0f10"}};
+        {2, QStringLiteral("Hill"), std::nullopt, QString(64, QLatin1Char('c')), 1, QStringLiteral("0.0"),
+         QStringLiteral("0.0"), 1700000000, 1700000100, QStringLiteral("aa,bb")},
+        {1, QStringLiteral("Ann"), QStringLiteral("Annie"), QString(64, QLatin1Char('d')), 0, QStringLiteral("51.5"),
+         QStringLiteral("-0.125"), 1, 2, std::nullopt}};
+    config.discoveredContacts = QList<companion_config::DiscoveredContact>{
+        {3, QStringLiteral("Room"), QString(64, QLatin1Char('e')), 0, QStringLiteral("1.0"), QStringLiteral("2.0"), 5,
+         6, QStringLiteral("a1b2,c3d4")}};
+    config.regionTransportKeys = QList<companion_config::RegionTransportKey>{
+        {QStringLiteral("#nz"), QStringLiteral("0102030405060708090a0b0c0d0e0f10")}};
     return config;
 }
 
@@ -129,8 +134,8 @@ TEST(CompanionConfig, WritesEverySectionInOrderAndReadsItBack) {
 
 TEST(CompanionConfig, MembersThatAreNoneAreLeftOutAtTheTopAndNullInside) {
     CompanionConfig config;
-    config.name = "Base";
-    config.contacts = QList<companion_config::Contact>{{.name = "Hill"}};
+    config.name = QStringLiteral("Base");
+    config.contacts = QList<companion_config::Contact>{{.name = QStringLiteral("Hill")}};
     const auto json = config.toJson();
     EXPECT_EQ(json.dump(), R"({"name":"Base","contacts":[{"type":null,"name":"Hill","custom_name":null,)"
                            R"("public_key":null,"flags":null,"latitude":null,"longitude":null,"last_advert":null,)"

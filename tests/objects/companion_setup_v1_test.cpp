@@ -31,19 +31,20 @@ TEST(CompanionSetupV1, ReadsEveryMemberAndLeavesOutWhatIsNone) {
         {"description", nullptr},
     };
     const CompanionSetupV1 setup = CompanionSetupV1::fromJson(document);
-    EXPECT_EQ(setup.title, "Club");
+    EXPECT_EQ(setup.title, QStringLiteral("Club"));
     EXPECT_FALSE(setup.description);
-    EXPECT_EQ(setup.website, "https://club.example");
+    EXPECT_EQ(setup.website, QStringLiteral("https://club.example"));
     ASSERT_TRUE(setup.radioSettings);
-    EXPECT_EQ(setup.radioSettings->frequency, "869.525");
+    EXPECT_EQ(setup.radioSettings->frequency, QStringLiteral("869.525"));
     ASSERT_TRUE(setup.radioSettings->networkSettings);
     EXPECT_EQ(setup.radioSettings->networkSettings->pathHashSize, 2);
     ASSERT_TRUE(setup.channels);
     ASSERT_EQ(setup.channels->size(), 2);
-    EXPECT_EQ(setup.channels->at(0), (CompanionSetupV1Channel{"#club", kSecret, "#nz"}));
-    EXPECT_EQ(setup.channels->at(1), (CompanionSetupV1Channel{"Open", std::nullopt, std::nullopt}));
+    EXPECT_EQ(setup.channels->at(0),
+              (CompanionSetupV1Channel{QStringLiteral("#club"), QString::fromLatin1(kSecret), QStringLiteral("#nz")}));
+    EXPECT_EQ(setup.channels->at(1), (CompanionSetupV1Channel{QStringLiteral("Open"), std::nullopt, std::nullopt}));
     ASSERT_TRUE(setup.contacts);
-    EXPECT_EQ(setup.contacts->at(0), (CompanionSetupV1Contact{2, "Hill", kKey}));
+    EXPECT_EQ(setup.contacts->at(0), (CompanionSetupV1Contact{2, QStringLiteral("Hill"), QString::fromLatin1(kKey)}));
 
     const nlohmann::ordered_json written = setup.toJson();
     EXPECT_FALSE(written.contains("description"));

@@ -9,9 +9,9 @@ namespace {
 
 TEST(AntennaCoverageExport, WritesLayersAndOverlaysInOrderAndReadsThemBack) {
     AntennaCoverageExport file;
-    file.layers = QList<ExportedLayer>{{"A", "Hill top", -41.25, 174.5, 10, 2}};
-    file.overlays = QList<ExportedOverlay>{
-        {"Huts", ExportedOverlay::colourText(1.0, 0.5, 0.0), QList<ExportedOverlayPoint>{{"Hut", -41.0, 175.0}}}};
+    file.layers = QList<ExportedLayer>{{QStringLiteral("A"), QStringLiteral("Hill top"), -41.25, 174.5, 10, 2}};
+    file.overlays = QList<ExportedOverlay>{{QStringLiteral("Huts"), ExportedOverlay::colourText(1.0, 0.5, 0.0),
+                                            QList<ExportedOverlayPoint>{{QStringLiteral("Hut"), -41.0, 175.0}}}};
     const char expected[] = R"({
   "layers": [
     {
@@ -52,9 +52,9 @@ TEST(AntennaCoverageExport, ANoneListIsLeftOutAndAnEmptyOneWritten) {
 }
 
 TEST(AntennaCoverageExport, ColoursAreScaledAndTruncated) {
-    EXPECT_EQ(ExportedOverlay::colourText(0.0, 0.0, 0.0), "#000000");
-    EXPECT_EQ(ExportedOverlay::colourText(1.0, 1.0, 1.0), "#FFFFFF");
-    EXPECT_EQ(ExportedOverlay::colourText(0.999, 0.1, 0.0625), "#FE190F");
+    EXPECT_EQ(ExportedOverlay::colourText(0.0, 0.0, 0.0), QStringLiteral("#000000"));
+    EXPECT_EQ(ExportedOverlay::colourText(1.0, 1.0, 1.0), QStringLiteral("#FFFFFF"));
+    EXPECT_EQ(ExportedOverlay::colourText(0.999, 0.1, 0.0625), QStringLiteral("#FE190F"));
 }
 
 TEST(AntennaCoverageExport, AWrongShapeFailsTheWholeFile) {

@@ -26,8 +26,8 @@ TEST(GeoJson, TheToolTakesNamedPointsOnly) {
         {"type": "Feature", "properties": {"Name": "Second"}, "geometry": {"type": "Point", "coordinates": [-0.5, 51]}}]})");
     const auto points = collection.namedPoints();
     ASSERT_EQ(points.size(), 2);
-    EXPECT_EQ(points[0], (ExportedOverlayPoint{"Hut", -41.25, 175.5}));
-    EXPECT_EQ(points[1], (ExportedOverlayPoint{"Second", 51.0, -0.5}));
+    EXPECT_EQ(points[0], (ExportedOverlayPoint{QStringLiteral("Hut"), -41.25, 175.5}));
+    EXPECT_EQ(points[1], (ExportedOverlayPoint{QStringLiteral("Second"), 51.0, -0.5}));
 }
 
 TEST(GeoJson, ACollectionOfAnotherTypeIsRefused) {
@@ -36,7 +36,7 @@ TEST(GeoJson, ACollectionOfAnotherTypeIsRefused) {
             read(text).namedPoints();
             ADD_FAILURE() << text;
         } catch (const CustomException &error) {
-            EXPECT_EQ(error.message, "Missing: FeatureCollection");
+            EXPECT_EQ(error.message, QStringLiteral("Missing: FeatureCollection"));
         }
     }
 }
@@ -68,10 +68,10 @@ TEST(GeoJson, ALineOrPolygonAnywhereRejectsTheWholeFile) {
 
 TEST(GeoJson, WritesFeaturesWithEveryKeyAndTheCollectionWithoutNones) {
     GeojsonFeatureCollection collection;
-    collection.type = "FeatureCollection";
-    collection.features = QList<GeoJsonFeature>{
-        {"Feature", nlohmann::json{{"Name", "Hut"}}, GeoJsonGeometry{"Point", QList<double>{175.5, -41.0}}},
-        {"Feature", std::nullopt, std::nullopt}};
+    collection.type = QStringLiteral("FeatureCollection");
+    collection.features = QList<GeoJsonFeature>{{QStringLiteral("Feature"), nlohmann::json{{"Name", "Hut"}},
+                                                 GeoJsonGeometry{QStringLiteral("Point"), QList<double>{175.5, -41.0}}},
+                                                {QStringLiteral("Feature"), std::nullopt, std::nullopt}};
     const auto json = collection.toJson();
     EXPECT_EQ(
         json.dump(),

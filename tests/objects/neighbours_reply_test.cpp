@@ -6,8 +6,8 @@ namespace {
 
 TEST(NeighboursReplyTest, ReadsEntriesAndSkipsMalformedLines) {
     const NeighboursReply reply =
-        NeighboursReply::read("a1b2c3d4:120:-24\na1b2c3d4:1000000000:40\nzz:1:2\na1b2\n:120:4\nabc:1:1\n"
-                              "A1B2:999999999:4:extra\nffee:x:1");
+        NeighboursReply::read(QStringLiteral("a1b2c3d4:120:-24\na1b2c3d4:1000000000:40\nzz:1:2\na1b2\n:120:4\nabc:1:1\n"
+                                             "A1B2:999999999:4:extra\nffee:x:1"));
     ASSERT_EQ(reply.kind, NeighboursReply::Kind::List);
     ASSERT_EQ(reply.neighbours.size(), 3);
     EXPECT_EQ(reply.neighbours[0], (NeighbourInfo{QByteArray::fromHex("a1b2c3d4"), std::nullopt, 120, -6.0}));

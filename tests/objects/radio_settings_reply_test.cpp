@@ -13,10 +13,10 @@ TEST(RadioSettingsReplyTest, ReadsFourPartsWithThreeDecimalFrequency) {
         RadioSettingsReply expected;
     };
     const Case cases[] = {
-        {"869.525,250,11,5", {"869.525", 250.0, 11, 5}},
-        {"869.5,62.5,9,8", {"869.500", 62.5, 9, 8}},
-        {" 869.5 , 203.125 ,12, 7", {"869.500", 203.125, 12, 7}},
-        {"910,125,13,5", {"910.000", 125.0, 13, 5}},
+        {"869.525,250,11,5", {QStringLiteral("869.525"), 250.0, 11, 5}},
+        {"869.5,62.5,9,8", {QStringLiteral("869.500"), 62.5, 9, 8}},
+        {" 869.5 , 203.125 ,12, 7", {QStringLiteral("869.500"), 203.125, 12, 7}},
+        {"910,125,13,5", {QStringLiteral("910.000"), 125.0, 13, 5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
@@ -63,10 +63,14 @@ TEST(RadioSettingsReplyTest, RefusesOtherFormsWithTheirTexts) {
 }
 
 TEST(RadioSettingsReplyTest, SetCommandKeepsTheTypedFrequencyAndWritesTheShortestBandwidth) {
-    EXPECT_EQ(RadioSettingsReply::setCommand("869.525", 250.0, 11, 5), "set radio 869.525,250.0,11,5");
-    EXPECT_EQ(RadioSettingsReply::setCommand("869.5", 62.5, 9, 8), "set radio 869.5,62.5,9,8");
-    EXPECT_EQ(RadioSettingsReply::setCommand("915", 203.125, 7, 5), "set radio 915,203.125,7,5");
-    EXPECT_EQ(RadioSettingsReply::setCommand("915", 7.8, 12, 8), "set radio 915,7.8,12,8");
+    EXPECT_EQ(RadioSettingsReply::setCommand(QStringLiteral("869.525"), 250.0, 11, 5),
+              QStringLiteral("set radio 869.525,250.0,11,5"));
+    EXPECT_EQ(RadioSettingsReply::setCommand(QStringLiteral("869.5"), 62.5, 9, 8),
+              QStringLiteral("set radio 869.5,62.5,9,8"));
+    EXPECT_EQ(RadioSettingsReply::setCommand(QStringLiteral("915"), 203.125, 7, 5),
+              QStringLiteral("set radio 915,203.125,7,5"));
+    EXPECT_EQ(RadioSettingsReply::setCommand(QStringLiteral("915"), 7.8, 12, 8),
+              QStringLiteral("set radio 915,7.8,12,8"));
 }
 
 } // namespace

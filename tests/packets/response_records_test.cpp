@@ -99,7 +99,8 @@ TEST(ResponseRecords, Contact) {
         {"no path", contactBody(0xFF, nameField("Hilltop")), with(0xFF, QStringLiteral("Hilltop"))},
         {"two-byte hops, none yet", contactBody(0x80, nameField("Hilltop")), with(0x80, QStringLiteral("Hilltop"))},
         {"name filling its field", contactBody(2, QByteArray(32, 'n')), with(2, QString(32, QLatin1Char('n')))},
-        {"bytes after the zero ignored", contactBody(2, nameField(QByteArray("Ab\0zz", 5))), with(2, "Ab")},
+        {"bytes after the zero ignored", contactBody(2, nameField(QByteArray("Ab\0zz", 5))),
+         with(2, QStringLiteral("Ab"))},
         {"malformed UTF-8 replaced", contactBody(2, nameField("x\xC3")), with(2, QStringLiteral("x\uFFFD"))},
     });
     expectShort<ContactResponse>({contactBody(2, nameField("a")).left(146), contactBody(2, nameField("a")).left(120)});
@@ -182,22 +183,25 @@ TEST(ResponseRecords, ContactMessage) {
     roomPost.text = QStringLiteral("post");
     ContactMessageRecvResponse withZero = plain;
     withZero.txtType = 1;
-    withZero.text = QString::fromUtf8("a\0b", 3);
+    withZero.text = QStringLiteral("a\0b");
     expectDecodes<ContactMessageRecvResponse>({
         // The path length byte is unsigned: 0xFF is 255, no path.
-        {"plain text at offset 13", older(0xFF, 0).writeString("hi").toBytes(), plain},
+        {"plain text at offset 13", older(0xFF, 0).writeString(QStringLiteral("hi")).toBytes(), plain},
         {"room post carries the author",
-         older(0x82, 2).writeBytes(countingBytes(4, 0xE0)).writeString("post").toBytes(), roomPost},
+         older(0x82, 2).writeBytes(countingBytes(4, 0xE0)).writeString(QStringLiteral("post")).toBytes(), roomPost},
         {"zero bytes stay in the text", older(0xFF, 1).writeBytes(QByteArray("a\0b", 3)).toBytes(), withZero},
     });
     ContactMessageRecvResponse newer = plain;
     newer.snr = -3.0;
     newer.pathLen = 2;
-    expectDecodes<ContactMessageRecvResponse>(
-        {{"newer form adds the SNR",
-          body().writeByte(0xF4).writeUInt16LE(0).writeBytes(older(2, 0).writeString("hi").toBytes()).toBytes(),
-          newer}},
-        true);
+    expectDecodes<ContactMessageRecvResponse>({{"newer form adds the SNR",
+                                                body()
+                                                    .writeByte(0xF4)
+                                                    .writeUInt16LE(0)
+                                                    .writeBytes(older(2, 0).writeString(QStringLiteral("hi")).toBytes())
+                                                    .toBytes(),
+                                                newer}},
+                                              true);
     expectShort<ContactMessageRecvResponse>({older(0, 2).writeBytes("abc").toBytes(), older(0, 0).toBytes().left(10)});
     expectShort<ContactMessageRecvResponse>({body().writeByte(0xF4).writeUInt16LE(0).writeBytes(prefix).toBytes()},
                                             true);
@@ -217,14 +221,18 @@ TEST(ResponseRecords, ChannelMessage) {
     noPath.pathLen = 0xFF;
     noPath.text.clear();
     expectDecodes<ChannelMessageRecvResponse>({
-        {"text from offset 8", older(3, 0x41).writeString("Ann: hi").toBytes(), message},
+        {"text from offset 8", older(3, 0x41).writeString(QStringLiteral("Ann: hi")).toBytes(), message},
         {"no path, empty text", older(3, 0xFF).toBytes(), noPath},
     });
     ChannelMessageRecvResponse newer = message;
     newer.snr = 2.5;
     expectDecodes<ChannelMessageRecvResponse>(
         {{"newer form adds the SNR",
-          body().writeByte(0x0A).writeUInt16LE(0).writeBytes(older(3, 0x41).writeString("Ann: hi").toBytes()).toBytes(),
+          body()
+              .writeByte(0x0A)
+              .writeUInt16LE(0)
+              .writeBytes(older(3, 0x41).writeString(QStringLiteral("Ann: hi")).toBytes())
+              .toBytes(),
           newer}},
         true);
     expectShort<ChannelMessageRecvResponse>({older(3, 0).toBytes().left(6)});
@@ -279,7 +287,7 @@ TEST(ResponseRecords, DeviceInfo) {
     v9All.pathHashMode = 2;
     ASSERT_EQ(newer(0).size(), 79);
     expectDecodes<DeviceInfoResponse>({
-        {"version 1: model text to end", head(1, 50).writeString("T-Beam S3 v2").toBytes(), v1},
+        {"version 1: model text to end", head(1, 50).writeString(QStringLiteral("T-Beam S3 v2")).toBytes(), v1},
         {"80-byte frame", newer(0), v9},
         {"81-byte frame", newer(1), v9Repeat},
         {"82-byte frame", newer(2), v9All},

@@ -16,11 +16,17 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(radio.start());
-        radio.state().channels = {{"Public", QByteArray(16, '\x01')}, {"#hikes", QByteArray(16, '\x02')}};
+        radio.state().channels = {{QStringLiteral("Public"), QByteArray(16, '\x01')},
+                                  {QStringLiteral("#hikes"), QByteArray(16, '\x02')}};
     }
 
     ProbeRun send(QStringList extra = {}) {
-        QStringList args{"channel-send", radio.address(), "--data-dir", folder.path(), "1", "hello"};
+        QStringList args{QStringLiteral("channel-send"),
+                         radio.address(),
+                         QStringLiteral("--data-dir"),
+                         folder.path(),
+                         QStringLiteral("1"),
+                         QStringLiteral("hello")};
         args += extra;
         ProbeRun run = runProbe(args);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
@@ -42,7 +48,7 @@ protected:
 // The region's scope, the text for slot 1, then the scope clear; the stored
 // row, and the result last.
 TEST_F(ProbeChannelSend, AScopedSendPrintsItsFramesInOrderAndTheStoredRow) {
-    const ProbeRun run = send({"--region", "#alps"});
+    const ProbeRun run = send({QStringLiteral("--region"), QStringLiteral("#alps")});
     const std::string key = TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#alps")).toHex().toStdString();
     const std::vector<std::string> sent = frames(run);
     ASSERT_EQ(sent.size(), 3u) << run.standardError.toStdString();

@@ -17,21 +17,22 @@ TEST(ClockDriftScenario, TheRadiosClockStaysNinetySecondsBehind) {
         << radio.standardError().toStdString();
     const QString address = QStringLiteral("127.0.0.1:%1").arg(radio.port());
     const auto run = [&](QStringList operation) {
-        const ProbeRun result = runProbe(QStringList{"tcp", address} + operation);
+        const ProbeRun result = runProbe(QStringList{QStringLiteral("tcp"), address} + operation);
         EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         return result.lines.empty() ? json() : result.lines.front();
     };
 
-    EXPECT_EQ(run({"setDeviceTime", QString::number(QDateTime::currentSecsSinceEpoch())}), json({{"result", nullptr}}));
+    EXPECT_EQ(run({QStringLiteral("setDeviceTime"), QString::number(QDateTime::currentSecsSinceEpoch())}),
+              json({{"result", nullptr}}));
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    const json answer = run({"getDeviceTime"});
+    const json answer = run({QStringLiteral("getDeviceTime")});
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(answer.contains("result")) << answer.dump();
     const qint64 radioTime = answer["result"]["time"].get<qint64>();
     EXPECT_GE(radioTime, before - 90);
     EXPECT_LE(radioTime, after - 90);
 
-    EXPECT_EQ(run({"playRtttl"}), json({{"result", nullptr}}));
+    EXPECT_EQ(run({QStringLiteral("playRtttl")}), json({{"result", nullptr}}));
 }
 
 } // namespace

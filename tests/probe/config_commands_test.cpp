@@ -29,21 +29,26 @@ protected:
 };
 
 TEST_F(ProbeConfigCommands, ExportPrintsTheNameAndThePickedSections) {
-    const ProbeRun run = runProbe({"config-export", radio.address(), "--data-dir", folder.path(), "--now",
-                                   "2025-03-04T05:06:07", "contacts", "name"});
+    const ProbeRun run = runProbe({QStringLiteral("config-export"), radio.address(), QStringLiteral("--data-dir"),
+                                   folder.path(), QStringLiteral("--now"), QStringLiteral("2025-03-04T05:06:07"),
+                                   QStringLiteral("contacts"), QStringLiteral("name")});
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     ASSERT_EQ(run.lines.size(), 1u) << run.standardError.toStdString();
     EXPECT_EQ(run.lines[0]["fileName"], "Fake Radio_trellune_config_2025-03-04-050607.json");
     EXPECT_EQ(run.lines[0]["document"], json({{"name", "Fake Radio"}, {"contacts", json::array()}}));
 
-    const ProbeRun all = runProbe({"config-export", radio.address(), "--data-dir", folder.path()});
+    const ProbeRun all =
+        runProbe({QStringLiteral("config-export"), radio.address(), QStringLiteral("--data-dir"), folder.path()});
     ASSERT_EQ(all.lines.size(), 1u) << all.standardError.toStdString();
     EXPECT_EQ(all.lines[0]["document"]["private_key"], QByteArray(64, '\x4B').toHex().toStdString());
     EXPECT_TRUE(all.lines[0]["document"].contains("radio_settings"));
     EXPECT_FALSE(all.lines[0]["document"].contains("discovered_contacts"));
 
-    EXPECT_EQ(runProbe({"config-export", radio.address(), "--data-dir", folder.path(), "everything"}).exitCode, 2);
-    EXPECT_EQ(runProbe({"config-export", radio.address()}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("config-export"), radio.address(), QStringLiteral("--data-dir"), folder.path(),
+                        QStringLiteral("everything")})
+                  .exitCode,
+              2);
+    EXPECT_EQ(runProbe({QStringLiteral("config-export"), radio.address()}).exitCode, 2);
 }
 
 TEST_F(ProbeConfigCommands, ImportPrintsEachStepItsFramesAndTheOutcome) {
@@ -55,7 +60,8 @@ TEST_F(ProbeConfigCommands, ImportPrintsEachStepItsFramesAndTheOutcome) {
                QByteArray(64, 'a') + R"(", "flags": 0, "latitude": "abc", "longitude": "1", "last_advert": 1}]})");
     file.close();
 
-    const ProbeRun run = runProbe({"config-import", radio.address(), "--data-dir", folder.path(), path});
+    const ProbeRun run =
+        runProbe({QStringLiteral("config-import"), radio.address(), QStringLiteral("--data-dir"), folder.path(), path});
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const std::vector<json> steps = linesWith(run, "progress");
     EXPECT_EQ(steps, std::vector<json>({"Importing: Name", "Importing: Identity Key", "Importing: Channels (1/1)",
@@ -65,28 +71,30 @@ TEST_F(ProbeConfigCommands, ImportPrintsEachStepItsFramesAndTheOutcome) {
     EXPECT_EQ(
         linesWith(run, "dialog"),
         std::vector<json>({{{"kind", "error"}, {"title", "Failed to Import Config"}, {"message", "Invalid double"}}}));
-    EXPECT_EQ(radio.state().name, "Imported");
+    EXPECT_EQ(radio.state().name, QStringLiteral("Imported"));
 
     // Only the sections named.
-    const ProbeRun named = runProbe({"config-import", radio.address(), "--data-dir", folder.path(), path, "channels"});
+    const ProbeRun named = runProbe({QStringLiteral("config-import"), radio.address(), QStringLiteral("--data-dir"),
+                                     folder.path(), path, QStringLiteral("channels")});
     EXPECT_EQ(linesWith(named, "progress"),
               std::vector<json>({"Importing: Channels (1/1)", "Importing: Syncing Channels"}));
     EXPECT_EQ(linesWith(named, "dialog"),
               std::vector<json>({{{"kind", "success"}, {"title", "Success"}, {"message", "Config Imported!"}}}));
 
-    const ProbeRun missing =
-        runProbe({"config-import", radio.address(), "--data-dir", folder.path(), folder.filePath("none.json")});
+    const ProbeRun missing = runProbe({QStringLiteral("config-import"), radio.address(), QStringLiteral("--data-dir"),
+                                       folder.path(), folder.filePath(QStringLiteral("none.json"))});
     ASSERT_EQ(missing.lines.size(), 1u);
     EXPECT_TRUE(missing.lines[0].contains("error"));
 }
 
 TEST(ProbeCompanionSetup, PrintsWhatTheScreenMakesOfTheLink) {
     const ProbeRun run = runProbe(
-        {"companion-setup",
-         R"({"radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
-         R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
-         R"("channels":[{"name":"Bad","secret":"zz"},{"name":"#club","secret":"00112233445566778899AABBCCDDEEFF",)"
-         R"("region_scope":"nz"}],"contacts":[{"type":300,"name":"Big","public_key":"00"}]})"});
+        {QStringLiteral("companion-setup"),
+         QStringLiteral(
+             R"({"radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
+             R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
+             R"("channels":[{"name":"Bad","secret":"zz"},{"name":"#club","secret":"00112233445566778899AABBCCDDEEFF",)"
+             R"("region_scope":"nz"}],"contacts":[{"type":300,"name":"Big","public_key":"00"}]})")});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.rawLines.size(), 1);
     EXPECT_EQ(run.rawLines[0],
@@ -96,15 +104,16 @@ TEST(ProbeCompanionSetup, PrintsWhatTheScreenMakesOfTheLink) {
               R"(Spreading Factor: 11\nCoding Rate: 5\nPath Hash Size: 2","channels":[{"name":"#club",)"
               R"("secret":"00112233445566778899aabbccddeeff","regionScope":"nz"}],"contacts":[]}})");
 
-    const ProbeRun nothing = runProbe({"companion-setup", R"({"channels":[{"name":"A","secret":"zz"}]})"});
+    const ProbeRun nothing =
+        runProbe({QStringLiteral("companion-setup"), QStringLiteral(R"({"channels":[{"name":"A","secret":"zz"}]})")});
     ASSERT_EQ(nothing.lines.size(), 1u);
     EXPECT_EQ(nothing.lines[0]["result"]["invalid"], true);
     EXPECT_TRUE(nothing.lines[0]["result"]["radioSettings"].is_null());
 
-    const ProbeRun refused = runProbe({"companion-setup", R"({"title":5})"});
+    const ProbeRun refused = runProbe({QStringLiteral("companion-setup"), QStringLiteral(R"({"title":5})")});
     ASSERT_EQ(refused.lines.size(), 1u);
     EXPECT_TRUE(refused.lines[0].contains("error"));
-    EXPECT_EQ(runProbe({"companion-setup"}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("companion-setup")}).exitCode, 2);
 }
 
 } // namespace

@@ -16,11 +16,11 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 TEST(ConfigFileCommand, PrintsTheDocumentAsItWouldBeWrittenAgain) {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "config.json", R"({
+    const QString path = writeFile(dir, QStringLiteral("config.json"), R"({
         "contacts": [{"name": "Hill", "type": 2.0, "out_path_list": "aa,bb"}],
         "name": "Base", "radio_settings": null,
         "position_settings": {"longitude": "174.5", "latitude": "-41.0"}})");
-    const auto run = runProbe({"config-file", path});
+    const auto run = runProbe({QStringLiteral("config-file"), path});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.rawLines.size(), 1);
     EXPECT_EQ(run.rawLines[0],
@@ -43,13 +43,14 @@ TEST(ConfigFileCommand, PrintsWhyADocumentIsRefused) {
         {QByteArray(100, '[') + QByteArray(100, ']'), R"({"error":"The file is nested too deeply."})"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        const auto run = runProbe({"config-file", writeFile(dir, QString::number(i), cases[i].content)});
+        const auto run =
+            runProbe({QStringLiteral("config-file"), writeFile(dir, QString::number(i), cases[i].content)});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.rawLines.value(0), cases[i].output);
     }
-    EXPECT_EQ(runProbe({"config-file", dir.filePath("missing")}).rawLines.value(0),
+    EXPECT_EQ(runProbe({QStringLiteral("config-file"), dir.filePath(QStringLiteral("missing"))}).rawLines.value(0),
               R"({"error":"The file cannot be read."})");
-    EXPECT_EQ(runProbe({"config-file"}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("config-file")}).exitCode, 2);
 }
 
 } // namespace

@@ -37,15 +37,18 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(radio.start());
         radio.state().contacts = {FakeRadioFrames::numberedContact(1), FakeRadioFrames::numberedContact(2)};
-        radio.state().channels = {{"Public", QByteArray(16, '\x01')}, {"#hikes", QByteArray(16, '\x02')}};
+        radio.state().channels = {{QStringLiteral("Public"), QByteArray(16, '\x01')},
+                                  {QStringLiteral("#hikes"), QByteArray(16, '\x02')}};
         radio.state().waitingMessages = {
-            FakeRadioFrames::contactMessage(radio.state().contacts[0].publicKey.left(6), 0, 1700000000, "hi"),
-            FakeRadioFrames::channelMessage(1, 1700000001, "Ann: hello"),
+            FakeRadioFrames::contactMessage(radio.state().contacts[0].publicKey.left(6), 0, 1700000000,
+                                            QStringLiteral("hi")),
+            FakeRadioFrames::channelMessage(1, 1700000001, QStringLiteral("Ann: hello")),
         };
     }
 
     ProbeRun connect() {
-        ProbeRun run = runProbe({"tcp", radio.address(), "--data-dir", folder.path(), "connect"});
+        ProbeRun run = runProbe({QStringLiteral("tcp"), radio.address(), QStringLiteral("--data-dir"), folder.path(),
+                                 QStringLiteral("connect")});
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         return run;
     }
@@ -68,9 +71,11 @@ protected:
 
 TEST_F(ProbeConnect, RunsTheSequenceAndLeavesTheRadiosDatabase) {
     const ProbeRun run = connect();
-    EXPECT_EQ(stepNames(run),
-              QStringList({"getDeviceInfo", "getSelfInfo", "setCurrentSelfInfo", "clearFloodScope",
-                           "getBatteryAndStorage", "setDeviceTime", "syncContacts", "syncChannels", "syncMessages"}));
+    EXPECT_EQ(stepNames(run), QStringList({QStringLiteral("getDeviceInfo"), QStringLiteral("getSelfInfo"),
+                                           QStringLiteral("setCurrentSelfInfo"), QStringLiteral("clearFloodScope"),
+                                           QStringLiteral("getBatteryAndStorage"), QStringLiteral("setDeviceTime"),
+                                           QStringLiteral("syncContacts"), QStringLiteral("syncChannels"),
+                                           QStringLiteral("syncMessages")}));
     ASSERT_EQ(run.lines.size(), 9u);
     EXPECT_EQ(run.lines[0].at("result").at("firmwareProtocolVersion"), 9);
     EXPECT_EQ(run.lines[1].at("result").at("name"), "Fake Radio");
@@ -98,7 +103,7 @@ TEST_F(ProbeConnect, AFailingStepEndsTheSequence) {
 }
 
 TEST_F(ProbeConnect, NeedsADataFolder) {
-    const ProbeRun run = runProbe({"tcp", radio.address(), "connect"});
+    const ProbeRun run = runProbe({QStringLiteral("tcp"), radio.address(), QStringLiteral("connect")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.lines.empty());
 }

@@ -16,12 +16,12 @@ QString writeCoverageFile(const QTemporaryDir &dir, const QString &name, const Q
 
 TEST(CoverageFileCommand, PrintsWhatTheToolHoldsAndWhatItsExportWrites) {
     QTemporaryDir dir;
-    const QString path = writeCoverageFile(dir, "layers.json", R"({
+    const QString path = writeCoverageFile(dir, QStringLiteral("layers.json"), R"({
         "layers": [
             {"letter": "A", "name": "Hill", "latitude": 5, "longitude": 1e-7, "antenna_height_a": 7.9, "antenna_height_b": 1},
             {"letter": "B", "name": "No height", "latitude": 1, "longitude": 2, "antenna_height_a": 5}],
         "overlays": [{"name": "Huts", "colour": "#80FF0000", "points": [{"name": "Hut", "latitude": -41.25, "longitude": 175.5}]}]})");
-    const auto run = runProbe({"coverage-file", path});
+    const auto run = runProbe({QStringLiteral("coverage-file"), path});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.rawLines.size(), 2);
     EXPECT_EQ(
@@ -76,15 +76,15 @@ TEST(CoverageFileCommand, ReadsGeoJsonPointsOrSaysWhyNot) {
     };
     int index = 0;
     for (const auto &c : cases) {
-        QStringList args{"coverage-file", writeCoverageFile(dir, QString::number(index++), c.content)};
+        QStringList args{QStringLiteral("coverage-file"), writeCoverageFile(dir, QString::number(index++), c.content)};
         for (const auto &arg : c.args)
             args.append(QString::fromLatin1(arg));
         const auto run = runProbe(args);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.rawLines.value(0), c.first) << c.content.toStdString();
     }
-    EXPECT_EQ(runProbe({"coverage-file"}).exitCode, 2);
-    EXPECT_EQ(runProbe({"coverage-file", "a", "--other"}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("coverage-file")}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("coverage-file"), QStringLiteral("a"), QStringLiteral("--other")}).exitCode, 2);
 }
 
 } // namespace

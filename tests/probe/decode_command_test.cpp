@@ -22,8 +22,10 @@ TEST(ProbeDecode, PrintsLogLinesAndEventsInOrder) {
     const QByteArray channelInfo = sampleFrame("channelInfo").frame;
     const QByteArray contact = sampleFrame("contact").frame;
     const ProbeRun run =
-        runProbe({"decode", "0a", "0109", "01", hex(sampleFrame("contactMsgRecvV3").frame), hex(channelInfo.left(49)),
-                  "84", "1d", hex(contact.left(120)), hex(sampleFrame("selfInfo").frame.left(36)), "", "83"});
+        runProbe({QStringLiteral("decode"), QStringLiteral("0a"), QStringLiteral("0109"), QStringLiteral("01"),
+                  hex(sampleFrame("contactMsgRecvV3").frame), hex(channelInfo.left(49)), QStringLiteral("84"),
+                  QStringLiteral("1d"), hex(contact.left(120)), hex(sampleFrame("selfInfo").frame.left(36)),
+                  QStringLiteral(""), QStringLiteral("83")});
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const std::vector<json> expected = {
         receivedLog(10, 1),
@@ -58,7 +60,7 @@ TEST(ProbeDecode, PrintsLogLinesAndEventsInOrder) {
 }
 
 TEST(ProbeDecode, PrintsTheRecordOfEveryCodeFieldForField) {
-    QStringList args{"decode"};
+    QStringList args{QStringLiteral("decode")};
     for (const auto &sample : sampleFrames())
         args << hex(sample.frame);
     const ProbeRun run = runProbe(args);
@@ -96,10 +98,11 @@ TEST(ProbeDecode, PrintsTheRecordOfEveryCodeFieldForField) {
 }
 
 TEST(ProbeDecode, BadUsageExitsWithTwo) {
-    for (const QStringList &args :
-         {QStringList{"decode"}, QStringList{"decode", "0a", "xyz"}, QStringList{"decode", "abc"}}) {
+    for (const QStringList &args : {QStringList{QStringLiteral("decode")},
+                                    QStringList{QStringLiteral("decode"), QStringLiteral("0a"), QStringLiteral("xyz")},
+                                    QStringList{QStringLiteral("decode"), QStringLiteral("abc")}}) {
         const ProbeRun run = runProbe(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.lines.empty());
         EXPECT_TRUE(run.standardError.contains(QStringLiteral("usage: trellune-probe decode HEX...")))
             << run.standardError.toStdString();

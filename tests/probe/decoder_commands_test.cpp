@@ -26,23 +26,27 @@ TEST(ProbeDecoders, PrintResultsAndFailures) {
                          {"typeString", "REPEATER"},
                          {"parsedAppData", {{"latitude", 42.3519}, {"longitude", -136.52}, {"name", "Hilltop"}}}};
     const std::pair<QStringList, json> cases[] = {
-        {{"lpp", "016700EB038806765FF2960A0003E8"},
+        {{QStringLiteral("lpp"), QStringLiteral("016700EB038806765FF2960A0003E8")},
          {{"result",
            {{{"channel", 1}, {"type", 103}, {"value", 23.5}},
             {{"channel", 3},
              {"type", 136},
              {"value", {{"latitude", 42.3519}, {"longitude", -87.9094}, {"altitude", 10.0}}}}}}}},
-        {{"lpp", "0000016700EB"}, {{"result", json::array()}}},
-        {{"lpp", "016700"}, {{"error", "read of 2 bytes at position 2 of a 3-byte frame"}}},
-        {{"advert", hilltop}, {{"result", advert}}},
-        {{"advert", advertPayloadHex("")}, {{"result", {{"publicKey", std::string(64, '1')}, {"appData", ""}}}}},
-        {{"advert", "00"}, {{"error", "read of 32 bytes at position 0 of a 1-byte frame"}}},
-        {{"path", "0x43", "010203040506"},
+        {{QStringLiteral("lpp"), QStringLiteral("0000016700EB")}, {{"result", json::array()}}},
+        {{QStringLiteral("lpp"), QStringLiteral("016700")},
+         {{"error", "read of 2 bytes at position 2 of a 3-byte frame"}}},
+        {{QStringLiteral("advert"), hilltop}, {{"result", advert}}},
+        {{QStringLiteral("advert"), advertPayloadHex("")},
+         {{"result", {{"publicKey", std::string(64, '1')}, {"appData", ""}}}}},
+        {{QStringLiteral("advert"), QStringLiteral("00")},
+         {{"error", "read of 32 bytes at position 0 of a 1-byte frame"}}},
+        {{QStringLiteral("path"), QStringLiteral("0x43"), QStringLiteral("010203040506")},
          {{"result", {{"hashSize", 2}, {"hopCount", 3}, {"hops", {"0102", "0304", "0506"}}}}}},
-        {{"path", "0", ""}, {{"result", {{"hashSize", 1}, {"hopCount", 0}, {"hops", json::array()}}}}},
-        {{"path", "67", "0102030405"}, {{"result", nullptr}}},
-        {{"path", "255", ""}, {{"result", nullptr}}},
-        {{"packet", "143412cdab02aabb05010203"},
+        {{QStringLiteral("path"), QStringLiteral("0"), QStringLiteral("")},
+         {{"result", {{"hashSize", 1}, {"hopCount", 0}, {"hops", json::array()}}}}},
+        {{QStringLiteral("path"), QStringLiteral("67"), QStringLiteral("0102030405")}, {{"result", nullptr}}},
+        {{QStringLiteral("path"), QStringLiteral("255"), QStringLiteral("")}, {{"result", nullptr}}},
+        {{QStringLiteral("packet"), QStringLiteral("143412cdab02aabb05010203")},
          {{"result",
            {{"raw", "143412cdab02aabb05010203"},
             {"header", 0x14},
@@ -56,7 +60,7 @@ TEST(ProbeDecoders, PrintResultsAndFailures) {
             // python3 -c "import hashlib; print(hashlib.sha256(bytes.fromhex('0505010203')).hexdigest()[:16])"
             {"packetHash", "0c6f320892208d0d"},
             {"grpTxt", {{"channelHash", 5}}}}}}},
-        {{"packet", "3500"},
+        {{QStringLiteral("packet"), QStringLiteral("3500")},
          {{"result",
            {{"raw", "3500"},
             {"header", 0x35},
@@ -67,44 +71,46 @@ TEST(ProbeDecoders, PrintResultsAndFailures) {
             {"payloadTypeString", "0x0d"},
             // python3 -c "import hashlib; print(hashlib.sha256(bytes([13])).hexdigest()[:16])"
             {"packetHash", "9d1e0e2d9459d065"}}}}},
-        {{"packet", "0e8311111122222233"}, {{"error", "read of 9 bytes at position 2 of a 9-byte frame"}}},
+        {{QStringLiteral("packet"), QStringLiteral("0e8311111122222233")},
+         {{"error", "read of 9 bytes at position 2 of a 9-byte frame"}}},
         // "Alice: hello" at 1700000000 with the public channel's secret: openssl enc -aes-128-ecb -nopad for
         // the ciphertext, Python's hmac for the MAC.
-        {{"grptxt", "5aae2d2dbf2b51ed66672d290e4eec1e",
-          "110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82"},
+        {{QStringLiteral("grptxt"), QStringLiteral("5aae2d2dbf2b51ed66672d290e4eec1e"),
+          QStringLiteral("110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82")},
          {{"result",
            {{"channel", {{"secret", "5aae2d2dbf2b51ed66672d290e4eec1e"}}},
             {"senderTimestamp", 1700000000},
             {"flags", 0},
             {"text", "Alice: hello"}}}}},
-        {{"grptxt", "9cd8fcf22a47333b591d96a2b848b73f",
-          "110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82"},
+        {{QStringLiteral("grptxt"), QStringLiteral("9cd8fcf22a47333b591d96a2b848b73f"),
+          QStringLiteral("110ea5773e95387b39c38bf79208ac9ad33c7e12634ecd222f406c574d866eb34fdd82")},
          {{"result", nullptr}}},
-        {{"grptxt", "5aae2d2dbf2b51ed66672d290e4eec1e", "11c3"}, {{"result", nullptr}}},
+        {{QStringLiteral("grptxt"), QStringLiteral("5aae2d2dbf2b51ed66672d290e4eec1e"), QStringLiteral("11c3")},
+         {{"result", nullptr}}},
     };
     for (const auto &[args, expected] : cases)
-        EXPECT_EQ(onlyLine(args), expected) << args.join(' ').toStdString();
+        EXPECT_EQ(onlyLine(args), expected) << args.join(QLatin1Char(' ')).toStdString();
 
-    const json withAdvert = onlyLine({"packet", QStringLiteral("1100") + hilltop})["result"];
+    const json withAdvert = onlyLine({QStringLiteral("packet"), QStringLiteral("1100") + hilltop})["result"];
     EXPECT_EQ(withAdvert["advert"], advert);
     EXPECT_EQ(withAdvert["payloadTypeString"], "ADVERT");
 }
 
 TEST(ProbeDecoders, BadUsageExitsWithTwo) {
-    const QStringList cases[] = {{"lpp"},
-                                 {"lpp", "0g"},
-                                 {"packet", "abc"},
-                                 {"advert"},
-                                 {"path", "0x1ff", "00"},
-                                 {"path", "12"},
-                                 {"path", "x", "00"},
-                                 {"grptxt"},
-                                 {"grptxt", "00"},
-                                 {"grptxt", "zz", "00"},
-                                 {"grptxt", "00", "0"}};
+    const QStringList cases[] = {{QStringLiteral("lpp")},
+                                 {QStringLiteral("lpp"), QStringLiteral("0g")},
+                                 {QStringLiteral("packet"), QStringLiteral("abc")},
+                                 {QStringLiteral("advert")},
+                                 {QStringLiteral("path"), QStringLiteral("0x1ff"), QStringLiteral("00")},
+                                 {QStringLiteral("path"), QStringLiteral("12")},
+                                 {QStringLiteral("path"), QStringLiteral("x"), QStringLiteral("00")},
+                                 {QStringLiteral("grptxt")},
+                                 {QStringLiteral("grptxt"), QStringLiteral("00")},
+                                 {QStringLiteral("grptxt"), QStringLiteral("zz"), QStringLiteral("00")},
+                                 {QStringLiteral("grptxt"), QStringLiteral("00"), QStringLiteral("0")}};
     for (const auto &args : cases) {
         const ProbeRun run = runProbe(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.lines.empty());
         EXPECT_TRUE(run.standardError.contains(QStringLiteral("usage: trellune-probe ") + args[0]));
     }

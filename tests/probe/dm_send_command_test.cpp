@@ -23,8 +23,8 @@ protected:
     }
 
     ProbeRun send(const QString &text) {
-        ProbeRun run = runProbe({"dm-send", radio.address(), "--data-dir", folder.path(),
-                                 QString::fromLatin1(contact.publicKey.toHex()), text});
+        ProbeRun run = runProbe({QStringLiteral("dm-send"), radio.address(), QStringLiteral("--data-dir"),
+                                 folder.path(), QString::fromLatin1(contact.publicKey.toHex()), text});
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         return run;
     }

@@ -17,7 +17,7 @@ TEST(LinkCommand, PrintsWhatEachLinkWouldOpen) {
         QByteArray output;
     };
     const std::vector<Case> cases = {
-        {"trellune://channel/add?name=%23mesh&secret=" + kSecretHex,
+        {QStringLiteral("trellune://channel/add?name=%23mesh&secret=") + kSecretHex,
          R"({"result":{"screen":"CreateChannelScreen","autoCreateChannel":false,"buttonText":"Add Channel",)"
          R"("channelSecret":")" +
              kSecretHex.toLatin1() +
@@ -25,23 +25,24 @@ TEST(LinkCommand, PrintsWhatEachLinkWouldOpen) {
              R"(must match.","icon":"add","isHashtagChannel":true,"name":"#mesh","readOnlyName":true,)"
              R"("readOnlySecret":true,"showHelpText":false,"showNameInput":true,"showSecretInput":true,)"
              R"("subtitle":"Please enter existing channel details.","title":"Add an Existing Channel"}})"},
-        {"trellune://contact/add?type=2&name=Hill&public_key=" + kKeyHex,
+        {QStringLiteral("trellune://contact/add?type=2&name=Hill&public_key=") + kKeyHex,
          R"({"result":{"screen":"AddContactDialog","name":"Hill","shortPublicKey":"<c0ffee00...99aabbcc>","type":2}})"},
-        {"trellune://companion-setup/v1?json=" + setup,
+        {QStringLiteral("trellune://companion-setup/v1?json=") + setup,
          R"({"result":{"screen":"CompanionSetupScreen","setup":{"title":"Club","contacts":[{"type":2,"name":"Hill",)"
          R"("public_key":")" +
              kKeyHex.toLatin1() + R"("}]}}})"},
-        {"trellune://1100" + kKeyHex + "01020304" + QStringLiteral("ab").repeated(64) + "8148696c6c",
+        {QStringLiteral("trellune://1100") + kKeyHex + QStringLiteral("01020304") + QStringLiteral("ab").repeated(64) +
+             QStringLiteral("8148696c6c"),
          R"({"result":{"screen":"AddContactScreen","addAtOnce":false,"name":"Hill","publicKeyHex":")" +
              kKeyHex.toLatin1() + R"(","type":1}})"},
-        {"trellune://contact/add?type=1&name=Hill&public_key=c0ffee00", R"({"result":false})"},
-        {"trellune://channel/add?name=A&secret=00", R"({"result":false})"},
-        {"trellune://0900" + QStringLiteral("aa").repeated(20), R"({"result":false})"},
-        {"https://example.org", R"({"result":false})"},
+        {QStringLiteral("trellune://contact/add?type=1&name=Hill&public_key=c0ffee00"), R"({"result":false})"},
+        {QStringLiteral("trellune://channel/add?name=A&secret=00"), R"({"result":false})"},
+        {QStringLiteral("trellune://0900") + QStringLiteral("aa").repeated(20), R"({"result":false})"},
+        {QStringLiteral("https://example.org"), R"({"result":false})"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
-        const auto run = runProbe({"link", c.link});
+        const auto run = runProbe({QStringLiteral("link"), c.link});
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(run.rawLines.size(), 1);
         EXPECT_EQ(run.rawLines[0], c.output);
@@ -49,8 +50,9 @@ TEST(LinkCommand, PrintsWhatEachLinkWouldOpen) {
 }
 
 TEST(LinkCommand, TakesExactlyOneLink) {
-    EXPECT_EQ(runProbe({"link"}).exitCode, 2);
-    EXPECT_EQ(runProbe({"link", "trellune://a", "trellune://b"}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("link")}).exitCode, 2);
+    EXPECT_EQ(
+        runProbe({QStringLiteral("link"), QStringLiteral("trellune://a"), QStringLiteral("trellune://b")}).exitCode, 2);
 }
 
 } // namespace

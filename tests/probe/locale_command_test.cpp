@@ -28,7 +28,9 @@ TEST(ProbeLocale, PrintsTheClassAndLocaleName) {
 }
 
 TEST(ProbeLocale, BadUsageExitsWithTwo) {
-    for (const QStringList &args : {QStringList{"locale"}, QStringList{"locale", "en", "fr"}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("locale")},
+          QStringList{QStringLiteral("locale"), QStringLiteral("en"), QStringLiteral("fr")}}) {
         const ProbeRun run = runProbe(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.standardError.startsWith(u"usage: trellune-probe locale LANG[_COUNTRY]"));

@@ -44,8 +44,9 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
     FakeRadioProcess radio;
     ASSERT_TRUE(radio.start(scenarioPath)) << radio.standardError().toStdString();
 
-    const ProbeRun run = runProbe({"main", QStringLiteral("127.0.0.1:%1").arg(radio.port()), "--data-dir",
-                                   folder.filePath(QStringLiteral("data")), "--stay-ms", "200"});
+    const ProbeRun run = runProbe({QStringLiteral("main"), QStringLiteral("127.0.0.1:%1").arg(radio.port()),
+                                   QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
+                                   QStringLiteral("--stay-ms"), QStringLiteral("200")});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
 
     std::vector<std::string> steps;
@@ -85,9 +86,12 @@ TEST(ProbeMain, RunsTheMainScreenAgainstTheFakeRadioProgram) {
 
 TEST(ProbeMain, BadUsage) {
     for (const QStringList &args :
-         {QStringList{"main"}, QStringList{"main", "127.0.0.1:1"}, QStringList{"main", "nowhere", "--data-dir", "/tmp"},
-          QStringList{"main", "127.0.0.1:1", "--data-dir", "/tmp", "--stay-ms", "x"}}) {
-        EXPECT_EQ(runProbe(args).exitCode, 2) << args.join(' ').toStdString();
+         {QStringList{QStringLiteral("main")}, QStringList{QStringLiteral("main"), QStringLiteral("127.0.0.1:1")},
+          QStringList{QStringLiteral("main"), QStringLiteral("nowhere"), QStringLiteral("--data-dir"),
+                      QStringLiteral("/tmp")},
+          QStringList{QStringLiteral("main"), QStringLiteral("127.0.0.1:1"), QStringLiteral("--data-dir"),
+                      QStringLiteral("/tmp"), QStringLiteral("--stay-ms"), QStringLiteral("x")}}) {
+        EXPECT_EQ(runProbe(args).exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(RemoteNodesProgram, AnswersLoginsByPasswordAndLeavesOthersUnanswered) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.password);
-        const json answer = ask({"login", kRepeater, c.password});
+        const json answer = ask({QStringLiteral("login"), kRepeater, QString::fromUtf8(c.password)});
         if (c.expected.contains("error")) {
             EXPECT_EQ(answer, c.expected);
             continue;
@@ -59,37 +59,38 @@ TEST_F(RemoteNodesProgram, AnswersLoginsByPasswordAndLeavesOthersUnanswered) {
         EXPECT_EQ(answer["result"]["pubKeyPrefix"], kRepeater.left(12).toStdString());
     }
     // The chat contact answers telemetry only.
-    EXPECT_EQ(ask({"login", kChat, "x"}), json({{"error", "timeout"}}));
+    EXPECT_EQ(ask({QStringLiteral("login"), kChat, QStringLiteral("x")}), json({{"error", "timeout"}}));
 }
 
 TEST_F(RemoteNodesProgram, AnswersStatusNeighboursAccessListAndTelemetry) {
-    const json status = ask({"getRepeaterStatus", kRepeater});
+    const json status = ask({QStringLiteral("getRepeaterStatus"), kRepeater});
     ASSERT_TRUE(status.contains("result")) << status.dump();
     EXPECT_EQ(status["result"]["batteryMilliVolts"], 3950);
 
     const std::pair<int, int> pages[] = {{0, 10}, {10, 10}, {20, 3}};
     for (const auto &[offset, count] : pages) {
-        const json page = ask({"getNeighbours", kRepeater, QString::number(offset), "0"});
+        const json page =
+            ask({QStringLiteral("getNeighbours"), kRepeater, QString::number(offset), QStringLiteral("0")});
         ASSERT_TRUE(page.contains("result")) << page.dump();
         EXPECT_EQ(page["result"]["totalCount"], 23);
         EXPECT_EQ(page["result"]["items"].size(), size_t(count)) << offset;
     }
     // Newest first: the first page starts with the neighbour heard last.
-    const json newest = ask({"getNeighbours", kRepeater, "0", "0"});
+    const json newest = ask({QStringLiteral("getNeighbours"), kRepeater, QStringLiteral("0"), QStringLiteral("0")});
     EXPECT_EQ(newest["result"]["items"][0]["heardSecondsAgo"], 420);
 
     // The empty slots are no entries.
-    const json access = ask({"getAccessList", kRepeater});
+    const json access = ask({QStringLiteral("getAccessList"), kRepeater});
     ASSERT_TRUE(access.contains("result")) << access.dump();
     ASSERT_EQ(access["result"]["items"].size(), 3u);
     EXPECT_EQ(access["result"]["items"][0]["pubKeyPrefix"], kChat.left(12).toStdString());
 
-    const json sensor = ask({"getTelemetry", kSensor});
+    const json sensor = ask({QStringLiteral("getTelemetry"), kSensor});
     ASSERT_TRUE(sensor.contains("result")) << sensor.dump();
     EXPECT_EQ(sensor["result"]["pubKeyPrefix"], kSensor.left(12).toStdString());
     EXPECT_FALSE(sensor["result"]["lppSensorData"].get<std::string>().empty());
     // A node told to stay silent on a kind times out.
-    EXPECT_EQ(ask({"getRepeaterStatus", kChat}), json({{"error", "timeout"}}));
+    EXPECT_EQ(ask({QStringLiteral("getRepeaterStatus"), kChat}), json({{"error", "timeout"}}));
 }
 
 } // namespace

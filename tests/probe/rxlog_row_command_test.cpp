@@ -11,7 +11,9 @@ namespace {
 using nlohmann::json;
 
 TEST(RxLogRowCommand, PrintsTheRowAndTheEntry) {
-    const auto run = runProbe({"rxlog-row", "--time-ms", "1760000000250", "-5.25", "26021020785634120000000000"});
+    const auto run =
+        runProbe({QStringLiteral("rxlog-row"), QStringLiteral("--time-ms"), QStringLiteral("1760000000250"),
+                  QStringLiteral("-5.25"), QStringLiteral("26021020785634120000000000")});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     ASSERT_EQ(run.lines.size(), 1u);
     const json &row = run.lines[0];
@@ -30,8 +32,9 @@ TEST(RxLogRowCommand, AGroupTextOpensWithItsChannel) {
     const QByteArray packet =
         GroupTextPackets::packet(GroupTextPackets::payload(secret, 1700000000, 0, QStringLiteral("Al: hello")), {}, 0);
     const QString hex = QString::fromLatin1(packet.toHex());
-    const auto opened = runProbe(
-        {"rxlog-row", "--time-ms", "0", "5", hex, "--channel", "Public:" + QString::fromLatin1(secret.toHex())});
+    const auto opened =
+        runProbe({QStringLiteral("rxlog-row"), QStringLiteral("--time-ms"), QStringLiteral("0"), QStringLiteral("5"),
+                  hex, QStringLiteral("--channel"), QStringLiteral("Public:") + QString::fromLatin1(secret.toHex())});
     ASSERT_EQ(opened.lines.size(), 1u);
     const auto lines = opened.lines[0].at("lines");
     ASSERT_GE(lines.size(), 3u);
@@ -39,10 +42,11 @@ TEST(RxLogRowCommand, AGroupTextOpensWithItsChannel) {
     EXPECT_EQ(lines[lines.size() - 1], "Al: hello");
     EXPECT_TRUE(opened.rawLines[0].contains("\"snr\":5.0"));
 
-    const auto closed = runProbe({"rxlog-row", "--time-ms", "0", "5", hex});
+    const auto closed = runProbe(
+        {QStringLiteral("rxlog-row"), QStringLiteral("--time-ms"), QStringLiteral("0"), QStringLiteral("5"), hex});
     const auto closedLines = closed.lines.at(0).at("lines");
     EXPECT_TRUE(closedLines.back().get<std::string>().rfind("Channel Hash: ", 0) == 0);
-    EXPECT_EQ(runProbe({"rxlog-row", "5", hex}).exitCode, 2);
+    EXPECT_EQ(runProbe({QStringLiteral("rxlog-row"), QStringLiteral("5"), hex}).exitCode, 2);
 }
 
 } // namespace

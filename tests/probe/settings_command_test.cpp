@@ -20,7 +20,7 @@ protected:
     }
 
     ProbeRun settings(QStringList extra = {}) {
-        QStringList args{"settings", radio.address(), "--data-dir", folder.path()};
+        QStringList args{QStringLiteral("settings"), radio.address(), QStringLiteral("--data-dir"), folder.path()};
         args += extra;
         ProbeRun run = runProbe(args);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
@@ -68,7 +68,8 @@ TEST_F(ProbeSettings, PrintsTheLoadedForm) {
 
 // The fields given, the save's frames in order, its message, the form again.
 TEST_F(ProbeSettings, SavesTheFieldsGivenAndPrintsWhatHappened) {
-    const ProbeRun run = settings({"--save", "name=Base", "txPower=23", "pathHashMode=2"});
+    const ProbeRun run = settings({QStringLiteral("--save"), QStringLiteral("name=Base"), QStringLiteral("txPower=23"),
+                                   QStringLiteral("pathHashMode=2")});
     const std::vector<json> frames = linesWith(run, "frame");
     ASSERT_GE(frames.size(), 6u) << run.standardError.toStdString();
     EXPECT_EQ(frames.front(), "0842617365");
@@ -83,10 +84,10 @@ TEST_F(ProbeSettings, SavesTheFieldsGivenAndPrintsWhatHappened) {
     EXPECT_EQ(forms.back()["name"], "Base");
     EXPECT_EQ(forms.back()["txPower"], "23");
     EXPECT_EQ(forms.back()["pathHashMode"], 2);
-    EXPECT_EQ(radio.state().name, "Base");
+    EXPECT_EQ(radio.state().name, QStringLiteral("Base"));
 
     // A refused form: its message, nothing sent.
-    const ProbeRun refused = settings({"--save", "txPower=300"});
+    const ProbeRun refused = settings({QStringLiteral("--save"), QStringLiteral("txPower=300")});
     EXPECT_TRUE(linesWith(refused, "frame").empty());
     EXPECT_EQ(
         linesWith(refused, "dialog"),

@@ -17,7 +17,8 @@ const std::string kFileName = "trellune_" + kKey.toStdString() + ".sqlite";
 
 TEST(ProbeStore, CreatesAndReportsTheFile) {
     QTemporaryDir dir;
-    const ProbeRun run = runProbe({"store", "--data-dir", dir.path(), "--key", kKey});
+    const ProbeRun run =
+        runProbe({QStringLiteral("store"), QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--key"), kKey});
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(run.lines, std::vector<json>{json({{"file", kFileName}, {"userVersion", 33}})});
     EXPECT_TRUE(QDir(dir.path()).exists(QString::fromStdString(kFileName)));
@@ -30,13 +31,15 @@ TEST(ProbeStore, UpgradesAnOlderFile) {
     // Above the current version: no step runs and the file is stamped current.
     sqlite3_exec(db, "PRAGMA user_version = 40", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    const ProbeRun run = runProbe({"store", "--data-dir", dir.path(), "--key", kKey});
+    const ProbeRun run =
+        runProbe({QStringLiteral("store"), QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--key"), kKey});
     EXPECT_EQ(run.lines, std::vector<json>{json({{"file", kFileName}, {"userVersion", 33}})});
 }
 
 TEST(ProbeStore, ReportsErrorsAndBadUsage) {
     QTemporaryDir dir;
-    const ProbeRun invalid = runProbe({"store", "--data-dir", dir.path(), "--key", "ABC"});
+    const ProbeRun invalid = runProbe({QStringLiteral("store"), QStringLiteral("--data-dir"), dir.path(),
+                                       QStringLiteral("--key"), QStringLiteral("ABC")});
     EXPECT_EQ(invalid.exitCode, 0);
     EXPECT_EQ(invalid.lines, std::vector<json>{json({{"error", "invalid database name: ABC"}})});
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -45,10 +48,11 @@ TEST(ProbeStore, ReportsErrorsAndBadUsage) {
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
-    const ProbeRun notADatabase = runProbe({"store", "--data-dir", dir.path(), "--key", kKey});
+    const ProbeRun notADatabase =
+        runProbe({QStringLiteral("store"), QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--key"), kKey});
     EXPECT_EQ(notADatabase.lines, std::vector<json>{json({{"error", "file is not a database"}})});
 
-    const ProbeRun usage = runProbe({"store", "--key", kKey});
+    const ProbeRun usage = runProbe({QStringLiteral("store"), QStringLiteral("--key"), kKey});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.standardError.toStdString(), "usage: trellune-probe store --data-dir DIR --key HEX64\n");
 }

@@ -13,39 +13,43 @@ const std::string kUnsupportedFil =
 
 TEST(ProbeStrings, PrintsTheTextOfAKey) {
     const std::pair<QStringList, json> cases[] = {
-        {{"en", "copy_coordinates"}, {{"text", "Copy Coordinates"}}},
-        {{"en", "continue_"}, {{"text", "Continue"}}},
-        {{"en", "x_hops", "0"}, {{"text", "0 hops"}}},
-        {{"en", "x_hops", "1"}, {{"text", "1 hop"}}},
-        {{"en_GB", "x_hops", "2"}, {{"text", "2 hops"}}},
-        {{"pt_BR", "x_hops", "0"}, {{"text", "0 salto"}}},
-        {{"pt_PT", "x_hops", "0"}, {{"text", "0 saltos"}}},
-        {{"es_MX", "x_khz", "125"}, {{"text", "125.0 kHz"}}},
-        {{"en", "x_khz", "31.25"}, {{"text", "31.25 kHz"}}},
-        {{"en", "must_be_between_x_and_y", "100000", "999999"}, {{"text", "Must be between 100000 and 999999."}}},
-        {{"en", "storage_usage_info", "1 MB", "2 MB", "8 MB"}, {{"text", "1 MB used \u2022 2 MB / 8 MB"}}},
-        {{"mo", "x_days", "1"}, {{"text", "1 zi"}}},
-        {{"nl", "hop_x", "3"}, {{"text", "'Hop' 3"}}},
-        {{"fil", "ok"}, {{"error", kUnsupportedFil}}},
+        {{QStringLiteral("en"), QStringLiteral("copy_coordinates")}, {{"text", "Copy Coordinates"}}},
+        {{QStringLiteral("en"), QStringLiteral("continue_")}, {{"text", "Continue"}}},
+        {{QStringLiteral("en"), QStringLiteral("x_hops"), QStringLiteral("0")}, {{"text", "0 hops"}}},
+        {{QStringLiteral("en"), QStringLiteral("x_hops"), QStringLiteral("1")}, {{"text", "1 hop"}}},
+        {{QStringLiteral("en_GB"), QStringLiteral("x_hops"), QStringLiteral("2")}, {{"text", "2 hops"}}},
+        {{QStringLiteral("pt_BR"), QStringLiteral("x_hops"), QStringLiteral("0")}, {{"text", "0 salto"}}},
+        {{QStringLiteral("pt_PT"), QStringLiteral("x_hops"), QStringLiteral("0")}, {{"text", "0 saltos"}}},
+        {{QStringLiteral("es_MX"), QStringLiteral("x_khz"), QStringLiteral("125")}, {{"text", "125.0 kHz"}}},
+        {{QStringLiteral("en"), QStringLiteral("x_khz"), QStringLiteral("31.25")}, {{"text", "31.25 kHz"}}},
+        {{QStringLiteral("en"), QStringLiteral("must_be_between_x_and_y"), QStringLiteral("100000"),
+          QStringLiteral("999999")},
+         {{"text", "Must be between 100000 and 999999."}}},
+        {{QStringLiteral("en"), QStringLiteral("storage_usage_info"), QStringLiteral("1 MB"), QStringLiteral("2 MB"),
+          QStringLiteral("8 MB")},
+         {{"text", "1 MB used \u2022 2 MB / 8 MB"}}},
+        {{QStringLiteral("mo"), QStringLiteral("x_days"), QStringLiteral("1")}, {{"text", "1 zi"}}},
+        {{QStringLiteral("nl"), QStringLiteral("hop_x"), QStringLiteral("3")}, {{"text", "'Hop' 3"}}},
+        {{QStringLiteral("fil"), QStringLiteral("ok")}, {{"error", kUnsupportedFil}}},
     };
     for (const auto &[args, expected] : cases) {
         const ProbeRun run = runProbe(QStringList{QStringLiteral("strings")} + args);
-        EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
-        EXPECT_EQ(run.lines, std::vector<json>{expected}) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.lines, std::vector<json>{expected}) << args.join(QLatin1Char(' ')).toStdString();
     }
 }
 
 TEST(ProbeStrings, BadUsageExitsWithTwo) {
     const QStringList cases[] = {
-        {"strings", "en"},
-        {"strings", "en", "no_such_key"},
-        {"strings", "en", "x_hops"},
-        {"strings", "en", "x_hops", "two"},
-        {"strings", "en", "copy_coordinates", "1"},
+        {QStringLiteral("strings"), QStringLiteral("en")},
+        {QStringLiteral("strings"), QStringLiteral("en"), QStringLiteral("no_such_key")},
+        {QStringLiteral("strings"), QStringLiteral("en"), QStringLiteral("x_hops")},
+        {QStringLiteral("strings"), QStringLiteral("en"), QStringLiteral("x_hops"), QStringLiteral("two")},
+        {QStringLiteral("strings"), QStringLiteral("en"), QStringLiteral("copy_coordinates"), QStringLiteral("1")},
     };
     for (const auto &args : cases) {
         const ProbeRun run = runProbe(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.lines.empty());
         EXPECT_TRUE(run.standardError.startsWith(u"usage: trellune-probe strings LOCALE KEY [ARG...]"));
     }

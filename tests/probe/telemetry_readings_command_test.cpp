@@ -22,7 +22,7 @@ TEST(TelemetryReadingsCommand, PrintsTheCardsReadingsInChannelOrder) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hex);
-        const auto run = runProbe({"telemetry-readings", c.hex});
+        const auto run = runProbe({QStringLiteral("telemetry-readings"), QString::fromUtf8(c.hex)});
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(run.rawLines.size(), 1);
         EXPECT_EQ(run.rawLines[0], c.output);
@@ -30,12 +30,13 @@ TEST(TelemetryReadingsCommand, PrintsTheCardsReadingsInChannelOrder) {
 }
 
 TEST(TelemetryReadingsCommand, ReportsTruncatedDataAndRefusesBadUsage) {
-    const auto run = runProbe({"telemetry-readings", "0174ff"});
+    const auto run = runProbe({QStringLiteral("telemetry-readings"), QStringLiteral("0174ff")});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_TRUE(run.lines[0].contains("error"));
-    const QStringList bad[] = {
-        {"telemetry-readings"}, {"telemetry-readings", "0g"}, {"telemetry-readings", "00", "01"}};
+    const QStringList bad[] = {{QStringLiteral("telemetry-readings")},
+                               {QStringLiteral("telemetry-readings"), QStringLiteral("0g")},
+                               {QStringLiteral("telemetry-readings"), QStringLiteral("00"), QStringLiteral("01")}};
     for (const auto &args : bad) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(runProbe(args).exitCode, 2);

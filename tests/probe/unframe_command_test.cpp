@@ -13,14 +13,14 @@ json received(int code, int length) {
 }
 
 TEST(ProbeUnframe, PrintsEachPayloadThenWhatTheDispatcherDoesWithIt) {
-    const ProbeRun run = runProbe({"unframe",
+    const ProbeRun run = runProbe({QStringLiteral("unframe"),
                                    // A frame split over two chunks.
-                                   "3e030005", "0102",
+                                   QStringLiteral("3e030005"), QStringLiteral("0102"),
                                    // Stray bytes (silent), then a frame sent towards the radio's direction.
-                                   "78793c01000a",
+                                   QStringLiteral("78793c01000a"),
                                    // A zero length drops one byte; a short self information fails
                                    // on its own and the frame behind it in the same chunk still arrives.
-                                   "3e00003e020005003e010083"});
+                                   QStringLiteral("3e00003e020005003e010083")});
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const std::vector<json> expected{
         frame("050102"),
@@ -40,7 +40,8 @@ TEST(ProbeUnframe, PrintsEachPayloadThenWhatTheDispatcherDoesWithIt) {
 }
 
 TEST(ProbeUnframe, BadUsageExitsWithTwo) {
-    for (const QStringList &args : {QStringList{"unframe"}, QStringList{"unframe", "3e0"}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("unframe")}, QStringList{QStringLiteral("unframe"), QStringLiteral("3e0")}}) {
         const ProbeRun run = runProbe(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.standardError.contains(QStringLiteral("usage: trellune-probe unframe HEX...")));

@@ -15,26 +15,28 @@ TEST(AppInfoService, AnswersUnknownUntilThePlatformGivesItsInformationThenKeepsI
         ++asked;
         return platform;
     });
-    EXPECT_EQ(await(service.getPackageVersion()), "unknown");
-    EXPECT_EQ(await(service.getPackageName()), "unknown");
+    EXPECT_EQ(await(service.getPackageVersion()), QStringLiteral("unknown"));
+    EXPECT_EQ(await(service.getPackageName()), QStringLiteral("unknown"));
     EXPECT_EQ(asked, 2);
 
-    platform = AppInfoServiceImpl::PackageInfo{"trellune", "0.1.0"};
-    EXPECT_EQ(await(service.getPackageVersion()), "0.1.0");
-    platform = AppInfoServiceImpl::PackageInfo{"other", "9.9.9"};
-    EXPECT_EQ(await(service.getPackageName()), "trellune");
+    platform = AppInfoServiceImpl::PackageInfo{QStringLiteral("trellune"), QStringLiteral("0.1.0")};
+    EXPECT_EQ(await(service.getPackageVersion()), QStringLiteral("0.1.0"));
+    platform = AppInfoServiceImpl::PackageInfo{QStringLiteral("other"), QStringLiteral("9.9.9")};
+    EXPECT_EQ(await(service.getPackageName()), QStringLiteral("trellune"));
     EXPECT_EQ(asked, 3);
 }
 
 TEST(AppInfoService, EmptyPlatformTextsReadAsUnknown) {
-    AppInfoServiceImpl service([] { return AppInfoServiceImpl::PackageInfo{"trellune", ""}; });
-    EXPECT_EQ(await(service.getPackageName()), "trellune");
-    EXPECT_EQ(await(service.getPackageVersion()), "unknown");
+    AppInfoServiceImpl service([] {
+        return AppInfoServiceImpl::PackageInfo{QStringLiteral("trellune"), QStringLiteral("")};
+    });
+    EXPECT_EQ(await(service.getPackageName()), QStringLiteral("trellune"));
+    EXPECT_EQ(await(service.getPackageVersion()), QStringLiteral("unknown"));
 }
 
 TEST(DeviceInfoService, TheManufacturerIsUnknownOnThisPlatform) {
     DeviceInfoServiceImpl service;
-    EXPECT_EQ(await(service.getManufacturer()), "unknown");
+    EXPECT_EQ(await(service.getManufacturer()), QStringLiteral("unknown"));
 }
 
 TEST(ServiceLocator, RegistersThePackageAndDeviceInformationServicesEachLookupANewOne) {
@@ -46,5 +48,5 @@ TEST(ServiceLocator, RegistersThePackageAndDeviceInformationServicesEachLookupAN
     EXPECT_TRUE(dynamic_cast<AppInfoServiceImpl *>(first.get()));
     const std::unique_ptr<DeviceInfoService> device = ServiceLocator::get<DeviceInfoService>();
     EXPECT_TRUE(dynamic_cast<DeviceInfoServiceImpl *>(device.get()));
-    EXPECT_EQ(await(device->getManufacturer()), "unknown");
+    EXPECT_EQ(await(device->getManufacturer()), QStringLiteral("unknown"));
 }

@@ -47,8 +47,8 @@ TEST(Advert, ParsesApplicationData) {
          4,
          "SENSOR",
          {std::nullopt, std::nullopt,
-          QString::fromUtf8("A\xEF\xBF\xBD"
-                            "B")}},
+          QStringLiteral("A\uFFFD"
+                         "B")}},
         {"no type", pathHex("80"), 0, "NONE", {std::nullopt, std::nullopt, QString()}},
         {"unknown type", pathHex("07"), 7, "0x07", {}},
     };
@@ -106,7 +106,7 @@ TEST(TrellunePath, FromPathList) {
         {QStringLiteral(","), std::nullopt},
     };
     for (const auto &[text, expected] : cases)
-        EXPECT_EQ(TrellunePath::fromPathList(text), expected) << text.value_or("none").toStdString();
+        EXPECT_EQ(TrellunePath::fromPathList(text), expected) << text.value_or(QStringLiteral("none")).toStdString();
     for (const char *text : {"zz", "aa,zz", "aab", "aa, bb"}) {
         EXPECT_THROW(TrellunePath::fromPathList(QString::fromLatin1(text)), FormatException) << text;
     }

@@ -65,8 +65,7 @@ TEST(DecryptedGroupTextPayload, OpensWithTheChannelWhoseSecretMatches) {
         {"two blocks", kBobTwoBlocks, kTest, 1, 2, QStringLiteral("Bob: a message that runs over two blocks!")},
         {"flags kept as received", kFullBlock, kTest, 0xFFFFFFFF, 0x80, QStringLiteral("full block text")},
         {"text to the end", kNoTerminator, kPublic, 1700000001, 0, QStringLiteral("Eve: twenty-seven bytes!!!!")},
-        {"malformed UTF-8 accepted", kMalformedUtf8, kPublic, 5, 0,
-         QString::fromUtf8("Z: \xEF\xBF\xBD\xEF\xBF\xBD ok")},
+        {"malformed UTF-8 accepted", kMalformedUtf8, kPublic, 5, 0, QStringLiteral("Z: \uFFFD\uFFFD ok")},
     };
     const QList<Channel> channels{kOther, kTest, kPublic};
     for (const auto &c : cases) {

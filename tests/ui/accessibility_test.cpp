@@ -122,10 +122,9 @@ struct LabelChoice : DialogChoice {
 
 QCoro::Task<void> askSingleChoice() {
     QList<LabelChoice> items(2);
-    items[0].text = QString::fromLatin1("First");
-    items[1].text = QString::fromLatin1("Second");
-    co_await DialogUtil::showSingleChoiceDialog(items, QString::fromLatin1("Pick"), true,
-                                                QString::fromLatin1("Choice"));
+    items[0].text = QStringLiteral("First");
+    items[1].text = QStringLiteral("Second");
+    co_await DialogUtil::showSingleChoiceDialog(items, QStringLiteral("Pick"), true, QStringLiteral("Choice"));
 }
 
 // A machine without Bluetooth, as this one, without the warning QtBluetooth
@@ -137,7 +136,7 @@ QCoro::Task<void> withoutBluetoothOrWebService() {
     noBluetooth.setSupported(false);
     BleManager::setCentral(&noBluetooth);
     co_await API::baseUrlPreference().set(
-        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
+        QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort()));
 }
 
 QCoro::Task<void> openSetupScreen() {
@@ -147,14 +146,14 @@ QCoro::Task<void> openSetupScreen() {
 // A companion setup link with every kind of item, as a scanned code opens it.
 QCoro::Task<void> openCompanionSetupLink() {
     const QString json =
-        QString::fromLatin1(
+        QStringLiteral(
             R"({"title":"Club","description":"Our mesh","website":"https://club.example",)"
             R"("radio_settings":{"title":"EU","description":"Narrow","frequency":"869.525","spreading_factor":"11",)"
             R"("bandwidth":"250","coding_rate":"5","network_settings":{"path_hash_size":2}},)"
             R"("channels":[{"name":"#club","secret":"00112233445566778899aabbccddeeff"}],)"
             R"("contacts":[{"type":2,"name":"Hill","public_key":")") +
-        QString(64, QLatin1Char('c')) + QString::fromLatin1(R"("}]})");
-    co_await NavigationUtil::navigateToDeepLink(QString::fromLatin1("trellune://companion-setup/v1?json=") +
+        QString(64, QLatin1Char('c')) + QStringLiteral(R"("}]})");
+    co_await NavigationUtil::navigateToDeepLink(QStringLiteral("trellune://companion-setup/v1?json=") +
                                                 QString::fromLatin1(QUrl::toPercentEncoding(json)));
 }
 
@@ -175,8 +174,7 @@ const RootViewScene rootViewScenes[] = {
     {"confirmation",
      [] {
          return []() -> QCoro::Task<void> {
-             co_await DialogUtil::showConfirmDialog(QString::fromLatin1("Delete all messages?"),
-                                                    QString::fromLatin1("Delete"));
+             co_await DialogUtil::showConfirmDialog(QStringLiteral("Delete all messages?"), QStringLiteral("Delete"));
          }();
      },
      "confirmButton"},
@@ -185,8 +183,8 @@ const RootViewScene rootViewScenes[] = {
     {"text prompt",
      [] {
          return []() -> QCoro::Task<void> {
-             co_await DialogUtil::showTextInputDialog(QString::fromLatin1("Rename"), QString::fromLatin1("Name"),
-                                                      QString::fromLatin1("Hiker"));
+             co_await DialogUtil::showTextInputDialog(QStringLiteral("Rename"), QStringLiteral("Name"),
+                                                      QStringLiteral("Hiker"));
          }();
      },
      "textInputDialog"},
@@ -218,8 +216,8 @@ const RootViewScene rootViewScenes[] = {
 
 TEST_F(AccessibilityTest, EverySmallElementHasANameAndTheKeyboardReachesIt) {
     // The suggested settings page asks the web service, which is nowhere here.
-    testing_support::await(API::baseUrlPreference().set(
-        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
+    testing_support::await(
+        API::baseUrlPreference().set(QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
     load(QUrl::fromLocalFile(QStringLiteral(TRELLUNE_TEST_QML_DIR "/Gallery.qml")));
     const auto problems = testing_support::findAccessibilityProblems(window);
     EXPECT_TRUE(problems.isEmpty()) << problemsText(problems).toStdString();

@@ -105,7 +105,7 @@ TEST_F(AppStateTest, LanguageFollowsItsPreferenceElseTheSystemLocale) {
             await(Preferences::appLanguage().set(*c.language));
         else
             await(Preferences::appLanguage().clear());
-        EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(log.countStartingWith(QStringLiteral("localeResolutionCallback: ")), 1) << c.name;
         EXPECT_EQ(R::strings().localeName(), c.shown) << c.name;
         EXPECT_EQ(state.appLanguage(), c.language) << c.name;
@@ -120,7 +120,7 @@ TEST_F(AppStateTest, StartsInTheSystemLocaleWithoutALanguage) {
     EXPECT_EQ(R::strings().localeName(), QStringLiteral("sv_SE"));
     EXPECT_TRUE(log.contains(QStringLiteral(
         "localeResolutionCallback: deviceLocale=sv_FI using locale=sv_SE as it matches supported language")))
-        << log.lines().join('\n').toStdString();
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AppStateTest, OnlyTheBackMouseButtonAloneGoesBack) {

@@ -85,11 +85,12 @@ TEST_F(DatabaseResetQuestionTest, AFailedUpgradeAsksTheUserAndOnlyAYesResetsTheF
 
     ASSERT_EQ(presenter.questions.size(), 2u);
     for (const auto &question : presenter.questions) {
-        EXPECT_EQ(question.message, "The local database upgrade failed and needs to be reset. Unfortunately you "
-                                    "will lose all message history.");
-        EXPECT_EQ(question.title, "Database Error");
-        EXPECT_EQ(question.confirmButtonText, "Confirm");
-        EXPECT_EQ(question.cancelButtonText, "Dismiss");
+        EXPECT_EQ(question.message,
+                  QStringLiteral("The local database upgrade failed and needs to be reset. Unfortunately you "
+                                 "will lose all message history."));
+        EXPECT_EQ(question.title, QStringLiteral("Database Error"));
+        EXPECT_EQ(question.confirmButtonText, QStringLiteral("Confirm"));
+        EXPECT_EQ(question.cancelButtonText, QStringLiteral("Dismiss"));
     }
     // Once reset, the file opens without a question.
     Database again(name);

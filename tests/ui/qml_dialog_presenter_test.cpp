@@ -81,7 +81,8 @@ TEST(QmlDialogPresenter, CloseAllClosesTheBarAndEveryDialogAndTheQuestionsAnswer
     auto asker = std::make_shared<Asker>();
     QCoro::Task<void> confirming = confirm(&presenter, asker);
     QCoro::Task<void> adding = addContact(&presenter, asker);
-    QCoro::Task<void> bar = presenter.showMessageBar({DialogPresenter::MessageBarKind::Info, "Info", "Shown", {}});
+    QCoro::Task<void> bar = presenter.showMessageBar(
+        {DialogPresenter::MessageBarKind::Info, QStringLiteral("Info"), QStringLiteral("Shown"), {}});
     presenter.closeAll();
     EXPECT_EQ(closeAll.count(), 2);
     EXPECT_EQ(closeBar.count(), 1);

@@ -29,33 +29,44 @@ TEST(AutoLinkMatchers, EachMatcherAndTheDispatchOrder) {
         QString text;
         QString spans;
     } cases[] = {
-        {"plain text", "hello there", "text[hello there]"},
-        {"empty text", "", ""},
-        {"a mention and the rest", "@[Bob] how are you", "mention[@[Bob]] text[ how are you]"},
-        {"a mention with blanks and an empty one", "@[Ada King] @[]", "mention[@[Ada King]] text[ ] mention[@[]]"},
-        {"a web link", "see https://www.example.org/a?b=1 now",
-         "text[see ] url[https://www.example.org/a?b=1] text[ now]"},
-        {"a web link in capitals", "HTTP://EXAMPLE.ORG", "url[HTTP://EXAMPLE.ORG]"},
+        {"plain text", QStringLiteral("hello there"), QStringLiteral("text[hello there]")},
+        {"empty text", QStringLiteral(""), QStringLiteral("")},
+        {"a mention and the rest", QStringLiteral("@[Bob] how are you"),
+         QStringLiteral("mention[@[Bob]] text[ how are you]")},
+        {"a mention with blanks and an empty one", QStringLiteral("@[Ada King] @[]"),
+         QStringLiteral("mention[@[Ada King]] text[ ] mention[@[]]")},
+        {"a web link", QStringLiteral("see https://www.example.org/a?b=1 now"),
+         QStringLiteral("text[see ] url[https://www.example.org/a?b=1] text[ now]")},
+        {"a web link in capitals", QStringLiteral("HTTP://EXAMPLE.ORG"), QStringLiteral("url[HTTP://EXAMPLE.ORG]")},
         // The first matcher whose pattern occurs anywhere in the piece builds it.
-        {"a web link holding a mention", "https://example.org/@[x]", "mention[https://example.org/@[x]]"},
-        {"an e-mail address inside a web link", "https://example.org/?to=a.b@example.com",
-         "url[https://example.org/?to=a.b@example.com]"},
-        {"an e-mail address", "mail a.b+c@example.co.uk.", "text[mail ] email[a.b+c@example.co.uk] text[.]"},
-        {"a hashtag at the start and after a blank", "#mesh and #Hike-2",
-         "hashtag[#mesh] text[ and ] hashtag[#Hike-2]"},
-        {"a hashtag directly after a letter", "a#mesh", "text[a#mesh]"},
-        {"a tag starting or ending with a hyphen", "#-mesh #mesh-", "text[#-mesh #mesh-]"},
-        {"an app link", "trellune://contact/add?name=A", "appLink[trellune://contact/add?name=A]"},
+        {"a web link holding a mention", QStringLiteral("https://example.org/@[x]"),
+         QStringLiteral("mention[https://example.org/@[x]]")},
+        {"an e-mail address inside a web link", QStringLiteral("https://example.org/?to=a.b@example.com"),
+         QStringLiteral("url[https://example.org/?to=a.b@example.com]")},
+        {"an e-mail address", QStringLiteral("mail a.b+c@example.co.uk."),
+         QStringLiteral("text[mail ] email[a.b+c@example.co.uk] text[.]")},
+        {"a hashtag at the start and after a blank", QStringLiteral("#mesh and #Hike-2"),
+         QStringLiteral("hashtag[#mesh] text[ and ] hashtag[#Hike-2]")},
+        {"a hashtag directly after a letter", QStringLiteral("a#mesh"), QStringLiteral("text[a#mesh]")},
+        {"a tag starting or ending with a hyphen", QStringLiteral("#-mesh #mesh-"),
+         QStringLiteral("text[#-mesh #mesh-]")},
+        {"an app link", QStringLiteral("trellune://contact/add?name=A"),
+         QStringLiteral("appLink[trellune://contact/add?name=A]")},
         {"a channel link in capitals is a link, not a card",
-         "TRELLUNE://channel/add?name=a&secret=00112233445566778899aabbccddeeff",
-         "appLink[TRELLUNE://channel/add?name=a&secret=00112233445566778899aabbccddeeff]"},
-        {"a channel link without a secret", "trellune://channel/add?name=a", "appLink[trellune://channel/add?name=a]"},
-        {"a channel link whose secret is not hexadecimal", "trellune://channel/add?name=a&secret=0g",
-         "appLink[trellune://channel/add?name=a&secret=0g]"},
-        {"a channel card", "join trellune://channel/add?name=%23hike&secret=00112233445566778899aabbccddeeff",
-         "text[join ] channelCard[trellune://channel/add?name=%23hike&secret=00112233445566778899aabbccddeeff]"},
-        {"a contact card", "<" + kKeyHex + ":2:Hill top>", "contactCard[<" + kKeyHex + ":2:Hill top>]"},
-        {"a key of 63 digits is no card", "<" + kKeyHex.left(63) + ">", "text[<" + kKeyHex.left(63) + ">]"},
+         QStringLiteral("TRELLUNE://channel/add?name=a&secret=00112233445566778899aabbccddeeff"),
+         QStringLiteral("appLink[TRELLUNE://channel/add?name=a&secret=00112233445566778899aabbccddeeff]")},
+        {"a channel link without a secret", QStringLiteral("trellune://channel/add?name=a"),
+         QStringLiteral("appLink[trellune://channel/add?name=a]")},
+        {"a channel link whose secret is not hexadecimal", QStringLiteral("trellune://channel/add?name=a&secret=0g"),
+         QStringLiteral("appLink[trellune://channel/add?name=a&secret=0g]")},
+        {"a channel card",
+         QStringLiteral("join trellune://channel/add?name=%23hike&secret=00112233445566778899aabbccddeeff"),
+         QStringLiteral(
+             "text[join ] channelCard[trellune://channel/add?name=%23hike&secret=00112233445566778899aabbccddeeff]")},
+        {"a contact card", QStringLiteral("<") + kKeyHex + QStringLiteral(":2:Hill top>"),
+         QStringLiteral("contactCard[<") + kKeyHex + QStringLiteral(":2:Hill top>]")},
+        {"a key of 63 digits is no card", QStringLiteral("<") + kKeyHex.left(63) + QStringLiteral(">"),
+         QStringLiteral("text[<") + kKeyHex.left(63) + QStringLiteral(">]")},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(describe(spansOf(c.text)), c.spans) << c.what;
@@ -69,25 +80,25 @@ TEST(AutoLinkMatchers, PositionsNeedThreeDecimalsAndTheGlobesRange) {
         double latitude = 0;
         double longitude = 0;
     } cases[] = {
-        {"-36.848461,174.763336", true, -36.848461, 174.763336},
-        {"12.345, -7.890", true, 12.345, -7.89},
-        {"+12.345,\t+7.890", true, 12.345, 7.89},
-        {"12.34,5.678", false},
-        {"12.345,5.67", false},
-        {"89.999,180.000", true, 89.999, 180},
-        {"0.000,180", true, 0, 180},
-        {"10.123,180.5", false},
-        {"10.123,181.000", false},
+        {QStringLiteral("-36.848461,174.763336"), true, -36.848461, 174.763336},
+        {QStringLiteral("12.345, -7.890"), true, 12.345, -7.89},
+        {QStringLiteral("+12.345,\t+7.890"), true, 12.345, 7.89},
+        {QStringLiteral("12.34,5.678"), false},
+        {QStringLiteral("12.345,5.67"), false},
+        {QStringLiteral("89.999,180.000"), true, 89.999, 180},
+        {QStringLiteral("0.000,180"), true, 0, 180},
+        {QStringLiteral("10.123,180.5"), false},
+        {QStringLiteral("10.123,181.000"), false},
         // Not part of a longer number, on either side.
-        {"91.123,10.123", false},
-        {"191.123,10.123", false},
-        {"5.12.345,10.123", false},
-        {"12.345,10.1234567.8", false},
-        {"12.345,10.123.", true, 12.345, 10.123},
+        {QStringLiteral("91.123,10.123"), false},
+        {QStringLiteral("191.123,10.123"), false},
+        {QStringLiteral("5.12.345,10.123"), false},
+        {QStringLiteral("12.345,10.1234567.8"), false},
+        {QStringLiteral("12.345,10.123."), true, 12.345, 10.123},
         // A latitude of 90 only with zero decimals.
-        {"90.123,10.123", false},
-        {"90.000,10.123", true, 90, 10.123},
-        {"-90.0000,-10.123", true, -90, -10.123},
+        {QStringLiteral("90.123,10.123"), false},
+        {QStringLiteral("90.000,10.123"), true, 90, 10.123},
+        {QStringLiteral("-90.0000,-10.123"), true, -90, -10.123},
     };
     for (const auto &c : cases) {
         const auto spans = spansOf(c.text);
@@ -112,10 +123,10 @@ TEST(AutoLinkMatchers, MentionsNameTheOwnNodeOnlyInReceivedTexts) {
         QString ownName;
         bool self;
     } cases[] = {
-        {false, "Bob", true},
-        {true, "Bob", false},
-        {false, "bob", false},
-        {false, "", false},
+        {false, QStringLiteral("Bob"), true},
+        {true, QStringLiteral("Bob"), false},
+        {false, QStringLiteral("bob"), false},
+        {false, QStringLiteral(""), false},
     };
     for (const auto &c : cases) {
         const auto spans = spansOf(QStringLiteral("hi @[Bob]"), c.outgoing, c.ownName);
@@ -141,10 +152,10 @@ TEST(AutoLinkMatchers, CardsCarryTheirParsedValues) {
         int type;
         QString name;
     } contacts[] = {
-        {"<" + kKeyHex + ">", 0, "Unknown Name"},
-        {"<" + kKeyHex.toUpper() + ":3>", 3, "Unknown Name"},
-        {"<" + kKeyHex + ":1:>", 1, ""},
-        {"<" + kKeyHex + ":2:Hill <top>", 2, "Hill <top"},
+        {QStringLiteral("<") + kKeyHex + QStringLiteral(">"), 0, QStringLiteral("Unknown Name")},
+        {QStringLiteral("<") + kKeyHex.toUpper() + QStringLiteral(":3>"), 3, QStringLiteral("Unknown Name")},
+        {QStringLiteral("<") + kKeyHex + QStringLiteral(":1:>"), 1, QStringLiteral("")},
+        {QStringLiteral("<") + kKeyHex + QStringLiteral(":2:Hill <top>"), 2, QStringLiteral("Hill <top")},
     };
     for (const auto &c : contacts) {
         const auto spans = spansOf(c.text);
@@ -163,7 +174,7 @@ TEST(AutoLinkMatchers, PatternsKeepTheirECMAScriptReading) {
         QString text;
         QString spans;
     } cases[] = {
-        {"\".\" stops at a carriage return", "@[a\rb]", "text[@[a\rb]]"},
+        {"\".\" stops at a carriage return", QStringLiteral("@[a\rb]"), QStringLiteral("text[@[a\rb]]")},
         {"\".\" stops at the line separator", QStringLiteral("@[a\u2028b]"), QStringLiteral("text[@[a\u2028b]]")},
         {"\".\" stops at the paragraph separator", QStringLiteral("@[a\u2029b]"), QStringLiteral("text[@[a\u2029b]]")},
         {"\".\" takes the next-line character", QStringLiteral("@[a\u0085b]"), QStringLiteral("mention[@[a\u0085b]]")},
@@ -187,8 +198,8 @@ TEST(AutoLinkMatchers, APieceNoMatcherFindsAgainStaysAsText) {
 }
 
 TEST(AutoLinkMatchers, TheSpansJoinBackToTheText) {
-    const QString text = "Hi @[Bob], see https://example.org or mail a@b.io; #camp at 12.345,6.789 <" + kKeyHex +
-                         ":1:Ann> trellune://x \u2028 91.123,10.123";
+    const QString text = QStringLiteral("Hi @[Bob], see https://example.org or mail a@b.io; #camp at 12.345,6.789 <") +
+                         kKeyHex + QStringLiteral(":1:Ann> trellune://x \u2028 91.123,10.123");
     QString joined;
     for (const auto &span : spansOf(text))
         joined += span.text;

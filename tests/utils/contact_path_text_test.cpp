@@ -38,45 +38,53 @@ TEST_P(ContactPathParseTest, TheSaveWritesOrRefuses) {
     }
 }
 
-QString repeated(const char *hop, int count) { return QStringList(count, QString::fromLatin1(hop)).join(','); }
+QString repeated(const char *hop, int count) {
+    return QStringList(count, QString::fromLatin1(hop)).join(QLatin1Char(','));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ContactPathParseTest,
     ::testing::Values(
-        ParseCase{"empty_entries_skipped", "aa,,bb,", 1, 0x02, QByteArray::fromHex("aabb"), ""},
-        ParseCase{"two_byte_hops", "a1b2,C3D4", 2, 0x42, QByteArray::fromHex("a1b2c3d4"), ""},
-        ParseCase{"direct_of_one_byte", "", 1, 0x00, QByteArray(), ""},
-        ParseCase{"direct_of_two_bytes", "", 2, 0x40, QByteArray(), ""},
-        ParseCase{"direct_of_three_bytes", "", 3, 0x80, QByteArray(), ""},
+        ParseCase{"empty_entries_skipped", QStringLiteral("aa,,bb,"), 1, 0x02, QByteArray::fromHex("aabb"),
+                  QStringLiteral("")},
+        ParseCase{"two_byte_hops", QStringLiteral("a1b2,C3D4"), 2, 0x42, QByteArray::fromHex("a1b2c3d4"),
+                  QStringLiteral("")},
+        ParseCase{"direct_of_one_byte", QStringLiteral(""), 1, 0x00, QByteArray(), QStringLiteral("")},
+        ParseCase{"direct_of_two_bytes", QStringLiteral(""), 2, 0x40, QByteArray(), QStringLiteral("")},
+        ParseCase{"direct_of_three_bytes", QStringLiteral(""), 3, 0x80, QByteArray(), QStringLiteral("")},
         ParseCase{"wrong_length",
-                  "aa,bbb",
+                  QStringLiteral("aa,bbb"),
                   1,
                   std::nullopt,
                   {},
-                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
+                  QStringLiteral("Each path entry must be 1-byte (2 hex chars) separated by a comma.")},
         ParseCase{"two_bytes_typed_for_one",
-                  "aabb",
+                  QStringLiteral("aabb"),
                   1,
                   std::nullopt,
                   {},
-                  "Each path entry must be 1-byte (2 hex chars) separated by a comma."},
-        ParseCase{"sixty_three_one_byte_hops", repeated("ab", 63), 1, 63, QByteArray(63, '\xAB'), ""},
-        ParseCase{
-            "sixty_four_one_byte_hops", repeated("ab", 64), 1, std::nullopt, {}, "64 hops. Must be between 0 and 63."},
+                  QStringLiteral("Each path entry must be 1-byte (2 hex chars) separated by a comma.")},
+        ParseCase{"sixty_three_one_byte_hops", repeated("ab", 63), 1, 63, QByteArray(63, '\xAB'), QStringLiteral("")},
+        ParseCase{"sixty_four_one_byte_hops",
+                  repeated("ab", 64),
+                  1,
+                  std::nullopt,
+                  {},
+                  QStringLiteral("64 hops. Must be between 0 and 63.")},
         ParseCase{"thirty_three_two_byte_hops",
                   repeated("abcd", 33),
                   2,
                   std::nullopt,
                   {},
-                  "33 hops. Must be between 0 and 32."},
+                  QStringLiteral("33 hops. Must be between 0 and 32.")},
         ParseCase{"twenty_one_three_byte_hops", repeated("abcdef", 21), 3, 0x80 | 21,
-                  QByteArray::fromHex(repeated("abcdef", 21).remove(',').toLatin1()), ""},
+                  QByteArray::fromHex(repeated("abcdef", 21).remove(QLatin1Char(',')).toLatin1()), QStringLiteral("")},
         ParseCase{"twenty_two_three_byte_hops",
                   repeated("abcdef", 22),
                   3,
                   std::nullopt,
                   {},
-                  "22 hops. Must be between 0 and 21."}),
+                  QStringLiteral("22 hops. Must be between 0 and 21.")}),
     [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
 
 TEST(ContactPathParse, AnEntryThatIsNotHexFailsWithTheDecodingFailure) {

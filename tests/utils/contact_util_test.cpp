@@ -70,7 +70,7 @@ TEST(ContactUtil, AvatarColours) {
     EXPECT_EQ(ContactUtil::getColourForContactName(0, QStringLiteral("abc")), 0xFF607E8Cu);
     EXPECT_EQ(ContactUtil::getColourForName(QStringLiteral("a"), 50), 0xFFCC3366u);
     EXPECT_EQ(ContactUtil::getColourForName(QString(), 30), 0xFF797A1Fu);
-    EXPECT_EQ(ContactUtil::getColourForName(QString::fromUtf8("\xC3\xA9"), 80), 0xFFC2EBADu);
+    EXPECT_EQ(ContactUtil::getColourForName(QStringLiteral("\u00E9"), 80), 0xFFC2EBADu);
 }
 
 TEST(ContactUtil, PositionsAndDistances) {

@@ -15,12 +15,12 @@ TEST(CryptoUtilBcrypt, MatchesOnlyTheExactPassword) {
         bool matches;
     };
     const Case cases[] = {
-        {"correct horse", true},
-        {"correct horse ", false},
-        {" correct horse", false},
-        {"Correct horse", false},
-        {"", false},
-        {"correct hors", false},
+        {QStringLiteral("correct horse"), true},
+        {QStringLiteral("correct horse "), false},
+        {QStringLiteral(" correct horse"), false},
+        {QStringLiteral("Correct horse"), false},
+        {QStringLiteral(""), false},
+        {QStringLiteral("correct hors"), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CryptoUtil::bcryptMatches(c.text, hash), c.matches) << c.text.toStdString();

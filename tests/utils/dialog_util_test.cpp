@@ -99,8 +99,9 @@ TEST_F(DialogUtilTest, MessageBarsUseTheirKindsDefaultsUnlessGiven) {
         EXPECT_EQ(presenter.messageBars[1].title, QStringLiteral("Own title")) << c.name;
         EXPECT_EQ(presenter.messageBars[1].duration, 30s) << c.name;
         // Each bar first closes the one shown before.
-        EXPECT_EQ(presenter.events, QStringList({QStringLiteral("close"), QStringLiteral("show ") + c.defaultTitle,
-                                                 QStringLiteral("close"), QStringLiteral("show Own title")}))
+        EXPECT_EQ(presenter.events,
+                  QStringList({QStringLiteral("close"), QStringLiteral("show ") + QString::fromLatin1(c.defaultTitle),
+                               QStringLiteral("close"), QStringLiteral("show Own title")}))
             << c.name;
     }
 }

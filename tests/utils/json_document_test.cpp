@@ -35,15 +35,16 @@ TEST(JsonDocument, HugeDeepOrBrokenDocumentsAreRefused) {
 
 TEST(JsonDocument, FilesAreMeasuredBeforeTheyAreRead) {
     QTemporaryDir dir;
-    const QString big = dir.filePath("big.json");
+    const QString big = dir.filePath(QStringLiteral("big.json"));
     QFile file(big);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(JsonUtil::kMaxDocumentBytes + 1)); // sparse: nothing to read if it were opened
     file.close();
     EXPECT_EQ(refusal([&] { JsonUtil::readDocumentFile(big); }), "The file is too large.");
-    EXPECT_EQ(refusal([&] { JsonUtil::readDocumentFile(dir.filePath("missing.json")); }), "The file cannot be read.");
+    EXPECT_EQ(refusal([&] { JsonUtil::readDocumentFile(dir.filePath(QStringLiteral("missing.json"))); }),
+              "The file cannot be read.");
 
-    const QString small = dir.filePath("small.json");
+    const QString small = dir.filePath(QStringLiteral("small.json"));
     QFile smallFile(small);
     ASSERT_TRUE(smallFile.open(QIODevice::WriteOnly));
     smallFile.write(R"({"contacts": []})");

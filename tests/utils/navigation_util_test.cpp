@@ -129,83 +129,85 @@ TEST_F(NavigationUtilTest, EachLinkFormOpensItsScreenAndEveryMalformedLinkAnswer
     const std::vector<Case> cases = {
         {"hashtag channel",
          QStringLiteral("trellune://channel/add?name=%23meshnet&secret=") + kSecretHex,
-         "CreateChannelScreen",
+         QStringLiteral("CreateChannelScreen"),
          {},
          [](const QVariantMap &a) {
-             EXPECT_EQ(a["name"], "#meshnet");
-             EXPECT_EQ(a["isHashtagChannel"], true);
-             EXPECT_EQ(a["readOnlyName"], true);
-             EXPECT_EQ(a["showHelpText"], false);
+             EXPECT_EQ(a[QStringLiteral("name")], QStringLiteral("#meshnet"));
+             EXPECT_EQ(a[QStringLiteral("isHashtagChannel")], true);
+             EXPECT_EQ(a[QStringLiteral("readOnlyName")], true);
+             EXPECT_EQ(a[QStringLiteral("showHelpText")], false);
          }},
         {"named channel",
          QStringLiteral("trellune://channel/add?name=Our+Friends&secret=") + kSecretHex.toUpper() +
              QStringLiteral("&region_scope=%23nz"),
-         "CreateChannelScreen",
+         QStringLiteral("CreateChannelScreen"),
          {},
          [](const QVariantMap &a) {
-             EXPECT_EQ(a["icon"], "add");
-             EXPECT_EQ(a["title"], "Add an Existing Channel");
-             EXPECT_EQ(a["subtitle"], "Please enter existing channel details.");
-             EXPECT_EQ(a["helpText"], "Channel name can be anything you like. Only the secret key must match.");
-             EXPECT_EQ(a["buttonText"], "Add Channel");
-             EXPECT_EQ(a["name"], "Our Friends");
-             EXPECT_EQ(a["channelSecret"], QByteArray::fromHex(kSecretHex.toLatin1()));
-             EXPECT_EQ(a["regionScope"], "#nz");
-             EXPECT_EQ(a["isHashtagChannel"], false);
-             EXPECT_EQ(a["readOnlyName"], false);
-             EXPECT_EQ(a["showHelpText"], true);
-             EXPECT_EQ(a["showSecretInput"], true);
-             EXPECT_EQ(a["readOnlySecret"], true);
-             EXPECT_EQ(a["generateSecretKey"], false);
-             EXPECT_EQ(a["autoCreateChannel"], false);
+             EXPECT_EQ(a[QStringLiteral("icon")], QStringLiteral("add"));
+             EXPECT_EQ(a[QStringLiteral("title")], QStringLiteral("Add an Existing Channel"));
+             EXPECT_EQ(a[QStringLiteral("subtitle")], QStringLiteral("Please enter existing channel details."));
+             EXPECT_EQ(a[QStringLiteral("helpText")],
+                       QStringLiteral("Channel name can be anything you like. Only the secret key must match."));
+             EXPECT_EQ(a[QStringLiteral("buttonText")], QStringLiteral("Add Channel"));
+             EXPECT_EQ(a[QStringLiteral("name")], QStringLiteral("Our Friends"));
+             EXPECT_EQ(a[QStringLiteral("channelSecret")], QByteArray::fromHex(kSecretHex.toLatin1()));
+             EXPECT_EQ(a[QStringLiteral("regionScope")], QStringLiteral("#nz"));
+             EXPECT_EQ(a[QStringLiteral("isHashtagChannel")], false);
+             EXPECT_EQ(a[QStringLiteral("readOnlyName")], false);
+             EXPECT_EQ(a[QStringLiteral("showHelpText")], true);
+             EXPECT_EQ(a[QStringLiteral("showSecretInput")], true);
+             EXPECT_EQ(a[QStringLiteral("readOnlySecret")], true);
+             EXPECT_EQ(a[QStringLiteral("generateSecretKey")], false);
+             EXPECT_EQ(a[QStringLiteral("autoCreateChannel")], false);
          }},
         {"channel secret not hexadecimal",
          QStringLiteral("trellune://channel/add?name=A&secret=zz112233445566778899aabbccddeeff"),
          {},
-         refusedLine.arg("channel", "the secret is not 16 bytes of hexadecimal")},
+         refusedLine.arg(QLatin1String("channel"), QLatin1String("the secret is not 16 bytes of hexadecimal"))},
         {"channel secret of 15 bytes",
          QStringLiteral("trellune://channel/add?name=A&secret=") + kSecretHex.left(30),
          {},
-         refusedLine.arg("channel", "the secret is not 16 bytes of hexadecimal")},
+         refusedLine.arg(QLatin1String("channel"), QLatin1String("the secret is not 16 bytes of hexadecimal"))},
         {"contact",
          QStringLiteral("trellune://contact/add?type=2&name=Hill+Top&public_key=") + kKeyHex,
-         "dialog",
+         QStringLiteral("dialog"),
          {},
          [](const QVariantMap &a) {
-             EXPECT_EQ(a["name"], "Hill Top");
-             EXPECT_EQ(a["type"], 2);
+             EXPECT_EQ(a[QStringLiteral("name")], QStringLiteral("Hill Top"));
+             EXPECT_EQ(a[QStringLiteral("type")], 2);
          }},
         {"contact without type",
          QStringLiteral("trellune://contact/add?name=Hill&public_key=") + kKeyHex,
          {},
-         refusedLine.arg("contact", "type, name or public_key is missing")},
+         refusedLine.arg(QLatin1String("contact"), QLatin1String("type, name or public_key is missing"))},
         {"contact type abc",
          QStringLiteral("trellune://contact/add?type=abc&name=Hill&public_key=") + kKeyHex,
          {},
-         refusedLine.arg("contact", "the type is not a whole number from 0 to 255")},
+         refusedLine.arg(QLatin1String("contact"), QLatin1String("the type is not a whole number from 0 to 255"))},
         {"contact type beyond a byte",
          QStringLiteral("trellune://contact/add?type=257&name=Hill&public_key=") + kKeyHex,
          {},
-         refusedLine.arg("contact", "the type is not a whole number from 0 to 255")},
+         refusedLine.arg(QLatin1String("contact"), QLatin1String("the type is not a whole number from 0 to 255"))},
         {"contact key of 4 bytes",
          QStringLiteral("trellune://contact/add?type=1&name=Hill&public_key=c0ffee00"),
          {},
-         refusedLine.arg("contact", "the public key is not 32 bytes of hexadecimal")},
+         refusedLine.arg(QLatin1String("contact"), QLatin1String("the public key is not 32 bytes of hexadecimal"))},
         {"contact key not hexadecimal",
-         QStringLiteral("trellune://contact/add?type=1&name=Hill&public_key=") + kKeyHex.left(62) + "xy",
+         QStringLiteral("trellune://contact/add?type=1&name=Hill&public_key=") + kKeyHex.left(62) +
+             QStringLiteral("xy"),
          {},
-         refusedLine.arg("contact", "the public key is not 32 bytes of hexadecimal")},
+         refusedLine.arg(QLatin1String("contact"), QLatin1String("the public key is not 32 bytes of hexadecimal"))},
         {"companion setup",
          setupLink(QStringLiteral(R"({"title":"Club",%1,"channels":[{"name":"#club","secret":"%2"}],)"
                                   R"("contacts":[{"type":2,"name":"Hill","public_key":"%3"}]})")
                        .arg(QLatin1String(kRadioSettings), kSecretHex, kKeyHex)),
-         "CompanionSetupScreen",
+         QStringLiteral("CompanionSetupScreen"),
          {},
          [](const QVariantMap &a) {
-             const auto setup = a["setup"].value<CompanionSetupV1>();
-             EXPECT_EQ(setup.title, "Club");
+             const auto setup = a[QStringLiteral("setup")].value<CompanionSetupV1>();
+             EXPECT_EQ(setup.title, QStringLiteral("Club"));
              ASSERT_TRUE(setup.radioSettings);
-             EXPECT_EQ(setup.radioSettings->codingRate, "5");
+             EXPECT_EQ(setup.radioSettings->codingRate, QStringLiteral("5"));
              ASSERT_TRUE(setup.channels && setup.channels->size() == 1);
              EXPECT_EQ(setup.channels->at(0).secret, kSecretHex);
              ASSERT_TRUE(setup.contacts && setup.contacts->size() == 1);
@@ -214,62 +216,65 @@ TEST_F(NavigationUtilTest, EachLinkFormOpensItsScreenAndEveryMalformedLinkAnswer
         {"companion setup without json",
          QStringLiteral("trellune://companion-setup/v1?data=1"),
          {},
-         refusedLine.arg("companion setup", "the json parameter is missing")},
+         refusedLine.arg(QLatin1String("companion setup"), QLatin1String("the json parameter is missing"))},
         {"radio settings without coding_rate",
          setupLink(QStringLiteral(R"({"radio_settings":{"title":"EU","description":"","frequency":"869.525",)"
                                   R"("spreading_factor":"11","bandwidth":"250"}})")),
          {},
-         refusedLine.arg("companion setup", "the setup document is not valid")},
+         refusedLine.arg(QLatin1String("companion setup"), QLatin1String("the setup document is not valid"))},
         {"setup title of the wrong type",
          setupLink(QStringLiteral(R"({"title":5})")),
          {},
-         refusedLine.arg("companion setup", "the setup document is not valid")},
+         refusedLine.arg(QLatin1String("companion setup"), QLatin1String("the setup document is not valid"))},
         // Unusable entries reach the setup screen, which drops them alone.
         {"setup contact key of 4 bytes",
          setupLink(QStringLiteral(R"({"contacts":[{"type":1,"name":"Hill","public_key":"c0ffee00"}]})")),
-         "CompanionSetupScreen",
+         QStringLiteral("CompanionSetupScreen"),
          {},
          [](const QVariantMap &a) {
-             const auto setup = a["setup"].value<CompanionSetupV1>();
+             const auto setup = a[QStringLiteral("setup")].value<CompanionSetupV1>();
              ASSERT_TRUE(setup.contacts && setup.contacts->size() == 1);
-             EXPECT_EQ(setup.contacts->at(0).publicKey, "c0ffee00");
+             EXPECT_EQ(setup.contacts->at(0).publicKey, QStringLiteral("c0ffee00"));
          }},
         {"setup channel secret of 8 bytes",
          setupLink(QStringLiteral(R"({"channels":[{"name":"A","secret":"%1"}]})").arg(kSecretHex.left(16))),
-         "CompanionSetupScreen",
+         QStringLiteral("CompanionSetupScreen"),
          {},
          [](const QVariantMap &a) {
-             const auto setup = a["setup"].value<CompanionSetupV1>();
+             const auto setup = a[QStringLiteral("setup")].value<CompanionSetupV1>();
              ASSERT_TRUE(setup.channels && setup.channels->size() == 1);
              EXPECT_EQ(setup.channels->at(0).secret, kSecretHex.left(16));
          }},
         {"setup that is not JSON",
          setupLink(QStringLiteral("{\"title\":") + kSecretHex),
          {},
-         refusedLine.arg("companion setup", "the setup document is not valid")},
+         refusedLine.arg(QLatin1String("companion setup"), QLatin1String("the setup document is not valid"))},
         {"raw advert",
          advertLink(),
-         "AddContactScreen",
+         QStringLiteral("AddContactScreen"),
          {},
          [](const QVariantMap &a) {
-             EXPECT_EQ(a["name"], "Hill");
-             EXPECT_EQ(a["type"], 1);
-             EXPECT_EQ(a["publicKeyHex"], kKeyHex);
-             EXPECT_EQ(a["addAtOnce"], false);
+             EXPECT_EQ(a[QStringLiteral("name")], QStringLiteral("Hill"));
+             EXPECT_EQ(a[QStringLiteral("type")], 1);
+             EXPECT_EQ(a[QStringLiteral("publicKeyHex")], kKeyHex);
+             EXPECT_EQ(a[QStringLiteral("addAtOnce")], false);
          }},
         {"raw packet that is not an advert",
          QStringLiteral("trellune://0900") + QStringLiteral("aa").repeated(20),
          {},
-         refusedLine.arg("advert", "the packet is not an advert")},
+         refusedLine.arg(QLatin1String("advert"), QLatin1String("the packet is not an advert"))},
         {"raw bytes that are no packet",
          QStringLiteral("trellune://11"),
          {},
-         refusedLine.arg("advert", "the bytes are not an advert packet")},
-        {"raw advert cut short", advertLink().left(61), {}, refusedLine.arg("advert", "the packet is not an advert")},
+         refusedLine.arg(QLatin1String("advert"), QLatin1String("the bytes are not an advert packet"))},
+        {"raw advert cut short",
+         advertLink().left(61),
+         {},
+         refusedLine.arg(QLatin1String("advert"), QLatin1String("the packet is not an advert"))},
         {"odd number of hex digits",
          QStringLiteral("trellune://110"),
          {},
-         refusedLine.arg("advert", "the bytes are not an advert packet")},
+         refusedLine.arg(QLatin1String("advert"), QLatin1String("the bytes are not an advert packet"))},
         {"host that is not hexadecimal", QStringLiteral("trellune://settings"), {}, {}},
         {"another scheme", QStringLiteral("https://example.org/channel/add?name=A"), {}, {}},
     };
@@ -280,11 +285,11 @@ TEST_F(NavigationUtilTest, EachLinkFormOpensItsScreenAndEveryMalformedLinkAnswer
         log.clear();
         const bool opened = follow(c.uri);
         EXPECT_EQ(opened, !c.screen.isEmpty());
-        if (c.screen == "dialog") {
+        if (c.screen == QLatin1String("dialog")) {
             EXPECT_TRUE(host.pushed.empty());
             ASSERT_EQ(presenter.addContacts.size(), 1u);
             const auto &dialog = presenter.addContacts[0];
-            c.checkArguments({{"name", dialog.name}, {"type", dialog.type}});
+            c.checkArguments({{QStringLiteral("name"), dialog.name}, {QStringLiteral("type"), dialog.type}});
         } else if (!c.screen.isEmpty()) {
             ASSERT_FALSE(host.pushed.empty());
             EXPECT_EQ(host.pushed[0].name, c.screen);
@@ -294,7 +299,7 @@ TEST_F(NavigationUtilTest, EachLinkFormOpensItsScreenAndEveryMalformedLinkAnswer
             EXPECT_TRUE(presenter.addContacts.empty());
         }
         if (!c.logLine.isEmpty()) {
-            EXPECT_TRUE(log.contains(c.logLine)) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.contains(c.logLine)) << log.lines().join(QLatin1Char('\n')).toStdString();
         }
         expectNoSecretLogged();
     }
@@ -312,7 +317,7 @@ TEST_F(NavigationUtilTest, AContactLinkAddsTheWholeKeyAndAShortKeyNeverReachesTh
 
     EXPECT_TRUE(follow(QStringLiteral("trellune://contact/add?type=3&name=Room&public_key=") + kKeyHex));
     ASSERT_EQ(addedContacts.size(), 1u);
-    EXPECT_EQ(addedContacts[0].name, "Room");
+    EXPECT_EQ(addedContacts[0].name, QStringLiteral("Room"));
     EXPECT_EQ(addedContacts[0].publicKey, QByteArray::fromHex(kKeyHex.toLatin1()));
     EXPECT_EQ(addedContacts[0].type, 3);
 }
@@ -335,7 +340,7 @@ TEST_F(NavigationUtilTest, ASetupLinkIsNotHandledWhileTheSetupScreenIsMissing) {
     companionSetup.emplace();
     EXPECT_TRUE(follow(link));
     ASSERT_EQ(host.pushed.size(), 1u);
-    EXPECT_EQ(host.pushed[0].name, "CompanionSetupScreen");
+    EXPECT_EQ(host.pushed[0].name, QStringLiteral("CompanionSetupScreen"));
 }
 
 TEST_F(NavigationUtilTest, AChannelCreatedFromALinkOpensItsConversation) {
@@ -345,20 +350,20 @@ TEST_F(NavigationUtilTest, AChannelCreatedFromALinkOpensItsConversation) {
     ASSERT_EQ(host.stack.size(), 1u);
     Channel channel;
     channel.channelIdx = 3;
-    channel.name = "A";
+    channel.name = QStringLiteral("A");
     host.closeTop(QVariant::fromValue(channel));
     EXPECT_TRUE(await(std::move(task)));
     ASSERT_EQ(host.pushed.size(), 2u);
-    EXPECT_EQ(host.pushed[1].name, "ChannelMessagesScreen");
-    EXPECT_EQ(host.pushed[1].arguments["channelIdx"], 3);
+    EXPECT_EQ(host.pushed[1].name, QStringLiteral("ChannelMessagesScreen"));
+    EXPECT_EQ(host.pushed[1].arguments[QStringLiteral("channelIdx")], 3);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Channel has been added!");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Channel has been added!"));
 }
 
 TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
     Channel created;
     created.channelIdx = 5;
-    created.name = "Team";
+    created.name = QStringLiteral("Team");
     struct Case {
         const char *name;
         bool formCreates;
@@ -370,10 +375,17 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
         int callbacks;
     };
     const std::vector<Case> cases = {
-        {"defaults", true, true, true, false, {"ShareChannelScreen"}, 1, 0},
+        {"defaults", true, true, true, false, {QStringLiteral("ShareChannelScreen")}, 1, 0},
         {"callback", true, true, true, true, {}, 1, 1},
-        {"no dismissal nor message", true, false, false, false, {"PlainScreen", "ShareChannelScreen"}, 0, 0},
-        {"form left", false, true, true, false, {"PlainScreen"}, 0, 0},
+        {"no dismissal nor message",
+         true,
+         false,
+         false,
+         false,
+         {QStringLiteral("PlainScreen"), QStringLiteral("ShareChannelScreen")},
+         0,
+         0},
+        {"form left", false, true, true, false, {QStringLiteral("PlainScreen")}, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,16 +402,16 @@ TEST_F(NavigationUtilTest, TheCreateChannelFormIsFollowedAsItsOptionsSay) {
                 ++callbacks;
             };
         }
-        auto task = NavigationUtil::goToCreateChannelScreen("tag", "Join", options);
+        auto task = NavigationUtil::goToCreateChannelScreen(QStringLiteral("tag"), QStringLiteral("Join"), options);
         testing_support::processEvents();
-        ASSERT_EQ(host.stack.back().name, "CreateChannelScreen");
+        ASSERT_EQ(host.stack.back().name, QStringLiteral("CreateChannelScreen"));
         host.closeTop(c.formCreates ? QVariant::fromValue(created) : QVariant());
         testing_support::processEvents();
         QStringList open;
         for (const auto &screen : host.stack)
             open << screen.name;
         EXPECT_EQ(open, c.screensAfter);
-        if (!open.isEmpty() && open.back() == "ShareChannelScreen") {
+        if (!open.isEmpty() && open.back() == QLatin1String("ShareChannelScreen")) {
             const auto *share = testing_support::StandInScreenState<ShareChannelScreen>::of(host.stack.back().state);
             ASSERT_TRUE(share);
             EXPECT_EQ(share->args.channel, created);
@@ -424,9 +436,11 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
     const StandInScreenScope<RoomManagementScreen> roomManagement;
     Contact contact;
     contact.publicKey = QByteArray::fromHex(kKeyHex.toLatin1());
-    contact.advName = "Node";
-    const std::vector<std::pair<int, QString>> cases = {
-        {1, "ContactMessagesScreen"}, {2, "RepeaterLoginScreen"}, {3, "RoomLoginScreen"}, {4, "ContactScreen"}};
+    contact.advName = QStringLiteral("Node");
+    const std::vector<std::pair<int, QString>> cases = {{1, QStringLiteral("ContactMessagesScreen")},
+                                                        {2, QStringLiteral("RepeaterLoginScreen")},
+                                                        {3, QStringLiteral("RoomLoginScreen")},
+                                                        {4, QStringLiteral("ContactScreen")}};
     for (const auto &[type, screen] : cases) {
         SCOPED_TRACE(type);
         host.pushed.clear();
@@ -442,7 +456,7 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
             ASSERT_TRUE(testing_support::argsOnTop<RoomLoginScreen>(host));
             EXPECT_EQ(testing_support::argsOnTop<RoomLoginScreen>(host)->contact, contact);
         } else {
-            EXPECT_EQ(host.pushed[0].arguments["publicKey"], kKeyHex);
+            EXPECT_EQ(host.pushed[0].arguments[QStringLiteral("publicKey")], kKeyHex);
         }
         host.closeTop();
     }
@@ -451,15 +465,15 @@ TEST_F(NavigationUtilTest, AContactOpensTheScreenOfItsType) {
     await(NavigationUtil::navigateToContact(contact));
     EXPECT_TRUE(host.pushed.empty());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].title, "Not Supported");
-    EXPECT_EQ(presenter.messageBars[0].message, "Messaging this contact type is not supported.");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Not Supported"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Messaging this contact type is not supported."));
 
     contact.type = 4;
     await(NavigationUtil::navigateToSensorAdmin(contact));
     await(NavigationUtil::navigateToRoomServerAdmin(contact.publicKey, 2));
     ASSERT_EQ(host.pushed.size(), 2u);
-    EXPECT_EQ(host.pushed[0].name, "SensorLoginScreen");
-    EXPECT_EQ(host.pushed[1].name, "RoomManagementScreen");
+    EXPECT_EQ(host.pushed[0].name, QStringLiteral("SensorLoginScreen"));
+    EXPECT_EQ(host.pushed[1].name, QStringLiteral("RoomManagementScreen"));
     ASSERT_TRUE(testing_support::argsOnTop<RoomManagementScreen>(host));
     EXPECT_EQ(testing_support::argsOnTop<RoomManagementScreen>(host)->publicKey, contact.publicKey);
     EXPECT_EQ(testing_support::argsOnTop<RoomManagementScreen>(host)->firmwareLevel, 2);
@@ -482,7 +496,7 @@ TEST_F(NavigationUtilTest, ASensorWithoutItsLoginScreenOpensNothing) {
     EXPECT_TRUE(host.pushed.empty());
     EXPECT_TRUE(presenter.messageBars.empty());
     EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements SensorLoginScreen")))
-        << log.lines().join('\n').toStdString();
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {
@@ -492,15 +506,19 @@ TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {
         QString logLine;
     };
     const std::vector<Case> cases = {
-        {"https://example.org/a?b=c", true, {}},
-        {"HTTP://example.org", true, {}},
-        {"mailto:someone@example.org", true, {}},
-        {"javascript:alert(1)", false, "[NavigationUtil] refused to open an address of scheme \"javascript\""},
-        {"file:///etc/passwd", false, "[NavigationUtil] refused to open an address of scheme \"file\""},
-        {"trellune://channel/add?secret=" + kSecretHex, false,
-         "[NavigationUtil] refused to open an address of scheme \"trellune\""},
-        {"http:no-host", false, "[NavigationUtil] refused to open an address of scheme \"http\""},
-        {"no address at all", false, "[NavigationUtil] refused to open an address of scheme \"invalid\""},
+        {QStringLiteral("https://example.org/a?b=c"), true, {}},
+        {QStringLiteral("HTTP://example.org"), true, {}},
+        {QStringLiteral("mailto:someone@example.org"), true, {}},
+        {QStringLiteral("javascript:alert(1)"), false,
+         QStringLiteral("[NavigationUtil] refused to open an address of scheme \"javascript\"")},
+        {QStringLiteral("file:///etc/passwd"), false,
+         QStringLiteral("[NavigationUtil] refused to open an address of scheme \"file\"")},
+        {QStringLiteral("trellune://channel/add?secret=") + kSecretHex, false,
+         QStringLiteral("[NavigationUtil] refused to open an address of scheme \"trellune\"")},
+        {QStringLiteral("http:no-host"), false,
+         QStringLiteral("[NavigationUtil] refused to open an address of scheme \"http\"")},
+        {QStringLiteral("no address at all"), false,
+         QStringLiteral("[NavigationUtil] refused to open an address of scheme \"invalid\"")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.uri.toStdString());
@@ -512,35 +530,35 @@ TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {
         if (c.opened) {
             EXPECT_TRUE(presenter.messageBars.empty());
         } else {
-            EXPECT_TRUE(log.contains(c.logLine)) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(log.contains(c.logLine)) << log.lines().join(QLatin1Char('\n')).toStdString();
             ASSERT_EQ(presenter.messageBars.size(), 1u);
-            EXPECT_EQ(presenter.messageBars[0].title, "Failed to open link!");
+            EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to open link!"));
         }
         expectNoSecretLogged();
     }
 
     openerSucceeds = false;
     presenter.messageBars.clear();
-    await(NavigationUtil::openUrl("https://example.org"));
+    await(NavigationUtil::openUrl(QStringLiteral("https://example.org")));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to open link!");
-    EXPECT_EQ(presenter.messageBars[0].message, "Could not launch https://example.org");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to open link!"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Could not launch https://example.org"));
 }
 
 TEST_F(NavigationUtilTest, WebMapsOpenTheConfiguredPagesAtThePosition) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    PreferenceStore::open(folder.filePath("settings.ini"));
-    EXPECT_EQ(NavigationUtil::webMapSearchUrlPreference().key, "web_map_search_url");
-    EXPECT_EQ(NavigationUtil::webMapUrlPreference().key, "web_map_url");
+    PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+    EXPECT_EQ(NavigationUtil::webMapSearchUrlPreference().key, QStringLiteral("web_map_search_url"));
+    EXPECT_EQ(NavigationUtil::webMapUrlPreference().key, QStringLiteral("web_map_url"));
 
-    await(NavigationUtil::navigateToGoogleMaps("-41.2865,174.7762"));
-    await(NavigationUtil::navigateToAppleMaps("-41.2865,174.7762"));
-    await(NavigationUtil::webMapSearchUrlPreference().set("https://maps.example/search?lang=en"));
-    await(NavigationUtil::navigateToGoogleMaps("1 2"));
-    EXPECT_EQ(openedUrls, QStringList({TRELLUNE_WEB_MAP_SEARCH_URL "?api=1&query=-41.2865,174.7762",
-                                       TRELLUNE_WEB_MAP_URL "?ll=-41.2865,174.7762",
-                                       "https://maps.example/search?lang=en&api=1&query=1%202"}));
+    await(NavigationUtil::navigateToGoogleMaps(QStringLiteral("-41.2865,174.7762")));
+    await(NavigationUtil::navigateToAppleMaps(QStringLiteral("-41.2865,174.7762")));
+    await(NavigationUtil::webMapSearchUrlPreference().set(QStringLiteral("https://maps.example/search?lang=en")));
+    await(NavigationUtil::navigateToGoogleMaps(QStringLiteral("1 2")));
+    EXPECT_EQ(openedUrls, QStringList({QStringLiteral(TRELLUNE_WEB_MAP_SEARCH_URL "?api=1&query=-41.2865,174.7762"),
+                                       QStringLiteral(TRELLUNE_WEB_MAP_URL "?ll=-41.2865,174.7762"),
+                                       QStringLiteral("https://maps.example/search?lang=en&api=1&query=1%202")}));
 }
 
 } // namespace

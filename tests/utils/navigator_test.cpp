@@ -322,5 +322,5 @@ TEST_F(NavigatorTest, ADeclaredScreenOpensTheStateThatImplementsItAndAnUnbuiltOn
     await(Navigator::instance().open<UnbuiltScreen>({}));
     EXPECT_TRUE(host.stack.empty());
     EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements UnbuiltScreen")))
-        << log.lines().join('\n').toStdString();
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }

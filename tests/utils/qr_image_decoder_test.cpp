@@ -38,23 +38,23 @@ TEST(QrImageDecoderTest, FindsEachCodeWithItsBytesAndItsTextWhenTheBytesAreUtf8)
     for (const QrCode &code : two)
         texts.append(code.rawValue.value_or(QString()));
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{"first", "second"}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 TEST(QrImageDecoderTest, ReadsPictureFilesAndNamesWhatIsNotOne) {
     QTemporaryDir dir;
-    const QString png = dir.filePath("code.png");
+    const QString png = dir.filePath(QStringLiteral("code.png"));
     ASSERT_TRUE(qr_fixtures::picture({link}, 640, 480).save(png));
     const QrCapture codes = QrImageDecoder::decodeFile(png);
     ASSERT_EQ(codes.size(), 1);
     EXPECT_EQ(codes.first().rawBytes, link);
 
-    const QString text = dir.filePath("notes.txt");
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture\n");
     file.close();
-    for (const QString &path : {text, dir.filePath("missing.png")}) {
+    for (const QString &path : {text, dir.filePath(QStringLiteral("missing.png"))}) {
         try {
             QrImageDecoder::decodeFile(path);
             ADD_FAILURE() << "no failure for " << path.toStdString();

@@ -33,9 +33,9 @@ TEST(StatusRowPresenterTest, BatteryIsAWholePercentOfTheRangeAndTwoDecimalVolts)
 }
 
 TEST(StatusRowPresenterTest, NoiseFloorAndSnrTexts) {
-    EXPECT_EQ(StatusRowPresenter::noiseFloorText(31), "???");
-    EXPECT_EQ(StatusRowPresenter::noiseFloorText(-112), "-112dB");
-    EXPECT_EQ(StatusRowPresenter::noiseFloorText(30), "30dB");
+    EXPECT_EQ(StatusRowPresenter::noiseFloorText(31), QStringLiteral("???"));
+    EXPECT_EQ(StatusRowPresenter::noiseFloorText(-112), QStringLiteral("-112dB"));
+    EXPECT_EQ(StatusRowPresenter::noiseFloorText(30), QStringLiteral("30dB"));
     const std::pair<int, const char *> snr[] = {{-38, "-9.5"}, {22, "5.5"}, {-40, "-10.0"},
                                                 {0, "0.0"},    {1, "0.3"},  {-1, "-0.3"}};
     for (const auto &[quarters, text] : snr) {
@@ -70,21 +70,24 @@ TEST(StatusRowPresenterTest, RepeaterRowsInOrderWithUnknownOptionalFields) {
     QStringList titles;
     for (const StatusRow &row : rows)
         titles << row.title;
-    EXPECT_EQ(titles, (QStringList{"Battery", "Uptime", "Total Airtime", "Last RSSI", "Last SNR", "Noise Floor",
-                                   "Packets Sent", "Packets Received", "Duplicate Packets Seen",
-                                   "Received Packet Errors", "Queue Length", "Debug Flags"}));
-    EXPECT_EQ(valueOf(rows, "Battery"), "58% / 3.70v");
-    EXPECT_EQ(valueOf(rows, "Uptime"), "1 day 1h 1m 1s");
-    EXPECT_EQ(valueOf(rows, "Total Airtime"), "TX: 0 days 1h 1m 1s\nRX: ???");
-    EXPECT_EQ(valueOf(rows, "Last RSSI"), "-80");
-    EXPECT_EQ(valueOf(rows, "Last SNR"), "-9.5");
-    EXPECT_EQ(valueOf(rows, "Noise Floor"), "-112dB");
-    EXPECT_EQ(valueOf(rows, "Packets Sent"), "Total: 50, Flood: 30, Direct: 20");
-    EXPECT_EQ(valueOf(rows, "Packets Received"), "Total: 100, Flood: 60, Direct: 40");
-    EXPECT_EQ(valueOf(rows, "Duplicate Packets Seen"), "Flood: 4, Direct: 3");
-    EXPECT_EQ(valueOf(rows, "Received Packet Errors"), "???");
-    EXPECT_EQ(valueOf(rows, "Queue Length"), "TX Queue: 2");
-    EXPECT_EQ(valueOf(rows, "Debug Flags"), "7");
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Battery"), QStringLiteral("Uptime"), QStringLiteral("Total Airtime"),
+                           QStringLiteral("Last RSSI"), QStringLiteral("Last SNR"), QStringLiteral("Noise Floor"),
+                           QStringLiteral("Packets Sent"), QStringLiteral("Packets Received"),
+                           QStringLiteral("Duplicate Packets Seen"), QStringLiteral("Received Packet Errors"),
+                           QStringLiteral("Queue Length"), QStringLiteral("Debug Flags")}));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Battery")), QStringLiteral("58% / 3.70v"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Uptime")), QStringLiteral("1 day 1h 1m 1s"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Total Airtime")), QStringLiteral("TX: 0 days 1h 1m 1s\nRX: ???"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Last RSSI")), QStringLiteral("-80"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Last SNR")), QStringLiteral("-9.5"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Noise Floor")), QStringLiteral("-112dB"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Packets Sent")), QStringLiteral("Total: 50, Flood: 30, Direct: 20"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Packets Received")), QStringLiteral("Total: 100, Flood: 60, Direct: 40"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Duplicate Packets Seen")), QStringLiteral("Flood: 4, Direct: 3"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Received Packet Errors")), QStringLiteral("???"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Queue Length")), QStringLiteral("TX Queue: 2"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Debug Flags")), QStringLiteral("7"));
 }
 
 TEST(StatusRowPresenterTest, RepeaterReceiveAirtimeZeroIsUnknownAndTheClockRowFollowsTheBattery) {
@@ -92,16 +95,17 @@ TEST(StatusRowPresenterTest, RepeaterReceiveAirtimeZeroIsUnknownAndTheClockRowFo
     stats.rxAirTimeSeconds = 0;
     stats.receiveErrors = 0;
     QList<StatusRow> rows = StatusRowPresenter::repeaterRows(stats, 1700000000);
-    EXPECT_EQ(valueOf(rows, "Total Airtime"), "TX: 0 days 1h 1m 1s\nRX: ???");
-    EXPECT_EQ(valueOf(rows, "Received Packet Errors"), "0");
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Total Airtime")), QStringLiteral("TX: 0 days 1h 1m 1s\nRX: ???"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Received Packet Errors")), QStringLiteral("0"));
     ASSERT_GE(rows.size(), 2);
-    EXPECT_EQ(rows[1].title, "Clock • At Login");
+    EXPECT_EQ(rows[1].title, QStringLiteral("Clock • At Login"));
     EXPECT_TRUE(rows[1].clockHelp);
 
     stats.rxAirTimeSeconds = 61;
     rows = StatusRowPresenter::repeaterRows(stats, std::nullopt);
-    EXPECT_EQ(valueOf(rows, "Total Airtime"), "TX: 0 days 1h 1m 1s\nRX: 0 days 0h 1m 1s");
-    EXPECT_FALSE(hasRow(rows, "Clock • At Login"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Total Airtime")),
+              QStringLiteral("TX: 0 days 1h 1m 1s\nRX: 0 days 0h 1m 1s"));
+    EXPECT_FALSE(hasRow(rows, QStringLiteral("Clock • At Login")));
 }
 
 TEST(StatusRowPresenterTest, RoomRowsFromDecodedStatusBytes) {
@@ -116,15 +120,15 @@ TEST(StatusRowPresenterTest, RoomRowsFromDecodedStatusBytes) {
     BufferReader reader(bytes);
     const QList<StatusRow> rows = StatusRowPresenter::roomRows(RoomStats::decode(reader));
     ASSERT_EQ(rows.size(), 13);
-    EXPECT_EQ(rows.first().value, "100% / 4.25v");
-    EXPECT_EQ(valueOf(rows, "Total Airtime"), "0 days 0h 1m 0s");
-    EXPECT_EQ(valueOf(rows, "Noise Floor"), "???");
-    EXPECT_EQ(valueOf(rows, "Last RSSI"), "-70");
-    EXPECT_EQ(valueOf(rows, "Last SNR"), "5.5");
-    EXPECT_EQ(valueOf(rows, "Packets Sent"), "Total: 9, Flood: 5, Direct: 4");
-    EXPECT_EQ(valueOf(rows, "Messages Posted"), "12");
-    EXPECT_EQ(rows.last().title, "Messages Pushed");
-    EXPECT_EQ(rows.last().value, "34");
+    EXPECT_EQ(rows.first().value, QStringLiteral("100% / 4.25v"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Total Airtime")), QStringLiteral("0 days 0h 1m 0s"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Noise Floor")), QStringLiteral("???"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Last RSSI")), QStringLiteral("-70"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Last SNR")), QStringLiteral("5.5"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Packets Sent")), QStringLiteral("Total: 9, Flood: 5, Direct: 4"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Messages Posted")), QStringLiteral("12"));
+    EXPECT_EQ(rows.last().title, QStringLiteral("Messages Pushed"));
+    EXPECT_EQ(rows.last().value, QStringLiteral("34"));
 }
 
 } // namespace

@@ -46,7 +46,9 @@ protected:
 // #r35632 0x0000 and #r185577 0xffff (both found by search); #nz over the same payload as a text
 // message (type 2) gives 0xfd10.
 TEST_F(FindRegionsByPacketTest, MatchesTheFirstTransportCodeInStoredOrder) {
-    const QList<int64_t> ids = store({"#nz", "#au", "#r35632", "#r185577", "#nz2", "#de", "nz"});
+    const QList<int64_t> ids =
+        store({QStringLiteral("#nz"), QStringLiteral("#au"), QStringLiteral("#r35632"), QStringLiteral("#r185577"),
+               QStringLiteral("#nz2"), QStringLiteral("#de"), QStringLiteral("nz")});
     const int64_t nz = ids[0], au = ids[1], zero = ids[2], full = ids[3], nzAgain = ids[6];
     const struct {
         const char *name;
@@ -71,7 +73,7 @@ TEST_F(FindRegionsByPacketTest, NothingMatchesWithoutCodesKeysOrDatabase) {
     EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(packet("14 1709 0000"))).isEmpty());
     store({});
     EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(packet("14 1709 0000"))).isEmpty());
-    store({"#nz"});
+    store({QStringLiteral("#nz")});
     // Flood and direct routes carry no transport codes.
     for (const char *raw : {"1500", "1600"}) {
         EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(Packet::fromBytes(QByteArray::fromHex(raw) + kPayload)))

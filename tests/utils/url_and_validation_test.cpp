@@ -47,7 +47,7 @@ TEST(TrelluneUrlUtil, ContactLinkAndEmptyValues) {
 TEST(ValidationUtil, FirstBrokenRuleWins) {
     const QString colon = QStringLiteral("Name must not contain a colon ':'");
     const QString bracket = QStringLiteral("Name must not contain '[' or ']'");
-    const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
+    const QString rocket = QStringLiteral("\U0001F680");
     const struct {
         QString name;
         std::optional<QString> message;

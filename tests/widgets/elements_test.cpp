@@ -32,7 +32,7 @@ protected:
         ConnectionManager::resetForTesting();
         // The suggested settings page asks the web service, which is nowhere here.
         testing_support::await(API::baseUrlPreference().set(
-            QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
+            QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         _warnings = std::make_unique<WarningCapture>();
         engine = std::make_unique<QQmlApplicationEngine>();

@@ -102,42 +102,60 @@ TEST_F(BubbleTest, ChannelBubbleShowsTheRowsOfItsTables) {
         message.snr = snr;
         return message;
     };
-    const QStringList ownActions{"copy_text", "heard_repeats", "delete"};
-    const QStringList receivedActions{"copy_text", "reply", "view_message_paths", "block_sender", "delete"};
+    const QStringList ownActions{QStringLiteral("copy_text"), QStringLiteral("heard_repeats"),
+                                 QStringLiteral("delete")};
+    const QStringList receivedActions{QStringLiteral("copy_text"), QStringLiteral("reply"),
+                                      QStringLiteral("view_message_paths"), QStringLiteral("block_sender"),
+                                      QStringLiteral("delete")};
     const Case cases[] = {
-        {"own, no repeat heard", true, own(0), false, false, false, false, "", "Bob: on my way", "Sent",
-         "check_circle_outline", "10:30", QStringList{"send_again"} + ownActions},
-        {"own, one repeat", true, own(1), false, false, false, false, "", "Bob: on my way", "Heard 1 Repeat",
-         "check_circle", "10:30", ownActions},
-        {"own, three repeats", true, own(3), false, false, false, false, "", "Bob: on my way", "Heard 3 Repeats",
-         "check_circle", "10:30", ownActions},
-        {"own, the line options are for received messages", true, own(0), true, true, true, false, "", "Bob: on my way",
-         "Sent", "check_circle_outline", "10:30", QStringList{"send_again"} + ownActions},
-        {"received, only the first \": \" separates", false, received(0x42), false, false, false, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00", receivedActions},
-        {"received, hops and bytes per hop", false, received(0x42), true, true, false, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00" + kSeparator + "2 Hops" + kSeparator + "2-byte", receivedActions},
-        {"received directly", false, received(0), true, false, false, false, "Ann", "meet at 10: by the hut", "", "",
-         "9:00" + kSeparator + "Direct", receivedActions},
-        {"received without a path", false, received(std::nullopt), true, true, false, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00", receivedActions},
-        {"scoped without a scope name", false, received(1, 7), false, false, true, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00" + kSeparator + "(unknown)", receivedActions},
-        {"scoped with a \"#\" name", false, received(1, 7, "#europe"), false, false, true, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00" + kSeparator + "europe", receivedActions},
-        {"not scoped", false, received(1, std::nullopt, "#europe"), false, false, true, false, "Ann",
-         "meet at 10: by the hut", "", "", "9:00", receivedActions},
-        {"details of a received message", false, received(0x42, 7, "#europe", 6.5), false, false, false, true, "Ann",
-         "meet at 10: by the hut", "", "",
-         "Sent: 9:00\nReceived: 10:30\nPath Hash Size: 2-byte\nRegion: europe\n"
-         "SNR: 6.5 dB\nHops: 2",
+        {"own, no repeat heard", true, own(0), false, false, false, false, QStringLiteral(""),
+         QStringLiteral("Bob: on my way"), QStringLiteral("Sent"), QStringLiteral("check_circle_outline"),
+         QStringLiteral("10:30"), QStringList{QStringLiteral("send_again")} + ownActions},
+        {"own, one repeat", true, own(1), false, false, false, false, QStringLiteral(""),
+         QStringLiteral("Bob: on my way"), QStringLiteral("Heard 1 Repeat"), QStringLiteral("check_circle"),
+         QStringLiteral("10:30"), ownActions},
+        {"own, three repeats", true, own(3), false, false, false, false, QStringLiteral(""),
+         QStringLiteral("Bob: on my way"), QStringLiteral("Heard 3 Repeats"), QStringLiteral("check_circle"),
+         QStringLiteral("10:30"), ownActions},
+        {"own, the line options are for received messages", true, own(0), true, true, true, false, QStringLiteral(""),
+         QStringLiteral("Bob: on my way"), QStringLiteral("Sent"), QStringLiteral("check_circle_outline"),
+         QStringLiteral("10:30"), QStringList{QStringLiteral("send_again")} + ownActions},
+        {"received, only the first \": \" separates", false, received(0x42), false, false, false, false,
+         QStringLiteral("Ann"), QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00"), receivedActions},
+        {"received, hops and bytes per hop", false, received(0x42), true, true, false, false, QStringLiteral("Ann"),
+         QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00") + kSeparator + QStringLiteral("2 Hops") + kSeparator + QStringLiteral("2-byte"),
          receivedActions},
-        {"details with nothing optional", false, received(std::nullopt), false, false, false, true, "Ann",
-         "meet at 10: by the hut", "", "", "Sent: 9:00\nReceived: 10:30", receivedActions},
-        {"details of an own message", true, own(0), false, false, false, true, "", "Bob: on my way", "Sent",
-         "check_circle_outline", "", QStringList{"send_again"} + ownActions},
+        {"received directly", false, received(0), true, false, false, false, QStringLiteral("Ann"),
+         QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00") + kSeparator + QStringLiteral("Direct"), receivedActions},
+        {"received without a path", false, received(std::nullopt), true, true, false, false, QStringLiteral("Ann"),
+         QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("9:00"),
+         receivedActions},
+        {"scoped without a scope name", false, received(1, 7), false, false, true, false, QStringLiteral("Ann"),
+         QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00") + kSeparator + QStringLiteral("(unknown)"), receivedActions},
+        {"scoped with a \"#\" name", false, received(1, 7, QStringLiteral("#europe")), false, false, true, false,
+         QStringLiteral("Ann"), QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00") + kSeparator + QStringLiteral("europe"), receivedActions},
+        {"not scoped", false, received(1, std::nullopt, QStringLiteral("#europe")), false, false, true, false,
+         QStringLiteral("Ann"), QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00"), receivedActions},
+        {"details of a received message", false, received(0x42, 7, QStringLiteral("#europe"), 6.5), false, false, false,
+         true, QStringLiteral("Ann"), QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("Sent: 9:00\nReceived: 10:30\nPath Hash Size: 2-byte\nRegion: europe\n"
+                        "SNR: 6.5 dB\nHops: 2"),
+         receivedActions},
+        {"details with nothing optional", false, received(std::nullopt), false, false, false, true,
+         QStringLiteral("Ann"), QStringLiteral("meet at 10: by the hut"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("Sent: 9:00\nReceived: 10:30"), receivedActions},
+        {"details of an own message", true, own(0), false, false, false, true, QStringLiteral(""),
+         QStringLiteral("Bob: on my way"), QStringLiteral("Sent"), QStringLiteral("check_circle_outline"),
+         QStringLiteral(""), QStringList{QStringLiteral("send_again")} + ownActions},
         {"received without a sender", false, channelMessage(QStringLiteral("no separator")), false, false, false, false,
-         "no separator", "", "", "", "9:00", receivedActions},
+         QStringLiteral("no separator"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("9:00"), receivedActions},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,45 +271,85 @@ TEST_F(BubbleTest, DirectBubbleShowsItsDeliveryLineColourAndSheet) {
     const Case cases[] = {
         {"first attempt",
          true,
-         "sending",
+         QStringLiteral("sending"),
          0,
          std::nullopt,
-         "Sending",
-         "pending",
+         QStringLiteral("Sending"),
+         QStringLiteral("pending"),
          false,
-         {"copy_text", "cancel", "delete"}},
+         {QStringLiteral("copy_text"), QStringLiteral("cancel"), QStringLiteral("delete")}},
         {"no attempt yet",
          true,
-         "sending",
+         QStringLiteral("sending"),
          std::nullopt,
          std::nullopt,
-         "Sending",
-         "pending",
+         QStringLiteral("Sending"),
+         QStringLiteral("pending"),
          false,
-         {"copy_text", "cancel", "delete"}},
+         {QStringLiteral("copy_text"), QStringLiteral("cancel"), QStringLiteral("delete")}},
         {"second attempt, default maximum",
          true,
-         "sending",
+         QStringLiteral("sending"),
          1,
          std::nullopt,
-         "Sending (attempt 2/3)",
-         "pending",
+         QStringLiteral("Sending (attempt 2/3)"),
+         QStringLiteral("pending"),
          false,
-         {"copy_text", "cancel", "delete"}},
+         {QStringLiteral("copy_text"), QStringLiteral("cancel"), QStringLiteral("delete")}},
         {"third attempt of five",
          true,
-         "sending",
+         QStringLiteral("sending"),
          2,
          5,
-         "Sending (attempt 3/5)",
-         "pending",
+         QStringLiteral("Sending (attempt 3/5)"),
+         QStringLiteral("pending"),
          false,
-         {"copy_text", "cancel", "delete"}},
-        {"delivered", true, "delivered", 1, 3, "Delivered", "check_circle", false, {"copy_text", "delete"}},
-        {"failed", true, "failed", 2, 3, "Failed", "error", true, {"copy_text", "retry_sending", "delete"}},
-        {"cancelled", true, "cancelled", 0, 3, "Cancelled", "cancel", true, {"copy_text", "retry_sending", "delete"}},
-        {"unknown status", true, "queued", std::nullopt, std::nullopt, "", "", false, {"copy_text", "delete"}},
-        {"received", false, "received", std::nullopt, std::nullopt, "", "", false, {"copy_text", "delete"}},
+         {QStringLiteral("copy_text"), QStringLiteral("cancel"), QStringLiteral("delete")}},
+        {"delivered",
+         true,
+         QStringLiteral("delivered"),
+         1,
+         3,
+         QStringLiteral("Delivered"),
+         QStringLiteral("check_circle"),
+         false,
+         {QStringLiteral("copy_text"), QStringLiteral("delete")}},
+        {"failed",
+         true,
+         QStringLiteral("failed"),
+         2,
+         3,
+         QStringLiteral("Failed"),
+         QStringLiteral("error"),
+         true,
+         {QStringLiteral("copy_text"), QStringLiteral("retry_sending"), QStringLiteral("delete")}},
+        {"cancelled",
+         true,
+         QStringLiteral("cancelled"),
+         0,
+         3,
+         QStringLiteral("Cancelled"),
+         QStringLiteral("cancel"),
+         true,
+         {QStringLiteral("copy_text"), QStringLiteral("retry_sending"), QStringLiteral("delete")}},
+        {"unknown status",
+         true,
+         QStringLiteral("queued"),
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral(""),
+         QStringLiteral(""),
+         false,
+         {QStringLiteral("copy_text"), QStringLiteral("delete")}},
+        {"received",
+         false,
+         QStringLiteral("received"),
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral(""),
+         QStringLiteral(""),
+         false,
+         {QStringLiteral("copy_text"), QStringLiteral("delete")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,13 +397,13 @@ TEST_F(BubbleTest, RoomPostsShowTheirAuthorFoundByKeyPrefix) {
         QString name;
         int avatarType;
     } cases[] = {
-        {"known author by custom name", false, 2, "a1b2c3", true, "Ann", 1},
-        {"first contact the prefix fits", false, 2, "a1b2", true, "Bob", 1},
-        {"unknown author", false, 2, "0badc0de", true, "Unknown <0badc0de...>", -1},
-        {"no prefix", false, 2, std::nullopt, true, "Unknown <???...>", -1},
-        {"an empty prefix names no one", false, 2, "", true, "Unknown <...>", -1},
-        {"a plain direct message", false, 0, "a1b2c3", false, "Ann", 1},
-        {"an own post", true, 2, "a1b2c3", false, "Ann", 1},
+        {"known author by custom name", false, 2, QStringLiteral("a1b2c3"), true, QStringLiteral("Ann"), 1},
+        {"first contact the prefix fits", false, 2, QStringLiteral("a1b2"), true, QStringLiteral("Bob"), 1},
+        {"unknown author", false, 2, QStringLiteral("0badc0de"), true, QStringLiteral("Unknown <0badc0de...>"), -1},
+        {"no prefix", false, 2, std::nullopt, true, QStringLiteral("Unknown <???...>"), -1},
+        {"an empty prefix names no one", false, 2, QStringLiteral(""), true, QStringLiteral("Unknown <...>"), -1},
+        {"a plain direct message", false, 0, QStringLiteral("a1b2c3"), false, QStringLiteral("Ann"), 1},
+        {"an own post", true, 2, QStringLiteral("a1b2c3"), false, QStringLiteral("Ann"), 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,7 +462,8 @@ TEST_F(BubbleSheetTest, AChosenActionRunsAfterTheSheetHasClosed) {
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isOutgoing());
     EXPECT_EQ(sheet->message().value<ChannelMessage>(), state.message());
-    EXPECT_EQ(keysOf(sheet->actions()), QStringList({"send_again", "copy_text", "heard_repeats", "delete"}));
+    EXPECT_EQ(keysOf(sheet->actions()), QStringList({QStringLiteral("send_again"), QStringLiteral("copy_text"),
+                                                     QStringLiteral("heard_repeats"), QStringLiteral("delete")}));
 
     host.closeTop(QStringLiteral("send_again"));
     ASSERT_TRUE(runUntil([&] { return stillOpenWhenRun >= 0; }));
@@ -416,11 +475,13 @@ TEST_F(BubbleSheetTest, EachChoiceReachesItsCallbackAndTheCloseButtonNone) {
     channel.setMessage(channelMessage(QStringLiteral("Ann: hi")));
     channel.setShowActions(true);
     QStringList called;
-    QObject::connect(&channel, &ChannelMessageWidgetState::mention, [&] { called << "mention"; });
-    QObject::connect(&channel, &ChannelMessageWidgetState::viewHeardVia, [&] { called << "viewHeardVia"; });
-    QObject::connect(&channel, &ChannelMessageWidgetState::blockSender, [&] { called << "blockSender"; });
-    QObject::connect(&channel, &ChannelMessageWidgetState::deleteMessage, [&] { called << "delete"; });
-    QObject::connect(&channel, &ChannelMessageWidgetState::retry, [&] { called << "retry"; });
+    QObject::connect(&channel, &ChannelMessageWidgetState::mention, [&] { called << QStringLiteral("mention"); });
+    QObject::connect(&channel, &ChannelMessageWidgetState::viewHeardVia,
+                     [&] { called << QStringLiteral("viewHeardVia"); });
+    QObject::connect(&channel, &ChannelMessageWidgetState::blockSender,
+                     [&] { called << QStringLiteral("blockSender"); });
+    QObject::connect(&channel, &ChannelMessageWidgetState::deleteMessage, [&] { called << QStringLiteral("delete"); });
+    QObject::connect(&channel, &ChannelMessageWidgetState::retry, [&] { called << QStringLiteral("retry"); });
     for (const char *choice : {"reply", "view_message_paths", "block_sender", "delete", "send_again"}) {
         channel.longPress();
         ASSERT_EQ(host.stack.size(), 1u);
@@ -428,7 +489,8 @@ TEST_F(BubbleSheetTest, EachChoiceReachesItsCallbackAndTheCloseButtonNone) {
         testing_support::processEvents();
     }
     // "Send Again" is not offered for a received message.
-    EXPECT_EQ(called, QStringList({"mention", "viewHeardVia", "blockSender", "delete"}));
+    EXPECT_EQ(called, QStringList({QStringLiteral("mention"), QStringLiteral("viewHeardVia"),
+                                   QStringLiteral("blockSender"), QStringLiteral("delete")}));
 
     ContactMessage message = contactMessage(QStringLiteral("cancelled"));
     ContactMessageWidgetState direct;

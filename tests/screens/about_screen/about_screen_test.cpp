@@ -66,41 +66,43 @@ protected:
     RecordingNavigatorHost navigator;
 };
 
-const QStringList kBuiltInTitles = {"Trellune Website",      "Trellune Blog",         "Trellune Documentation",
-                                    "Trellune Firmware",     "Trellune Discord",      "Trellune Reddit",
-                                    "Trellune Facebook",     "Oren's Links",          "Oren Halvik's Website",
-                                    "Oren Halvik's Discord", "Oren Halvik's YouTube", "Teodor's Links",
-                                    "Teodor Brisk's Website"};
+const QStringList kBuiltInTitles = {QStringLiteral("Trellune Website"),       QStringLiteral("Trellune Blog"),
+                                    QStringLiteral("Trellune Documentation"), QStringLiteral("Trellune Firmware"),
+                                    QStringLiteral("Trellune Discord"),       QStringLiteral("Trellune Reddit"),
+                                    QStringLiteral("Trellune Facebook"),      QStringLiteral("Oren's Links"),
+                                    QStringLiteral("Oren Halvik's Website"),  QStringLiteral("Oren Halvik's Discord"),
+                                    QStringLiteral("Oren Halvik's YouTube"),  QStringLiteral("Teodor's Links"),
+                                    QStringLiteral("Teodor Brisk's Website")};
 
 TEST_F(AboutScreenTest, ShowsTheVersionTheCreditsAndTheEighteenTranslationsInOrder) {
     server.enqueue(ScriptedResponse::json(500, "{}"));
     auto screen = openAnswered();
-    EXPECT_EQ(screen->versionLine(), "Trellune v9.8.7");
-    EXPECT_EQ(screen->mobileAppCredit(), "Mobile App by Oren Halvik");
-    EXPECT_EQ(screen->firmwareCredit(), "Firmware by Teodor Brisk");
+    EXPECT_EQ(screen->versionLine(), QStringLiteral("Trellune v9.8.7"));
+    EXPECT_EQ(screen->mobileAppCredit(), QStringLiteral("Mobile App by Oren Halvik"));
+    EXPECT_EQ(screen->firmwareCredit(), QStringLiteral("Firmware by Teodor Brisk"));
 
-    const QStringList languages = {"Catalan",
-                                   "Chinese (Simplified)",
-                                   "Chinese (Traditional)",
-                                   "Czech",
-                                   "Dutch",
-                                   "French",
-                                   "German",
-                                   "Hungarian",
-                                   "Italian",
-                                   "Japanese",
-                                   "Korean",
-                                   "Polish",
-                                   "Portuguese",
-                                   "Romanian",
-                                   "Russian",
-                                   "Slovak",
-                                   "Swedish",
-                                   "Ukrainian"};
+    const QStringList languages = {QStringLiteral("Catalan"),
+                                   QStringLiteral("Chinese (Simplified)"),
+                                   QStringLiteral("Chinese (Traditional)"),
+                                   QStringLiteral("Czech"),
+                                   QStringLiteral("Dutch"),
+                                   QStringLiteral("French"),
+                                   QStringLiteral("German"),
+                                   QStringLiteral("Hungarian"),
+                                   QStringLiteral("Italian"),
+                                   QStringLiteral("Japanese"),
+                                   QStringLiteral("Korean"),
+                                   QStringLiteral("Polish"),
+                                   QStringLiteral("Portuguese"),
+                                   QStringLiteral("Romanian"),
+                                   QStringLiteral("Russian"),
+                                   QStringLiteral("Slovak"),
+                                   QStringLiteral("Swedish"),
+                                   QStringLiteral("Ukrainian")};
     const QStringList lines = screen->translationLines();
     ASSERT_EQ(lines.size(), languages.size());
     for (int i = 0; i < lines.size(); ++i) {
-        EXPECT_TRUE(lines[i].startsWith(languages[i] + " • ")) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith(languages[i] + QStringLiteral(" • "))) << lines[i].toStdString();
         EXPECT_GT(lines[i].size(), languages[i].size() + 3) << "no credit after " << languages[i].toStdString();
     }
 }
@@ -111,12 +113,14 @@ TEST_F(AboutScreenTest, WithoutStoredLinksAndAFailingFetchTheBuiltInGroupsShow) 
     server.enqueue(ScriptedResponse::json(503, "{}"));
     auto screen = openAnswered();
     EXPECT_EQ(column(*screen, "title"), kBuiltInTitles);
-    EXPECT_EQ(column(*screen, "kind").count("header"), 2);
-    EXPECT_EQ(column(*screen, "kind").first(), "link");
+    EXPECT_EQ(column(*screen, "kind").count(QLatin1String("header")), 2);
+    EXPECT_EQ(column(*screen, "kind").first(), QStringLiteral("link"));
     // Every built-in address is secure and under the project's domain.
     for (const QString &url : column(*screen, "url")) {
         if (url.isEmpty()) continue;
-        EXPECT_TRUE(url.startsWith("https://") && QUrl(url).host().endsWith("trellune.example")) << url.toStdString();
+        EXPECT_TRUE(url.startsWith(QStringLiteral("https://")) &&
+                    QUrl(url).host().endsWith(QStringLiteral("trellune.example")))
+            << url.toStdString();
     }
     EXPECT_FALSE(await(Preferences::configLinks().get()));
 }
@@ -124,13 +128,13 @@ TEST_F(AboutScreenTest, WithoutStoredLinksAndAFailingFetchTheBuiltInGroupsShow) 
 // Stored sections show at once; a fetch with sections replaces them; stored
 // links without sections are ignored until a fetch brings some.
 TEST_F(AboutScreenTest, StoredSectionsShowAtOnceAndFetchedOnesReplaceThem) {
-    await(Preferences::configLinks().set(LinksResponse{QList<LinkSection>{{"Stored", QList<Link>{}}}}));
+    await(Preferences::configLinks().set(LinksResponse{QList<LinkSection>{{QStringLiteral("Stored"), QList<Link>{}}}}));
     server.setHandler([](const testing_support::RecordedRequest &) { return ScriptedResponse::silence(); });
     {
         // Shown while the fetch is still unanswered.
         AboutScreenState screen{AboutScreenState::Args{}};
         ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
-        EXPECT_EQ(column(screen, "title"), QStringList{"Stored"});
+        EXPECT_EQ(column(screen, "title"), QStringList{QStringLiteral("Stored")});
     }
 
     server.setHandler([](const testing_support::RecordedRequest &) {
@@ -138,7 +142,9 @@ TEST_F(AboutScreenTest, StoredSectionsShowAtOnceAndFetchedOnesReplaceThem) {
             {"icon": "telegram", "title": "Chat", "url": "https://chat.example/"}]}]})");
     });
     auto fetched = openAnswered();
-    ASSERT_TRUE(runUntil([&] { return column(*fetched, "title") == QStringList({"Fetched", "Chat"}); }));
+    ASSERT_TRUE(runUntil([&] {
+        return column(*fetched, "title") == QStringList({QStringLiteral("Fetched"), QStringLiteral("Chat")});
+    }));
 
     await(Preferences::configLinks().set(LinksResponse{}));
     server.setHandler([](const testing_support::RecordedRequest &) { return ScriptedResponse::json(500, "{}"); });
@@ -156,10 +162,16 @@ TEST_F(AboutScreenTest, LinkCardsShowTheirTextsColoursAndOpenOnlyAnAddress) {
         {"title": "Bare", "url": "https://b.example/"},
         {"title": "Nowhere"}]}]})"));
     auto screen = openAnswered();
-    ASSERT_TRUE(runUntil([&] { return column(*screen, "title") == QStringList({"Described", "Bare", "Nowhere"}); }));
-    EXPECT_EQ(column(*screen, "subtitle"), QStringList({"About it", "https://b.example/", ""}));
-    EXPECT_EQ(column(*screen, "iconColour"), QStringList({"#ffff0000", "", ""}));
-    EXPECT_EQ(column(*screen, "titleColour"), QStringList({"", "", ""}));
+    ASSERT_TRUE(runUntil([&] {
+        return column(*screen, "title") ==
+               QStringList({QStringLiteral("Described"), QStringLiteral("Bare"), QStringLiteral("Nowhere")});
+    }));
+    EXPECT_EQ(column(*screen, "subtitle"),
+              QStringList({QStringLiteral("About it"), QStringLiteral("https://b.example/"), QStringLiteral("")}));
+    EXPECT_EQ(column(*screen, "iconColour"),
+              QStringList({QStringLiteral("#ffff0000"), QStringLiteral(""), QStringLiteral("")}));
+    EXPECT_EQ(column(*screen, "titleColour"),
+              QStringList({QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
 
     QStringList opened;
     NavigationUtil::setUrlOpener([&opened](const QUrl &url) {
@@ -170,7 +182,7 @@ TEST_F(AboutScreenTest, LinkCardsShowTheirTextsColoursAndOpenOnlyAnAddress) {
     for (const QString &url : column(*screen, "url"))
         screen->openLink(url);
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }));
-    EXPECT_EQ(opened, QStringList({"https://a.example/", "https://b.example/"}));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("https://a.example/"), QStringLiteral("https://b.example/")}));
 }
 
 // Names of the table draw their own glyph; "x_twitter", a name outside the
@@ -182,20 +194,21 @@ TEST(LinkIcon, DrawsTableNamesAndFallsBackToTheLinkIcon) {
         LinkIcon expected;
     };
     const Case cases[] = {
-        {"info", true, {"info", false}},
-        {"paid_outlined", true, {"paid", false}},
-        {"shopping_cart_outlined", true, {"shopping_cart", false}},
-        {"discord", true, {"discord", false}},
+        {"info", true, {QStringLiteral("info"), false}},
+        {"paid_outlined", true, {QStringLiteral("paid"), false}},
+        {"shopping_cart_outlined", true, {QStringLiteral("shopping_cart"), false}},
+        {"discord", true, {QStringLiteral("discord"), false}},
         {"github", true, {QString(QChar(0xf09b)), true}},
         {"youtube", true, {QString(QChar(0xf167)), true}},
-        {"github", false, {"link", false}},
-        {"x_twitter", true, {"link", false}},
-        {"telegram", true, {"link", false}},
-        {"", true, {"link", false}},
-        {"GitHub", true, {"link", false}},
+        {"github", false, {QStringLiteral("link"), false}},
+        {"x_twitter", true, {QStringLiteral("link"), false}},
+        {"telegram", true, {QStringLiteral("link"), false}},
+        {"", true, {QStringLiteral("link"), false}},
+        {"GitHub", true, {QStringLiteral("link"), false}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LinkIcon::forName(c.name, c.brandFont), c.expected) << c.name << " " << c.brandFont;
+        EXPECT_EQ(LinkIcon::forName(QString::fromLatin1(c.name), c.brandFont), c.expected)
+            << c.name << " " << c.brandFont;
 }
 
 TEST(LinkIcon, TheBrandFontIsInstalled) {
@@ -223,8 +236,8 @@ TEST_F(AboutScreenTest, TenTapsOpenThePasswordOrSayDeveloperModeIsOnAlready) {
         screen->tapIcon();
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 2 && screen->isIdle(); }));
     for (const auto &bar : presenter.messageBars) {
-        EXPECT_EQ(bar.title, "Developer Mode");
-        EXPECT_EQ(bar.message, "You have already enabled developer mode :)");
+        EXPECT_EQ(bar.title, QStringLiteral("Developer Mode"));
+        EXPECT_EQ(bar.message, QStringLiteral("You have already enabled developer mode :)"));
     }
     EXPECT_EQ(navigator.pushed.size(), 1u);
 }
@@ -240,8 +253,8 @@ TEST_F(AboutScreenTest, ALongPressTurnsDeveloperModeOffOnlyWhenItIsOn) {
     await(Preferences::isDeveloper().set(true));
     screen->longPressIcon();
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 1 && screen->isIdle(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Developer Mode");
-    EXPECT_EQ(presenter.messageBars[0].message, "You have disabled developer mode :)");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Developer Mode"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("You have disabled developer mode :)"));
     EXPECT_FALSE(await(Preferences::isDeveloper().get()));
 }
 

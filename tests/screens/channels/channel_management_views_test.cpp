@@ -331,7 +331,9 @@ TEST_F(ChannelManagementViewTest, RenameRetentionAndNotificationScreens) {
 
 TEST_F(ChannelManagementViewTest, ParticipantsAndBlockedSenders) {
     const Channel hikers = channel(1);
-    ChannelParticipantsScreenState participants({.channel = hikers, .participantNames = {"Bob", "carol", "Dave"}});
+    ChannelParticipantsScreenState participants(
+        {.channel = hikers,
+         .participantNames = {QStringLiteral("Bob"), QStringLiteral("carol"), QStringLiteral("Dave")}});
     show(QStringLiteral("ChannelParticipantsScreen"), stateOf(participants), QStringLiteral("channel_participants"),
          [](QQuickItem *root) {
              auto *list = root->findChild<QQuickItem *>(QStringLiteral("participantList"));

@@ -79,14 +79,14 @@ TEST_F(ChannelMessagesScreenTest, StateShowsTheChannelAndFollowsItsMessages) {
     ChannelMessagesScreenState state({.channelIdx = 2});
     ASSERT_TRUE(runUntil([&] { return state.messages() && state.messages()->rowCount() == 3; }));
     QAbstractItemModelTester tester(state.messages(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(state.channelName(), "#busy");
-    EXPECT_EQ(textAt(state.messages(), 0), "Bob: reply 2");
+    EXPECT_EQ(state.channelName(), QStringLiteral("#busy"));
+    EXPECT_EQ(textAt(state.messages(), 0), QStringLiteral("Bob: reply 2"));
 
     ChannelMessageRecvResponse received{
         .channelIdx = 2, .pathLen = 1, .txtType = 0, .senderTimestamp = 5, .text = QStringLiteral("Dave: just now")};
     await(database->storeReceivedChannelMessage(received));
     ASSERT_TRUE(runUntil([&] { return state.messages()->rowCount() == 4; }));
-    EXPECT_EQ(textAt(state.messages(), 0), "Dave: just now");
+    EXPECT_EQ(textAt(state.messages(), 0), QStringLiteral("Dave: just now"));
 }
 
 TEST_F(ChannelMessagesScreenTest, StateOfAMissingChannelStaysEmpty) {
@@ -97,7 +97,7 @@ TEST_F(ChannelMessagesScreenTest, StateOfAMissingChannelStaysEmpty) {
     await(database->run([](SqlSession &) {}));
     EXPECT_FALSE(changed);
     EXPECT_EQ(state.messages(), nullptr);
-    EXPECT_EQ(state.channelName(), "");
+    EXPECT_EQ(state.channelName(), QStringLiteral(""));
 }
 
 // A conversation closed before its channel is read goes no further: the
@@ -157,7 +157,7 @@ TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhe
         20s));
     QAccessibleInterface *row = QAccessible::queryAccessibleInterface(newest);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->text(QAccessible::Name), "Bob: reply 119");
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Bob: reply 119"));
 
     ASSERT_TRUE(testing_support::waitForDrawnFrame(&view));
     view.grabWindow().save(

@@ -51,15 +51,15 @@ protected:
 };
 
 TEST_F(ChannelParticipantsTest, SearchKeepsTheNamesHoldingTheTextInAnyCase) {
-    const QStringList all{"Al", "bob", "Bob", "Carol"};
+    const QStringList all{QStringLiteral("Al"), QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("Carol")};
     const struct {
         QString text;
         QStringList kept;
     } cases[] = {
         {QString(), all},
-        {QStringLiteral("bo"), {"bob", "Bob"}},
-        {QStringLiteral("BO"), {"bob", "Bob"}},
-        {QStringLiteral("rol"), {"Carol"}},
+        {QStringLiteral("bo"), {QStringLiteral("bob"), QStringLiteral("Bob")}},
+        {QStringLiteral("BO"), {QStringLiteral("bob"), QStringLiteral("Bob")}},
+        {QStringLiteral("rol"), {QStringLiteral("Carol")}},
         {QStringLiteral("z"), {}},
     };
     for (const auto &c : cases)
@@ -67,9 +67,11 @@ TEST_F(ChannelParticipantsTest, SearchKeepsTheNamesHoldingTheTextInAnyCase) {
 }
 
 TEST_F(ChannelParticipantsTest, OwnNameHasNoMenuAndBlockingIsExactAndFollowedLive) {
-    auto participants = openParticipants({"Al", "bob", "Bob"});
+    auto participants = openParticipants({QStringLiteral("Al"), QStringLiteral("bob"), QStringLiteral("Bob")});
     EXPECT_EQ(participants->searchHint(), QStringLiteral("Search 3 Participants..."));
-    EXPECT_EQ(shown(*participants), QList<Shown>({{"Al", true, false}, {"bob", false, false}, {"Bob", false, false}}));
+    EXPECT_EQ(shown(*participants), QList<Shown>({{QStringLiteral("Al"), true, false},
+                                                  {QStringLiteral("bob"), false, false},
+                                                  {QStringLiteral("Bob"), false, false}}));
 
     presenter.confirmAnswers = {false, true};
     participants->blockSender(QStringLiteral("Bob"));
@@ -78,7 +80,9 @@ TEST_F(ChannelParticipantsTest, OwnNameHasNoMenuAndBlockingIsExactAndFollowedLiv
     participants->blockSender(QStringLiteral("Bob"));
     ASSERT_TRUE(runUntil([&] { return participants->isSenderBlocked(QStringLiteral("Bob")); }));
     EXPECT_FALSE(participants->isSenderBlocked(QStringLiteral("bob")));
-    EXPECT_EQ(shown(*participants), QList<Shown>({{"Al", true, false}, {"bob", false, false}, {"Bob", false, true}}));
+    EXPECT_EQ(shown(*participants), QList<Shown>({{QStringLiteral("Al"), true, false},
+                                                  {QStringLiteral("bob"), false, false},
+                                                  {QStringLiteral("Bob"), false, true}}));
     ASSERT_EQ(presenter.confirmations.size(), 2u);
     EXPECT_EQ(presenter.confirmations[1].title, QStringLiteral("Block Bob"));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Bob has been blocked!"));
@@ -86,9 +90,10 @@ TEST_F(ChannelParticipantsTest, OwnNameHasNoMenuAndBlockingIsExactAndFollowedLiv
     // A block made elsewhere shows up; "bo" finds both spellings.
     await(database->blockChannelMessageSender(secret, QStringLiteral("Al")));
     ASSERT_TRUE(runUntil([&] { return participants->isSenderBlocked(QStringLiteral("Al")); }));
-    EXPECT_EQ(shown(*participants)[0], (Shown{"Al", true, true}));
+    EXPECT_EQ(shown(*participants)[0], (Shown{QStringLiteral("Al"), true, true}));
     participants->setSearchText(QStringLiteral("bo"));
-    EXPECT_EQ(shown(*participants), QList<Shown>({{"bob", false, false}, {"Bob", false, true}}));
+    EXPECT_EQ(shown(*participants),
+              QList<Shown>({{QStringLiteral("bob"), false, false}, {QStringLiteral("Bob"), false, true}}));
     participants->setSearchText(QStringLiteral("zz"));
     EXPECT_EQ(participants->shownCount(), 0);
     EXPECT_TRUE(participants->hasParticipants());
@@ -108,7 +113,7 @@ TEST_F(ChannelParticipantsTest, BlockingAgainRestartsTheCountAndUnblockingKeepsN
     await(database->incrementBlockedChannelMessagesCount(secret, QStringLiteral("bob")));
     ASSERT_EQ(blockedRow(QStringLiteral("bob"))->blockedMessagesCount, 2);
 
-    auto participants = openParticipants({"bob"});
+    auto participants = openParticipants({QStringLiteral("bob")});
     presenter.confirmAnswers = {true, true, true};
     participants->blockSender(QStringLiteral("bob"));
     ASSERT_TRUE(runUntil([&] { return participants->isIdle(); }));
@@ -142,13 +147,13 @@ TEST_F(ChannelParticipantsTest, BlockedSendersAreSortedByNameAndUnblockedFromThe
         return blocked.count() == 3 &&
                blocked.rows()->value(1, "countText").toString() == QStringLiteral("1 message blocked");
     }));
-    EXPECT_EQ(names(blocked), QStringList({"Alice", "bob", "carol"}));
+    EXPECT_EQ(names(blocked), QStringList({QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("carol")}));
     EXPECT_EQ(blocked.rows()->value(0, "countText").toString(), QStringLiteral("0 messages blocked"));
 
     presenter.confirmAnswers = {true};
     blocked.unblockSender(1);
     ASSERT_TRUE(runUntil([&] { return blocked.count() == 2; }));
-    EXPECT_EQ(names(blocked), QStringList({"Alice", "carol"}));
+    EXPECT_EQ(names(blocked), QStringList({QStringLiteral("Alice"), QStringLiteral("carol")}));
     EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Unblock bob"));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("bob has been unblocked!"));
 }

@@ -61,11 +61,12 @@ TEST_F(ChannelSettingsTest, CountsFollowTheStoreLiveAndDeletingTheHistoryBringsT
     ChannelSettingsScreenState settings({.channel = *storedChannel()});
     ASSERT_TRUE(runUntil([&] { return settings.hasCounts(); }));
     EXPECT_EQ(settings.messageCount(), 4);
-    EXPECT_EQ(settings.participantNames(), QStringList({"Bob", "carol"}));
+    EXPECT_EQ(settings.participantNames(), QStringList({QStringLiteral("Bob"), QStringLiteral("carol")}));
 
     addMessage(QStringLiteral("Alice: late"));
     ASSERT_TRUE(runUntil([&] { return settings.messageCount() == 5; }));
-    EXPECT_EQ(settings.participantNames(), QStringList({"Alice", "Bob", "carol"}));
+    EXPECT_EQ(settings.participantNames(),
+              QStringList({QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("carol")}));
     addMessage(QStringLiteral("mine too"), true);
     ASSERT_TRUE(runUntil([&] { return settings.messageCount() == 6; }));
     EXPECT_EQ(settings.participantCount(), 3);
@@ -131,8 +132,10 @@ TEST_F(ChannelSettingsTest, ParticipantNamesAreTheSenderNamesOfTheReceivedTexts)
     names.sort(Qt::CaseSensitive);
     expected.sort(Qt::CaseSensitive);
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(expected, QStringList({"", "Ann", "Bob", "Cy:no blank after the colon", "Zo\u00eb \U0001F680", "bob",
-                                     "no separator at all", "\U0001F680\U0001F680"}));
+    EXPECT_EQ(expected, QStringList({QStringLiteral(""), QStringLiteral("Ann"), QStringLiteral("Bob"),
+                                     QStringLiteral("Cy:no blank after the colon"),
+                                     QStringLiteral("Zo\u00eb \U0001F680"), QStringLiteral("bob"),
+                                     QStringLiteral("no separator at all"), QStringLiteral("\U0001F680\U0001F680")}));
     // Sorted without regard to case.
     const QStringList shown = settings.participantNames();
     for (qsizetype i = 1; i < shown.size(); ++i)
@@ -144,7 +147,8 @@ TEST_F(ChannelSettingsTest, TheRowsShowTheStoredChannelAndOnlyNonHashtagChannels
     await(database->updateChannelNotifications(privateSecret, false, false));
     await(database->upsertChannel(ChannelInfoResponse{3, QStringLiteral("Public"), Constants::publicChannelSecret()}));
     // "#test" in slot 1 does not carry the key of its name: it is a private channel.
-    const QByteArray hashtagSecret = QByteArray::fromHex(ChannelUtil::getHashtagChannelKey("#hikers").toLatin1());
+    const QByteArray hashtagSecret =
+        QByteArray::fromHex(ChannelUtil::getHashtagChannelKey(QStringLiteral("#hikers")).toLatin1());
     await(database->upsertChannel(ChannelInfoResponse{4, QStringLiteral("#hikers"), hashtagSecret}));
 
     const struct {
@@ -321,8 +325,9 @@ TEST_F(ChannelSettingsTest, AStoredRetentionOfNoChoiceMarksNoRow) {
     QStringList labels;
     for (const QVariant &choice : retention.choices())
         labels.append(choice.toMap().value(QStringLiteral("label")).toString());
-    EXPECT_EQ(labels,
-              QStringList({"Keep All", "1 Hour", "6 Hours", "12 Hours", "1 Day", "3 Days", "7 Days", "30 Days"}));
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Keep All"), QStringLiteral("1 Hour"), QStringLiteral("6 Hours"),
+                                   QStringLiteral("12 Hours"), QStringLiteral("1 Day"), QStringLiteral("3 Days"),
+                                   QStringLiteral("7 Days"), QStringLiteral("30 Days")}));
 }
 
 TEST_F(ChannelSettingsTest, NotificationChoicesWriteBothFlags) {

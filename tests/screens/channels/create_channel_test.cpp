@@ -81,7 +81,7 @@ TEST_F(CreateChannelTest, ValidationAppliesItsChecksInOrder) {
     const QString invalidSecret = QStringLiteral("Invalid Secret Key");
     const QString hexLength = QStringLiteral("Must be 32 hex characters. (16 bytes)");
     const QString invalidName = QStringLiteral("Invalid Name");
-    const QString threeBytes = QString::fromUtf8("\xE2\x82\xAC"); // one character, three UTF-8 bytes
+    const QString threeBytes = QStringLiteral("\u20AC"); // one character, three UTF-8 bytes
     const Case cases[] = {
         {"31 one-byte characters", QString(31, u'a'), validSecret, false, std::nullopt},
         {"33 bytes", threeBytes.repeated(11), validSecret, false,
@@ -198,18 +198,21 @@ TEST_F(CreateChannelTest, EachAddChannelRowOpensTheFormAndFollowsACreatedChannel
     const Row rows[] = {
         {"create private",
          &AddChannelScreenState::createPrivateChannel,
-         {{"icon", "lock"}, {"title", "Create a Private Channel"}, {"generateSecretKey", true}},
+         {{QStringLiteral("icon"), QStringLiteral("lock")},
+          {QStringLiteral("title"), QStringLiteral("Create a Private Channel")},
+          {QStringLiteral("generateSecretKey"), true}},
          [](CreateChannelScreenState &form) { form.editName(QStringLiteral("Crew")); },
          QStringLiteral("ShareChannelScreen")},
         {"join private",
          &AddChannelScreenState::joinPrivateChannel,
-         {{"icon", "lock"},
-          {"title", "Join a Private Channel"},
-          {"showSecretInput", true},
-          {"generateSecretKey", false},
-          {"subtitle", "Please enter existing channel details."},
-          {"helpText", "Channel name can be anything you like. Only the secret key must match."},
-          {"buttonText", "Join Channel"}},
+         {{QStringLiteral("icon"), QStringLiteral("lock")},
+          {QStringLiteral("title"), QStringLiteral("Join a Private Channel")},
+          {QStringLiteral("showSecretInput"), true},
+          {QStringLiteral("generateSecretKey"), false},
+          {QStringLiteral("subtitle"), QStringLiteral("Please enter existing channel details.")},
+          {QStringLiteral("helpText"),
+           QStringLiteral("Channel name can be anything you like. Only the secret key must match.")},
+          {QStringLiteral("buttonText"), QStringLiteral("Join Channel")}},
          [](CreateChannelScreenState &form) {
              form.editName(QStringLiteral("Friends"));
              form.setSecretText(validSecret);
@@ -217,25 +220,27 @@ TEST_F(CreateChannelTest, EachAddChannelRowOpensTheFormAndFollowsACreatedChannel
          QStringLiteral("ShareChannelScreen")},
         {"join public",
          &AddChannelScreenState::joinPublicChannel,
-         {{"icon", "public"},
-          {"title", "Join the Public Channel"},
-          {"name", "Public"},
-          {"channelSecret", Constants::publicChannelSecret()},
-          {"helpText", "The public channel uses a static secret key. Anyone can join this channel."},
-          {"buttonText", "Join Channel"}},
+         {{QStringLiteral("icon"), QStringLiteral("public")},
+          {QStringLiteral("title"), QStringLiteral("Join the Public Channel")},
+          {QStringLiteral("name"), QStringLiteral("Public")},
+          {QStringLiteral("channelSecret"), Constants::publicChannelSecret()},
+          {QStringLiteral("helpText"),
+           QStringLiteral("The public channel uses a static secret key. Anyone can join this channel.")},
+          {QStringLiteral("buttonText"), QStringLiteral("Join Channel")}},
          [](CreateChannelScreenState &) {},
          QStringLiteral("ChannelMessagesScreen")},
         {"join hashtag",
          &AddChannelScreenState::joinHashtagChannel,
-         {{"icon", "tag"},
-          {"title", "Join a Hashtag Channel"},
-          {"subtitle", "Enter channel name. e.g: #trellune"},
-          {"helpText", "Hashtag channels are public. Anyone can join by entering the same name. Only a-z, 0-9 and "
-                       "hyphens allowed."},
-          {"buttonText", "Join Channel"},
-          {"showSecretInput", false},
-          {"isHashtagChannel", true},
-          {"generateSecretKey", false}},
+         {{QStringLiteral("icon"), QStringLiteral("tag")},
+          {QStringLiteral("title"), QStringLiteral("Join a Hashtag Channel")},
+          {QStringLiteral("subtitle"), QStringLiteral("Enter channel name. e.g: #trellune")},
+          {QStringLiteral("helpText"),
+           QStringLiteral("Hashtag channels are public. Anyone can join by entering the same name. Only a-z, 0-9 and "
+                          "hyphens allowed.")},
+          {QStringLiteral("buttonText"), QStringLiteral("Join Channel")},
+          {QStringLiteral("showSecretInput"), false},
+          {QStringLiteral("isHashtagChannel"), true},
+          {QStringLiteral("generateSecretKey"), false}},
          [](CreateChannelScreenState &form) { form.editName(QStringLiteral("#hikers")); },
          QStringLiteral("ShareChannelScreen")},
     };
@@ -408,10 +413,11 @@ TEST_F(CreateChannelTest, AScannedCodeGoesToTheLinkHandlerOrIsReported) {
         {"code without text", QrCode::fromBytes(QByteArray::fromHex("c328")),
          QStringLiteral("Invalid QR Code | There is no data available"), 0},
         {"contact link", code(contactLink), std::nullopt, 1},
-        {"unknown link", code("trellune://nothing/here"), wrongFormat, 0},
-        {"channel link of a wrong secret length", code("trellune://channel/add?name=x&secret=0011"), wrongFormat, 0},
-        {"plain text", code("hello there"), wrongFormat, 0},
-        {"no URI at all", code("::%%zz"), wrongFormat, 0},
+        {"unknown link", code(QStringLiteral("trellune://nothing/here")), wrongFormat, 0},
+        {"channel link of a wrong secret length", code(QStringLiteral("trellune://channel/add?name=x&secret=0011")),
+         wrongFormat, 0},
+        {"plain text", code(QStringLiteral("hello there")), wrongFormat, 0},
+        {"no URI at all", code(QStringLiteral("::%%zz")), wrongFormat, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

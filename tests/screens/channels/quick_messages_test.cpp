@@ -78,7 +78,7 @@ TEST_F(QuickMessagesTest, SavingTrimsRequiresTextAndKeepsTheOrderOnEdit) {
 TEST_F(QuickMessagesTest, TheTextStopsAt150UserPerceivedCharacters) {
     AddQuickMessageScreenState add({});
     // A flag is two code points, four UTF-16 units, one character.
-    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xB3\xF0\x9F\x87\xBF");
+    const QString flag = QStringLiteral("\U0001F1F3\U0001F1FF");
     add.setText(flag.repeated(160));
     EXPECT_EQ(add.characterCount(), 150);
     EXPECT_EQ(add.text(), flag.repeated(150));
@@ -108,7 +108,8 @@ TEST_F(QuickMessagesTest, ReorderingRewritesOnlyTheRowsThatMoved) {
         texts.append(row.text_);
         orders.append(row.sortOrder);
     }
-    EXPECT_EQ(texts, QStringList({"three", "one", "two", "four", "five"}));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("three"), QStringLiteral("one"), QStringLiteral("two"),
+                                  QStringLiteral("four"), QStringLiteral("five")}));
     EXPECT_EQ(orders, QList<int64_t>({0, 1, 2, 3, 4}));
     // "four" and "five" kept their rows untouched.
     EXPECT_EQ(after[3], before[3]);

@@ -132,7 +132,8 @@ TEST_F(ShareChannelTest, TheContinueButtonClosesTheScreenAndOpensTheConversation
     auto share = openShare(*storedChannel(), true);
     EXPECT_TRUE(share->showContinueButton());
     share->continueToChannel();
-    ASSERT_TRUE(runUntil([&] { return !navigator.stack.empty() && navigator.stack.back().path == "/channels/1"; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return !navigator.stack.empty() && navigator.stack.back().path == QStringLiteral("/channels/1"); }));
     EXPECT_TRUE(navigator.top<ChannelMessagesScreenState>());
     EXPECT_EQ(navigator.stack.size(), 1u);
     EXPECT_TRUE(presenter.events.contains(QStringLiteral("closeAll")));

@@ -50,11 +50,12 @@ TEST_F(ConnectBleTabTest, WithoutBluetoothTheTabSaysSoAndStartsNothing) {
         central.setSupported(false, failing);
         TCPConnection *current = connectOverTcp();
         auto tab = openTab();
-        EXPECT_EQ(tab->view(), "unsupported");
-        EXPECT_EQ(tab->emptyTitle(), "Bluetooth Unavailable");
-        EXPECT_EQ(tab->emptyText(),
-                  "Your device doesn't have Bluetooth, or the app doesn't support it on this platform yet.");
-        EXPECT_EQ(tab->emptyColour(), "red");
+        EXPECT_EQ(tab->view(), QStringLiteral("unsupported"));
+        EXPECT_EQ(tab->emptyTitle(), QStringLiteral("Bluetooth Unavailable"));
+        EXPECT_EQ(
+            tab->emptyText(),
+            QStringLiteral("Your device doesn't have Bluetooth, or the app doesn't support it on this platform yet."));
+        EXPECT_EQ(tab->emptyColour(), QStringLiteral("red"));
         EXPECT_FALSE(tab->showRefresh());
         EXPECT_TRUE(central.scans().isEmpty());
         EXPECT_TRUE(current->isConnected());
@@ -69,37 +70,37 @@ TEST_F(ConnectBleTabTest, OpeningScansAndListsNamedDevices) {
     ASSERT_TRUE(runUntil([&] { return !central.scans().isEmpty(); }));
     EXPECT_FALSE(current->isConnected());
     EXPECT_EQ(central.scans(), (QList<std::chrono::milliseconds>{10s}));
-    EXPECT_EQ(central.scannedServices(), (QStringList{"6E400001-B5A3-F393-E0A9-E50E24DCCA9E"}));
-    EXPECT_EQ(tab->view(), "scanning");
-    EXPECT_EQ(tab->emptyTitle(), "Bluetooth is Scanning");
-    EXPECT_EQ(tab->emptyText(), "No devices have been discovered yet!");
-    EXPECT_EQ(tab->emptyColour(), "blue");
+    EXPECT_EQ(central.scannedServices(), (QStringList{QStringLiteral("6E400001-B5A3-F393-E0A9-E50E24DCCA9E")}));
+    EXPECT_EQ(tab->view(), QStringLiteral("scanning"));
+    EXPECT_EQ(tab->emptyTitle(), QStringLiteral("Bluetooth is Scanning"));
+    EXPECT_EQ(tab->emptyText(), QStringLiteral("No devices have been discovered yet!"));
+    EXPECT_EQ(tab->emptyColour(), QStringLiteral("blue"));
     EXPECT_FALSE(tab->showRefresh());
 
-    central.hear(device("A", "  ", "Platform X"), -60);
-    central.hear(device("B", "", ""), -50);
-    central.hear(device("C", " Radio C "), -90);
-    central.hear(device("A", "  ", "Platform X"), -70);
-    EXPECT_EQ(names(*tab), (QStringList{"Platform X", "Radio C"}));
+    central.hear(device(QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("Platform X")), -60);
+    central.hear(device(QStringLiteral("B"), QStringLiteral(""), QStringLiteral("")), -50);
+    central.hear(device(QStringLiteral("C"), QStringLiteral(" Radio C ")), -90);
+    central.hear(device(QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("Platform X")), -70);
+    EXPECT_EQ(names(*tab), (QStringList{QStringLiteral("Platform X"), QStringLiteral("Radio C")}));
     QAbstractItemModel *model = tab->devices();
     EXPECT_EQ(model->data(model->index(0, 0), model->roleNames().key("rssi")).toInt(), -70);
-    EXPECT_EQ(tab->view(), "list");
+    EXPECT_EQ(tab->view(), QStringLiteral("list"));
 
     central.finishScan();
     EXPECT_TRUE(tab->showRefresh());
-    EXPECT_EQ(tab->view(), "list");
+    EXPECT_EQ(tab->view(), QStringLiteral("list"));
 }
 
 TEST_F(ConnectBleTabTest, AnEmptyScanEndsOnScanNow) {
     auto tab = openTab();
     central.finishScan();
-    EXPECT_EQ(tab->view(), "notScanning");
-    EXPECT_EQ(tab->emptyTitle(), "Bluetooth is not Scanning");
-    EXPECT_EQ(tab->emptyAction(), "scan");
-    EXPECT_EQ(tab->emptyColour(), "grey");
+    EXPECT_EQ(tab->view(), QStringLiteral("notScanning"));
+    EXPECT_EQ(tab->emptyTitle(), QStringLiteral("Bluetooth is not Scanning"));
+    EXPECT_EQ(tab->emptyAction(), QStringLiteral("scan"));
+    EXPECT_EQ(tab->emptyColour(), QStringLiteral("grey"));
     tab->startScanningForDevices();
     ASSERT_TRUE(runUntil([&] { return central.scans().size() == 2; }));
-    EXPECT_EQ(tab->view(), "scanning");
+    EXPECT_EQ(tab->view(), QStringLiteral("scanning"));
 }
 
 TEST_F(ConnectBleTabTest, TheInfoMessageIsTheStoredOneThenTheFetchedOne) {
@@ -111,48 +112,48 @@ TEST_F(ConnectBleTabTest, TheInfoMessageIsTheStoredOneThenTheFetchedOne) {
     openScreen();
     ConnectBleTabState tab;
     tab.start();
-    EXPECT_EQ(tab.infoMessage(), "Stored message");
-    ASSERT_TRUE(runUntil([&] { return tab.infoMessage() == "Fresh message"; }));
+    EXPECT_EQ(tab.infoMessage(), QStringLiteral("Stored message"));
+    ASSERT_TRUE(runUntil([&] { return tab.infoMessage() == QStringLiteral("Fresh message"); }));
 }
 
 TEST_F(ConnectBleTabTest, ARememberedDeviceShowsTheWaitingViewInsteadOfScanning) {
     await(Preferences::bleAutoConnectDeviceName().set(QStringLiteral("My Radio")));
     auto tab = openTab();
-    EXPECT_EQ(tab->view(), "waiting");
-    EXPECT_EQ(tab->emptyTitle(), "My Radio");
-    EXPECT_EQ(tab->emptyText(), "Waiting for device to connect...");
-    EXPECT_EQ(tab->emptyAction(), "cancel");
+    EXPECT_EQ(tab->view(), QStringLiteral("waiting"));
+    EXPECT_EQ(tab->emptyTitle(), QStringLiteral("My Radio"));
+    EXPECT_EQ(tab->emptyText(), QStringLiteral("Waiting for device to connect..."));
+    EXPECT_EQ(tab->emptyAction(), QStringLiteral("cancel"));
     EXPECT_TRUE(central.scans().isEmpty());
     EXPECT_TRUE(tab->showRefresh());
 
     tab->cancel();
-    ASSERT_TRUE(runUntil([&] { return tab->view() == "notScanning"; }));
+    ASSERT_TRUE(runUntil([&] { return tab->view() == QStringLiteral("notScanning"); }));
     EXPECT_FALSE(await(Preferences::bleAutoConnectDeviceName().get()));
 }
 
 TEST_F(ConnectBleTabTest, TheAdapterStateDecidesTheView) {
     central.setAdapterState(BleAdapterState::off);
     auto tab = openTab();
-    EXPECT_EQ(tab->view(), "adapterOff");
-    EXPECT_EQ(tab->emptyTitle(), "Bluetooth is Turned Off");
-    EXPECT_EQ(tab->emptyText(), "Please turn on Bluetooth to continue!");
+    EXPECT_EQ(tab->view(), QStringLiteral("adapterOff"));
+    EXPECT_EQ(tab->emptyTitle(), QStringLiteral("Bluetooth is Turned Off"));
+    EXPECT_EQ(tab->emptyText(), QStringLiteral("Please turn on Bluetooth to continue!"));
     EXPECT_TRUE(tab->showRefresh());
     EXPECT_TRUE(central.scans().isEmpty());
     // The scan waits for the adapter and starts once it is on.
     central.setAdapterState(BleAdapterState::on);
     ASSERT_TRUE(runUntil([&] { return central.scans().size() == 1; }));
-    EXPECT_EQ(tab->view(), "scanning");
+    EXPECT_EQ(tab->view(), QStringLiteral("scanning"));
 }
 
 TEST_F(ConnectBleTabTest, AnUnavailableAdapterFailsTheScan) {
     central.setAdapterState(BleAdapterState::unavailable);
     auto tab = openTab();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Bluetooth Scan Failed");
-    EXPECT_EQ(presenter.messageBars[0].message, "Bluetooth must be turned on");
-    EXPECT_EQ(tab->view(), "adapterUnavailable");
-    EXPECT_EQ(tab->emptyTitle(), "Bluetooth Unavailable");
-    EXPECT_EQ(tab->emptyColour(), "red");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Bluetooth Scan Failed"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Bluetooth must be turned on"));
+    EXPECT_EQ(tab->view(), QStringLiteral("adapterUnavailable"));
+    EXPECT_EQ(tab->emptyTitle(), QStringLiteral("Bluetooth Unavailable"));
+    EXPECT_EQ(tab->emptyColour(), QStringLiteral("red"));
 }
 
 TEST_F(ConnectBleTabTest, AConnectionMadeCurrentElsewhereClosesTheScreen) {
@@ -160,12 +161,12 @@ TEST_F(ConnectBleTabTest, AConnectionMadeCurrentElsewhereClosesTheScreen) {
     connectOverTcp();
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
     EXPECT_EQ(screenResult, std::nullopt);
-    EXPECT_TRUE(presenter.events.contains("closeAll"));
+    EXPECT_TRUE(presenter.events.contains(QLatin1String("closeAll")));
 }
 
 TEST_F(ConnectBleTabTest, ATappedDeviceConnectsBecomesCurrentAndClosesTheScreen) {
     auto tab = openTab();
-    central.hear(device("AA:BB", "Trail Radio"), -55);
+    central.hear(device(QStringLiteral("AA:BB"), QStringLiteral("Trail Radio")), -55);
     tab->onDeviceTap(0);
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
     EXPECT_EQ(screenResult, std::nullopt);
@@ -177,18 +178,18 @@ TEST_F(ConnectBleTabTest, ATappedDeviceConnectsBecomesCurrentAndClosesTheScreen)
 // pairing hint once its delay has passed.
 TEST_F(ConnectBleTabTest, AFailedConnectShowsTheErrorAndThePairingHintFollows) {
     auto tab = openTab();
-    central.hear(device("AA:BB", "Trail Radio"), -55);
+    central.hear(device(QStringLiteral("AA:BB"), QStringLiteral("Trail Radio")), -55);
     central.failConnects(QStringLiteral("Device refused"));
     tab->onDeviceTap(0);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to connect");
-    EXPECT_EQ(
-        presenter.messageBars[0].message,
-        "You may need to forget this device from your Bluetooth settings and try pairing again.\n\nDevice refused");
-    EXPECT_EQ(tab->view(), "waiting");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to connect"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("You may need to forget this device from your Bluetooth "
+                                                               "settings and try pairing again.\n\nDevice refused"));
+    EXPECT_EQ(tab->view(), QStringLiteral("waiting"));
     ASSERT_TRUE(runUntil([&] { return tab->pairingHint(); }));
-    EXPECT_EQ(tab->emptyText(), "Waiting for device to connect...\nNot connecting? You must pair through Windows "
-                                "Bluetooth settings first.");
+    EXPECT_EQ(tab->emptyText(),
+              QStringLiteral("Waiting for device to connect...\nNot connecting? You must pair through Windows "
+                             "Bluetooth settings first."));
     EXPECT_FALSE(screenClosed);
 }
 

@@ -20,11 +20,11 @@ TEST_F(ConnectScreenTest, TheRememberedTabIsSelectedOnceAndWrittenBack) {
         QString expectedTitle;
     };
     const Case cases[] = {
-        {"nothing stored", std::nullopt, 0, std::nullopt, "Connect via BLE"},
-        {"ble", "ble", 0, "ble", "Connect via BLE"},
-        {"usb", "usb", 1, "usb", "Connect via USB"},
-        {"wifi", "wifi", 2, "wifi", "Connect via WiFi"},
-        {"another text is kept", "foo", 0, "foo", "Connect via BLE"},
+        {"nothing stored", std::nullopt, 0, std::nullopt, QStringLiteral("Connect via BLE")},
+        {"ble", QStringLiteral("ble"), 0, QStringLiteral("ble"), QStringLiteral("Connect via BLE")},
+        {"usb", QStringLiteral("usb"), 1, QStringLiteral("usb"), QStringLiteral("Connect via USB")},
+        {"wifi", QStringLiteral("wifi"), 2, QStringLiteral("wifi"), QStringLiteral("Connect via WiFi")},
+        {"another text is kept", QStringLiteral("foo"), 0, QStringLiteral("foo"), QStringLiteral("Connect via BLE")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,7 +42,8 @@ TEST_F(ConnectScreenTest, TheRememberedTabIsSelectedOnceAndWrittenBack) {
         EXPECT_EQ(screen.tabIndex(), c.expectedIndex);
         EXPECT_EQ(screen.getTitle(), c.expectedTitle);
         EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), c.expectedStored);
-        const bool rewritten = c.stored && c.expectedIndex == 0 ? *c.stored == "ble" : c.expectedIndex != 0;
+        const bool rewritten =
+            c.stored && c.expectedIndex == 0 ? *c.stored == QStringLiteral("ble") : c.expectedIndex != 0;
         EXPECT_EQ(written.size(), rewritten ? 1u : 0u);
     }
 }
@@ -62,7 +63,7 @@ TEST_F(ConnectScreenTest, TappingATabSelectsItAndStoresItEvenWhenAlreadySelected
     EXPECT_EQ(stores, 2);
     screen.onUsbTabSelected();
     processEvents();
-    EXPECT_EQ(screen.getTitle(), "Connect via USB");
+    EXPECT_EQ(screen.getTitle(), QStringLiteral("Connect via USB"));
     EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), QStringLiteral("usb"));
 }
 
@@ -73,7 +74,7 @@ TEST_F(ConnectScreenTest, ClosingTheScreenLeavesAScreenPushedOnTopAlone) {
     ConnectScreenState::closeScreen(id, true);
     EXPECT_EQ(navigator.stack.size(), 2u);
     EXPECT_FALSE(screenClosed);
-    EXPECT_EQ(presenter.events, QStringList{"closeAll"});
+    EXPECT_EQ(presenter.events, QStringList{QStringLiteral("closeAll")});
 
     navigator.closeTop();
     ConnectScreenState::closeScreen(id, true);

@@ -35,7 +35,8 @@ TEST_F(ConnectUsbTabTest, PortsAreListedByDescriptionIgnoringCase) {
     serial.addPort(QStringLiteral("/dev/ttyACM0"), QStringLiteral("Alpha radio"), Transport::usb);
     serial.addPort(QStringLiteral("/dev/ttyACM1"), QStringLiteral("Zeta radio"), Transport::usb);
     auto tab = openTab();
-    EXPECT_EQ(descriptions(*tab), (QStringList{"Alpha radio", "beta radio", "Zeta radio"}));
+    EXPECT_EQ(descriptions(*tab),
+              (QStringList{QStringLiteral("Alpha radio"), QStringLiteral("beta radio"), QStringLiteral("Zeta radio")}));
 
     FakeSerialPortDriver none;
     ConnectUsbTabState empty(none);
@@ -50,9 +51,9 @@ TEST_F(ConnectUsbTabTest, ATapMakesThePortCurrentAndClosesTheScreen) {
     tab->connectTo(0);
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
     EXPECT_EQ(screenResult, std::nullopt);
-    EXPECT_EQ(presenter.events, QStringList{"closeAll"});
+    EXPECT_EQ(presenter.events, QStringList{QStringLiteral("closeAll")});
     ASSERT_TRUE(ConnectionManager::currentConnection());
-    EXPECT_EQ(ConnectionManager::currentConnection()->getConnectionTypeDescription(), "USB");
+    EXPECT_EQ(ConnectionManager::currentConnection()->getConnectionTypeDescription(), QStringLiteral("USB"));
 }
 
 TEST_F(ConnectUsbTabTest, APortThatCannotOpenShowsTheErrorAndNothingBecomesCurrent) {
@@ -61,8 +62,8 @@ TEST_F(ConnectUsbTabTest, APortThatCannotOpenShowsTheErrorAndNothingBecomesCurre
     auto tab = openTab();
     tab->connectTo(0);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to connect");
-    EXPECT_TRUE(presenter.messageBars[0].message.contains("Permission denied"))
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to connect"));
+    EXPECT_TRUE(presenter.messageBars[0].message.contains(QStringLiteral("Permission denied")))
         << presenter.messageBars[0].message.toStdString();
     EXPECT_FALSE(ConnectionManager::currentConnection());
     EXPECT_FALSE(screenClosed);

@@ -92,7 +92,7 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
     await(Preferences::tcpConnectionHistory().set(QList<TcpConnectionHistoryEntry>{
         {QStringLiteral("Hilltop"), QStringLiteral("192.168.1.40"), QStringLiteral("5000")}}));
     show();
-    EXPECT_EQ(title(), "Connect via BLE");
+    EXPECT_EQ(title(), QStringLiteral("Connect via BLE"));
     central.hear(BleDevice{QStringLiteral("AA"), QStringLiteral("Trail Radio"), {}}, -58);
     central.hear(BleDevice{QStringLiteral("BB"), QStringLiteral("Base Station"), {}}, -91);
     EXPECT_TRUE(shows("bleInfoBanner"));
@@ -105,7 +105,8 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
 
     tapTab("tabWIFI", QStringLiteral("Connect via WiFi"));
     EXPECT_TRUE(shows("historyHeader"));
-    EXPECT_TRUE(runUntil([&] { return item("portField")->property("text").toString() == "5000"; }, kGiveUp))
+    EXPECT_TRUE(
+        runUntil([&] { return item("portField")->property("text").toString() == QStringLiteral("5000"); }, kGiveUp))
         << item("portField")->property("text").toString().toStdString();
     screenshot(QStringLiteral("connect_wifi"));
     EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), QStringLiteral("wifi"));
@@ -118,7 +119,7 @@ TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     // The tab has found out that there is no Bluetooth.
     QObject *ble = item("tabStack")->childItems().at(0)->property("state").value<QObject *>();
     ASSERT_TRUE(ble);
-    EXPECT_TRUE(runUntil([&] { return ble->property("view").toString() == "unsupported"; }, kGiveUp))
+    EXPECT_TRUE(runUntil([&] { return ble->property("view").toString() == QStringLiteral("unsupported"); }, kGiveUp))
         << ble->property("view").toString().toStdString();
     EXPECT_TRUE(item("bleEmptyState")->isVisible());
     EXPECT_FALSE(item("bleRefreshButton")->isVisible());

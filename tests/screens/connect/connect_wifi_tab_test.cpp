@@ -50,19 +50,28 @@ protected:
 };
 
 TEST(TcpConnectionHistoryTest, AnUpdateKeepsOneEntryPerAddressAtTheEnd) {
-    const QList<Entry> before = {entry("Old", "10.0.0.1", "5000"), entry("Other", "10.0.0.2", "5000"),
-                                 entry("Dup", "10.0.0.1", "5000"), entry("Port", "10.0.0.1", "4403")};
-    EXPECT_EQ(TcpConnectionHistory::updated(before, "New", "10.0.0.1", "5000"),
-              (QList<Entry>{entry("Other", "10.0.0.2", "5000"), entry("Port", "10.0.0.1", "4403"),
-                            entry("New", "10.0.0.1", "5000")}));
-    EXPECT_EQ(TcpConnectionHistory::updated({}, "First", "host ", "1"), (QList<Entry>{entry("First", "host ", "1")}));
+    const QList<Entry> before = {entry(QStringLiteral("Old"), QStringLiteral("10.0.0.1"), QStringLiteral("5000")),
+                                 entry(QStringLiteral("Other"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+                                 entry(QStringLiteral("Dup"), QStringLiteral("10.0.0.1"), QStringLiteral("5000")),
+                                 entry(QStringLiteral("Port"), QStringLiteral("10.0.0.1"), QStringLiteral("4403"))};
+    EXPECT_EQ(TcpConnectionHistory::updated(before, QStringLiteral("New"), QStringLiteral("10.0.0.1"),
+                                            QStringLiteral("5000")),
+              (QList<Entry>{entry(QStringLiteral("Other"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+                            entry(QStringLiteral("Port"), QStringLiteral("10.0.0.1"), QStringLiteral("4403")),
+                            entry(QStringLiteral("New"), QStringLiteral("10.0.0.1"), QStringLiteral("5000"))}));
+    EXPECT_EQ(TcpConnectionHistory::updated({}, QStringLiteral("First"), QStringLiteral("host "), QStringLiteral("1")),
+              (QList<Entry>{entry(QStringLiteral("First"), QStringLiteral("host "), QStringLiteral("1"))}));
 }
 
 TEST(TcpConnectionHistoryTest, TheShownListIsByNameIgnoringCaseWithoutIncompleteEntries) {
-    const QList<Entry> stored = {entry("beta", "b", "1"), entry("Alpha", "a", "2"), entry("NoHost", std::nullopt, "3"),
-                                 entry("NoPort", "c", std::nullopt), entry(std::nullopt, "d", "4")};
+    const QList<Entry> stored = {entry(QStringLiteral("beta"), QStringLiteral("b"), QStringLiteral("1")),
+                                 entry(QStringLiteral("Alpha"), QStringLiteral("a"), QStringLiteral("2")),
+                                 entry(QStringLiteral("NoHost"), std::nullopt, QStringLiteral("3")),
+                                 entry(QStringLiteral("NoPort"), QStringLiteral("c"), std::nullopt),
+                                 entry(std::nullopt, QStringLiteral("d"), QStringLiteral("4"))};
     EXPECT_EQ(TcpConnectionHistory::forDisplay(stored),
-              (QList<Entry>{entry("Alpha", "a", "2"), entry("beta", "b", "1")}));
+              (QList<Entry>{entry(QStringLiteral("Alpha"), QStringLiteral("a"), QStringLiteral("2")),
+                            entry(QStringLiteral("beta"), QStringLiteral("b"), QStringLiteral("1"))}));
 }
 
 TEST_F(ConnectWifiTabTest, StartUpTakesTheLastValuesAndTheHistory) {
@@ -73,9 +82,11 @@ TEST_F(ConnectWifiTabTest, StartUpTakesTheLastValuesAndTheHistory) {
         QString expectedHost, expectedPort;
     };
     const Case cases[] = {
-        {"nothing stored", std::nullopt, std::nullopt, false, "", "5000"},
-        {"empty port keeps 5000", "10.1.1.1", "", true, "10.1.1.1", "5000"},
-        {"stored port", "radio.local", "4403", false, "radio.local", "4403"},
+        {"nothing stored", std::nullopt, std::nullopt, false, QStringLiteral(""), QStringLiteral("5000")},
+        {"empty port keeps 5000", QStringLiteral("10.1.1.1"), QStringLiteral(""), true, QStringLiteral("10.1.1.1"),
+         QStringLiteral("5000")},
+        {"stored port", QStringLiteral("radio.local"), QStringLiteral("4403"), false, QStringLiteral("radio.local"),
+         QStringLiteral("4403")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +102,9 @@ TEST_F(ConnectWifiTabTest, StartUpTakesTheLastValuesAndTheHistory) {
     }
 
     await(Preferences::tcpConnectionHistory().set(
-        QList<Entry>{entry("beta", "b", "1"), entry("Alpha", "a", "2"), entry("Hostless", std::nullopt, "3")}));
+        QList<Entry>{entry(QStringLiteral("beta"), QStringLiteral("b"), QStringLiteral("1")),
+                     entry(QStringLiteral("Alpha"), QStringLiteral("a"), QStringLiteral("2")),
+                     entry(QStringLiteral("Hostless"), std::nullopt, QStringLiteral("3"))}));
     ConnectWifiTabState tab;
     tab.start();
     processEvents();
@@ -99,9 +112,9 @@ TEST_F(ConnectWifiTabTest, StartUpTakesTheLastValuesAndTheHistory) {
     const QAbstractItemModel *history = tab.history();
     const int name = history->roleNames().key("name");
     const int address = history->roleNames().key("address");
-    EXPECT_EQ(history->data(history->index(0, 0), name).toString(), "Alpha");
-    EXPECT_EQ(history->data(history->index(1, 0), name).toString(), "beta");
-    EXPECT_EQ(history->data(history->index(0, 0), address).toString(), "a:2");
+    EXPECT_EQ(history->data(history->index(0, 0), name).toString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(history->data(history->index(1, 0), name).toString(), QStringLiteral("beta"));
+    EXPECT_EQ(history->data(history->index(0, 0), address).toString(), QStringLiteral("a:2"));
 }
 
 // "05000" reaches port 5000 and is stored as "5000"; the radio becomes
@@ -113,7 +126,7 @@ TEST_F(ConnectWifiTabTest, ConnectMakesTheRadioCurrentClosesTheScreenAndNamesThe
     connectTo(*tab, radio.host(), QStringLiteral("0") + QString::number(radio.port()));
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
     EXPECT_EQ(screenResult, true);
-    EXPECT_EQ(presenter.events, QStringList{"closeAll"});
+    EXPECT_EQ(presenter.events, QStringList{QStringLiteral("closeAll")});
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->port(), radio.port());
     EXPECT_TRUE(current()->autoReconnect());
@@ -125,19 +138,21 @@ TEST_F(ConnectWifiTabTest, ConnectMakesTheRadioCurrentClosesTheScreenAndNamesThe
     readSelfInfo();
     ASSERT_TRUE(runUntil([&] { return !storedHistory().isEmpty(); }));
     const QString port = QString::number(radio.port());
-    EXPECT_EQ(storedHistory(), (QList<Entry>{entry("Base One", radio.host(), port)}));
+    EXPECT_EQ(storedHistory(), (QList<Entry>{entry(QStringLiteral("Base One"), radio.host(), port)}));
 
     // Again to the same address, and once to another port of the same host.
     await(Preferences::tcpConnectionHistory().set(
-        QList<Entry>{entry("Elsewhere", radio.host(), "1"), entry("Base One", radio.host(), port)}));
+        QList<Entry>{entry(QStringLiteral("Elsewhere"), radio.host(), QStringLiteral("1")),
+                     entry(QStringLiteral("Base One"), radio.host(), port)}));
     auto again = openTab();
     connectTo(*again, radio.host(), port);
     ASSERT_TRUE(runUntil([&] { return screenClosed; }));
     radio.state().name = QStringLiteral("Base Two");
     readSelfInfo();
-    ASSERT_TRUE(runUntil([&] { return storedHistory().size() == 2 && storedHistory().last().name == "Base Two"; }));
-    EXPECT_EQ(storedHistory(),
-              (QList<Entry>{entry("Elsewhere", radio.host(), "1"), entry("Base Two", radio.host(), port)}));
+    ASSERT_TRUE(runUntil(
+        [&] { return storedHistory().size() == 2 && storedHistory().last().name == QLatin1String("Base Two"); }));
+    EXPECT_EQ(storedHistory(), (QList<Entry>{entry(QStringLiteral("Elsewhere"), radio.host(), QStringLiteral("1")),
+                                             entry(QStringLiteral("Base Two"), radio.host(), port)}));
 }
 
 TEST_F(ConnectWifiTabTest, InvalidInputIsRefusedSilently) {
@@ -145,8 +160,9 @@ TEST_F(ConnectWifiTabTest, InvalidInputIsRefusedSilently) {
         const char *name;
         QString host, port;
     };
-    const Case cases[] = {
-        {"empty host", "", "5000"}, {"port not a number", "127.0.0.1", "abc"}, {"empty port", "127.0.0.1", ""}};
+    const Case cases[] = {{"empty host", QStringLiteral(""), QStringLiteral("5000")},
+                          {"port not a number", QStringLiteral("127.0.0.1"), QStringLiteral("abc")},
+                          {"empty port", QStringLiteral("127.0.0.1"), QStringLiteral("")}};
     auto tab = openTab();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,15 +187,16 @@ TEST_F(ConnectWifiTabTest, AFailedAttemptShowsTheErrorAndStoresTheFields) {
     auto tab = openTab();
     connectTo(*tab, radio.host(), QStringLiteral("70000"));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to connect");
-    EXPECT_TRUE(presenter.messageBars[0].message.contains("70000")) << presenter.messageBars[0].message.toStdString();
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to connect"));
+    EXPECT_TRUE(presenter.messageBars[0].message.contains(QStringLiteral("70000")))
+        << presenter.messageBars[0].message.toStdString();
     EXPECT_EQ(await(Preferences::tcpConnectScreenLastUsedPort().get()), QStringLiteral("70000"));
     EXPECT_FALSE(radio.hasClient());
 
     radio.stop();
     connectTo(*tab, radio.host(), QString::number(radio.port()));
     ASSERT_EQ(presenter.messageBars.size(), 2u);
-    EXPECT_EQ(presenter.messageBars[1].title, "Failed to connect");
+    EXPECT_EQ(presenter.messageBars[1].title, QStringLiteral("Failed to connect"));
     EXPECT_FALSE(ConnectionManager::currentConnection());
     EXPECT_FALSE(screenClosed);
     // The failed connections do not linger.
@@ -192,12 +209,13 @@ TEST_F(ConnectWifiTabTest, AnInvalidPortIsRefusedInTheLanguageShown) {
     auto tab = openTab();
     connectTo(*tab, radio.host(), QStringLiteral("70000"));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].title, "Verbindung fehlgeschlagen");
-    EXPECT_EQ(presenter.messageBars[0].message, "Ungültiger Port: 70000");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Verbindung fehlgeschlagen"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Ungültiger Port: 70000"));
 }
 
 TEST_F(ConnectWifiTabTest, ABusyTabIgnoresConnectAndHistoryTaps) {
-    await(Preferences::tcpConnectionHistory().set(QList<Entry>{entry("Other", "10.9.9.9", "1")}));
+    await(Preferences::tcpConnectionHistory().set(
+        QList<Entry>{entry(QStringLiteral("Other"), QStringLiteral("10.9.9.9"), QStringLiteral("1"))}));
     auto tab = openTab();
     radio.setSilent(true);
     tab->setHostText(radio.host());
@@ -213,20 +231,22 @@ TEST_F(ConnectWifiTabTest, ABusyTabIgnoresConnectAndHistoryTaps) {
 
 TEST_F(ConnectWifiTabTest, RemoveAsksThenDropsTheEntryAndStoresTheList) {
     await(Preferences::tcpConnectionHistory().set(
-        QList<Entry>{entry("Two", "10.0.0.2", "5000"), entry("One", "10.0.0.1", "5000")}));
+        QList<Entry>{entry(QStringLiteral("Two"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+                     entry(QStringLiteral("One"), QStringLiteral("10.0.0.1"), QStringLiteral("5000"))}));
     auto tab = openTab();
     presenter.confirmAnswers = {false, true, true};
     tab->remove(0);
     processEvents();
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Remove One");
-    EXPECT_EQ(presenter.confirmations[0].message, "Are you sure you want to remove this connection?");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Remove One"));
+    EXPECT_EQ(presenter.confirmations[0].message, QStringLiteral("Are you sure you want to remove this connection?"));
     EXPECT_EQ(tab->historyCount(), 2);
 
     tab->remove(0);
     processEvents();
     EXPECT_EQ(tab->historyCount(), 1);
-    EXPECT_EQ(storedHistory(), (QList<Entry>{entry("Two", "10.0.0.2", "5000")}));
+    EXPECT_EQ(storedHistory(),
+              (QList<Entry>{entry(QStringLiteral("Two"), QStringLiteral("10.0.0.2"), QStringLiteral("5000"))}));
     tab->remove(0);
     processEvents();
     EXPECT_EQ(tab->historyCount(), 0);

@@ -67,7 +67,8 @@ TEST_F(ContactCommandLineTest, DeletingTheHistoryKeepsPlainMessagesAndOtherConta
     EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Delete Command History"));
     EXPECT_EQ(presenter.confirmations.back().message,
               QStringLiteral("Are you sure you want to delete all command history?"));
-    EXPECT_EQ(storedTexts(), QStringList({"hello", "see you", "clock"}));
+    EXPECT_EQ(storedTexts(),
+              QStringList({QStringLiteral("hello"), QStringLiteral("see you"), QStringLiteral("clock")}));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Command history deleted!"));
 }
 

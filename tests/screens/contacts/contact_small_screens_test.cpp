@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(RenameContactTest, TheNameIsTrimmedCheckedAndStoredOnly) {
-    const QString tooLong = QString(30, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x9A\x80");
+    const QString tooLong = QString(30, QLatin1Char('a')) + QStringLiteral("\U0001F680");
     struct Case {
         const char *name;
         QString typed;
@@ -73,7 +73,7 @@ TEST_F(RenameContactTest, TheFieldHoldsThirtyOneCharactersAnEmojiCountingOnce) {
     RenameContactScreenState screen({.contact = *storedContact('\x11')});
     EXPECT_EQ(screen.originalName(), QStringLiteral("Robert"));
     EXPECT_EQ(screen.customName(), QString());
-    const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
+    const QString rocket = QStringLiteral("\U0001F680");
     screen.setCustomName(QString(30, QLatin1Char('a')) + rocket + QStringLiteral("zz"));
     EXPECT_EQ(screen.customName(), QString(30, QLatin1Char('a')) + rocket);
     EXPECT_EQ(screen.characterCount(), 31);

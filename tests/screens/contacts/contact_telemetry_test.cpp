@@ -36,48 +36,48 @@ struct CardCase {
 
 TEST(TelemetryCardTest, CardsInTypeOrderWithTheirTexts) {
     const CardCase cases[] = {
-        {"battery 3.7 V", "01740172", 1, {"Battery"}, {"58% / 3.70v"}},
-        {"battery 3.0 V", "0174012c", 1, {"Battery"}, {"0% / 3.00v"}},
-        {"battery 4.25 V", "017401a9", 1, {"Battery"}, {"100% / 4.25v"}},
-        {"voltage off the own channel", "02740172", 2, {"Voltage"}, {"3.70v"}},
+        {"battery 3.7 V", "01740172", 1, {QStringLiteral("Battery")}, {QStringLiteral("58% / 3.70v")}},
+        {"battery 3.0 V", "0174012c", 1, {QStringLiteral("Battery")}, {QStringLiteral("0% / 3.00v")}},
+        {"battery 4.25 V", "017401a9", 1, {QStringLiteral("Battery")}, {QStringLiteral("100% / 4.25v")}},
+        {"voltage off the own channel", "02740172", 2, {QStringLiteral("Voltage")}, {QStringLiteral("3.70v")}},
         {"power beside a different product",
          "0180000101750064"
          "01740172",
          1,
-         {"Battery", "Current", "Power"},
-         {"58% / 3.70v", "0.100A", "1W (0.370W)"}},
+         {QStringLiteral("Battery"), QStringLiteral("Current"), QStringLiteral("Power")},
+         {QStringLiteral("58% / 3.70v"), QStringLiteral("0.100A"), QStringLiteral("1W (0.370W)")}},
         {"power equal to the product",
          "02740190027500fa02800001",
          2,
-         {"Voltage", "Current", "Power"},
-         {"4.00v", "0.250A", "1W"}},
+         {QStringLiteral("Voltage"), QStringLiteral("Current"), QStringLiteral("Power")},
+         {QStringLiteral("4.00v"), QStringLiteral("0.250A"), QStringLiteral("1W")}},
         {"temperature, humidity, pressure",
          "0373272c03670000"
          "0368"
          "7b",
          3,
-         {"Temperature", "Relative Humidity", "Barometric Pressure"},
-         {"0.0°C / 32°F", "61.5%", "1002.8hPa"}},
+         {QStringLiteral("Temperature"), QStringLiteral("Relative Humidity"), QStringLiteral("Barometric Pressure")},
+         {QStringLiteral("0.0°C / 32°F"), QStringLiteral("61.5%"), QStringLiteral("1002.8hPa")}},
         {"two readings of one type show the first",
          "04650064"
          "046500c8",
          4,
-         {"Luminosity"},
-         {"100 lux"}},
+         {QStringLiteral("Luminosity")},
+         {QStringLiteral("100 lux")}},
         {"distance, altitude, switch",
          "0579fffb058e01"
          "0582000004d2",
          5,
-         {"Distance", "Switch", "Altitude"},
-         {"1.234m / 4ft", "1", "-5m / -16ft"}},
+         {QStringLiteral("Distance"), QStringLiteral("Switch"), QStringLiteral("Altitude")},
+         {QStringLiteral("1.234m / 4ft"), QStringLiteral("1"), QStringLiteral("-5m / -16ft")}},
         {"position with altitude",
          "0188"
          "07a508"
          "014c08"
          "0004e2",
          1,
-         {"Position"},
-         {"50.1, 8.5\nAltitude: 12.5m"}},
+         {QStringLiteral("Position")},
+         {QStringLiteral("50.1, 8.5\nAltitude: 12.5m")}},
     };
     for (const CardCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -239,13 +239,14 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
     }));
     EXPECT_DOUBLE_EQ(map->property("zoom").toDouble(), 15.0);
     ASSERT_TRUE(runUntil([&] { return map->property("loadedTiles").toInt() > 0; }, 10s));
-    EXPECT_TRUE(waitForNames({"Channel 1", "Copy", "Reload"})) << names().join(u'|').toStdString();
+    EXPECT_TRUE(waitForNames({QStringLiteral("Channel 1"), QStringLiteral("Copy"), QStringLiteral("Reload")}))
+        << names().join(u'|').toStdString();
     expectNoAccessibilityProblem();
     screenshot(QStringLiteral("contact_telemetry"));
 
     // Automatic update on: the strip's second line and its stop button.
     QMetaObject::invokeMethod(state, "startAutoUpdate");
-    EXPECT_TRUE(waitForNames({"Stop Auto Update"})) << names().join(u'|').toStdString();
+    EXPECT_TRUE(waitForNames({QStringLiteral("Stop Auto Update")})) << names().join(u'|').toStdString();
     screenshot(QStringLiteral("contact_telemetry_auto_update"));
     QMetaObject::invokeMethod(state, "stopAutoUpdate");
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -369,7 +370,7 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     EXPECT_TRUE(shown.contains(QStringLiteral("Delete Command History")));
     QStringList lineNames = shown.filter(QRegularExpression(QStringLiteral("ver|beta|there|\\||clock")));
     lineNames.sort();
-    EXPECT_EQ(lineNames, (QStringList{"> ver", "v1.14.0 <i>beta</i>"}));
+    EXPECT_EQ(lineNames, (QStringList{QStringLiteral("> ver"), QStringLiteral("v1.14.0 <i>beta</i>")}));
     QAccessibleInterface *list = accessibleOf(lines);
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Command Line"));

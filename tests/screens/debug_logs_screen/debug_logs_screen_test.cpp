@@ -66,18 +66,18 @@ TEST_F(DebugLogsTest, FollowsTheLogWithInsertsAndRemovalsOnly) {
     QSignalSpy resets(screen.lines(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(screen.lines(), &QAbstractItemModel::rowsRemoved);
 
-    MemoryLogger::log("[Test] first");
-    MemoryLogger::log("[Test] second");
+    MemoryLogger::log(QStringLiteral("[Test] first"));
+    MemoryLogger::log(QStringLiteral("[Test] second"));
     ASSERT_TRUE(runUntil([&] { return screen.lineModel().rowCount() == 2; }));
-    EXPECT_TRUE(shownLines(screen)[0].endsWith("] [Test] first"));
+    EXPECT_TRUE(shownLines(screen)[0].endsWith(QStringLiteral("] [Test] first")));
     EXPECT_FALSE(screen.isEmpty());
 
     for (int i = 0; i < 999; ++i)
         MemoryLogger::log(QStringLiteral("[Test] line %1").arg(i));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     EXPECT_EQ(screen.lineModel().rowCount(), 1000);
-    EXPECT_TRUE(shownLines(screen).constFirst().endsWith("[Test] second"));
-    EXPECT_TRUE(shownLines(screen).constLast().endsWith("[Test] line 998"));
+    EXPECT_TRUE(shownLines(screen).constFirst().endsWith(QStringLiteral("[Test] second")));
+    EXPECT_TRUE(shownLines(screen).constLast().endsWith(QStringLiteral("[Test] line 998")));
     ASSERT_FALSE(removals.isEmpty());
     for (const auto &removal : removals)
         EXPECT_EQ(removal.at(1).toInt(), 0);
@@ -96,9 +96,9 @@ TEST_F(DebugLogsTest, ClearAsksAndKeepsOnlyLaterLines) {
     screen.clearLogs();
     waitIdle(screen);
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Clear Log?");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Clear Log?"));
     EXPECT_EQ(presenter.confirmations[0].message,
-              "Are you sure you want to clear the debug logs? You will not be able to recover them.");
+              QStringLiteral("Are you sure you want to clear the debug logs? You will not be able to recover them."));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     EXPECT_EQ(screen.lineModel().rowCount(), 5);
 
@@ -116,7 +116,7 @@ TEST_F(DebugLogsTest, ClearAsksAndKeepsOnlyLaterLines) {
     logging.stop();
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     for (const QString &line : shownLines(screen))
-        EXPECT_TRUE(line.contains("[Test] after")) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("[Test] after"))) << line.toStdString();
     EXPECT_LT(screen.lineModel().rowCount(), later);
 }
 
@@ -124,66 +124,66 @@ TEST_F(DebugLogsTest, ClearAsksAndKeepsOnlyLaterLines) {
 // feeds, in UTF-8 without a byte-order mark or a final line feed.
 TEST_F(DebugLogsTest, SaveWritesTheLogAsItStands) {
     DebugLogsScreenState screen({});
-    const QString empty = pathInTemporaryFolder("empty.txt");
+    const QString empty = pathInTemporaryFolder(QStringLiteral("empty.txt"));
     presenter.saveFileAnswers = {empty};
     screen.saveLogs();
     waitIdle(screen);
-    EXPECT_EQ(presenter.saveFileNames, QStringList{"trellune_log_20240131_235959.txt"});
+    EXPECT_EQ(presenter.saveFileNames, QStringList{QStringLiteral("trellune_log_20240131_235959.txt")});
     QFile emptyFile(empty);
     ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(emptyFile.readAll().isEmpty());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Log Saved!");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Log Saved!"));
 
-    MemoryLogger::log("[Test] Zoë ✓");
-    MemoryLogger::log("[Test] second");
-    const QString saved = pathInTemporaryFolder("saved.txt");
+    MemoryLogger::log(QStringLiteral("[Test] Zoë ✓"));
+    MemoryLogger::log(QStringLiteral("[Test] second"));
+    const QString saved = pathInTemporaryFolder(QStringLiteral("saved.txt"));
     presenter.saveFileAnswers = {saved};
     screen.saveLogs();
     waitIdle(screen);
     QFile savedFile(saved);
     ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(savedFile.readAll(), MemoryLogger::memoryLogs().join('\n').toUtf8());
+    EXPECT_EQ(savedFile.readAll(), MemoryLogger::memoryLogs().join(QLatin1Char('\n')).toUtf8());
     EXPECT_EQ(savedFile.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
     // Cancelled: nothing; a folder that is not there: the failure, titled.
     presenter.messageBars.clear();
-    presenter.saveFileAnswers = {std::nullopt, pathInTemporaryFolder("missing/log.txt")};
+    presenter.saveFileAnswers = {std::nullopt, pathInTemporaryFolder(QStringLiteral("missing/log.txt"))};
     screen.saveLogs();
     waitIdle(screen);
     EXPECT_TRUE(presenter.messageBars.empty());
     screen.saveLogs();
     waitIdle(screen);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to save log");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to save log"));
     EXPECT_EQ(presenter.messageBars[0].kind, DialogPresenter::MessageBarKind::Error);
 }
 
 TEST_F(DebugLogsTest, CopyPutsTheLinesOnTheClipboard) {
     DebugLogsScreenState screen({});
-    QGuiApplication::clipboard()->setText("before");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     screen.copyLog();
     waitIdle(screen);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(""));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Copied to Clipboard");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Copied to Clipboard"));
 
-    MemoryLogger::log("[Test] one");
-    MemoryLogger::log("[Test] two");
+    MemoryLogger::log(QStringLiteral("[Test] one"));
+    MemoryLogger::log(QStringLiteral("[Test] two"));
     screen.copyLog();
     waitIdle(screen);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), MemoryLogger::memoryLogs().join('\n'));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), MemoryLogger::memoryLogs().join(QLatin1Char('\n')));
 }
 
 // The content is as wide as the widest line still shown.
 TEST_F(DebugLogsTest, TheContentIsAsWideAsTheWidestLine) {
     DebugLogsScreenState screen({});
     EXPECT_EQ(screen.contentWidth(), 0);
-    MemoryLogger::log("[Test] short");
+    MemoryLogger::log(QStringLiteral("[Test] short"));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     const qreal shortWidth = screen.contentWidth();
     EXPECT_GT(shortWidth, 0);
-    MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, 'w'));
+    MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, QLatin1Char('w')));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     EXPECT_GT(screen.contentWidth(), 20 * shortWidth);
     // Each line is as wide as the font draws it, plain ASCII or not.
@@ -198,7 +198,7 @@ TEST_F(DebugLogsTest, TheContentIsAsWideAsTheWidestLine) {
     }
     // The long line leaves with the others.
     MemoryLogger::clear();
-    MemoryLogger::log("[Test] short");
+    MemoryLogger::log(QStringLiteral("[Test] short"));
     ASSERT_TRUE(runUntil([&] { return caughtUp(screen); }));
     EXPECT_EQ(screen.contentWidth(), shortWidth);
 }
@@ -206,8 +206,8 @@ TEST_F(DebugLogsTest, TheContentIsAsWideAsTheWidestLine) {
 // Lines logged before it opened are numbered on from the logger's count, so
 // that a reopened screen keys them as the first one did.
 TEST_F(DebugLogsTest, RowsAreKeyedByLineNumber) {
-    MemoryLogger::log("[Test] a");
-    MemoryLogger::log("[Test] b");
+    MemoryLogger::log(QStringLiteral("[Test] a"));
+    MemoryLogger::log(QStringLiteral("[Test] b"));
     DebugLogsScreenState screen({});
     const qint64 count = MemoryLogger::loggedCount();
     ASSERT_EQ(screen.lineModel().rowCount(), 2);

@@ -74,14 +74,14 @@ TEST_F(LogSecretsTest, SecretCarryingFlowsLeaveNoSecretInTheLogItsCopyOrItsFile)
     login->setPassword(QString::fromUtf8(loginPassword));
     login->login();
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
-    node().cliReplies.insert("password " + QString::fromUtf8(adminPassword),
-                             "password now: " + QString::fromUtf8(adminPassword));
+    node().cliReplies.insert(QStringLiteral("password ") + QString::fromUtf8(adminPassword),
+                             QStringLiteral("password now: ") + QString::fromUtf8(adminPassword));
     {
-        ChangeGuestPasswordScreenState guest({.publicKey = nodeKey, .explanation = "Guest"});
+        ChangeGuestPasswordScreenState guest({.publicKey = nodeKey, .explanation = QStringLiteral("Guest")});
         guest.setPassword(QString::fromUtf8(guestPassword));
         guest.save();
         settle(guest);
-        ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = "Admin"});
+        ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = QStringLiteral("Admin")});
         admin.setPassword(QString::fromUtf8(adminPassword));
         admin.save();
         settle(admin);
@@ -113,7 +113,7 @@ TEST_F(LogSecretsTest, SecretCarryingFlowsLeaveNoSecretInTheLogItsCopyOrItsFile)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 
-    const QString log = MemoryLogger::memoryLogs().join('\n');
+    const QString log = MemoryLogger::memoryLogs().join(QLatin1Char('\n'));
     ASSERT_FALSE(log.isEmpty());
     const struct {
         const char *name;

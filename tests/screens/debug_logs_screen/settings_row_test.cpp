@@ -16,9 +16,9 @@ TEST_F(DebugLogsSettingsRowTest, TheSettingsRowOpensTheDebugLog) {
     SettingsScreenState settings{SettingsScreenState::Args{}};
     QStringList keys;
     for (const QVariant &entry : settings.extraToolsItems())
-        keys << entry.toMap().value("key").toString();
-    ASSERT_TRUE(keys.contains("debug_logs")) << keys.join(", ").toStdString();
-    settings.openItem("debug_logs");
+        keys << entry.toMap().value(QStringLiteral("key")).toString();
+    ASSERT_TRUE(keys.contains(QLatin1String("debug_logs"))) << keys.join(QStringLiteral(", ")).toStdString();
+    settings.openItem(QStringLiteral("debug_logs"));
     EXPECT_TRUE(runUntil([&] { return navigator.top<DebugLogsScreenState>() != nullptr; }));
     navigator.closeTop();
     EXPECT_TRUE(runUntil([&] { return settings.isIdle(); }));

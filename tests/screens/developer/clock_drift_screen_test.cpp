@@ -31,7 +31,8 @@ TEST(ClockDriftText, SaysWhichClockIsAheadAndByHowMuch) {
         {4294967296 + 5, 0, "App Ahead: 4294967301 seconds"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ClockDriftScreenState::driftText(c.app, c.companion), c.text) << c.app << " " << c.companion;
+        EXPECT_EQ(ClockDriftScreenState::driftText(c.app, c.companion), QString::fromUtf8(c.text))
+            << c.app << " " << c.companion;
 }
 
 class ClockDriftTest : public OnboardFixture {
@@ -60,18 +61,18 @@ protected:
 TEST_F(ClockDriftTest, ShowsTheEpochUntilTheRadioAnswersThenBothClocks) {
     radio.state().time = 998;
     auto screen = open();
-    EXPECT_EQ(screen->appClockText(), "01/January/1970 0:00:00\n0");
-    EXPECT_EQ(screen->companionClockText(), "01/January/1970 0:00:00\n0");
-    EXPECT_EQ(screen->driftText(), "No Drift");
+    EXPECT_EQ(screen->appClockText(), QStringLiteral("01/January/1970 0:00:00\n0"));
+    EXPECT_EQ(screen->companionClockText(), QStringLiteral("01/January/1970 0:00:00\n0"));
+    EXPECT_EQ(screen->driftText(), QStringLiteral("No Drift"));
     ASSERT_TRUE(runUntil([&] { return screen->companionSeconds() == 998; }));
-    EXPECT_EQ(screen->appClockText(), "01/January/1970 0:16:40\n1000");
-    EXPECT_EQ(screen->companionClockText(), "01/January/1970 0:16:38\n998");
-    EXPECT_EQ(screen->driftText(), "App Ahead: 2 seconds");
+    EXPECT_EQ(screen->appClockText(), QStringLiteral("01/January/1970 0:16:40\n1000"));
+    EXPECT_EQ(screen->companionClockText(), QStringLiteral("01/January/1970 0:16:38\n998"));
+    EXPECT_EQ(screen->driftText(), QStringLiteral("App Ahead: 2 seconds"));
 
     // Each tick asks again.
     radio.state().time = 1003;
     screen->setRefreshInterval(10ms);
-    ASSERT_TRUE(runUntil([&] { return screen->driftText() == "Companion Ahead: 3 seconds"; }));
+    ASSERT_TRUE(runUntil([&] { return screen->driftText() == QStringLiteral("Companion Ahead: 3 seconds"); }));
     EXPECT_TRUE(presenter.messageBars.empty());
 }
 
@@ -119,7 +120,8 @@ TEST_F(ClockDriftTest, AnUnansweredRequestHoldsBackTheTicksUntilItsBound) {
     radio.resetHandler(5);
     connection->setRequestTimeouts(testing_support::answeredTimeouts());
     radio.state().time = 1000;
-    ASSERT_TRUE(runUntil([&] { return screen->driftText() == "No Drift" && screen->companionSeconds() == 1000; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return screen->driftText() == QStringLiteral("No Drift") && screen->companionSeconds() == 1000; }));
     screen.reset();
     // A request written just before the close reaches the radio after it.
     roundTrip();

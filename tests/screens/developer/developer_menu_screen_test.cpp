@@ -37,7 +37,7 @@ TEST_F(DeveloperMenuTest, RowsOpenTheirScreens) {
     navigator.closeTop();
     screen->openSetup();
     ASSERT_TRUE(runUntil([&] { return navigator.top<SetupScreenState>(); }));
-    EXPECT_EQ(navigator.stack.back().arguments.value("publicKey").toString(), "");
+    EXPECT_EQ(navigator.stack.back().arguments.value(QStringLiteral("publicKey")).toString(), QStringLiteral(""));
     navigator.closeTop();
 
     {
@@ -63,9 +63,9 @@ TEST_F(DeveloperMenuTest, RowsOpenTheirScreens) {
 TEST_F(DeveloperMenuTest, ResetsClearTheirPreferencesAndSaySo) {
     SelfInfoResponse self;
     self.publicKey = QByteArray(32, '\x11');
-    self.name = "Stored";
+    self.name = QStringLiteral("Stored");
     const auto storeEverything = [&]() -> QCoro::Task<void> {
-        co_await Preferences::onboardedPublicKeys().set({"aa", "bb"});
+        co_await Preferences::onboardedPublicKeys().set({QStringLiteral("aa"), QStringLiteral("bb")});
         co_await Preferences::currentSelfInfo().set(self);
         co_await Preferences::hasSeenPingRoomServerRequiresRepeatOn().set(true);
         co_await Preferences::hasSeenRepeaterRegionSelectedInfoBanner().set(true);
@@ -98,7 +98,7 @@ TEST_F(DeveloperMenuTest, ResetsClearTheirPreferencesAndSaySo) {
         (screen.get()->*c.reset)();
         waitIdle(*screen);
         ASSERT_EQ(presenter.messageBars.size(), 1u);
-        EXPECT_EQ(presenter.messageBars[0].message, c.message);
+        EXPECT_EQ(presenter.messageBars[0].message, QString::fromUtf8(c.message));
         EXPECT_EQ(presenter.messageBars[0].kind, DialogPresenter::MessageBarKind::Success);
         EXPECT_EQ(await(Preferences::onboardedPublicKeys().get()).isEmpty(), c.keysCleared);
         EXPECT_EQ(!await(Preferences::currentSelfInfo().get()).has_value(), c.selfCleared);
@@ -135,7 +135,7 @@ TEST_F(DeveloperMenuTest, TheTuneIsSentAndAFailureShown) {
     screen->playTune();
     waitIdle(*screen);
     ASSERT_EQ(presenter.messageBars.size(), 2u);
-    EXPECT_EQ(presenter.messageBars[1].message, "Device is not connected");
+    EXPECT_EQ(presenter.messageBars[1].message, QStringLiteral("Device is not connected"));
     EXPECT_EQ(sent(99).size(), 2);
 }
 

@@ -42,15 +42,16 @@ protected:
 TEST_F(DeveloperModePasswordTest, TheRightPasswordTurnsDeveloperModeOnClosesAndThenSaysSo) {
     ASSERT_EQ(hash.size(), 60);
     DeveloperModePasswordScreenState &screen = open(hash);
-    screen.setPassword("open sesame");
+    screen.setPassword(QStringLiteral("open sesame"));
     screen.enableDeveloperMode();
     EXPECT_TRUE(navigator.stack.empty());
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 1; }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Developer Mode");
-    EXPECT_EQ(presenter.messageBars[0].message, "You have enabled developer mode :)");
-    const qsizetype closedAll = presenter.events.indexOf("closeAll");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Developer Mode"));
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("You have enabled developer mode :)"));
+    const qsizetype closedAll = presenter.events.indexOf(QLatin1String("closeAll"));
     ASSERT_GE(closedAll, 0);
-    EXPECT_GT(presenter.events.indexOf("show Developer Mode"), closedAll) << presenter.events.join(", ").toStdString();
+    EXPECT_GT(presenter.events.indexOf(QLatin1String("show Developer Mode")), closedAll)
+        << presenter.events.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(runUntil([] { return TaskOwner::application().runningTasks() == 0; }));
     EXPECT_TRUE(await(Preferences::isDeveloper().get()));
 }
@@ -64,9 +65,9 @@ TEST_F(DeveloperModePasswordTest, AnyOtherTextIsIncorrectAndStays) {
         const QByteArray *hash;
     };
     const Case cases[] = {
-        {"", &hash},
-        {"open sesame ", &hash},
-        {"Open sesame", &hash},
+        {QStringLiteral(""), &hash},
+        {QStringLiteral("open sesame "), &hash},
+        {QStringLiteral("Open sesame"), &hash},
         {QString::fromLatin1(kPassword72 + "x"), &hash72},
         {QStringLiteral("open sesame") + QChar(0) + QStringLiteral("x"), &hash},
     };
@@ -76,8 +77,8 @@ TEST_F(DeveloperModePasswordTest, AnyOtherTextIsIncorrectAndStays) {
         screen.setPassword(c.text);
         screen.enableDeveloperMode();
         ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 1; }));
-        EXPECT_EQ(presenter.messageBars[0].message, "Incorrect password") << c.text.toStdString();
-        EXPECT_EQ(presenter.messageBars[0].title, "Error");
+        EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Incorrect password")) << c.text.toStdString();
+        EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Error"));
         ASSERT_EQ(navigator.stack.size(), 1u);
         EXPECT_EQ(screen.password(), c.text);
         navigator.closeTop();

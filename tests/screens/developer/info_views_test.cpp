@@ -63,13 +63,14 @@ protected:
 TEST_F(InfoViewsTest, AboutShowsTheVersionTheCreditsTheBuiltInLinksAndTheTranslations) {
     server.enqueue(ScriptedResponse::json(500, "{}"));
     load(QStringLiteral("AboutScreen"), std::make_unique<AboutScreenState>(AboutScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "About Trellune");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("About Trellune"));
     QQuickItem *version = item(QStringLiteral("versionLine"));
     ASSERT_TRUE(version);
     ASSERT_TRUE(runUntil([&] { return version->isVisible(); }, giveUp));
-    EXPECT_EQ(version->property("text").toString(), "Trellune v0.1.0");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("appIcon"))), "Trellune");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("changeLogButton"))), "View Change Log");
+    EXPECT_EQ(version->property("text").toString(), QStringLiteral("Trellune v0.1.0"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("appIcon"))), QStringLiteral("Trellune"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("changeLogButton"))),
+              QStringLiteral("View Change Log"));
     ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 11; }, giveUp));
     screenshot(QStringLiteral("about_top"));
 
@@ -97,10 +98,10 @@ TEST_F(InfoViewsTest, AboutShowsFetchedLinksWithTheirColoursAndIcons) {
 
 TEST_F(InfoViewsTest, ChangeLogShowsTheShippedMarkdown) {
     load(QStringLiteral("ChangeLogScreen"), std::make_unique<ChangeLogScreenState>(ChangeLogScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Change Log");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Change Log"));
     QQuickItem *text = item(QStringLiteral("changeLogText"));
     ASSERT_TRUE(text);
-    EXPECT_TRUE(text->property("text").toString().contains("v0.1.0"));
+    EXPECT_TRUE(text->property("text").toString().contains(QStringLiteral("v0.1.0")));
     EXPECT_TRUE(text->property("readOnly").toBool());
     screenshot(QStringLiteral("change_log"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -108,18 +109,18 @@ TEST_F(InfoViewsTest, ChangeLogShowsTheShippedMarkdown) {
 
 TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
     load(QStringLiteral("DebugLogsScreen"), std::make_unique<DebugLogsScreenState>(DebugLogsScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Debug Logs");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Debug Logs"));
     QQuickItem *empty = item(QStringLiteral("emptyState"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->property("title").toString(), "No Debug Logs");
+    EXPECT_EQ(empty->property("title").toString(), QStringLiteral("No Debug Logs"));
     EXPECT_EQ(empty->property("subtitle").toString(),
-              "Logs will appear here automatically. They will be cleared when the app restarts.");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("clearButton"))), "Delete");
+              QStringLiteral("Logs will appear here automatically. They will be cleared when the app restarts."));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("clearButton"))), QStringLiteral("Delete"));
     screenshot(QStringLiteral("debug_logs_empty"));
 
     MemoryLogger::log(QStringLiteral("[Connection] <b>x</b> stays as typed"));
-    MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, 'w'));
+    MemoryLogger::log(QStringLiteral("[Test] ") + QString(2000, QLatin1Char('w')));
     for (int i = 0; i < 40; ++i)
         MemoryLogger::log(QStringLiteral("[Test] line %1").arg(i));
     QQuickItem *list = item(QStringLiteral("logList"));
@@ -135,7 +136,7 @@ TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
     screenshot(QStringLiteral("debug_logs_lines"));
     QQuickItem *first = nullptr;
     for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-        if (row->property("line").toString().contains("<b>x</b>")) first = row;
+        if (row->property("line").toString().contains(QStringLiteral("<b>x</b>"))) first = row;
     }
     ASSERT_TRUE(first);
     EXPECT_EQ(first->property("textFormat").toInt(), int(Qt::PlainText));
@@ -146,15 +147,17 @@ TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
 TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
     radio.state().clockOffsetSeconds = -90;
     load(QStringLiteral("ClockDriftScreen"), std::make_unique<ClockDriftScreenState>(ClockDriftScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Clock Drift");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Clock Drift"));
     QQuickItem *drift = item(QStringLiteral("driftRow"));
     ASSERT_TRUE(drift);
     QQuickItem *driftText = drift->findChild<QQuickItem *>(QStringLiteral("rowText"));
     ASSERT_TRUE(driftText);
-    ASSERT_TRUE(runUntil([&] { return driftText->property("text").toString().startsWith("App Ahead"); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return driftText->property("text").toString().startsWith(QStringLiteral("App Ahead")); },
+                         giveUp));
     const QStringList rows = {QStringLiteral("appClockRow"), QStringLiteral("companionClockRow"),
                               QStringLiteral("driftRow")};
-    const QStringList titles = {"App Clock", "Companion Clock", "Clock Drift"};
+    const QStringList titles = {QStringLiteral("App Clock"), QStringLiteral("Companion Clock"),
+                                QStringLiteral("Clock Drift")};
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(testing_support::accessibleName(item(rows[i])), titles[i]);
     const int drifted = shown<ClockDriftScreenState>().appSeconds() - shown<ClockDriftScreenState>().companionSeconds();
@@ -166,25 +169,24 @@ TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
 TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
     load(QStringLiteral("DeveloperMenuScreen"),
          std::make_unique<DeveloperMenuScreenState>(DeveloperMenuScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Developer Menu");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Developer Menu"));
     QStringList shownRows;
     for (const QString &name :
-         {"clockDriftRow", "telemetryRow", "repeaterHealthRow", "setupRow", "resetOnboardingRow", "resetInfoBannersRow",
-          "resetSelfInfoRow", "playTuneRow", "launchNotificationRow", "bleSignalStrengthRow"}) {
+         {QStringLiteral("clockDriftRow"), QStringLiteral("telemetryRow"), QStringLiteral("repeaterHealthRow"),
+          QStringLiteral("setupRow"), QStringLiteral("resetOnboardingRow"), QStringLiteral("resetInfoBannersRow"),
+          QStringLiteral("resetSelfInfoRow"), QStringLiteral("playTuneRow"), QStringLiteral("launchNotificationRow"),
+          QStringLiteral("bleSignalStrengthRow")}) {
         QQuickItem *row = item(name);
         ASSERT_TRUE(row) << name.toStdString();
         if (row->isVisible()) shownRows << testing_support::accessibleName(row);
     }
-    QStringList expected = {"Clock Drift"};
-    if (Navigator::hasScreen<TelemetryScreen>()) expected << "Telemetry";
-    if (Navigator::hasScreen<RepeaterHealthScreen>()) expected << "Repeater Health";
-    expected << "Setup Screen"
-             << "Reset Onboarding"
-             << "Reset Info Banners"
-             << "Reset Self Info"
-             << "Find Device (Play Tune)"
-             << "Show App Launch Notification"
-             << "Show BLE Signal Strength";
+    QStringList expected = {QStringLiteral("Clock Drift")};
+    if (Navigator::hasScreen<TelemetryScreen>()) expected << QStringLiteral("Telemetry");
+    if (Navigator::hasScreen<RepeaterHealthScreen>()) expected << QStringLiteral("Repeater Health");
+    expected << QStringLiteral("Setup Screen") << QStringLiteral("Reset Onboarding")
+             << QStringLiteral("Reset Info Banners") << QStringLiteral("Reset Self Info")
+             << QStringLiteral("Find Device (Play Tune)") << QStringLiteral("Show App Launch Notification")
+             << QStringLiteral("Show BLE Signal Strength");
     EXPECT_EQ(shownRows, expected);
     QQuickItem *bleRow = item(QStringLiteral("bleSignalStrengthRow"));
     QMetaObject::invokeMethod(bleRow, "clicked");
@@ -196,21 +198,22 @@ TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
 TEST_F(InfoViewsTest, PasswordShowsTheFormWithItsTexts) {
     load(QStringLiteral("DeveloperModePasswordScreen"),
          std::make_unique<DeveloperModePasswordScreenState>(DeveloperModePasswordScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Developer Mode");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Developer Mode"));
     QQuickItem *input = item(QStringLiteral("passwordInput"));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->property("echoMode").toInt(), 2);
-    EXPECT_EQ(input->property("placeholderText").toString(), "Password");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("enableButton"))), "Enable Developer Mode");
+    EXPECT_EQ(input->property("placeholderText").toString(), QStringLiteral("Password"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("enableButton"))),
+              QStringLiteral("Enable Developer Mode"));
     QStringList labels;
     for (QQuickItem *label : view->rootObject()->findChildren<QQuickItem *>()) {
         if (label->inherits("QQuickLabel")) labels << label->property("text").toString();
     }
-    EXPECT_TRUE(labels.contains("Authentication Required"));
-    EXPECT_TRUE(labels.contains("Please log in to enable developer mode."));
+    EXPECT_TRUE(labels.contains(QLatin1String("Authentication Required")));
+    EXPECT_TRUE(labels.contains(QLatin1String("Please log in to enable developer mode.")));
     input->setProperty("text", QStringLiteral("typed"));
     QMetaObject::invokeMethod(input, "textEdited");
-    EXPECT_EQ(shown<DeveloperModePasswordScreenState>().password(), "typed");
+    EXPECT_EQ(shown<DeveloperModePasswordScreenState>().password(), QStringLiteral("typed"));
     screenshot(QStringLiteral("developer_mode_password"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -63,13 +63,17 @@ TEST_F(AddContactTest, TheFormIsCheckedBeforeAnythingIsSent) {
     };
     const QString valid = QString(64, QLatin1Char('b'));
     const std::vector<FormCase> cases{
-        {"blank_name", "   ", valid, "Name is required", "Error"},
-        {"no_key", "Bob", "", "Public Key is required", "Error"},
-        {"odd_key", "Bob", QString(63, QLatin1Char('b')), "", "Failed to add contact!"},
-        {"key_with_a_space", "Bob", QString(62, QLatin1Char('b')) + QStringLiteral(" b"), "", "Failed to add contact!"},
-        {"key_of_31_bytes", "Bob", QString(62, QLatin1Char('b')), "Must be 32 bytes.", "Failed to add contact!"},
-        {"own_key", "Me", QStringLiteral("5a").repeated(32), "You can't add yourself as a contact 👻",
-         "Failed to add contact!"},
+        {"blank_name", QStringLiteral("   "), valid, QStringLiteral("Name is required"), QStringLiteral("Error")},
+        {"no_key", QStringLiteral("Bob"), QStringLiteral(""), QStringLiteral("Public Key is required"),
+         QStringLiteral("Error")},
+        {"odd_key", QStringLiteral("Bob"), QString(63, QLatin1Char('b')), QStringLiteral(""),
+         QStringLiteral("Failed to add contact!")},
+        {"key_with_a_space", QStringLiteral("Bob"), QString(62, QLatin1Char('b')) + QStringLiteral(" b"),
+         QStringLiteral(""), QStringLiteral("Failed to add contact!")},
+        {"key_of_31_bytes", QStringLiteral("Bob"), QString(62, QLatin1Char('b')), QStringLiteral("Must be 32 bytes."),
+         QStringLiteral("Failed to add contact!")},
+        {"own_key", QStringLiteral("Me"), QStringLiteral("5a").repeated(32),
+         QStringLiteral("You can't add yourself as a contact 👻"), QStringLiteral("Failed to add contact!")},
     };
     openScreen();
     for (const FormCase &c : cases) {
@@ -95,7 +99,8 @@ TEST_F(AddContactTest, AddWritesTheContactFloodRoutedAndCloses) {
     state->setPublicKeyHex(QString(64, QLatin1Char('B')));
     EXPECT_EQ(state->type(), 3);
     state->addContact();
-    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && lastMessage() == "Contact has been added!"; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return navigator.stack.empty() && lastMessage() == QStringLiteral("Contact has been added!"); }));
     const QList<QByteArray> adds = radio.receivedFrames(9);
     ASSERT_EQ(adds.size(), 1);
     EXPECT_EQ(adds[0].mid(1, 32), QByteArray(32, '\xBB'));
@@ -139,7 +144,8 @@ TEST_F(AddContactTest, TheKeyIsShownAsTextAndAddAtOnceAddsWithoutATap) {
     navigator.closeTop();
 
     openScreen({.name = QStringLiteral("Ann"), .type = 1, .publicKey = QByteArray(32, '\xAB'), .addAtOnce = true});
-    ASSERT_TRUE(runUntil([&] { return navigator.stack.empty() && lastMessage() == "Contact has been added!"; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return navigator.stack.empty() && lastMessage() == QStringLiteral("Contact has been added!"); }));
     const QList<QByteArray> adds = radio.receivedFrames(9);
     ASSERT_EQ(adds.size(), 1);
     EXPECT_EQ(adds[0].mid(1, 32), QByteArray(32, '\xAB'));
@@ -164,11 +170,13 @@ TEST_F(AddContactTest, ClipboardTextsTheScreenRefuses) {
         QString message;
     };
     const std::vector<ClipCase> cases{
-        {"not_a_link", "hello", "Copy a trellune:// URL to your clipboard to import a contact."},
-        {"empty", "", "Copy a trellune:// URL to your clipboard to import a contact."},
-        {"advert_not_hex", "trellune://zz", "Copy a trellune:// URL to your clipboard to import a contact."},
-        {"contact_link_without_name", "trellune://contact/add?type=1&public_key=ab",
-         "trellune:// URL is missing type, name or public_key."},
+        {"not_a_link", QStringLiteral("hello"),
+         QStringLiteral("Copy a trellune:// URL to your clipboard to import a contact.")},
+        {"empty", QStringLiteral(""), QStringLiteral("Copy a trellune:// URL to your clipboard to import a contact.")},
+        {"advert_not_hex", QStringLiteral("trellune://zz"),
+         QStringLiteral("Copy a trellune:// URL to your clipboard to import a contact.")},
+        {"contact_link_without_name", QStringLiteral("trellune://contact/add?type=1&public_key=ab"),
+         QStringLiteral("trellune:// URL is missing type, name or public_key.")},
     };
     openScreen();
     for (const ClipCase &c : cases) {
@@ -202,15 +210,17 @@ TEST_F(AddContactTest, ScannerResults) {
     };
     const auto code = [](const QString &text) { return QrCode::fromBytes(text.toUtf8()); };
     const std::vector<ScanCase> cases{
-        {"nothing", std::nullopt, ""},
-        {"code_without_text", QrCode::fromBytes(QByteArray::fromHex("ff00")), "There is no data available"},
-        {"not_a_link", code(QStringLiteral("hello")), "The data is not in the correct format."},
-        {"contact_link_without_name", code(QStringLiteral("trellune://contact/add?type=1&public_key=ab")), ""},
+        {"nothing", std::nullopt, QStringLiteral("")},
+        {"code_without_text", QrCode::fromBytes(QByteArray::fromHex("ff00")),
+         QStringLiteral("There is no data available")},
+        {"not_a_link", code(QStringLiteral("hello")), QStringLiteral("The data is not in the correct format.")},
+        {"contact_link_without_name", code(QStringLiteral("trellune://contact/add?type=1&public_key=ab")),
+         QStringLiteral("")},
         {"contact_link_type_not_a_number", code(QStringLiteral("trellune://contact/add?type=x&name=a&public_key=ab")),
-         ""},
+         QStringLiteral("")},
         {"contact_link_of_type_9",
          code(QStringLiteral("trellune://contact/add?type=9&name=Bob&public_key=") + QString(64, QLatin1Char('b'))),
-         "Unsupported contact type: 9"},
+         QStringLiteral("Unsupported contact type: 9")},
     };
     openScreen();
     for (const ScanCase &c : cases) {

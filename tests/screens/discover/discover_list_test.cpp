@@ -78,44 +78,68 @@ TEST_P(DiscoverListTest, TheVisibleListAndTheHint) {
 }
 
 using Order = DiscoverList::Order;
-const QStringList kAll{"Zero", "One two-byte", "Three", "No path", "Flood", "Old row", "Has blank", "Other"};
+const QStringList kAll{QStringLiteral("Zero"),      QStringLiteral("One two-byte"), QStringLiteral("Three"),
+                       QStringLiteral("No path"),   QStringLiteral("Flood"),        QStringLiteral("Old row"),
+                       QStringLiteral("Has blank"), QStringLiteral("Other")};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiscoverListTest,
     ::testing::Values(
-        ListCase{"everything_newest_first", filter(), kAll, "Search 8 Contacts..."},
-        ListCase{"repeaters_of_two_bytes", filter({"repeater"}, 2), {"One two-byte"}, "Search 1 Repeater..."},
+        ListCase{"everything_newest_first", filter(), kAll, QStringLiteral("Search 8 Contacts...")},
+        ListCase{"repeaters_of_two_bytes",
+                 filter({QStringLiteral("repeater")}, 2),
+                 {QStringLiteral("One two-byte")},
+                 QStringLiteral("Search 1 Repeater...")},
         ListCase{"repeaters_of_one_byte_with_the_pathless",
-                 filter({"repeater"}, 1),
-                 {"Zero", "No path"},
-                 "Search 2 Repeaters..."},
-        ListCase{"length_byte_255_fails_a_size_of_two", filter({"room"}, 2), {}, "Search 0 Room Servers..."},
-        ListCase{"length_byte_255_counts_as_pathless", filter({"room"}, 1), {"Flood"}, "Search 1 Room Server..."},
+                 filter({QStringLiteral("repeater")}, 1),
+                 {QStringLiteral("Zero"), QStringLiteral("No path")},
+                 QStringLiteral("Search 2 Repeaters...")},
+        ListCase{"length_byte_255_fails_a_size_of_two",
+                 filter({QStringLiteral("room")}, 2),
+                 {},
+                 QStringLiteral("Search 0 Room Servers...")},
+        ListCase{"length_byte_255_counts_as_pathless",
+                 filter({QStringLiteral("room")}, 1),
+                 {QStringLiteral("Flood")},
+                 QStringLiteral("Search 1 Room Server...")},
         ListCase{"least_hops",
-                 filter({"all"}, std::nullopt, Order::LeastHops),
-                 {"Zero", "One two-byte", "Three", "Old row", "Flood", "No path", "Has blank", "Other"},
-                 "Search 8 Contacts..."},
+                 filter({QStringLiteral("all")}, std::nullopt, Order::LeastHops),
+                 {QStringLiteral("Zero"), QStringLiteral("One two-byte"), QStringLiteral("Three"),
+                  QStringLiteral("Old row"), QStringLiteral("Flood"), QStringLiteral("No path"),
+                  QStringLiteral("Has blank"), QStringLiteral("Other")},
+                 QStringLiteral("Search 8 Contacts...")},
         ListCase{"most_hops",
-                 filter({"all"}, std::nullopt, Order::MostHops),
-                 {"Flood", "Three", "Old row", "One two-byte", "Zero", "No path", "Has blank", "Other"},
-                 "Search 8 Contacts..."},
+                 filter({QStringLiteral("all")}, std::nullopt, Order::MostHops),
+                 {QStringLiteral("Flood"), QStringLiteral("Three"), QStringLiteral("Old row"),
+                  QStringLiteral("One two-byte"), QStringLiteral("Zero"), QStringLiteral("No path"),
+                  QStringLiteral("Has blank"), QStringLiteral("Other")},
+                 QStringLiteral("Search 8 Contacts...")},
         ListCase{"key_prefix",
-                 filter({"all"}, std::nullopt, Order::HeardRecently, "<A1"),
-                 {"Has blank"},
-                 "Search 8 Contacts..."},
-        ListCase{"key_suffix", filter({"all"}, std::nullopt, Order::HeardRecently, "0101>"), kAll,
-                 "Search 8 Contacts..."},
+                 filter({QStringLiteral("all")}, std::nullopt, Order::HeardRecently, QStringLiteral("<A1")),
+                 {QStringLiteral("Has blank")},
+                 QStringLiteral("Search 8 Contacts...")},
+        ListCase{"key_suffix",
+                 filter({QStringLiteral("all")}, std::nullopt, Order::HeardRecently, QStringLiteral("0101>")), kAll,
+                 QStringLiteral("Search 8 Contacts...")},
         ListCase{"blanks_match_only_names_with_blanks",
-                 filter({"all"}, std::nullopt, Order::HeardRecently, " "),
-                 {"One two-byte", "No path", "Old row", "Has blank"},
-                 "Search 8 Contacts..."},
+                 filter({QStringLiteral("all")}, std::nullopt, Order::HeardRecently, QStringLiteral(" ")),
+                 {QStringLiteral("One two-byte"), QStringLiteral("No path"), QStringLiteral("Old row"),
+                  QStringLiteral("Has blank")},
+                 QStringLiteral("Search 8 Contacts...")},
         ListCase{"name_in_any_case",
-                 filter({"all"}, std::nullopt, Order::HeardRecently, "tHrEe"),
-                 {"Three"},
-                 "Search 8 Contacts..."},
-        ListCase{"all_with_another_type", filter({"all", "sensor"}), kAll, "Search 8 Contacts..."},
-        ListCase{"users", filter({"chat"}), {"Three", "Has blank"}, "Search 2 Users..."},
-        ListCase{"sensors", filter({"sensor"}), {"Old row"}, "Search 1 Sensor..."}),
+                 filter({QStringLiteral("all")}, std::nullopt, Order::HeardRecently, QStringLiteral("tHrEe")),
+                 {QStringLiteral("Three")},
+                 QStringLiteral("Search 8 Contacts...")},
+        ListCase{"all_with_another_type", filter({QStringLiteral("all"), QStringLiteral("sensor")}), kAll,
+                 QStringLiteral("Search 8 Contacts...")},
+        ListCase{"users",
+                 filter({QStringLiteral("chat")}),
+                 {QStringLiteral("Three"), QStringLiteral("Has blank")},
+                 QStringLiteral("Search 2 Users...")},
+        ListCase{"sensors",
+                 filter({QStringLiteral("sensor")}),
+                 {QStringLiteral("Old row")},
+                 QStringLiteral("Search 1 Sensor...")}),
     [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
 
 TEST(DiscoverListHops, TheItemTextOfEachPathKind) {
@@ -158,7 +182,7 @@ TEST_F(DiscoverListModelTest, StoreChangesArriveAsRowsNeverAsAReset) {
 
     // A new advert of Charlie moves it to the top.
     const auto charlie = DiscoveredContactsCompanion::insert(
-        {.publicKey = key('\x03'), .type = 2, .advName = "Charlie", .lastAdvert = 1, .lastMod = 200});
+        {.publicKey = key('\x03'), .type = 2, .advName = QStringLiteral("Charlie"), .lastAdvert = 1, .lastMod = 200});
     await(database->run([charlie](SqlSession &s) { return upsertRow(s, charlie, {QStringLiteral("public_key")}); }));
     ASSERT_TRUE(runUntil([&] { return model.visibleRow(0).advName == QStringLiteral("Charlie"); }));
     EXPECT_EQ(moves.size(), 1);

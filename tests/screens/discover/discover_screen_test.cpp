@@ -201,7 +201,7 @@ TEST_F(DiscoverScreenTest, FiltersComeFromThePreferencesAndAMapChangeAppliesAtOn
     state->setHashSizeFilter(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(state->nodes()->rowCount(), 3);
-    EXPECT_EQ(await(Preferences::filterDiscoverContactsBy().get()), QStringList({"all"}));
+    EXPECT_EQ(await(Preferences::filterDiscoverContactsBy().get()), QStringList({QStringLiteral("all")}));
     EXPECT_FALSE(await(Preferences::filterDiscoverContactsByPathHashSize().get()).has_value());
     state->setQuery(QStringLiteral("nobody"));
     EXPECT_EQ(state->emptyState(), QStringLiteral("noResults"));

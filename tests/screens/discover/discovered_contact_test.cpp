@@ -38,13 +38,16 @@ TEST_F(DiscoveredContactTest, TheTextsOfEachKindOfPath) {
         int viewCount;
     };
     const std::vector<PathCase> cases{
-        {"three_bytes_without_a_length", QByteArray::fromHex("aabbcc"), std::nullopt, "3 Hops", "aa,bb,cc",
-         "1-byte per hop", 1, 3},
-        {"length_byte_255", QByteArray(64, '\0'), 255, "Unknown", "", "4-bytes per hop", 1, 64},
-        {"two_byte_hops", QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, "2 Hops", "a1b2,c3d4",
-         "2-bytes per hop", 2, 2},
-        {"direct", QByteArray(64, '\0'), 0, "Direct", "", "1-byte per hop", 1, 0},
-        {"no_path", std::nullopt, std::nullopt, "Unknown", "", "1-byte per hop", 0, 0},
+        {"three_bytes_without_a_length", QByteArray::fromHex("aabbcc"), std::nullopt, QStringLiteral("3 Hops"),
+         QStringLiteral("aa,bb,cc"), QStringLiteral("1-byte per hop"), 1, 3},
+        {"length_byte_255", QByteArray(64, '\0'), 255, QStringLiteral("Unknown"), QStringLiteral(""),
+         QStringLiteral("4-bytes per hop"), 1, 64},
+        {"two_byte_hops", QByteArray::fromHex("a1b2c3d4") + QByteArray(60, '\0'), 0x42, QStringLiteral("2 Hops"),
+         QStringLiteral("a1b2,c3d4"), QStringLiteral("2-bytes per hop"), 2, 2},
+        {"direct", QByteArray(64, '\0'), 0, QStringLiteral("Direct"), QStringLiteral(""),
+         QStringLiteral("1-byte per hop"), 1, 0},
+        {"no_path", std::nullopt, std::nullopt, QStringLiteral("Unknown"), QStringLiteral(""),
+         QStringLiteral("1-byte per hop"), 0, 0},
     };
     char first = 1;
     for (const PathCase &c : cases) {

@@ -108,7 +108,7 @@ TEST_F(SetContactPathTest, EntriesListTheRepeatersTheyMatch) {
     state->setPathText(QStringLiteral("aa,aabb,bb"));
     ASSERT_TRUE(settle());
     ASSERT_EQ(state->pathItems().size(), 3);
-    EXPECT_EQ(titles(), QStringList({"First", "First", ""}));
+    EXPECT_EQ(titles(), QStringList({QStringLiteral("First"), QStringLiteral("First"), QStringLiteral("")}));
     EXPECT_EQ(state->pathItems()[0].possibleRepeaters.size(), 2);
     const QAbstractItemModel *rows = state->entries();
     EXPECT_EQ(rows->data(rows->index(0, 0), Qt::UserRole + 3).toString(), QStringLiteral("2 known repeaters"));

@@ -51,11 +51,13 @@ const PathView::Node kSelf{QGeoCoordinate(-41.5, 175), QStringLiteral("Me"), 1};
 
 TEST(PathViewHops, CandidatesNamesAndCounts) {
     const QList<Contact> contacts{
-        contact(QByteArray::fromHex("a1"), "First", 2, 0, 0, QStringLiteral("Custom")),
-        contact(QByteArray::fromHex("a1"), "Second"), contact(QByteArray::fromHex("b2"), "Chat", 1),
-        contact(QByteArray::fromHex("b2"), "Room", 3), contact(QByteArray::fromHex("c3"), "Both")};
-    const QList<DiscoveredContact> discovered{heard(QByteArray::fromHex("c3"), "Both heard"),
-                                              heard(QByteArray::fromHex("d4"), "Only heard")};
+        contact(QByteArray::fromHex("a1"), QStringLiteral("First"), 2, 0, 0, QStringLiteral("Custom")),
+        contact(QByteArray::fromHex("a1"), QStringLiteral("Second")),
+        contact(QByteArray::fromHex("b2"), QStringLiteral("Chat"), 1),
+        contact(QByteArray::fromHex("b2"), QStringLiteral("Room"), 3),
+        contact(QByteArray::fromHex("c3"), QStringLiteral("Both"))};
+    const QList<DiscoveredContact> discovered{heard(QByteArray::fromHex("c3"), QStringLiteral("Both heard")),
+                                              heard(QByteArray::fromHex("d4"), QStringLiteral("Only heard"))};
     const auto items = hops(QByteArray::fromHex("a1b2c3d4"), 1, contacts, discovered);
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(PathView::hopTitle(items[0]), QStringLiteral("Custom"));
@@ -100,15 +102,17 @@ TEST(PathViewMap, DirectPathWithBothPositions) {
     ASSERT_EQ(content.lines.size(), 1);
     EXPECT_FALSE(content.lines[0].missing);
     EXPECT_EQ(content.arrows.size(), 3);
-    EXPECT_EQ(PathView::notices(content, 1), QStringList({"1-byte paths can be inaccurate"}));
+    EXPECT_EQ(PathView::notices(content, 1), QStringList({QStringLiteral("1-byte paths can be inaccurate")}));
     EXPECT_TRUE(PathView::notices(content, 2).isEmpty());
 }
 
 TEST(PathViewMap, AHopWithoutPositionBreaksTheRunIntoARedLine) {
     // Hop 1: its first contact has no position, although a discovered node does.
-    const QList<Contact> contacts{contact(QByteArray::fromHex("a1"), "NoPos"),
-                                  contact(QByteArray::fromHex("b2"), "Placed", 2, -41200000, 174500000)};
-    const QList<DiscoveredContact> discovered{heard(QByteArray::fromHex("a1"), "HeardPos", 2, -41100000, 174100000)};
+    const QList<Contact> contacts{
+        contact(QByteArray::fromHex("a1"), QStringLiteral("NoPos")),
+        contact(QByteArray::fromHex("b2"), QStringLiteral("Placed"), 2, -41200000, 174500000)};
+    const QList<DiscoveredContact> discovered{
+        heard(QByteArray::fromHex("a1"), QStringLiteral("HeardPos"), 2, -41100000, 174100000)};
     const auto items = hops(QByteArray::fromHex("a1b2"), 1, contacts, discovered);
     const auto content = PathView::buildMarkers(items, kSender, kSelf);
     ASSERT_EQ(content.markers.size(), 3);
@@ -121,13 +125,15 @@ TEST(PathViewMap, AHopWithoutPositionBreaksTheRunIntoARedLine) {
 }
 
 TEST(PathViewMap, WithoutSenderPositionTheFirstPlacedHopStartsTheChain) {
-    const QList<Contact> contacts{contact(QByteArray::fromHex("b2"), "Placed", 2, -41200000, 174500000)};
+    const QList<Contact> contacts{
+        contact(QByteArray::fromHex("b2"), QStringLiteral("Placed"), 2, -41200000, 174500000)};
     const auto content =
         PathView::buildMarkers(hops(QByteArray::fromHex("b2"), 1, contacts), std::nullopt, std::nullopt);
     EXPECT_EQ(content.markers.size(), 1);
     EXPECT_TRUE(content.lines.isEmpty());
     EXPECT_TRUE(content.arrows.isEmpty());
-    EXPECT_EQ(PathView::notices(content, 2), QStringList({"Self position is unknown", "Sender position is unknown"}));
+    EXPECT_EQ(PathView::notices(content, 2),
+              QStringList({QStringLiteral("Self position is unknown"), QStringLiteral("Sender position is unknown")}));
     EXPECT_TRUE(PathView::buildMarkers({}, std::nullopt, std::nullopt).markers.isEmpty());
 }
 

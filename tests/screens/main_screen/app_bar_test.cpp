@@ -59,27 +59,26 @@ TEST(MainScreenSubtitle, ShowsTheRunningSyncElseTheConnectionAndBattery) {
     };
     const Case cases[] = {
         {"contacts before the first", [](Inputs &i) { i.contactsSyncing = true, i.contactsTotal = 40; },
-         "Syncing Contacts..."},
+         QStringLiteral("Syncing Contacts...")},
         {"contacts 12 of 40",
          [](Inputs &i) { i.contactsSyncing = true, i.contactsTotal = 40, i.contactsReceived = 12; },
-         "Syncing Contacts: 12/40"},
+         QStringLiteral("Syncing Contacts: 12/40")},
         {"contacts before channels",
          [](Inputs &i) { i.contactsSyncing = i.channelsSyncing = true, i.channelsRead = 2, i.maxChannels = 8; },
-         "Syncing Contacts..."},
+         QStringLiteral("Syncing Contacts...")},
         {"channels 2 of 8", [](Inputs &i) { i.channelsSyncing = true, i.channelsRead = 2, i.maxChannels = 8; },
-         "Syncing Channels: 2/8"},
+         QStringLiteral("Syncing Channels: 2/8")},
         {"channels of a radio with no maximum", [](Inputs &i) { i.channelsSyncing = true, i.channelsRead = 2; },
-         "Syncing Channels..."},
-        {"messages", [](Inputs &i) { i.messagesSyncing = true; }, "Syncing Messages..."},
-        {"disconnected", [](Inputs &i) { i.connected = false, i.percentage = 50; }, "Disconnected"},
-        {"connecting", [](Inputs &i) { i.radioName.reset(); }, "Connecting..."},
-        {"no battery yet", [](Inputs &) {}, "Base Camp"},
-        {"percentage", [](Inputs &i) { i.percentage = 60, i.voltage = 3.72; },
-         QString::fromUtf8("60% \u2022 Base Camp")},
+         QStringLiteral("Syncing Channels...")},
+        {"messages", [](Inputs &i) { i.messagesSyncing = true; }, QStringLiteral("Syncing Messages...")},
+        {"disconnected", [](Inputs &i) { i.connected = false, i.percentage = 50; }, QStringLiteral("Disconnected")},
+        {"connecting", [](Inputs &i) { i.radioName.reset(); }, QStringLiteral("Connecting...")},
+        {"no battery yet", [](Inputs &) {}, QStringLiteral("Base Camp")},
+        {"percentage", [](Inputs &i) { i.percentage = 60, i.voltage = 3.72; }, QStringLiteral("60% \u2022 Base Camp")},
         {"voltage", [](Inputs &i) { i.percentage = 60, i.voltage = 3.72, i.showVoltage = true; },
-         QString::fromUtf8("3.72v \u2022 Base Camp")},
+         QStringLiteral("3.72v \u2022 Base Camp")},
         {"voltage with two decimals", [](Inputs &i) { i.percentage = 100, i.voltage = 4.2, i.showVoltage = true; },
-         QString::fromUtf8("4.20v \u2022 Base Camp")},
+         QStringLiteral("4.20v \u2022 Base Camp")},
     };
     for (const Case &c : cases) {
         Inputs inputs = connected;
@@ -92,10 +91,10 @@ TEST_F(MainScreenTest, TappingTheTitleShowsTheVoltage) {
     radio.state().batteryMilliVolts = 3720;
     radio.state().name = QStringLiteral("Base Camp");
     connectAndSync();
-    EXPECT_EQ(state->subtitle(), QString::fromUtf8("60% \u2022 Base Camp"));
+    EXPECT_EQ(state->subtitle(), QStringLiteral("60% \u2022 Base Camp"));
     EXPECT_EQ(state->batteryBars(), 5);
     state->toggleVoltage();
-    EXPECT_EQ(state->subtitle(), QString::fromUtf8("3.72v \u2022 Base Camp"));
+    EXPECT_EQ(state->subtitle(), QStringLiteral("3.72v \u2022 Base Camp"));
     EXPECT_EQ(subtitles.last(), state->subtitle());
 }
 

@@ -62,7 +62,8 @@ protected:
                                  conversation(gone, QStringLiteral("who was that"), 100)};
         walks = channel(1, QStringLiteral("#walks"), '\x2b');
         sources.channels = {walks, channel(2, QStringLiteral("#empty"), '\x3c')};
-        sources.latestChannelMessages = {{HexUtil::bytesToHex(walks.secret), channelMessage("Bob: hi", 200)}};
+        sources.latestChannelMessages = {
+            {HexUtil::bytesToHex(walks.secret), channelMessage(QStringLiteral("Bob: hi"), 200)}};
         sources.unreadChannelCounts = {{HexUtil::bytesToHex(walks.secret), 2}};
         model.setSources(sources);
     }
@@ -82,10 +83,11 @@ protected:
 };
 
 TEST_F(ChatListModelTest, MergesConversationsAndChannelsWithMessagesNewestFirst) {
-    EXPECT_EQ(titles(), QStringList({"Alice", "#walks", "Unknown Contact"}));
+    EXPECT_EQ(titles(),
+              QStringList({QStringLiteral("Alice"), QStringLiteral("#walks"), QStringLiteral("Unknown Contact")}));
     EXPECT_FALSE(model.rowAt(0).titleItalic);
     EXPECT_TRUE(model.rowAt(2).titleItalic);
-    EXPECT_EQ(model.rowAt(1).key, "channel:2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b");
+    EXPECT_EQ(model.rowAt(1).key, QStringLiteral("channel:2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b"));
     EXPECT_EQ(model.rowAt(0).key, HexUtil::bytesToHex(alice.publicKey));
     EXPECT_EQ(model.totalCount(), 3);
     EXPECT_EQ(model.unreadRowCount(), 1);
@@ -100,17 +102,17 @@ TEST_F(ChatListModelTest, FiltersAndSearch) {
     };
     using F = ChatListModel::Filter;
     const Case cases[] = {
-        {F::all, {}, {"Alice", "#walks", "Unknown Contact"}},
-        {F::unread, {}, {"#walks"}},
-        {F::favourites, {}, {"Alice"}},
-        {F::dms, {}, {"Alice", "Unknown Contact"}},
-        {F::channels, {}, {"#walks"}},
+        {F::all, {}, {QStringLiteral("Alice"), QStringLiteral("#walks"), QStringLiteral("Unknown Contact")}},
+        {F::unread, {}, {QStringLiteral("#walks")}},
+        {F::favourites, {}, {QStringLiteral("Alice")}},
+        {F::dms, {}, {QStringLiteral("Alice"), QStringLiteral("Unknown Contact")}},
+        {F::channels, {}, {QStringLiteral("#walks")}},
         {F::rooms, {}, {}},
-        {F::all, "WALK", {"#walks"}},
-        {F::all, "who was", {"Unknown Contact"}},
-        {F::all, "<0303", {"Unknown Contact"}},
-        {F::dms, "see", {"Alice"}},
-        {F::channels, "see", {}},
+        {F::all, QStringLiteral("WALK"), {QStringLiteral("#walks")}},
+        {F::all, QStringLiteral("who was"), {QStringLiteral("Unknown Contact")}},
+        {F::all, QStringLiteral("<0303"), {QStringLiteral("Unknown Contact")}},
+        {F::dms, QStringLiteral("see"), {QStringLiteral("Alice")}},
+        {F::channels, QStringLiteral("see"), {}},
     };
     for (const Case &c : cases) {
         model.setFilter(c.filter);
@@ -128,10 +130,13 @@ TEST_F(ChatListModelTest, ChangesArriveByRows) {
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     sources.conversations[1] = conversation(gone, QStringLiteral("hello again"), 400);
     model.setSources(sources);
-    EXPECT_EQ(titles(), QStringList({"Unknown Contact", "Alice", "#walks"}));
-    sources.latestChannelMessages.insert(HexUtil::bytesToHex(QByteArray(16, '\x3c')), channelMessage("Eve: hey", 50));
+    EXPECT_EQ(titles(),
+              QStringList({QStringLiteral("Unknown Contact"), QStringLiteral("Alice"), QStringLiteral("#walks")}));
+    sources.latestChannelMessages.insert(HexUtil::bytesToHex(QByteArray(16, '\x3c')),
+                                         channelMessage(QStringLiteral("Eve: hey"), 50));
     model.setSources(sources);
-    EXPECT_EQ(titles(), QStringList({"Unknown Contact", "Alice", "#walks", "#empty"}));
+    EXPECT_EQ(titles(), QStringList({QStringLiteral("Unknown Contact"), QStringLiteral("Alice"),
+                                     QStringLiteral("#walks"), QStringLiteral("#empty")}));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
@@ -175,7 +180,7 @@ TEST(ChatsTabScroll, TheNewChatButtonFollowsTheScrollDirection) {
     ASSERT_FALSE(tab.isNewChatButtonVisible());
     tab.setSearchText(QStringLiteral("bob"));
     EXPECT_TRUE(tab.isNewChatButtonVisible());
-    EXPECT_EQ(model.searchText(), "bob");
+    EXPECT_EQ(model.searchText(), QStringLiteral("bob"));
 }
 
 class RecordingWindowService : public WindowService {
@@ -237,16 +242,16 @@ TEST_F(ChatSelectionTest, OpeningADirectChatDismissesItsNotificationsAndPushesIt
     const auto conversations = [this] {
         std::vector<RecordingNavigatorHost::Pushed> screens;
         for (const auto &screen : navigator.pushed)
-            if (screen.name != "SetupScreen") screens.push_back(screen);
+            if (screen.name != QStringLiteral("SetupScreen")) screens.push_back(screen);
         return screens;
     };
 
     state->openChat(row);
     ASSERT_TRUE(runUntil([&] { return notifications->cancelled.contains(shown.id); }));
     ASSERT_EQ(conversations().size(), 1u);
-    EXPECT_EQ(conversations()[0].name, "ContactMessagesScreen");
+    EXPECT_EQ(conversations()[0].name, QStringLiteral("ContactMessagesScreen"));
     EXPECT_EQ(conversations()[0].path, QStringLiteral("/contacts/%1/messages").arg(aliceKey));
-    EXPECT_EQ(conversations()[0].arguments.value("showMessageComposer"), true);
+    EXPECT_EQ(conversations()[0].arguments.value(QStringLiteral("showMessageComposer")), true);
 
     bool tapHandled = false;
     NotificationManager::instance().setRouteOpener([&tapHandled](NotificationRoute route) -> QCoro::Task<void> {
@@ -263,7 +268,7 @@ TEST_F(ChatSelectionTest, OpeningADirectChatDismissesItsNotificationsAndPushesIt
 TEST_F(ChatSelectionTest, LongPressTogglesAndSelectAll) {
     state->startChatSelection(aliceKey);
     EXPECT_TRUE(state->isChatSelectionMode());
-    EXPECT_EQ(state->selectionTitle(), "1 Selected");
+    EXPECT_EQ(state->selectionTitle(), QStringLiteral("1 Selected"));
     state->startChatSelection(publicKey); // already on: nothing happens
     EXPECT_EQ(state->selectedChatsCount(), 1);
     EXPECT_TRUE(state->chatList()->rowAt(0).selected || state->chatList()->rowAt(1).selected);
@@ -276,7 +281,7 @@ TEST_F(ChatSelectionTest, LongPressTogglesAndSelectAll) {
 
     state->deselectAllChats();
     EXPECT_TRUE(state->isChatSelectionMode());
-    EXPECT_EQ(state->selectionTitle(), "0 Selected");
+    EXPECT_EQ(state->selectionTitle(), QStringLiteral("0 Selected"));
 
     state->toggleChatSelected(aliceKey);
     state->toggleChatSelected(aliceKey); // the only selected row again: the mode ends
@@ -288,16 +293,16 @@ TEST_F(ChatSelectionTest, DeletingAsksThenDeletesTheHistories) {
     state->toggleChatSelected(publicKey);
     state->deleteSelectedChats(); // answered no
     ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 1; }));
-    EXPECT_EQ(dialogs.confirmations[0].title, "Delete Message History");
-    EXPECT_EQ(rowCount("contact_messages"), 1);
+    EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Delete Message History"));
+    EXPECT_EQ(rowCount(QStringLiteral("contact_messages")), 1);
 
     dialogs.confirmAnswers = {true};
     state->deleteSelectedChats();
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
-    EXPECT_EQ(dialogs.messageBars.back().message, "Messages deleted!");
+    EXPECT_EQ(dialogs.messageBars.back().message, QStringLiteral("Messages deleted!"));
     EXPECT_FALSE(state->isChatSelectionMode());
-    EXPECT_EQ(rowCount("contact_messages"), 0);
-    EXPECT_EQ(rowCount("channel_messages"), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("contact_messages")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("channel_messages")), 0);
     ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 0; }));
 }
 
@@ -314,18 +319,18 @@ TEST_F(ChatSelectionTest, OneDeletionAtATime) {
     state->deleteSelectedChats();
     answered.complete();
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
-    EXPECT_EQ(dialogs.messageBars.back().message, "Messages deleted!");
+    EXPECT_EQ(dialogs.messageBars.back().message, QStringLiteral("Messages deleted!"));
     EXPECT_EQ(dialogs.confirmations.size(), 1u);
     EXPECT_EQ(dialogs.messageBars.size(), 1u);
     EXPECT_FALSE(state->isDeletingChats());
-    EXPECT_EQ(rowCount("contact_messages"), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("contact_messages")), 0);
 
     // Answered no, the button is enabled again.
     dialogs.confirmDelay = {};
     state->startChatSelection(publicKey);
     state->deleteSelectedChats();
     ASSERT_TRUE(runUntil([&] { return dialogs.confirmations.size() == 2 && !state->isDeletingChats(); }));
-    EXPECT_EQ(rowCount("channel_messages"), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("channel_messages")), 1);
 }
 
 // A store failure is shown; the mode stays on.
@@ -339,7 +344,7 @@ TEST_F(ChatSelectionTest, AFailedDeletionIsShownAndKeepsTheMode) {
     state->deleteSelectedChats();
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
-    EXPECT_TRUE(dialogs.messageBars.back().message.contains("refused"));
+    EXPECT_TRUE(dialogs.messageBars.back().message.contains(QStringLiteral("refused")));
     EXPECT_TRUE(state->isChatSelectionMode());
     EXPECT_FALSE(state->isDeletingChats());
 }
@@ -361,7 +366,7 @@ TEST_F(ChatSelectionTest, TheBackActionStepsOutThenMinimises) {
     dialogs.confirmAnswers = {true};
     state->handleBack();
     ASSERT_TRUE(runUntil([&] { return window.quits == 1; }));
-    EXPECT_EQ(dialogs.confirmations.back().title, "Exit Trellune");
+    EXPECT_EQ(dialogs.confirmations.back().title, QStringLiteral("Exit Trellune"));
     EXPECT_FALSE(connections.back()->isConnected());
 }
 

@@ -45,7 +45,7 @@ TEST_F(MainScreenTest, StartShowsTheLastRadiosDataWhileDisconnected) {
 
     ASSERT_TRUE(runUntil([&] { return screen.chatsCount() == 1 && screen.contactsCount() == 1; }));
     EXPECT_EQ(screen.channelsCount(), 1); // the unused slot is not listed
-    EXPECT_EQ(screen.subtitle(), "Disconnected");
+    EXPECT_EQ(screen.subtitle(), QStringLiteral("Disconnected"));
     EXPECT_FALSE(screen.selfInfo().has_value());
     EXPECT_TRUE(await(Preferences::onboardedPublicKeys().contains(HexUtil::bytesToHex(stored.publicKey))));
 }
@@ -73,16 +73,20 @@ TEST_F(MainScreenTest, ConnectSequenceShowsEachSyncAndEndsOnTheBattery) {
     EXPECT_EQ(codes.mid(codes.indexOf(31), 2), QList<int>({31, 10}));
     for (const char *line : {"Connecting...", "Syncing Contacts...", "Syncing Contacts: 12/40", "Syncing Channels...",
                              "Syncing Messages...", "60% \u2022 Base Camp"}) {
-        EXPECT_TRUE(subtitles.contains(QString::fromUtf8(line))) << line << ": " << subtitles.join(" | ").toStdString();
+        EXPECT_TRUE(subtitles.contains(QString::fromUtf8(line)))
+            << line << ": " << subtitles.join(QStringLiteral(" | ")).toStdString();
     }
-    EXPECT_LT(subtitles.indexOf("Syncing Contacts..."), subtitles.indexOf("Syncing Contacts: 12/40"));
-    EXPECT_LT(subtitles.indexOf("Syncing Channels..."), subtitles.indexOf("Syncing Messages..."));
-    EXPECT_EQ(subtitles.last(), QString::fromUtf8("60% \u2022 Base Camp"));
-    EXPECT_EQ(WebTitleController::instance().title(), "Trellune - Base Camp");
+    EXPECT_LT(subtitles.indexOf(QLatin1String("Syncing Contacts...")),
+              subtitles.indexOf(QLatin1String("Syncing Contacts: 12/40")));
+    EXPECT_LT(subtitles.indexOf(QLatin1String("Syncing Channels...")),
+              subtitles.indexOf(QLatin1String("Syncing Messages...")));
+    EXPECT_EQ(subtitles.last(), QStringLiteral("60% \u2022 Base Camp"));
+    EXPECT_EQ(WebTitleController::instance().title(), QStringLiteral("Trellune - Base Camp"));
     // The radio was never onboarded: the setup screen opened with its key.
     ASSERT_EQ(navigator.pushed.size(), 1u);
-    EXPECT_EQ(navigator.pushed[0].name, "SetupScreen");
-    EXPECT_EQ(navigator.pushed[0].arguments.value("publicKey").toString(), HexUtil::bytesToHex(fake.publicKey));
+    EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("SetupScreen"));
+    EXPECT_EQ(navigator.pushed[0].arguments.value(QStringLiteral("publicKey")).toString(),
+              HexUtil::bytesToHex(fake.publicKey));
     // The lists follow the radio's database (each list's watch answers on its own).
     EXPECT_TRUE(runUntil([&] {
         return state->contactsCount() == 40 && state->chatsCount() == 1 && state->channelsCount() == 1;
@@ -110,9 +114,9 @@ TEST_F(MainScreenTest, ARadioThatCannotBeIdentifiedShowsTheFailureAndIsDisconnec
     EXPECT_EQ(finished.back(), std::make_pair(quint64(1), false));
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     const auto &bar = dialogs.messageBars.back();
-    EXPECT_EQ(bar.title, "Failed to fetch device info");
-    EXPECT_TRUE(bar.message.startsWith("You may need to forget this device"));
-    EXPECT_EQ(bar.message.split('\n').last(), "timeout");
+    EXPECT_EQ(bar.title, QStringLiteral("Failed to fetch device info"));
+    EXPECT_TRUE(bar.message.startsWith(QStringLiteral("You may need to forget this device")));
+    EXPECT_EQ(bar.message.split(QLatin1Char('\n')).last(), QStringLiteral("timeout"));
     EXPECT_EQ(bar.duration, 30s);
     EXPECT_FALSE(connections.back()->isConnected());
     EXPECT_TRUE(radio.receivedFrames(20).isEmpty()); // no battery read, no sync
@@ -141,8 +145,8 @@ TEST_F(MainScreenTest, ASecondRadioSupersedesTheFirstSequence) {
 
     EXPECT_EQ(ConnectionManager::currentSelfInfo()->publicKey, second.state().publicKey);
     EXPECT_EQ(database()->name(), HexUtil::bytesToHex(second.state().publicKey));
-    EXPECT_EQ(state->selfInfo()->name, "Second");
-    EXPECT_EQ(WebTitleController::instance().title(), "Trellune - Second");
+    EXPECT_EQ(state->selfInfo()->name, QStringLiteral("Second"));
+    EXPECT_EQ(WebTitleController::instance().title(), QStringLiteral("Trellune - Second"));
     EXPECT_TRUE(latest.isConnected());
     EXPECT_TRUE(first.isConnected()); // the superseded sequence disconnects nothing
     EXPECT_TRUE(dialogs.messageBars.empty());
@@ -192,8 +196,8 @@ TEST_F(MainScreenTest, LosingTheConnectionRetitlesTheWindowAndKeepsTheLists) {
     connectAndSync();
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 1; }));
     radio.closeLink();
-    ASSERT_TRUE(runUntil([&] { return WebTitleController::instance().title() == "Trellune"; }));
-    ASSERT_TRUE(runUntil([&] { return state->subtitle() == "Disconnected"; }));
+    ASSERT_TRUE(runUntil([&] { return WebTitleController::instance().title() == QStringLiteral("Trellune"); }));
+    ASSERT_TRUE(runUntil([&] { return state->subtitle() == QStringLiteral("Disconnected"); }));
     EXPECT_EQ(state->contactsCount(), 1);
 }
 

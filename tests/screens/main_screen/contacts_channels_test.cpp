@@ -60,32 +60,58 @@ TEST(ContactListSearch, FilterOrderAndSearch) {
     };
     const Case cases[] = {
         // Orders.
-        {{"all"}, "a-z", {}, {"Alpha Hut", "bravo", "Charlie Ridge", "delta", "Echo", "Foxtrot Ridge"}},
-        {{"all"}, "heard-recently", {}, {"Alpha Hut", "Charlie Ridge", "Echo", "bravo", "Foxtrot Ridge", "delta"}},
+        {{QStringLiteral("all")},
+         QStringLiteral("a-z"),
+         {},
+         {QStringLiteral("Alpha Hut"), QStringLiteral("bravo"), QStringLiteral("Charlie Ridge"),
+          QStringLiteral("delta"), QStringLiteral("Echo"), QStringLiteral("Foxtrot Ridge")}},
+        {{QStringLiteral("all")},
+         QStringLiteral("heard-recently"),
+         {},
+         {QStringLiteral("Alpha Hut"), QStringLiteral("Charlie Ridge"), QStringLiteral("Echo"), QStringLiteral("bravo"),
+          QStringLiteral("Foxtrot Ridge"), QStringLiteral("delta")}},
         // No last-message time counts as 0, after every contact with one.
-        {{"all"}, "latest-messages", {}, {"delta", "Echo", "Charlie Ridge", "Alpha Hut", "bravo", "Foxtrot Ridge"}},
-        {{"all"}, "something else", {}, {"bravo", "Charlie Ridge", "delta", "Echo", "Foxtrot Ridge", "Alpha Hut"}},
+        {{QStringLiteral("all")},
+         QStringLiteral("latest-messages"),
+         {},
+         {QStringLiteral("delta"), QStringLiteral("Echo"), QStringLiteral("Charlie Ridge"), QStringLiteral("Alpha Hut"),
+          QStringLiteral("bravo"), QStringLiteral("Foxtrot Ridge")}},
+        {{QStringLiteral("all")},
+         QStringLiteral("something else"),
+         {},
+         {QStringLiteral("bravo"), QStringLiteral("Charlie Ridge"), QStringLiteral("delta"), QStringLiteral("Echo"),
+          QStringLiteral("Foxtrot Ridge"), QStringLiteral("Alpha Hut")}},
         // Filters by type and by the favourite bit.
-        {{"chat"}, "a-z", {}, {"Alpha Hut", "bravo"}},
-        {{"repeater"}, "a-z", {}, {"Charlie Ridge", "Foxtrot Ridge"}},
-        {{"room"}, "a-z", {}, {"delta"}},
-        {{"sensor"}, "a-z", {}, {"Echo"}},
-        {{"favourite"}, "a-z", {}, {"bravo"}},
-        {{"sensor", "room"}, "a-z", {}, {"delta", "Echo"}},
-        {{}, "a-z", {}, {}},
+        {{QStringLiteral("chat")}, QStringLiteral("a-z"), {}, {QStringLiteral("Alpha Hut"), QStringLiteral("bravo")}},
+        {{QStringLiteral("repeater")},
+         QStringLiteral("a-z"),
+         {},
+         {QStringLiteral("Charlie Ridge"), QStringLiteral("Foxtrot Ridge")}},
+        {{QStringLiteral("room")}, QStringLiteral("a-z"), {}, {QStringLiteral("delta")}},
+        {{QStringLiteral("sensor")}, QStringLiteral("a-z"), {}, {QStringLiteral("Echo")}},
+        {{QStringLiteral("favourite")}, QStringLiteral("a-z"), {}, {QStringLiteral("bravo")}},
+        {{QStringLiteral("sensor"), QStringLiteral("room")},
+         QStringLiteral("a-z"),
+         {},
+         {QStringLiteral("delta"), QStringLiteral("Echo")}},
+        {{}, QStringLiteral("a-z"), {}, {}},
         // Search in the display name (the custom name, not the radio's), any case.
-        {{"all"}, "a-z", "RIDGE", {"Charlie Ridge", "Foxtrot Ridge"}},
-        {{"all"}, "a-z", "zulu", {}},
-        {{"all"}, "a-z", "alpha", {"Alpha Hut"}},
-        {{"repeater"}, "a-z", "fox", {"Foxtrot Ridge"}},
+        {{QStringLiteral("all")},
+         QStringLiteral("a-z"),
+         QStringLiteral("RIDGE"),
+         {QStringLiteral("Charlie Ridge"), QStringLiteral("Foxtrot Ridge")}},
+        {{QStringLiteral("all")}, QStringLiteral("a-z"), QStringLiteral("zulu"), {}},
+        {{QStringLiteral("all")}, QStringLiteral("a-z"), QStringLiteral("alpha"), {QStringLiteral("Alpha Hut")}},
+        {{QStringLiteral("repeater")}, QStringLiteral("a-z"), QStringLiteral("fox"), {QStringLiteral("Foxtrot Ridge")}},
         // "<" with the first digits of a key.
-        {{"all"}, "a-z", "<0303", {"delta"}},
-        {{"all"}, "a-z", "<0606", {"Alpha Hut"}},
-        {{"all"}, "a-z", "<0607", {}},
+        {{QStringLiteral("all")}, QStringLiteral("a-z"), QStringLiteral("<0303"), {QStringLiteral("delta")}},
+        {{QStringLiteral("all")}, QStringLiteral("a-z"), QStringLiteral("<0606"), {QStringLiteral("Alpha Hut")}},
+        {{QStringLiteral("all")}, QStringLiteral("a-z"), QStringLiteral("<0607"), {}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(namesOf(ContactListModel::search(contacts, c.filter, c.order, c.search)), c.expected)
-            << c.filter.join(',').toStdString() << " " << c.order.toStdString() << " " << c.search.toStdString();
+            << c.filter.join(QLatin1Char(',')).toStdString() << " " << c.order.toStdString() << " "
+            << c.search.toStdString();
     }
 }
 
@@ -113,12 +139,20 @@ TEST(ChannelListSearch, ThePublicChannelLeadsEveryOrder) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"a-z", {}, {"Public", "#bikes", "#walks", "Alpine club"}},
-        {"latest-messages", {}, {"Public", "#walks", "#bikes", "Alpine club"}},
-        {"unknown", {}, {"Public", "#walks", "Alpine club", "#bikes"}},
-        {"a-z", "B", {"Public", "#bikes", "Alpine club"}},
-        {"a-z", "walk", {"#walks"}},
-        {"a-z", "nothing", {}},
+        {QStringLiteral("a-z"),
+         {},
+         {QStringLiteral("Public"), QStringLiteral("#bikes"), QStringLiteral("#walks"), QStringLiteral("Alpine club")}},
+        {QStringLiteral("latest-messages"),
+         {},
+         {QStringLiteral("Public"), QStringLiteral("#walks"), QStringLiteral("#bikes"), QStringLiteral("Alpine club")}},
+        {QStringLiteral("unknown"),
+         {},
+         {QStringLiteral("Public"), QStringLiteral("#walks"), QStringLiteral("Alpine club"), QStringLiteral("#bikes")}},
+        {QStringLiteral("a-z"),
+         QStringLiteral("B"),
+         {QStringLiteral("Public"), QStringLiteral("#bikes"), QStringLiteral("Alpine club")}},
+        {QStringLiteral("a-z"), QStringLiteral("walk"), {QStringLiteral("#walks")}},
+        {QStringLiteral("a-z"), QStringLiteral("nothing"), {}},
     };
     for (const Case &c : cases) {
         QStringList names;
@@ -165,48 +199,48 @@ protected:
 TEST_F(ContactsTabTest, TheFilterIsExclusiveAndStoredAndTheHintCountsWhatIsShown) {
     QAbstractItemModelTester tester(contacts()->contactList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(contacts()->contactList(), &QAbstractItemModel::modelReset);
-    EXPECT_EQ(contacts()->searchHint(), "Search 10 Contacts...");
+    EXPECT_EQ(contacts()->searchHint(), QStringLiteral("Search 10 Contacts..."));
     EXPECT_FALSE(contacts()->isFilterActive());
 
     contacts()->chooseFilter(QStringLiteral("repeater"));
     contacts()->setSearchText(QStringLiteral("repeater 1"));
-    EXPECT_EQ(shownNames(), QStringList({"Repeater 1"}));
-    EXPECT_EQ(contacts()->searchHint(), "Search 1 Repeater...");
+    EXPECT_EQ(shownNames(), QStringList({QStringLiteral("Repeater 1")}));
+    EXPECT_EQ(contacts()->searchHint(), QStringLiteral("Search 1 Repeater..."));
     contacts()->setSearchText(QStringLiteral("e"));
-    EXPECT_EQ(contacts()->searchHint(), "Search 7 Repeaters...");
+    EXPECT_EQ(contacts()->searchHint(), QStringLiteral("Search 7 Repeaters..."));
     EXPECT_TRUE(contacts()->isFilterActive());
 
     // Users while repeaters are ticked leaves only users.
     contacts()->setSearchText(QString());
     contacts()->chooseFilter(QStringLiteral("chat"));
-    EXPECT_EQ(contacts()->filter(), QStringList({"chat"}));
+    EXPECT_EQ(contacts()->filter(), QStringList({QStringLiteral("chat")}));
     EXPECT_EQ(shownNames().size(), 3);
-    EXPECT_EQ(contacts()->searchHint(), "Search 3 Users...");
-    EXPECT_EQ(await(Preferences::filterContactsBy().get()), QStringList({"chat"}));
+    EXPECT_EQ(contacts()->searchHint(), QStringLiteral("Search 3 Users..."));
+    EXPECT_EQ(await(Preferences::filterContactsBy().get()), QStringList({QStringLiteral("chat")}));
 
     // A filter that matches nothing, then All again.
     contacts()->chooseFilter(QStringLiteral("sensor"));
-    EXPECT_EQ(contacts()->emptyState(), "noMatch");
+    EXPECT_EQ(contacts()->emptyState(), QStringLiteral("noMatch"));
     contacts()->chooseFilter(QStringLiteral("all"));
     EXPECT_EQ(shownNames().size(), 10);
-    EXPECT_EQ(contacts()->searchHint(), "Search 10 Contacts...");
+    EXPECT_EQ(contacts()->searchHint(), QStringLiteral("Search 10 Contacts..."));
     EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(ContactsTabTest, TheOrderIsStoredAndHeardRecentlyPutsTheLatestFirst) {
     contacts()->setOrder(QStringLiteral("heard-recently"));
-    EXPECT_EQ(shownNames().first(), "User 10");
+    EXPECT_EQ(shownNames().first(), QStringLiteral("User 10"));
     contacts()->setOrder(QStringLiteral("a-z"));
-    EXPECT_EQ(shownNames().first(), "Repeater 1");
-    EXPECT_EQ(await(Preferences::orderContactsBy().get()), std::optional<QString>("a-z"));
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Repeater 1"));
+    EXPECT_EQ(await(Preferences::orderContactsBy().get()), std::optional<QString>(QStringLiteral("a-z")));
     channels()->setOrder(QStringLiteral("latest-messages"));
-    EXPECT_EQ(await(Preferences::orderChannelsBy().get()), std::optional<QString>("latest-messages"));
+    EXPECT_EQ(await(Preferences::orderChannelsBy().get()), std::optional<QString>(QStringLiteral("latest-messages")));
 
     // Read back by the next screen.
     state.reset();
     startState();
-    ASSERT_TRUE(runUntil([&] { return contacts()->order() == "a-z"; }));
-    EXPECT_EQ(channels()->order(), "latest-messages");
+    ASSERT_TRUE(runUntil([&] { return contacts()->order() == QStringLiteral("a-z"); }));
+    EXPECT_EQ(channels()->order(), QStringLiteral("latest-messages"));
 }
 
 TEST_F(ContactsTabTest, SelectAllTakesWhatIsShownAndDeselectAllKeepsTheMode) {
@@ -214,16 +248,16 @@ TEST_F(ContactsTabTest, SelectAllTakesWhatIsShownAndDeselectAllKeepsTheMode) {
     EXPECT_TRUE(contacts()->isSelectionMode());
     EXPECT_FALSE(contacts()->isPullToRefreshAllowed());
     contacts()->startSelection(keyOf(9)); // already on: nothing happens
-    EXPECT_EQ(contacts()->selectionTitle(), "1 Selected");
+    EXPECT_EQ(contacts()->selectionTitle(), QStringLiteral("1 Selected"));
 
     contacts()->setSearchText(QStringLiteral("user"));
     contacts()->selectAll();
-    EXPECT_EQ(contacts()->selectionTitle(), "3 Selected");
+    EXPECT_EQ(contacts()->selectionTitle(), QStringLiteral("3 Selected"));
     EXPECT_TRUE(contacts()->contactList()->value(0, "selected").toBool());
 
     contacts()->deselectAll();
     EXPECT_TRUE(contacts()->isSelectionMode());
-    EXPECT_EQ(contacts()->selectionTitle(), "0 Selected");
+    EXPECT_EQ(contacts()->selectionTitle(), QStringLiteral("0 Selected"));
 
     // Tapping a row toggles it; the last one deselected ends the mode.
     contacts()->openContact(keyOf(9));
@@ -258,14 +292,14 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
     contacts()->deleteSelected(); // a second press while it runs
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     EXPECT_EQ(dialogs.confirmations.size(), 1u);
-    EXPECT_EQ(dialogs.confirmations[0].title, "Delete 3 contacts");
+    EXPECT_EQ(dialogs.confirmations[0].title, QStringLiteral("Delete 3 contacts"));
     EXPECT_EQ(dialogs.confirmations[0].message,
-              "Are you sure you want to delete the selected contacts? This can not be undone!");
+              QStringLiteral("Are you sure you want to delete the selected contacts? This can not be undone!"));
     EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
     EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9)}));
     EXPECT_TRUE(contacts()->isSelectionMode());
     EXPECT_FALSE(contacts()->isDeleting());
-    EXPECT_EQ(contacts()->selectionTitle(), "2 Selected");
+    EXPECT_EQ(contacts()->selectionTitle(), QStringLiteral("2 Selected"));
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 9; }));
 
     // Once the radio agrees the rest goes, and the mode ends.
@@ -275,8 +309,8 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
     dialogs.confirmAnswers = {true};
     contacts()->deleteSelected();
     ASSERT_TRUE(runUntil([&] { return dialogs.messageBars.size() == 2; }));
-    EXPECT_EQ(dialogs.confirmations.back().title, "Delete 2 contacts");
-    EXPECT_EQ(dialogs.messageBars.back().message, "Deleted 2 contacts");
+    EXPECT_EQ(dialogs.confirmations.back().title, QStringLiteral("Delete 2 contacts"));
+    EXPECT_EQ(dialogs.messageBars.back().message, QStringLiteral("Deleted 2 contacts"));
     EXPECT_EQ(removedKeys(), QStringList({keyOf(10), keyOf(9), keyOf(9), keyOf(8)}));
     EXPECT_FALSE(contacts()->isSelectionMode());
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 7; }));
@@ -297,7 +331,7 @@ TEST_F(ContactsTabTest, DeletingWithoutARadioFailsAtTheFirstContact) {
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Error);
     EXPECT_TRUE(contacts()->isSelectionMode());
-    EXPECT_EQ(contacts()->selectionTitle(), "1 Selected");
+    EXPECT_EQ(contacts()->selectionTitle(), QStringLiteral("1 Selected"));
 }
 
 TEST_F(ContactsTabTest, ExportSavesTheSelectedContacts) {
@@ -309,11 +343,12 @@ TEST_F(ContactsTabTest, ExportSavesTheSelectedContacts) {
     ASSERT_TRUE(runUntil([&] { return !dialogs.messageBars.empty(); }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray contacts = QJsonDocument::fromJson(file.readAll()).object().value("contacts").toArray();
+    const QJsonArray contacts =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("contacts")).toArray();
     QStringList names;
     for (const QJsonValue &entry : contacts)
-        names << entry.toObject().value("name").toString();
-    EXPECT_EQ(names, QStringList({"User 8", "Repeater 2"}));
+        names << entry.toObject().value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names, QStringList({QStringLiteral("User 8"), QStringLiteral("Repeater 2")}));
 }
 
 TEST_F(ContactsTabTest, PullToRefreshSyncsUnlessContactsAreSelected) {
@@ -344,21 +379,21 @@ TEST_F(ContactsTabTest, PullToRefreshSyncsUnlessContactsAreSelected) {
 }
 
 TEST_F(ContactsTabTest, ChannelsTabWhileDisconnected) {
-    EXPECT_EQ(channels()->searchHint(), "Search 2 Channels...");
+    EXPECT_EQ(channels()->searchHint(), QStringLiteral("Search 2 Channels..."));
     channels()->setSearchText(QStringLiteral("nothing"));
-    EXPECT_EQ(channels()->emptyState(), "noResults");
+    EXPECT_EQ(channels()->emptyState(), QStringLiteral("noResults"));
     contacts()->setSearchText(QStringLiteral("nothing"));
-    EXPECT_EQ(contacts()->emptyState(), "noResults");
+    EXPECT_EQ(contacts()->emptyState(), QStringLiteral("noResults"));
 
     await(connections.back()->disconnect());
     ASSERT_TRUE(runUntil([&] { return !state->isConnected(); }));
     // Stored channels and a search that matches none: not connected, not "No Results".
-    EXPECT_EQ(channels()->emptyState(), "notConnected");
+    EXPECT_EQ(channels()->emptyState(), QStringLiteral("notConnected"));
     // Contacts are searched offline.
-    EXPECT_EQ(contacts()->emptyState(), "noResults");
+    EXPECT_EQ(contacts()->emptyState(), QStringLiteral("noResults"));
     channels()->setSearchText(QString());
-    EXPECT_EQ(channels()->emptyState(), "");
-    EXPECT_EQ(channels()->channelList()->value(0, "title").toString(), "Public");
+    EXPECT_EQ(channels()->emptyState(), QStringLiteral(""));
+    EXPECT_EQ(channels()->channelList()->value(0, "title").toString(), QStringLiteral("Public"));
 }
 
 // Row menus and taps open their screens by name with the contact.
@@ -370,15 +405,16 @@ TEST_F(ContactsTabTest, RowActionsOpenTheirScreens) {
     const auto pushed = [this] {
         std::vector<RecordingNavigatorHost::Pushed> screens;
         for (const auto &screen : navigator.pushed)
-            if (screen.name != "SetupScreen") screens.push_back(screen);
+            if (screen.name != QStringLiteral("SetupScreen")) screens.push_back(screen);
         return screens;
     };
     ASSERT_TRUE(runUntil([&] { return pushed().size() == 3; }));
-    EXPECT_EQ(pushed()[0].name, "ContactScreen");
-    EXPECT_EQ(pushed()[0].arguments.value("publicKey").toString(), keyOf(3));
-    EXPECT_EQ(pushed()[1].name, "SetContactPathScreen");
-    EXPECT_EQ(qvariant_cast<Contact>(pushed()[1].arguments.value("contact")).advName, "Repeater 3");
-    EXPECT_EQ(pushed()[2].name, "RepeaterLoginScreen");
+    EXPECT_EQ(pushed()[0].name, QStringLiteral("ContactScreen"));
+    EXPECT_EQ(pushed()[0].arguments.value(QStringLiteral("publicKey")).toString(), keyOf(3));
+    EXPECT_EQ(pushed()[1].name, QStringLiteral("SetContactPathScreen"));
+    EXPECT_EQ(qvariant_cast<Contact>(pushed()[1].arguments.value(QStringLiteral("contact"))).advName,
+              QStringLiteral("Repeater 3"));
+    EXPECT_EQ(pushed()[2].name, QStringLiteral("RepeaterLoginScreen"));
 
     // Favourite flips the radio's flag.
     contacts()->toggleContactFavourite(keyOf(3));

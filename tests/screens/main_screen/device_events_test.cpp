@@ -34,10 +34,13 @@ TEST_F(DeviceEventsTest, AnAdvertOfAStoredContactRefreshesItAndRecordsItsPathQui
     radio.state().advertPaths.insert(alice.publicKey, {0x42, QByteArray::fromHex("a1b2c3d4")});
     radio.send(FakeRadioFrames::advert(alice.publicKey));
 
-    settle([&] { return rowCount("discovered_contacts") == 1; });
-    EXPECT_EQ(column("contacts", "adv_name"), QStringList({"Alice II"}));
-    EXPECT_EQ(column("discovered_contacts", "advert_path"), QStringList({"a1b2c3d4"}));
-    EXPECT_EQ(column("discovered_contacts", "advert_path_len"), QStringList({"66"}));
+    settle([&] { return rowCount(QStringLiteral("discovered_contacts")) == 1; });
+    EXPECT_EQ(column(QStringLiteral("contacts"), QStringLiteral("adv_name")),
+              QStringList({QStringLiteral("Alice II")}));
+    EXPECT_EQ(column(QStringLiteral("discovered_contacts"), QStringLiteral("advert_path")),
+              QStringList({QStringLiteral("a1b2c3d4")}));
+    EXPECT_EQ(column(QStringLiteral("discovered_contacts"), QStringLiteral("advert_path_len")),
+              QStringList({QStringLiteral("66")}));
     EXPECT_TRUE(notifications->shown.empty());
 }
 
@@ -50,10 +53,12 @@ TEST_F(DeviceEventsTest, AnAdvertOfAContactTheRadioJustAddedIsAnnounced) {
     radio.send(FakeRadioFrames::advert(bob.publicKey));
 
     settle([&] { return !notifications->shown.empty(); });
-    EXPECT_EQ(notifications->shown[0].title, "New Contact Discovered");
-    EXPECT_EQ(notifications->shown[0].body, "Bob");
-    EXPECT_EQ(column("discovered_contacts", "advert_path"), QStringList({"null"}));
-    EXPECT_EQ(column("contacts", "adv_name"), QStringList({"Alice", "Bob"}));
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("New Contact Discovered"));
+    EXPECT_EQ(notifications->shown[0].body, QStringLiteral("Bob"));
+    EXPECT_EQ(column(QStringLiteral("discovered_contacts"), QStringLiteral("advert_path")),
+              QStringList({QStringLiteral("null")}));
+    EXPECT_EQ(column(QStringLiteral("contacts"), QStringLiteral("adv_name")),
+              QStringList({QStringLiteral("Alice"), QStringLiteral("Bob")}));
 }
 
 TEST_F(DeviceEventsTest, AnAdvertOfANodeTheRadioDidNotAddIsAnnouncedOnlyTheFirstTime) {
@@ -62,19 +67,22 @@ TEST_F(DeviceEventsTest, AnAdvertOfANodeTheRadioDidNotAddIsAnnouncedOnlyTheFirst
     carol.type = 2;
     radio.send(FakeRadioFrames::contact(carol, 138));
     settle([&] { return notifications->shown.size() == 1; });
-    EXPECT_EQ(notifications->shown[0].title, "New Repeater Discovered");
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("New Repeater Discovered"));
 
     carol.name = QStringLiteral("Carol Peak");
     radio.send(FakeRadioFrames::contact(carol, 138));
-    settle([&] { return column("discovered_contacts", "adv_name") == QStringList({"Carol Peak"}); });
+    settle([&] {
+        return column(QStringLiteral("discovered_contacts"), QStringLiteral("adv_name")) ==
+               QStringList({QStringLiteral("Carol Peak")});
+    });
     // A node heard after it is announced after anything Carol's second advert would have shown.
     FakeRadioContact dave = FakeRadioFrames::numberedContact(4);
     dave.name = QStringLiteral("Dave");
     dave.type = 2;
     radio.send(FakeRadioFrames::contact(dave, 138));
-    settle([&] { return !notifications->shown.empty() && notifications->shown.back().body == "Dave"; });
+    settle([&] { return !notifications->shown.empty() && notifications->shown.back().body == QStringLiteral("Dave"); });
     ASSERT_EQ(notifications->shown.size(), 2u);
-    EXPECT_EQ(notifications->shown[0].body, "Carol");
+    EXPECT_EQ(notifications->shown[0].body, QStringLiteral("Carol"));
 }
 
 TEST_F(DeviceEventsTest, ContactTableEvents) {
@@ -88,7 +96,9 @@ TEST_F(DeviceEventsTest, ContactTableEvents) {
     radio.state().contacts[0].outPathLen = 2;
     radio.state().contacts[0].outPath.replace(0, 2, QByteArray::fromHex("abcd"));
     radio.send(FakeRadioFrames::pathUpdated(alice.publicKey));
-    settle([&] { return column("contacts", "out_path_len") == QStringList({"2"}); });
+    settle([&] {
+        return column(QStringLiteral("contacts"), QStringLiteral("out_path_len")) == QStringList({QStringLiteral("2")});
+    });
 
     // Removed by the radio: removed here.
     radio.send(FakeRadioFrames::contactDeleted(alice.publicKey));
@@ -108,15 +118,18 @@ TEST_F(DeviceEventsTest, ASendConfirmationMarksExactlyItsMessage) {
     // A code nobody waits for changes nothing.
     radio.send(FakeRadioFrames::sendConfirmed(0x0BADC0DE));
     radio.send(FakeRadioFrames::sendConfirmed(codes[1]));
-    settle([&] { return column("contact_messages", "status") == QStringList({"sending", "delivered"}); });
+    settle([&] {
+        return column(QStringLiteral("contact_messages"), QStringLiteral("status")) ==
+               QStringList({QStringLiteral("sending"), QStringLiteral("delivered")});
+    });
 }
 
 TEST_F(DeviceEventsTest, NewSelfInformationRetitlesTheWindow) {
     radio.state().name = QStringLiteral("Renamed");
     radio.send(FakeRadioFrames::selfInfo(radio.state()));
-    settle([&] { return WebTitleController::instance().title() == "Trellune - Renamed"; });
-    settle([&] { return state->selfInfo()->name == "Renamed"; });
-    EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, "Renamed");
+    settle([&] { return WebTitleController::instance().title() == QStringLiteral("Trellune - Renamed"); });
+    settle([&] { return state->selfInfo()->name == QStringLiteral("Renamed"); });
+    EXPECT_EQ(ConnectionManager::currentSelfInfo()->name, QStringLiteral("Renamed"));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ protected:
 TEST_F(MainScreenViewTest, DisconnectedWithoutData) {
     startState();
     show();
-    EXPECT_EQ(subtitleShown(), "Disconnected");
+    EXPECT_EQ(subtitleShown(), QStringLiteral("Disconnected"));
     auto *connect = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("connectButton"));
     ASSERT_TRUE(connect);
     EXPECT_TRUE(connect->isVisible());
@@ -179,21 +179,22 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     ASSERT_TRUE(runUntil([&] { return state->chatList()->rowCount() == 2; }, kGiveUp));
     auto *badge = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("chatsBadge"));
     ASSERT_TRUE(badge);
-    const QString percentLine = QString::fromUtf8("60% \u2022 Base Camp");
+    const QString percentLine = QStringLiteral("60% \u2022 Base Camp");
     EXPECT_TRUE(runUntil([&] { return subtitleShown() == percentLine && badge->isVisible(); }, kGiveUp));
     EXPECT_EQ(subtitleShown(), percentLine);
     EXPECT_TRUE(badge->isVisible());
     screenshot("connected");
 
     state->toggleVoltage();
-    const QString voltageLine = QString::fromUtf8("3.72v \u2022 Base Camp");
+    const QString voltageLine = QStringLiteral("3.72v \u2022 Base Camp");
     EXPECT_TRUE(runUntil([&] { return subtitleShown() == voltageLine; }, kGiveUp)) << subtitleShown().toStdString();
 
     state->startChatSelection(state->chatList()->rowAt(0).key);
     auto *title = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("selectionTitle"));
     ASSERT_TRUE(title);
-    EXPECT_TRUE(
-        runUntil([&] { return title->isVisible() && title->property("text").toString() == "1 Selected"; }, kGiveUp))
+    EXPECT_TRUE(runUntil(
+        [&] { return title->isVisible() && title->property("text").toString() == QStringLiteral("1 Selected"); },
+        kGiveUp))
         << title->property("text").toString().toStdString();
     screenshot("chat-selection");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -208,8 +209,9 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
         show();
         connectTo(radio);
         ASSERT_TRUE(waitForSequence(1));
-        ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains("Disconnect"); }, kGiveUp));
-        EXPECT_FALSE(menuTexts().contains("Internet Map"));
+        ASSERT_TRUE(runUntil([&] { return shown("overflowMenu") && menuTexts().contains(QLatin1String("Disconnect")); },
+                             kGiveUp));
+        EXPECT_FALSE(menuTexts().contains(QLatin1String("Internet Map")));
         screenshot("connected-without-unbuilt-screens");
     }
     // The settings screen is built: its button shows and opens it.
@@ -219,7 +221,7 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
     navigator.closeTop();
 
     show();
-    EXPECT_TRUE(menuTexts().contains("Internet Map"));
+    EXPECT_TRUE(menuTexts().contains(QLatin1String("Internet Map")));
     state->openInternetMap();
     ASSERT_TRUE(runUntil([&] { return navigator.top<InternetMapScreenState>() != nullptr; }));
     navigator.closeTop();
@@ -231,13 +233,13 @@ TEST_F(MainScreenViewTest, ControlsOfScreensNotBuiltShowOnceTheirScreenExists) {
 // Menu" opens the developer menu.
 TEST_F(MainScreenViewTest, TheMenuOpensAboutAndInDeveloperModeTheDeveloperMenu) {
     // The About screen asks the web service for its links: nowhere here.
-    testing_support::await(API::baseUrlPreference().set(
-        QString::fromLatin1("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
+    testing_support::await(
+        API::baseUrlPreference().set(QStringLiteral("https://127.0.0.1:%1/api/").arg(testing_support::closedPort())));
     testing_support::await(Preferences::isDeveloper().set(true));
     startState();
     show();
-    ASSERT_TRUE(runUntil([&] { return menuTexts().contains("Developer Menu"); }, kGiveUp));
-    EXPECT_TRUE(menuTexts().contains("About Trellune"));
+    ASSERT_TRUE(runUntil([&] { return menuTexts().contains(QLatin1String("Developer Menu")); }, kGiveUp));
+    EXPECT_TRUE(menuTexts().contains(QLatin1String("About Trellune")));
     state->openAbout();
     ASSERT_TRUE(runUntil([&] { return navigator.top<AboutScreenState>() != nullptr; }));
     navigator.closeTop();
@@ -261,7 +263,7 @@ TEST_F(MainScreenViewTest, OfflineWithStoredData) {
     startState();
     show();
     ASSERT_TRUE(listHas("chatList", 2)) << listCount("chatList");
-    EXPECT_EQ(subtitleShown(), "Disconnected");
+    EXPECT_EQ(subtitleShown(), QStringLiteral("Disconnected"));
     EXPECT_TRUE(runUntil(
         [&] {
             return shown("chatsSearchBar") && shown("favouritesPill") && shown("roomsPill") && shown("newChatButton");
@@ -318,9 +320,9 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     }
     menus.sort();
     const QString common = QStringLiteral("Details, Share, Set Path, Reset Path, ");
-    EXPECT_EQ(menus, QStringList({common + "Ping (Zero Hop), Remove Contact, Favourite",
-                                  common + "Ping (Zero Hop), Trace Path, Remove Contact, Favourite",
-                                  common + "Remove Contact, Favourite"}));
+    EXPECT_EQ(menus, QStringList({common + QStringLiteral("Ping (Zero Hop), Remove Contact, Favourite"),
+                                  common + QStringLiteral("Ping (Zero Hop), Trace Path, Remove Contact, Favourite"),
+                                  common + QStringLiteral("Remove Contact, Favourite")}));
 
     const QString aliceKey = state->contactsTab()->contactList()->value(0, "publicKey").toString();
     state->contactsTab()->startSelection(aliceKey);
@@ -328,12 +330,12 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     ASSERT_TRUE(title);
     EXPECT_TRUE(runUntil(
         [&] {
-            return !shown("bottomNavigation") && title->property("text").toString() == "1 Selected" &&
+            return !shown("bottomNavigation") && title->property("text").toString() == QStringLiteral("1 Selected") &&
                    shown("contactSelectionBox");
         },
         kGiveUp));
     EXPECT_FALSE(shown("bottomNavigation"));
-    EXPECT_EQ(title->property("text").toString(), "1 Selected");
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("1 Selected"));
     EXPECT_TRUE(shown("contactSelectionBox"));
     screenshot("contact-selection");
     state->handleBack();
@@ -359,7 +361,8 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     screenshot("chats-no-match");
     state->chatsTab()->setFilter(int(ChatListModel::Filter::all));
     state->chatsTab()->setSearchText(QStringLiteral("nothing like this"));
-    EXPECT_TRUE(runUntil([&] { return state->chatsEmptyState() == "noResults" && shown("chatsEmptyState"); }, kGiveUp))
+    EXPECT_TRUE(runUntil(
+        [&] { return state->chatsEmptyState() == QStringLiteral("noResults") && shown("chatsEmptyState"); }, kGiveUp))
         << state->chatsEmptyState().toStdString();
     screenshot("chats-no-results");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -409,8 +412,8 @@ TEST_F(MainScreenViewTest, RowsMovedIntoViewShowTheirOwnChat) {
     ASSERT_TRUE(runUntil(
         [&] {
             QQuickItem *top = rowItem(0);
-            return top && top->property("title").toString() == "Public" &&
-                   top->property("preview").toString().contains("now");
+            return top && top->property("title").toString() == QStringLiteral("Public") &&
+                   top->property("preview").toString().contains(QStringLiteral("now"));
         },
         kGiveUp));
     const QList<std::pair<QString, bool>> expected = {{QStringLiteral("Public"), true},

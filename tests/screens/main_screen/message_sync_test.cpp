@@ -41,17 +41,19 @@ TEST_F(MainScreenMessageSyncTest, TheInitialSyncStoresTheQueueAndSummarisesIt) {
     };
     connectAndSync();
 
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one", "two", "four"}));
-    EXPECT_EQ(column("channel_messages", "text"), QStringList({"Bob: three", "Bob: five"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("four")}));
+    EXPECT_EQ(column(QStringLiteral("channel_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("Bob: three"), QStringLiteral("Bob: five")}));
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }, 20s));
     EXPECT_FALSE(state->isMessagesSyncing());
     // A message announced afterwards notifies after anything the queue would have shown.
     radio.state().waitingMessages = {fromAlice(QStringLiteral("later"), 6)};
     radio.send(FakeRadioFrames::messageWaiting());
-    ASSERT_TRUE(runUntil([&] { return notifications->shown.back().body == "later"; }, 20s));
+    ASSERT_TRUE(runUntil([&] { return notifications->shown.back().body == QStringLiteral("later"); }, 20s));
     ASSERT_EQ(notifications->shown.size(), 2u);
     EXPECT_EQ(notifications->shown[0].id, 101);
-    EXPECT_EQ(notifications->shown[0].title, "5 New Messages");
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("5 New Messages"));
 }
 
 TEST_F(MainScreenMessageSyncTest, AMessageOnAnUnusedSlotIsDroppedWithItsLogLine) {
@@ -59,11 +61,11 @@ TEST_F(MainScreenMessageSyncTest, AMessageOnAnUnusedSlotIsDroppedWithItsLogLine)
     radio.state().waitingMessages = {FakeRadioFrames::channelMessage(1, 3, QStringLiteral("Eve: nobody home"))};
     LogCapture log;
     connectAndSync();
-    EXPECT_EQ(rowCount("channel_messages"), 0);
-    EXPECT_TRUE(log.contains("[MainScreen] couldn't find channel, received message has been dropped"));
+    EXPECT_EQ(rowCount(QStringLiteral("channel_messages")), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("[MainScreen] couldn't find channel, received message has been dropped")));
     // It was fetched all the same: the summary counts it.
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
-    EXPECT_EQ(notifications->shown[0].title, "1 New Message");
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("1 New Message"));
 }
 
 // After push 131, each direct message of a chat user notifies on its own and
@@ -76,9 +78,9 @@ TEST_F(MainScreenMessageSyncTest, MessagesAnnouncedWhileConnectedNotifyOneByOne)
     radio.send(FakeRadioFrames::messageWaiting());
 
     ASSERT_TRUE(runUntil([&] { return notifications->shown.size() == 2; }));
-    EXPECT_EQ(notifications->shown[0].title, "Alice");
-    EXPECT_EQ(notifications->shown[0].body, "are you there?");
-    EXPECT_EQ(notifications->shown[1].body, "hello?");
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("Alice"));
+    EXPECT_EQ(notifications->shown[0].body, QStringLiteral("are you there?"));
+    EXPECT_EQ(notifications->shown[1].body, QStringLiteral("hello?"));
     ASSERT_TRUE(runUntil([&] { return int(radio.receivedFrames(30).size()) == contactReadsBefore + 2; }));
     EXPECT_FALSE(state->isMessagesSyncing());
 }
@@ -91,8 +93,9 @@ TEST_F(MainScreenMessageSyncTest, MessagesAnnouncedAfterTheScreenHasGoneAreStill
     radio.state().waitingMessages = {fromAlice(QStringLiteral("still there?"), 10)};
     radio.send(FakeRadioFrames::messageWaiting());
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
-    EXPECT_EQ(notifications->shown.back().body, "still there?");
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"still there?"}));
+    EXPECT_EQ(notifications->shown.back().body, QStringLiteral("still there?"));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")),
+              QStringList({QStringLiteral("still there?")}));
     EXPECT_FALSE(session->isMessagesSyncing());
 }
 
@@ -110,11 +113,11 @@ TEST_F(MainScreenMessageSyncTest, ARadioFallingSilentEndsTheSync) {
         radio.send(radio.state().waitingMessages.takeFirst());
     });
     connectAndSync();
-    EXPECT_EQ(column("contact_messages", "text"), QStringList({"one"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("text")), QStringList({QStringLiteral("one")}));
     EXPECT_FALSE(state->isMessagesSyncing());
     EXPECT_FALSE(state->isSyncing());
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
-    EXPECT_EQ(notifications->shown[0].title, "1 New Message");
+    EXPECT_EQ(notifications->shown[0].title, QStringLiteral("1 New Message"));
 }
 
 } // namespace
@@ -145,10 +148,10 @@ TEST_F(MainScreenMessageSyncTest, TheSummaryReachesTheDesktopNotificationService
     ASSERT_TRUE(
         runUntil([&] { return server.shown.rbegin()->second.body == QStringLiteral("<b>are you there?</b>"); }, 20s));
     ASSERT_EQ(server.shown.size(), 2u);
-    EXPECT_EQ(server.shown.begin()->second.summary, "5 New Messages");
+    EXPECT_EQ(server.shown.begin()->second.summary, QStringLiteral("5 New Messages"));
     const FakeNotificationServer::Notification &single = server.shown.rbegin()->second;
-    EXPECT_EQ(single.summary, "Alice");
-    EXPECT_EQ(single.body, "<b>are you there?</b>");
+    EXPECT_EQ(single.summary, QStringLiteral("Alice"));
+    EXPECT_EQ(single.body, QStringLiteral("<b>are you there?</b>"));
     NotificationManager::instance().setService(nullptr);
 }
 

@@ -44,8 +44,8 @@ protected:
     }
 
     QString messageColumn(int64_t id, const QString &name) {
-        const QStringList ids = column("channel_messages", "id");
-        return column("channel_messages", name).value(int(ids.indexOf(QString::number(id))));
+        const QStringList ids = column(QStringLiteral("channel_messages"), QStringLiteral("id"));
+        return column(QStringLiteral("channel_messages"), name).value(int(ids.indexOf(QString::number(id))));
     }
 };
 
@@ -61,9 +61,10 @@ TEST_F(ReceivedPacketsTest, PacketsWithReservedHeaderBitsAreIgnored) {
     // The same relay without those bits counts; its row comes after anything the others stored.
     hear(GroupTextPackets::packet(payload, QByteArray::fromHex("bb"), 1));
     settle(2);
-    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") > 0; }, kGiveUp));
-    EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "1");
-    EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"bb"}));
+    ASSERT_TRUE(runUntil([&] { return rowCount(QStringLiteral("channel_message_heard_repeats")) > 0; }, kGiveUp));
+    EXPECT_EQ(messageColumn(id, QStringLiteral("repeats_heard_count")), QStringLiteral("1"));
+    EXPECT_EQ(column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("path")),
+              QStringList({QStringLiteral("bb")}));
 }
 
 TEST_F(ReceivedPacketsTest, AnOwnMessageRelayedTwiceOnOnePathCountsTwiceWithOneRow) {
@@ -76,13 +77,16 @@ TEST_F(ReceivedPacketsTest, AnOwnMessageRelayedTwiceOnOnePathCountsTwiceWithOneR
     settle(2);
     EXPECT_TRUE(runUntil(
         [&] {
-            return messageColumn(id, "repeats_heard_count") == "2" &&
-                   column("channel_message_heard_repeats", "snr") == QStringList({"6.5"});
+            return messageColumn(id, QStringLiteral("repeats_heard_count")) == QStringLiteral("2") &&
+                   column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("snr")) ==
+                       QStringList({QStringLiteral("6.5")});
         },
         kGiveUp));
-    EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "2");
-    EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"c3"}));
-    EXPECT_EQ(column("channel_message_heard_repeats", "snr"), QStringList({"6.5"}));
+    EXPECT_EQ(messageColumn(id, QStringLiteral("repeats_heard_count")), QStringLiteral("2"));
+    EXPECT_EQ(column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("path")),
+              QStringList({QStringLiteral("c3")}));
+    EXPECT_EQ(column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("snr")),
+              QStringList({QStringLiteral("6.5")}));
 }
 
 TEST_F(ReceivedPacketsTest, AnIncomingMessageHeardOverTwoPathsGetsTwoRows) {
@@ -91,9 +95,10 @@ TEST_F(ReceivedPacketsTest, AnIncomingMessageHeardOverTwoPathsGetsTwoRows) {
     hear(GroupTextPackets::packet(payload, QByteArray::fromHex("a1"), 1));
     hear(GroupTextPackets::packet(payload, QByteArray::fromHex("b2c3"), 2));
     settle(2);
-    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") == 2; }, kGiveUp));
-    EXPECT_EQ(column("channel_message_heard_repeats", "path"), QStringList({"a1", "b2c3"}));
-    EXPECT_EQ(messageColumn(id, "repeats_heard_count"), "0");
+    ASSERT_TRUE(runUntil([&] { return rowCount(QStringLiteral("channel_message_heard_repeats")) == 2; }, kGiveUp));
+    EXPECT_EQ(column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("path")),
+              QStringList({QStringLiteral("a1"), QStringLiteral("b2c3")}));
+    EXPECT_EQ(messageColumn(id, QStringLiteral("repeats_heard_count")), QStringLiteral("0"));
 }
 
 // Transport codes matching one, two or no stored regions.
@@ -109,9 +114,9 @@ TEST_F(ReceivedPacketsTest, TransportCodesLabelTheMessageWithTheirRegions) {
         QString expected;
     };
     const Case cases[] = {
-        {"one region", GroupTextPackets::regionKey(QStringLiteral("au")), "au"},
-        {"two regions of one key", nz, "nz,aotearoa"},
-        {"no region", GroupTextPackets::regionKey(QStringLiteral("de")), "null"},
+        {"one region", GroupTextPackets::regionKey(QStringLiteral("au")), QStringLiteral("au")},
+        {"two regions of one key", nz, QStringLiteral("nz,aotearoa")},
+        {"no region", GroupTextPackets::regionKey(QStringLiteral("de")), QStringLiteral("null")},
     };
     uint32_t sentAt = 1700000500;
     int heard = 0;
@@ -122,10 +127,11 @@ TEST_F(ReceivedPacketsTest, TransportCodesLabelTheMessageWithTheirRegions) {
         const uint16_t code = GroupTextPackets::transportCode(c.key, payload);
         hear(GroupTextPackets::packet(payload, {}, 0, std::make_pair(code, uint16_t(0x1234))));
         settle(++heard);
-        ASSERT_TRUE(runUntil([&] { return messageColumn(id, "transport_code1") == QString::number(code); }, kGiveUp))
+        ASSERT_TRUE(runUntil(
+            [&] { return messageColumn(id, QStringLiteral("transport_code1")) == QString::number(code); }, kGiveUp))
             << c.name;
-        EXPECT_EQ(messageColumn(id, "region_scope_name"), c.expected) << c.name;
-        EXPECT_EQ(messageColumn(id, "transport_code2"), QString::number(0x1234)) << c.name;
+        EXPECT_EQ(messageColumn(id, QStringLiteral("region_scope_name")), c.expected) << c.name;
+        EXPECT_EQ(messageColumn(id, QStringLiteral("transport_code2")), QString::number(0x1234)) << c.name;
     }
 }
 
@@ -149,12 +155,18 @@ TEST_F(ReceivedPacketsTest, AnAcknowledgementHeardDeliversPerThePreference) {
         hear(ack);
         settle(1);
         if (allowed) {
-            EXPECT_TRUE(runUntil([&] { return column("contact_messages", "status").last() == "delivered"; }, kGiveUp));
+            EXPECT_TRUE(runUntil(
+                [&] {
+                    return column(QStringLiteral("contact_messages"), QStringLiteral("status")).last() ==
+                           QStringLiteral("delivered");
+                },
+                kGiveUp));
         }
     }
     // Read after the later sends and stores: the acknowledgement heard while
     // the preference forbade it had its turn long before.
-    EXPECT_EQ(column("contact_messages", "status"), QStringList({"sending", "delivered"}));
+    EXPECT_EQ(column(QStringLiteral("contact_messages"), QStringLiteral("status")),
+              QStringList({QStringLiteral("sending"), QStringLiteral("delivered")}));
 }
 
 TEST_F(ReceivedPacketsTest, AGroupTextOfAnUnknownChannelIsOnlyLogged) {
@@ -166,8 +178,9 @@ TEST_F(ReceivedPacketsTest, AGroupTextOfAnUnknownChannelIsOnlyLogged) {
     // A #walks packet heard next: its row comes after anything the first stored.
     hear(GroupTextPackets::packet(GroupTextPackets::payload(kWalks, 2, 0, QStringLiteral("X: z")), {}, 0));
     settle(2);
-    ASSERT_TRUE(runUntil([&] { return rowCount("channel_message_heard_repeats") > 0; }, kGiveUp));
-    EXPECT_EQ(column("channel_message_heard_repeats", "channel_message_id"), QStringList({QString::number(later)}));
+    ASSERT_TRUE(runUntil([&] { return rowCount(QStringLiteral("channel_message_heard_repeats")) > 0; }, kGiveUp));
+    EXPECT_EQ(column(QStringLiteral("channel_message_heard_repeats"), QStringLiteral("channel_message_id")),
+              QStringList({QString::number(later)}));
 }
 
 } // namespace

@@ -55,42 +55,42 @@ TEST(InternetMapNodes, OnlyNodesWithTypeNamePositionAndKeyCanBeShown) {
         MapNode node;
         bool kept;
     } cases[] = {
-        {"complete", node(1, "A", hexKey('a')), true},
-        {"upper-case key", node(2, "A", hexKey('A')), true},
-        {"no type", node(std::nullopt, "A", hexKey('a')), false},
+        {"complete", node(1, QStringLiteral("A"), hexKey('a')), true},
+        {"upper-case key", node(2, QStringLiteral("A"), hexKey('A')), true},
+        {"no type", node(std::nullopt, QStringLiteral("A"), hexKey('a')), false},
         {"no name", node(1, std::nullopt, hexKey('a')), false},
-        {"no key", node(1, "A", std::nullopt), false},
-        {"short key", node(1, "A", QString(62, QLatin1Char('a'))), false},
-        {"key not hexadecimal", node(1, "A", hexKey('g')), false},
-        {"no latitude", node(1, "A", hexKey('a'), std::nullopt), false},
-        {"no longitude", node(1, "A", hexKey('a'), 1, std::nullopt), false},
-        {"latitude not a number", node(1, "A", hexKey('a'), nan), false},
-        {"latitude beyond a pole", node(1, "A", hexKey('a'), 95), false},
-        {"longitude beyond the date line", node(1, "A", hexKey('a'), 0, -180.5), false},
-        {"on the edges", node(3, "", hexKey('0'), -90, 180), true},
+        {"no key", node(1, QStringLiteral("A"), std::nullopt), false},
+        {"short key", node(1, QStringLiteral("A"), QString(62, QLatin1Char('a'))), false},
+        {"key not hexadecimal", node(1, QStringLiteral("A"), hexKey('g')), false},
+        {"no latitude", node(1, QStringLiteral("A"), hexKey('a'), std::nullopt), false},
+        {"no longitude", node(1, QStringLiteral("A"), hexKey('a'), 1, std::nullopt), false},
+        {"latitude not a number", node(1, QStringLiteral("A"), hexKey('a'), nan), false},
+        {"latitude beyond a pole", node(1, QStringLiteral("A"), hexKey('a'), 95), false},
+        {"longitude beyond the date line", node(1, QStringLiteral("A"), hexKey('a'), 0, -180.5), false},
+        {"on the edges", node(3, QStringLiteral(""), hexKey('0'), -90, 180), true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(InternetMapNodes::usable({c.node}).size(), c.kept ? 1 : 0) << c.name;
 }
 
 TEST(InternetMapNodes, FiltersByTypeOrByTheOwnUploads) {
-    MapNode chat = node(1, "C", hexKey('1'));
+    MapNode chat = node(1, QStringLiteral("C"), hexKey('1'));
     chat.uploadedBy = kOwnKeyHex;
-    MapNode repeater = node(2, "R", hexKey('2'));
+    MapNode repeater = node(2, QStringLiteral("R"), hexKey('2'));
     repeater.uploadedBy = hexKey('e');
-    const MapNode room = node(3, "S", hexKey('3'));
-    const MapNode sensor = node(4, "T", hexKey('4'));
+    const MapNode room = node(3, QStringLiteral("S"), hexKey('3'));
+    const MapNode sensor = node(4, QStringLiteral("T"), hexKey('4'));
     const struct {
         const char *filter;
         QString ownKey;
         QStringList kept;
     } cases[] = {
-        {"all", kOwnKeyHex, {"C", "R", "S", "T"}},
-        {"chat", kOwnKeyHex, {"C"}},
-        {"repeater", kOwnKeyHex, {"R"}},
-        {"room", kOwnKeyHex, {"S"}},
-        {"my_uploads", kOwnKeyHex, {"C"}},
-        {"my_uploads", hexKey('e'), {"R"}},
+        {"all", kOwnKeyHex, {QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")}},
+        {"chat", kOwnKeyHex, {QStringLiteral("C")}},
+        {"repeater", kOwnKeyHex, {QStringLiteral("R")}},
+        {"room", kOwnKeyHex, {QStringLiteral("S")}},
+        {"my_uploads", kOwnKeyHex, {QStringLiteral("C")}},
+        {"my_uploads", hexKey('e'), {QStringLiteral("R")}},
         // Without a radio nothing is the own upload, not even a node without an uploader.
         {"my_uploads", QString(), {}},
     };
@@ -104,10 +104,11 @@ TEST(InternetMapNodes, FiltersByTypeOrByTheOwnUploads) {
 
 TEST(InternetMapNodes, SearchesNamesAndKeysWithAnchorsInNameOrder) {
     const QList<MapNode> nodes = {
-        node(1, "bravo", QStringLiteral("ab") + QString(60, QLatin1Char('0')) + QStringLiteral("cd")),
-        node(1, "Alpha", QStringLiteral("cd") + QString(60, QLatin1Char('1')) + QStringLiteral("ab")),
-        node(1, "charlie", QStringLiteral("00") + QStringLiteral("abcd") + QString(58, QLatin1Char('2'))),
-        node(1, "alpha", QString(64, QLatin1Char('3'))),
+        node(1, QStringLiteral("bravo"), QStringLiteral("ab") + QString(60, QLatin1Char('0')) + QStringLiteral("cd")),
+        node(1, QStringLiteral("Alpha"), QStringLiteral("cd") + QString(60, QLatin1Char('1')) + QStringLiteral("ab")),
+        node(1, QStringLiteral("charlie"),
+             QStringLiteral("00") + QStringLiteral("abcd") + QString(58, QLatin1Char('2'))),
+        node(1, QStringLiteral("alpha"), QString(64, QLatin1Char('3'))),
     };
     const struct {
         const char *text;
@@ -153,7 +154,8 @@ TEST(InternetMapNodes, RadioSettingsAreKnownOnlyWithinTheRadiosChoices) {
     for (const auto &c : cases)
         EXPECT_EQ(InternetMapNodes::knownSettings(c.params).has_value(), c.known) << c.name;
     EXPECT_EQ(InternetMapNodes::knownSettings(params(915, 62.5, 7, 8))->lines(),
-              QStringList({"Frequency: 915.0 MHz", "Bandwidth: 62.5 bw", "Spreading Factor: 7", "Coding Rate: 8"}));
+              QStringList({QStringLiteral("Frequency: 915.0 MHz"), QStringLiteral("Bandwidth: 62.5 bw"),
+                           QStringLiteral("Spreading Factor: 7"), QStringLiteral("Coding Rate: 8")}));
 }
 
 // The fake radio as the current, identified radio (own key 32 x 0x5A, name
@@ -209,7 +211,8 @@ protected:
         static const char *const kinds[] = {"success", "error", "info"};
         QStringList texts;
         for (const auto &bar : presenter.messageBars)
-            texts << QString::fromLatin1(kinds[int(bar.kind)]) + '|' + bar.title + '|' + bar.message;
+            texts << QString::fromLatin1(kinds[int(bar.kind)]) + QLatin1Char('|') + bar.title + QLatin1Char('|') +
+                         bar.message;
         return texts;
     }
 
@@ -247,7 +250,7 @@ TEST_F(InternetMapTest, ShowsTheServicesNodesFilteredAndSearchesAHundredAtMost) 
     QAbstractItemModelTester tester(state->searchResults(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(state->nodes().size(), 150);
     EXPECT_EQ(state->markerCount(), 150);
-    EXPECT_EQ(state->searchLabel(), "Search 150 Nodes...");
+    EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 150 Nodes..."));
     const MapMarker &first = state->markerList().first();
     EXPECT_EQ(first.backgroundColour, QColor(0xFF607E8C));
     EXPECT_FALSE(first.showContactInitials);
@@ -255,25 +258,25 @@ TEST_F(InternetMapTest, ShowsTheServicesNodesFilteredAndSearchesAHundredAtMost) 
 
     state->setSearchText(QStringLiteral("node"));
     EXPECT_EQ(state->searchResults()->rowCount(), 100);
-    EXPECT_EQ(state->searchNote(), "Only 100 results are shown");
-    EXPECT_EQ(state->searchResults()->nodes().first().displayName, "Node 00000");
+    EXPECT_EQ(state->searchNote(), QStringLiteral("Only 100 results are shown"));
+    EXPECT_EQ(state->searchResults()->nodes().first().displayName, QStringLiteral("Node 00000"));
     // The search leaves the markers alone.
     EXPECT_EQ(state->markerCount(), 150);
 
     // Every fourth node is a repeater: the hint, the markers and the rows follow the filter.
     state->setFilter(QStringLiteral("repeater"));
-    EXPECT_EQ(state->searchLabel(), "Search 37 Repeaters...");
+    EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 37 Repeaters..."));
     EXPECT_EQ(state->markerCount(), 37);
     EXPECT_EQ(state->searchResults()->rowCount(), 37);
     EXPECT_TRUE(state->searchNote().isEmpty());
     state->setFilter(QStringLiteral("room"));
-    EXPECT_EQ(state->searchLabel(), "Search 23 Room Servers...");
+    EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 23 Room Servers..."));
     state->setFilter(QStringLiteral("chat"));
-    EXPECT_EQ(state->searchLabel(), "Search 90 Users...");
+    EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 90 Users..."));
     // The generated nodes were all uploaded by another radio.
     state->setFilter(QStringLiteral("my_uploads"));
     EXPECT_EQ(state->markerCount(), 0);
-    EXPECT_EQ(state->searchLabel(), "Search 0 Nodes...");
+    EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 0 Nodes..."));
     state->setFilter(QStringLiteral("all"));
 
     // A row moves the map to its node at zoom 18.
@@ -326,8 +329,8 @@ TEST_F(InternetMapTest, ALoadAskedForWhileOneRunsIsDroppedAndAFailureClearsTheFl
         QByteArray body;
         QString bar;
     } failures[] = {
-        {"not JSON", "<html>", "error|Error|The service's answer is not JSON"},
-        {"nodes not a list", R"({"nodes":5})", ""},
+        {"not JSON", "<html>", QStringLiteral("error|Error|The service's answer is not JSON")},
+        {"nodes not a list", R"({"nodes":5})", QStringLiteral("")},
     };
     for (const auto &c : failures) {
         presenter.messageBars.clear();
@@ -350,7 +353,7 @@ TEST_F(InternetMapTest, ASilentServiceFailsTheLoadAsATimeout) {
     InternetMapScreenState *state = open();
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->loading());
-    EXPECT_EQ(bars(), QStringList{"error|Error|Connection to server timed out."});
+    EXPECT_EQ(bars(), QStringList{QStringLiteral("error|Error|Connection to server timed out.")});
 }
 
 TEST_F(InternetMapTest, TheSheetNamesTheUploaderFromWhatKnowsIt) {
@@ -433,9 +436,9 @@ TEST_F(InternetMapTest, TheSheetNamesTheUploaderFromWhatKnowsIt) {
     for (const auto &c : cases) {
         InternetMapNodeSheetState *sheet = openSheetOf(*state, QString::fromLatin1(c.node));
         ASSERT_TRUE(sheet) << c.node;
-        EXPECT_EQ(sheet->title(), c.title) << c.node;
-        EXPECT_EQ(sheet->subtitle(), c.node) << c.node;
-        EXPECT_EQ(sheet->uploaderName(), c.uploader) << c.node;
+        EXPECT_EQ(sheet->title(), QString::fromUtf8(c.title)) << c.node;
+        EXPECT_EQ(sheet->subtitle(), QString::fromUtf8(c.node)) << c.node;
+        EXPECT_EQ(sheet->uploaderName(), QString::fromUtf8(c.uploader)) << c.node;
         EXPECT_EQ(sheet->uploaderKeyShort().isEmpty(), !c.uploaderKey) << c.node;
         EXPECT_FALSE(sheet->settingsKnown()) << c.node;
         EXPECT_EQ(sheet->updatedAgo().isEmpty(), QLatin1String(c.node) != QLatin1String("By me")) << c.node;
@@ -464,16 +467,17 @@ TEST_F(InternetMapTest, UseRadioSettingsSendsTheNearestKilohertzAndHertz) {
     InternetMapNodeSheetState *sheet = openSheetOf(*state, QStringLiteral("Hill"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->settingsText(),
-              "Frequency: 869.525 MHz\nBandwidth: 250.0 bw\nSpreading Factor: 10\nCoding Rate: 7");
+              QStringLiteral("Frequency: 869.525 MHz\nBandwidth: 250.0 bw\nSpreading Factor: 10\nCoding Rate: 7"));
     presenter.confirmAnswers = {true};
     sheet->choose(InternetMapNodeSheetState::UseRadioSettings);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Use Radio Settings");
-    EXPECT_EQ(presenter.confirmations[0].message,
-              "Are you sure you want to change your radio settings?\nFrequency: 869.525 MHz\nBandwidth: 250.0 "
-              "bw\nSpreading Factor: 10\nCoding Rate: 7");
-    EXPECT_EQ(bars(), QStringList{"success|Success|Radio Settings Saved!"});
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Use Radio Settings"));
+    EXPECT_EQ(
+        presenter.confirmations[0].message,
+        QStringLiteral("Are you sure you want to change your radio settings?\nFrequency: 869.525 MHz\nBandwidth: 250.0 "
+                       "bw\nSpreading Factor: 10\nCoding Rate: 7"));
+    EXPECT_EQ(bars(), QStringList{QStringLiteral("success|Success|Radio Settings Saved!")});
     ASSERT_EQ(radio.receivedFrames(11).size(), 1);
     const QByteArray frame = radio.receivedFrames(11)[0];
     EXPECT_EQ(qFromLittleEndian<quint32>(frame.constData() + 1), 869525u);
@@ -497,7 +501,7 @@ TEST_F(InternetMapTest, UseRadioSettingsSendsTheNearestKilohertzAndHertz) {
     presenter.confirmAnswers = {true};
     sheet->choose(InternetMapNodeSheetState::UseRadioSettings);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to save Radio Settings");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to save Radio Settings"));
     EXPECT_EQ(radio.receivedFrames(11).size(), 1);
 }
 
@@ -523,15 +527,17 @@ TEST_F(InternetMapTest, AddContactAsksAndKeepsAStoredContactUnlessConfirmed) {
 
     add({true});
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Add Contact from Internet");
-    EXPECT_EQ(presenter.confirmations[0].message,
-              "Contacts added from the internet may be unreachable via radio. To be able to send them messages, their "
-              "device must also add you as a contact.");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Add Contact from Internet"));
+    EXPECT_EQ(
+        presenter.confirmations[0].message,
+        QStringLiteral(
+            "Contacts added from the internet may be unreachable via radio. To be able to send them messages, their "
+            "device must also add you as a contact."));
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(bars(), QStringList{"success|Success|Contact has been added!"});
+    EXPECT_EQ(bars(), QStringList{QStringLiteral("success|Success|Contact has been added!")});
     ASSERT_EQ(radio.state().contacts.size(), 1);
     EXPECT_EQ(radio.state().contacts[0].publicKey, key);
-    EXPECT_EQ(radio.state().contacts[0].name, "Hill");
+    EXPECT_EQ(radio.state().contacts[0].name, QStringLiteral("Hill"));
     EXPECT_EQ(radio.state().contacts[0].type, 2);
     EXPECT_EQ(radio.state().contacts[0].latitude, -41500000);
     EXPECT_EQ(radio.state().contacts[0].longitude, 174250000);
@@ -541,7 +547,7 @@ TEST_F(InternetMapTest, AddContactAsksAndKeepsAStoredContactUnlessConfirmed) {
     const int written = radio.receivedFrames(9).size();
     add({true, false});
     ASSERT_EQ(presenter.confirmations.size(), 2u);
-    EXPECT_EQ(presenter.confirmations[1].title, "Contact Already Exists");
+    EXPECT_EQ(presenter.confirmations[1].title, QStringLiteral("Contact Already Exists"));
     EXPECT_EQ(radio.receivedFrames(9).size(), written);
     EXPECT_TRUE(presenter.messageBars.empty());
 
@@ -554,7 +560,7 @@ TEST_F(InternetMapTest, AddContactAsksAndKeepsAStoredContactUnlessConfirmed) {
     radio.setReplies(9, {FakeRadioFrames::error(3)});
     add({true, true});
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to add contact!");
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to add contact!"));
 }
 
 TEST_F(InternetMapTest, UploadsAndRemovalsAreSignedAndLoadTheNodesAgain) {
@@ -568,10 +574,12 @@ TEST_F(InternetMapTest, UploadsAndRemovalsAreSignedAndLoadTheNodesAgain) {
     state->addMe();
     ASSERT_TRUE(runUntil([&] { return nodeLoads() == 2 && !state->loading(); }));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Add Map Marker");
-    EXPECT_EQ(presenter.confirmations[0].message,
-              "Are you sure you want to add yourself to the internet map?\nThe following information will be shared "
-              "publicly:\n- Name\n- Public Key\n- Position (Latitude/Longitude)\n- Radio Settings");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Add Map Marker"));
+    EXPECT_EQ(
+        presenter.confirmations[0].message,
+        QStringLiteral(
+            "Are you sure you want to add yourself to the internet map?\nThe following information will be shared "
+            "publicly:\n- Name\n- Public Key\n- Position (Latitude/Longitude)\n- Radio Settings"));
     const auto uploads = requestsTo("/api/v1/map/add");
     ASSERT_EQ(uploads.size(), 1u);
     const auto upload = nlohmann::json::parse(uploads[0]->body.toStdString());
@@ -586,13 +594,13 @@ TEST_F(InternetMapTest, UploadsAndRemovalsAreSignedAndLoadTheNodesAgain) {
     presenter.confirmAnswers = {true};
     state->removeMe();
     ASSERT_TRUE(runUntil([&] { return nodeLoads() == 3 && !state->loading(); }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Remove Map Marker");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Remove Map Marker"));
     InternetMapNodeSheetState *sheet = openSheetOf(*state, QStringLiteral("Node 00001"));
     ASSERT_TRUE(sheet);
     presenter.confirmAnswers = {true};
     sheet->choose(InternetMapNodeSheetState::DeleteMarker);
     ASSERT_TRUE(runUntil([&] { return nodeLoads() == 4 && !state->loading(); }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Delete Marker");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Delete Marker"));
     const auto removals = requestsTo("/api/v1/map/remove");
     ASSERT_EQ(removals.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(removals[0]->body.toStdString())["data"], kOwnKeyHex.toStdString());

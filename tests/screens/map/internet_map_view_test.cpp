@@ -37,7 +37,7 @@ TEST_F(InternetMapViewTest, ShowsTheNodesTheirSearchAndTheFilters) {
     ASSERT_TRUE(runUntil([&] { return layer->rowCount() > 0; }));
     // Clustered at zoom 2: fewer entries than markers.
     EXPECT_LT(layer->rowCount(), 150);
-    EXPECT_EQ(item("mapSearchBar")->property("label").toString(), "Search 150 Nodes...");
+    EXPECT_EQ(item("mapSearchBar")->property("label").toString(), QStringLiteral("Search 150 Nodes..."));
     EXPECT_TRUE(item("reachabilityBanner")->isVisible());
     EXPECT_TRUE(item("labelsButton")->isVisible());
     EXPECT_FALSE(item("refreshButton")->property("busy").toBool());
@@ -48,7 +48,7 @@ TEST_F(InternetMapViewTest, ShowsTheNodesTheirSearchAndTheFilters) {
     EXPECT_TRUE(mapState->showContactLabels());
     mapState->setFilter(QStringLiteral("repeater"));
     EXPECT_TRUE(item("mapFilterMenu")->property("active").toBool());
-    EXPECT_EQ(item("mapSearchBar")->property("label").toString(), "Search 37 Repeaters...");
+    EXPECT_EQ(item("mapSearchBar")->property("label").toString(), QStringLiteral("Search 37 Repeaters..."));
     mapState->setFilter(QStringLiteral("all"));
 
     // A search shows a hundred rows and the note.
@@ -59,7 +59,7 @@ TEST_F(InternetMapViewTest, ShowsTheNodesTheirSearchAndTheFilters) {
     auto *note = item("searchNote");
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->property("text").toString(), "Only 100 results are shown");
+    EXPECT_EQ(note->property("text").toString(), QStringLiteral("Only 100 results are shown"));
     screenshot("internet_map_search");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
@@ -83,11 +83,14 @@ TEST_F(InternetMapViewTest, TheSheetShowsTheCardsTheNodeAllows) {
         node.updatedAt = 1700000000000;
         if (c.knownSettings) node.params = MapNodeParams{869.525, 250.0, 5, 11};
         if (c.uploader) node.uploadedBy = QString(64, QLatin1Char('c'));
-        show("InternetMapNodeSheet", make<InternetMapNodeSheetState>(InternetMapNodeSheetState::Args{
-                                         node, c.uploader ? std::optional<QString>("Ridge") : std::nullopt}));
+        show("InternetMapNodeSheet",
+             make<InternetMapNodeSheetState>(InternetMapNodeSheetState::Args{
+                 node, c.uploader ? std::optional<QString>(QStringLiteral("Ridge")) : std::nullopt}));
         EXPECT_EQ(item("radioSettingsCard")->isVisible(), c.knownSettings) << c.name;
         EXPECT_EQ(item("unknownSettings")->isVisible(), !c.knownSettings) << c.name;
-        EXPECT_EQ(item("uploaderName")->property("text").toString(), c.uploader ? "Ridge" : "Unknown") << c.name;
+        EXPECT_EQ(item("uploaderName")->property("text").toString(),
+                  c.uploader ? QStringLiteral("Ridge") : QStringLiteral("Unknown"))
+            << c.name;
         EXPECT_TRUE(item("updated")->isVisible()) << c.name;
         screenshot(c.name);
     }

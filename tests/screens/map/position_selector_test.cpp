@@ -193,11 +193,11 @@ TEST_F(PositionSelectorViewTest, ShowsTheWorldThenMarksATappedPoint) {
     EXPECT_EQ(map->zoom(), 1.25);
     EXPECT_EQ(map->minZoom(), 1);
     EXPECT_EQ(map->maxZoom(), 22);
-    EXPECT_EQ(subtitle(), "No position selected...");
+    EXPECT_EQ(subtitle(), QStringLiteral("No position selected..."));
     auto *marker = item("selectedMarker");
     ASSERT_TRUE(marker);
     EXPECT_FALSE(marker->isVisible());
-    EXPECT_EQ(item("attribution")->property("attributionText").toString(), "Map Tiles © OpenStreetMap");
+    EXPECT_EQ(item("attribution")->property("attributionText").toString(), QStringLiteral("Map Tiles © OpenStreetMap"));
     // The street layer's tiles, with the map's user agent.
     for (const auto &request : server.requests())
         EXPECT_TRUE(request.header("User-Agent").endsWith(" (Trellune)"));
@@ -213,8 +213,8 @@ TEST_F(PositionSelectorViewTest, ShowsTheWorldThenMarksATappedPoint) {
     QTest::mouseClick(&view, Qt::LeftButton, {}, tapped.toPoint());
     ASSERT_TRUE(runUntil([&] { return marker->isVisible(); }));
     EXPECT_EQ(map->zoom(), zoom);
-    EXPECT_EQ(subtitle(),
-              QString::number(expected.latitude(), 'f', 6) + ", " + QString::number(expected.longitude(), 'f', 6));
+    EXPECT_EQ(subtitle(), QString::number(expected.latitude(), 'f', 6) + QStringLiteral(", ") +
+                              QString::number(expected.longitude(), 'f', 6));
     const QPointF centre = marker->mapToScene(QPointF(7.5, 7.5));
     EXPECT_NEAR(centre.x(), tapped.x(), 1);
     EXPECT_NEAR(centre.y(), tapped.y(), 1);
@@ -225,7 +225,7 @@ TEST_F(PositionSelectorViewTest, StartsOnTheGivenPositionAndFollowsTheCurrentPos
     const QGeoCoordinate start(-41.2865, 174.7762);
     show(start);
     EXPECT_EQ(map->zoom(), 13);
-    EXPECT_EQ(subtitle(), "-41.286500, 174.776200");
+    EXPECT_EQ(subtitle(), QStringLiteral("-41.286500, 174.776200"));
     auto *marker = item("selectedMarker");
     ASSERT_TRUE(marker->isVisible());
     const QPointF centre = marker->mapToItem(map, QPointF(7.5, 7.5));
@@ -239,6 +239,6 @@ TEST_F(PositionSelectorViewTest, StartsOnTheGivenPositionAndFollowsTheCurrentPos
     QMetaObject::invokeMethod(item("currentPositionButton"), "clicked");
     ASSERT_TRUE(runUntil([&] { return map->zoom() == 18; }));
     EXPECT_NEAR(map->latitude(), here.latitude(), 1e-9);
-    EXPECT_EQ(subtitle(), "-43.530955, 172.636645");
+    EXPECT_EQ(subtitle(), QStringLiteral("-43.530955, 172.636645"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

@@ -34,19 +34,38 @@ TEST(RadioPresetsTest, MatchingIsExactOnTheFourParsedValues) {
         QString expected;
     };
     const Case cases[] = {
-        {"one match", {preset("EU", "869.525", "250", "11", "5"), preset("US", "910.525", "250", "11", "5")}, "EU"},
+        {"one match",
+         {preset(QStringLiteral("EU"), QStringLiteral("869.525"), QStringLiteral("250"), QStringLiteral("11"),
+                 QStringLiteral("5")),
+          preset(QStringLiteral("US"), QStringLiteral("910.525"), QStringLiteral("250"), QStringLiteral("11"),
+                 QStringLiteral("5"))},
+         QStringLiteral("EU")},
         {"two matches",
-         {preset("A", "869.525", "250", "11", "5"), preset("B", "869.5250", "250.0", "11", "5")},
-         "A, B"},
-        {"none", {preset("EU", "869.5", "250", "11", "5"), preset("SF", "869.525", "250", "10", "5")}, "Custom"},
-        {"a text that is not a number", {preset("Bad", "869.525MHz", "250", "11", "5")}, "Custom"},
-        {"no presets", {}, "Custom"},
+         {preset(QStringLiteral("A"), QStringLiteral("869.525"), QStringLiteral("250"), QStringLiteral("11"),
+                 QStringLiteral("5")),
+          preset(QStringLiteral("B"), QStringLiteral("869.5250"), QStringLiteral("250.0"), QStringLiteral("11"),
+                 QStringLiteral("5"))},
+         QStringLiteral("A, B")},
+        {"none",
+         {preset(QStringLiteral("EU"), QStringLiteral("869.5"), QStringLiteral("250"), QStringLiteral("11"),
+                 QStringLiteral("5")),
+          preset(QStringLiteral("SF"), QStringLiteral("869.525"), QStringLiteral("250"), QStringLiteral("10"),
+                 QStringLiteral("5"))},
+         QStringLiteral("Custom")},
+        {"a text that is not a number",
+         {preset(QStringLiteral("Bad"), QStringLiteral("869.525MHz"), QStringLiteral("250"), QStringLiteral("11"),
+                 QStringLiteral("5"))},
+         QStringLiteral("Custom")},
+        {"no presets", {}, QStringLiteral("Custom")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RadioPresets::presetName(c.presets, radio), c.expected);
     }
-    EXPECT_EQ(RadioPresets::presetName({preset("EU", "869.525", "250", "11", "5")}, RadioPresets::Values{}), "Custom");
+    EXPECT_EQ(RadioPresets::presetName({preset(QStringLiteral("EU"), QStringLiteral("869.525"), QStringLiteral("250"),
+                                               QStringLiteral("11"), QStringLiteral("5"))},
+                                       RadioPresets::Values{}),
+              QStringLiteral("Custom"));
 }
 
 TEST(RadioPresetsTest, APresetIsRefusedForItsFirstUnsupportedValue) {
@@ -56,20 +75,37 @@ TEST(RadioPresetsTest, APresetIsRefusedForItsFirstUnsupportedValue) {
         Check expected;
     };
     const Case cases[] = {
-        {preset("ok", "869.525", "62.5", "7", "8"), Check::ok},
-        {preset("bw", "869.525", "200", "4", "9"), Check::unsupportedBandwidth},
-        {preset("bw text", "869.525", "wide", "11", "5"), Check::unsupportedBandwidth},
-        {preset("sf", "869.525", "250", "13", "9"), Check::unsupportedSpreadingFactor},
-        {preset("cr", "869.525", "250", "12", "4"), Check::unsupportedCodingRate},
+        {preset(QStringLiteral("ok"), QStringLiteral("869.525"), QStringLiteral("62.5"), QStringLiteral("7"),
+                QStringLiteral("8")),
+         Check::ok},
+        {preset(QStringLiteral("bw"), QStringLiteral("869.525"), QStringLiteral("200"), QStringLiteral("4"),
+                QStringLiteral("9")),
+         Check::unsupportedBandwidth},
+        {preset(QStringLiteral("bw text"), QStringLiteral("869.525"), QStringLiteral("wide"), QStringLiteral("11"),
+                QStringLiteral("5")),
+         Check::unsupportedBandwidth},
+        {preset(QStringLiteral("sf"), QStringLiteral("869.525"), QStringLiteral("250"), QStringLiteral("13"),
+                QStringLiteral("9")),
+         Check::unsupportedSpreadingFactor},
+        {preset(QStringLiteral("cr"), QStringLiteral("869.525"), QStringLiteral("250"), QStringLiteral("12"),
+                QStringLiteral("4")),
+         Check::unsupportedCodingRate},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.preset.title.toStdString());
         EXPECT_EQ(RadioPresets::check(c.preset), c.expected);
     }
-    EXPECT_EQ(RadioPresets::refusalText(Check::unsupportedBandwidth), "The selected bandwidth is not supported");
-    EXPECT_EQ(RadioPresets::pathHashModeOf(preset("p", "1", "250", "11", "5", 2)), 1);
-    EXPECT_EQ(RadioPresets::pathHashModeOf(preset("p", "1", "250", "11", "5", 4)), std::nullopt);
-    EXPECT_EQ(RadioPresets::pathHashModeOf(preset("p", "1", "250", "11", "5")), std::nullopt);
+    EXPECT_EQ(RadioPresets::refusalText(Check::unsupportedBandwidth),
+              QStringLiteral("The selected bandwidth is not supported"));
+    EXPECT_EQ(RadioPresets::pathHashModeOf(preset(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("250"),
+                                                  QStringLiteral("11"), QStringLiteral("5"), 2)),
+              1);
+    EXPECT_EQ(RadioPresets::pathHashModeOf(preset(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("250"),
+                                                  QStringLiteral("11"), QStringLiteral("5"), 4)),
+              std::nullopt);
+    EXPECT_EQ(RadioPresets::pathHashModeOf(preset(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("250"),
+                                                  QStringLiteral("11"), QStringLiteral("5"))),
+              std::nullopt);
 }
 
 class SetRadioSettingsTabTest : public OnboardFixture {
@@ -87,19 +123,25 @@ protected:
 
 TEST_F(SetRadioSettingsTabTest, ThePresetFieldNamesTheRadiosValuesAndFollowsThePresets) {
     await(Preferences::configSuggestedRadioSettingsEntries().set(
-        QList<SuggestedRadioSetting>{preset("EU Narrow", "869.525", "250", "11", "5")}));
+        QList<SuggestedRadioSetting>{preset(QStringLiteral("EU Narrow"), QStringLiteral("869.525"),
+                                            QStringLiteral("250"), QStringLiteral("11"), QStringLiteral("5"))}));
     auto page = openPage();
-    EXPECT_EQ(page->presetName(), "EU Narrow");
-    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{
-        preset("EU Narrow", "869.525", "250", "11", "5"), preset("Europe", "869.525", "250.0", "11", "5")}));
-    EXPECT_EQ(page->presetName(), "EU Narrow, Europe");
+    EXPECT_EQ(page->presetName(), QStringLiteral("EU Narrow"));
+    await(Preferences::configSuggestedRadioSettingsEntries().set(
+        QList<SuggestedRadioSetting>{preset(QStringLiteral("EU Narrow"), QStringLiteral("869.525"),
+                                            QStringLiteral("250"), QStringLiteral("11"), QStringLiteral("5")),
+                                     preset(QStringLiteral("Europe"), QStringLiteral("869.525"),
+                                            QStringLiteral("250.0"), QStringLiteral("11"), QStringLiteral("5"))}));
+    EXPECT_EQ(page->presetName(), QStringLiteral("EU Narrow, Europe"));
 }
 
 // The preset comes from the suggested-settings picker, which closes with it.
 TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPathHashSize) {
     radio.state().firmwareProtocolVersion = 10;
-    const SuggestedRadioSetting odd = preset("Odd", "869.0", "200", "11", "5");
-    const SuggestedRadioSetting us = preset("US", "910.525", "62.5", "7", "8", 2);
+    const SuggestedRadioSetting odd = preset(QStringLiteral("Odd"), QStringLiteral("869.0"), QStringLiteral("200"),
+                                             QStringLiteral("11"), QStringLiteral("5"));
+    const SuggestedRadioSetting us = preset(QStringLiteral("US"), QStringLiteral("910.525"), QStringLiteral("62.5"),
+                                            QStringLiteral("7"), QStringLiteral("8"), 2);
     await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{odd, us}));
     auto page = openPage();
     const RadioPresets::Values before = page->values();
@@ -117,11 +159,11 @@ TEST_F(SetRadioSettingsTabTest, APresetChosenInThePickerIsCheckedAndTakesItsPath
     choose(QVariant::fromValue(odd));
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "The selected bandwidth is not supported");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("The selected bandwidth is not supported"));
     EXPECT_EQ(page->values(), before);
 
     choose(QVariant::fromValue(us));
-    EXPECT_EQ(page->presetName(), "US");
+    EXPECT_EQ(page->presetName(), QStringLiteral("US"));
     EXPECT_EQ(page->pathHashMode(), 1);
     page->save();
     ASSERT_TRUE(runUntil([&] { return !sent(61).isEmpty(); }, kGiveUp));
@@ -193,7 +235,7 @@ TEST_F(SetRadioSettingsTabTest, SaveFailures) {
     early.save();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Frequency is required!");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Frequency is required!"));
     EXPECT_TRUE(sent(11).isEmpty());
     radio.resetHandler(5);
 
@@ -205,8 +247,8 @@ TEST_F(SetRadioSettingsTabTest, SaveFailures) {
     QSignalSpy saved(page.get(), &SetRadioSettingsTabState::saved);
     page->save();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, kGiveUp));
-    EXPECT_EQ(presenter.messageBars[0].title, "Failed to Save");
-    EXPECT_TRUE(presenter.messageBars[0].message.startsWith("Path Hash Size: "))
+    EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to Save"));
+    EXPECT_TRUE(presenter.messageBars[0].message.startsWith(QStringLiteral("Path Hash Size: ")))
         << presenter.messageBars[0].message.toStdString();
     EXPECT_FALSE(page->busy());
     EXPECT_EQ(saved.count(), 0);
@@ -217,10 +259,10 @@ TEST_F(SetRadioSettingsTabTest, ThePathHashInformationIsFourBulletedLines) {
     page->showPathHashInfo();
     ASSERT_TRUE(runUntil([&] { return !presenter.infoDialogs.empty(); }, kGiveUp));
     ASSERT_EQ(presenter.infoDialogs.size(), 1u);
-    EXPECT_EQ(presenter.infoDialogs[0].title, "Path Hash Size");
+    EXPECT_EQ(presenter.infoDialogs[0].title, QStringLiteral("Path Hash Size"));
     const QStringList lines = presenter.infoDialogs[0].message.split(QStringLiteral("\n\n"));
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "• Trellune firmware v1.14.0+ supports multi-byte path hashes.");
+    EXPECT_EQ(lines[0], QStringLiteral("• Trellune firmware v1.14.0+ supports multi-byte path hashes."));
     for (const QString &line : lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("• ")));
 }

@@ -38,7 +38,8 @@ private:
 TEST_F(SetupScreenTest, PagesHaveTheirTitlesAndTheDotsJumpStraightThere) {
     auto setup = openSetup(radioKey);
     ASSERT_TRUE(setup);
-    const QStringList titles = {"Device Setup", "Set Name", "Configure Radio", "Setup Complete"};
+    const QStringList titles = {QStringLiteral("Device Setup"), QStringLiteral("Set Name"),
+                                QStringLiteral("Configure Radio"), QStringLiteral("Setup Complete")};
     EXPECT_EQ(setup->getTitle(), titles[0]);
     for (int page = 1; page < 4; ++page) {
         setup->onNext();
@@ -87,19 +88,21 @@ TEST_F(SetupScreenTest, TheNamePageReadsTheRadioAndHidesADefaultHexName) {
         QString radioName;
         QString expectedField, expectedDisplay;
     };
-    const Case cases[] = {{"default hex name", "A1B2C3D4", "", "No Name"}, {"a name", "Base-1", "Base-1", "Base-1"}};
+    const Case cases[] = {
+        {"default hex name", QStringLiteral("A1B2C3D4"), QStringLiteral(""), QStringLiteral("No Name")},
+        {"a name", QStringLiteral("Base-1"), QStringLiteral("Base-1"), QStringLiteral("Base-1")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         radio.state().name = c.radioName;
         radio.clearReceivedFrames();
         SetNameTabState name;
-        EXPECT_EQ(name.shortPublicKey(), "<...>");
+        EXPECT_EQ(name.shortPublicKey(), QStringLiteral("<...>"));
         EXPECT_TRUE(sent(1).isEmpty()); // nothing read until the page is shown
         name.start();
-        ASSERT_TRUE(runUntil([&] { return name.shortPublicKey() != "<...>"; }));
+        ASSERT_TRUE(runUntil([&] { return name.shortPublicKey() != QStringLiteral("<...>"); }));
         EXPECT_EQ(name.nameText(), c.expectedField);
         EXPECT_EQ(name.displayName(), c.expectedDisplay);
-        EXPECT_EQ(name.shortPublicKey(), "<5a5a5a5a...5a5a5a5a>");
+        EXPECT_EQ(name.shortPublicKey(), QStringLiteral("<5a5a5a5a...5a5a5a5a>"));
     }
 }
 
@@ -110,10 +113,11 @@ TEST_F(SetupScreenTest, ANameIsCheckedBeforeItIsSent) {
         QString message;
     };
     const Case cases[] = {
-        {"blank", "  ", "Name is required"},
-        {"colon", "Base:1", "Name must not contain a colon ':'"},
-        {"bracket", "Base [1]", "Name must not contain '[' or ']'"},
-        {"too long in bytes", QString(16, QChar(0x00E9)), "Name too long. 32/31 bytes used. Try removing emojis."},
+        {"blank", QStringLiteral("  "), QStringLiteral("Name is required")},
+        {"colon", QStringLiteral("Base:1"), QStringLiteral("Name must not contain a colon ':'")},
+        {"bracket", QStringLiteral("Base [1]"), QStringLiteral("Name must not contain '[' or ']'")},
+        {"too long in bytes", QString(16, QChar(0x00E9)),
+         QStringLiteral("Name too long. 32/31 bytes used. Try removing emojis.")},
     };
     SetNameTabState name;
     QSignalSpy saved(&name, &SetNameTabState::saved);
@@ -142,7 +146,7 @@ TEST_F(SetupScreenTest, ASavedNameIsSentTrimmedAndMovesOn) {
     EXPECT_FALSE(name.busy());
     ASSERT_EQ(sent(8).size(), 1);
     EXPECT_EQ(sent(8).first(), QByteArray("\x08Hilltop"));
-    EXPECT_EQ(radio.state().name, "Hilltop");
+    EXPECT_EQ(radio.state().name, QStringLiteral("Hilltop"));
 }
 
 TEST_F(SetupScreenTest, ARefusedOrUnansweredNameStaysWithTheError) {
@@ -160,7 +164,7 @@ TEST_F(SetupScreenTest, ARefusedOrUnansweredNameStaysWithTheError) {
     name.save();
     ASSERT_TRUE(runUntil([&] { return !name.busy() && presenter.messageBars.size() > 1; }, 20s));
     ASSERT_EQ(presenter.messageBars.size(), 2u);
-    EXPECT_EQ(presenter.messageBars[1].message, "timeout");
+    EXPECT_EQ(presenter.messageBars[1].message, QStringLiteral("timeout"));
     EXPECT_EQ(saved.count(), 0);
 }
 

@@ -69,8 +69,9 @@ protected:
 TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
     radio.state().name = QStringLiteral("A1B2C3D4");
     radio.state().firmwareProtocolVersion = 10;
-    await(Preferences::configSuggestedRadioSettingsEntries().set(
-        QList<SuggestedRadioSetting>{{"EU/UK Narrow", "", "869.525", "11", "250", "5", std::nullopt}}));
+    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{
+        {QStringLiteral("EU/UK Narrow"), QStringLiteral(""), QStringLiteral("869.525"), QStringLiteral("11"),
+         QStringLiteral("250"), QStringLiteral("5"), std::nullopt}}));
     view = std::make_unique<QQuickView>();
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     setup = std::make_unique<SetupScreenState>(SetupScreenState::Args{.publicKey = QByteArray(32, '\x5A')});
@@ -81,7 +82,7 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
     view->show();
     ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
     ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Device Setup");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Device Setup"));
     screenshot(QStringLiteral("setup_welcome"));
     // The name page has not read the radio yet.
     roundTrip();
@@ -92,9 +93,9 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
     // Answered after the page's read: the page holds what the radio said.
     roundTrip();
     waitForPage(1);
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Set Name");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Set Name"));
     EXPECT_TRUE(item(QStringLiteral("nameLogo"))->isVisible());
-    EXPECT_EQ(item(QStringLiteral("displayName"))->property("text").toString(), "No Name");
+    EXPECT_EQ(item(QStringLiteral("displayName"))->property("text").toString(), QStringLiteral("No Name"));
     screenshot(QStringLiteral("setup_name_default"));
 
     item(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("Hilltop"));
@@ -107,14 +108,14 @@ TEST_F(SetupViewsTest, ThePagesLoadWhenReachedAndTheDotsMoveBetweenThem) {
     ASSERT_TRUE(runUntil([&] { return !radio.receivedFrames(22).isEmpty(); }, kViewsGiveUp));
     roundTrip();
     waitForPage(2);
-    EXPECT_EQ(item(QStringLiteral("presetField"))->property("text").toString(), "EU/UK Narrow");
+    EXPECT_EQ(item(QStringLiteral("presetField"))->property("text").toString(), QStringLiteral("EU/UK Narrow"));
     press(QStringLiteral("advancedButton"));
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("pathHashBox"))->isVisible(); }, kViewsGiveUp));
     screenshot(QStringLiteral("setup_radio"));
 
     press(QStringLiteral("pageDot3"));
     waitForPage(3);
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Setup Complete");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Setup Complete"));
     screenshot(QStringLiteral("setup_complete"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -156,9 +156,9 @@ TEST_F(QrCodeScannerScreenTest, APickedPhotoClosesWithItsCodeOrLeavesTheCameraSc
         bool errorBar;
     };
     const Case cases[] = {
-        {"a photo with a code", writePicture("code.png", {scannedLink}), true, false},
-        {"a photo without one", writePicture("blank.png", {}), false, false},
-        {"a file that is not a picture", writeFile("notes.txt", "hello\n"), false, true},
+        {"a photo with a code", writePicture(QStringLiteral("code.png"), {scannedLink}), true, false},
+        {"a photo without one", writePicture(QStringLiteral("blank.png"), {}), false, false},
+        {"a file that is not a picture", writeFile(QStringLiteral("notes.txt"), "hello\n"), false, true},
         {"a cancelled picker", std::nullopt, false, false},
     };
     for (const Case &c : cases) {
@@ -214,22 +214,22 @@ TEST_F(QrCodeScannerScreenTest, WithoutACameraTheViewSaysSoAndThePhotoActionWork
     view.show();
     ASSERT_TRUE(runUntil([&] { return view.isExposed(); }));
     ASSERT_TRUE(testing_support::waitForDrawnFrame(&view, kGiveUp));
-    EXPECT_EQ(view.rootObject()->property("title").toString(), "Scan QR Code");
+    EXPECT_EQ(view.rootObject()->property("title").toString(), QStringLiteral("Scan QR Code"));
     EXPECT_EQ(uses.starts, 0);
     auto *message = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("noCameraText"));
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->isVisible());
-    EXPECT_EQ(message->property("text").toString(), "No camera found");
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("No camera found"));
     // The app bar's buttons are named by what they do.
     const auto named = [&](const char *name) {
         return testing_support::accessibleName(view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name)));
     };
-    EXPECT_EQ(named("backButton"), "Back");
-    EXPECT_EQ(named("photoButton"), "Select File");
+    EXPECT_EQ(named("backButton"), QStringLiteral("Back"));
+    EXPECT_EQ(named("photoButton"), QStringLiteral("Select File"));
     view.grabWindow().save(
-        testing_support::screenshotPath(QStringLiteral("connect-onboarding"), "qr_scanner_no_camera"));
+        testing_support::screenshotPath(QStringLiteral("connect-onboarding"), QStringLiteral("qr_scanner_no_camera")));
 
-    pickAnswers(writePicture("code.png", {scannedLink}));
+    pickAnswers(writePicture(QStringLiteral("code.png"), {scannedLink}));
     QMetaObject::invokeMethod(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("photoButton")), "clicked");
     // The picture's code was taken: the scanner is done.
     ASSERT_TRUE(runUntil([&] { return state.done(); }, kGiveUp));

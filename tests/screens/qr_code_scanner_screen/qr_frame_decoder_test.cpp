@@ -20,7 +20,7 @@ TEST(QrFrameDecoderTest, DecodesOneFrameAtATimeAndDropsTheRest) {
     EXPECT_FALSE(decoder.submit(QrFrame(qr_fixtures::picture({"two"}))));
     ASSERT_TRUE(runUntil([&] { return !detections.isEmpty(); }));
     ASSERT_EQ(detections.size(), 1);
-    EXPECT_EQ(detections.first().first().rawValue, "one");
+    EXPECT_EQ(detections.first().first().rawValue, QStringLiteral("one"));
     EXPECT_TRUE(decoder.submit(QrFrame(qr_fixtures::picture({}))));
     ASSERT_TRUE(runUntil([&] { return detections.size() == 2; }));
     EXPECT_TRUE(detections.last().isEmpty());

@@ -20,8 +20,8 @@ class AccessControlTest : public RemoteTest {
 protected:
     void SetUp() override {
         RemoteTest::SetUp();
-        storeContact(kRoomKey, 3, "town room");
-        storeContact(kChatKey, 1, "Alice");
+        storeContact(kRoomKey, 3, QStringLiteral("town room"));
+        storeContact(kChatKey, 1, QStringLiteral("Alice"));
         node().accessList = {{radio.state().publicKey.left(6), 3},
                              {{}, 0},
                              {kRoomKey.left(6), 2},
@@ -68,7 +68,8 @@ TEST_F(AccessControlTest, OpeningFetchesAndNamesEntriesByTheOwnRadioThenTheStore
     AccessControlScreenState &state = open();
     EXPECT_EQ(radio.receivedFrames(50).size(), 1);
     // Sorted by name without regard to case.
-    EXPECT_EQ(names(state), QStringList({"Fake Radio", "town room", "Unknown Contact"}));
+    EXPECT_EQ(names(state), QStringList({QStringLiteral("Fake Radio"), QStringLiteral("town room"),
+                                         QStringLiteral("Unknown Contact")}));
     ASSERT_EQ(state.list().size(), 3);
     EXPECT_EQ(state.list()[0].publicKey, radio.state().publicKey);
     EXPECT_EQ(state.list()[0].contactType, 1);
@@ -78,10 +79,10 @@ TEST_F(AccessControlTest, OpeningFetchesAndNamesEntriesByTheOwnRadioThenTheStore
     EXPECT_EQ(state.list()[2].contactType, -1);
     QAbstractListModel &rows = *state.entries();
     const auto role = [&](int row, const char *name) { return rows.data(rows.index(row), rows.roleNames().key(name)); };
-    EXPECT_EQ(role(1, "prefixText").toString(), "<0a0b0c0d0e0f...>");
-    EXPECT_EQ(role(1, "accessText").toString(), "Access: Read/Write");
+    EXPECT_EQ(role(1, "prefixText").toString(), QStringLiteral("<0a0b0c0d0e0f...>"));
+    EXPECT_EQ(role(1, "accessText").toString(), QStringLiteral("Access: Read/Write"));
     EXPECT_FALSE(role(2, "canEdit").toBool());
-    EXPECT_EQ(AccessControlScreenState::accessLevelText({0x80}), "Unknown");
+    EXPECT_EQ(AccessControlScreenState::accessLevelText({0x80}), QStringLiteral("Unknown"));
 }
 
 TEST_F(AccessControlTest, AFailedFirstFetchOffersRetry) {
@@ -92,7 +93,7 @@ TEST_F(AccessControlTest, AFailedFirstFetchOffersRetry) {
     ASSERT_TRUE(runUntil([&] { return !state->isLoading() && state->isIdle(); }));
     EXPECT_FALSE(state->hasList());
     ASSERT_TRUE(lastBar());
-    EXPECT_EQ(lastBar()->message, "timeout");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("timeout"));
     node().silent.clear();
     state->getAccessList();
     ASSERT_TRUE(runUntil([&] { return state->hasList(); }));
@@ -101,42 +102,45 @@ TEST_F(AccessControlTest, AFailedFirstFetchOffersRetry) {
 
 TEST_F(AccessControlTest, RevokingByPrefixRemovesTheRowOnlyAfterOk) {
     AccessControlScreenState &state = open();
-    const int room = int(names(state).indexOf("town room"));
+    const int room = int(names(state).indexOf(QLatin1String("town room")));
     presenter.confirmAnswers = {false};
     state.revoke(room);
     ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
     EXPECT_TRUE(commands().isEmpty());
 
-    node().cliReplies.insert("setperm 0a0b0c0d0e0f 0", QString("Err - no such user"));
+    node().cliReplies.insert(QStringLiteral("setperm 0a0b0c0d0e0f 0"), QStringLiteral("Err - no such user"));
     presenter.confirmAnswers = {true};
     state.revoke(room);
     ASSERT_TRUE(runUntil([&] { return state.isIdle() && state.busyActions().isEmpty(); }));
-    EXPECT_EQ(presenter.confirmations.back().message, "Are you sure you want to revoke access for 'town room'?");
+    EXPECT_EQ(presenter.confirmations.back().message,
+              QStringLiteral("Are you sure you want to revoke access for 'town room'?"));
     EXPECT_EQ(lastBar()->kind, Kind::Error);
     EXPECT_EQ(state.list().size(), 3);
 
-    node().cliReplies.remove("setperm 0a0b0c0d0e0f 0");
+    node().cliReplies.remove(QStringLiteral("setperm 0a0b0c0d0e0f 0"));
     presenter.confirmAnswers = {true};
     state.revoke(room);
     ASSERT_TRUE(runUntil([&] { return state.isIdle() && state.busyActions().isEmpty(); }));
-    EXPECT_EQ(commands().last(), "setperm 0a0b0c0d0e0f 0");
-    EXPECT_EQ(lastBar()->message, "Permissions have been updated!");
-    EXPECT_EQ(names(state), QStringList({"Fake Radio", "Unknown Contact"}));
+    EXPECT_EQ(commands().last(), QStringLiteral("setperm 0a0b0c0d0e0f 0"));
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Permissions have been updated!"));
+    EXPECT_EQ(names(state), QStringList({QStringLiteral("Fake Radio"), QStringLiteral("Unknown Contact")}));
 }
 
 TEST_F(AccessControlTest, AUserSavedInTheFormReplacesItsRowAndAnAddedContactJoins) {
     AccessControlScreenState &state = open();
     // Edit the room server: its row is replaced, not doubled.
-    state.edit(int(names(state).indexOf("town room")));
+    state.edit(int(names(state).indexOf(QLatin1String("town room"))));
     auto *form = navigator.top<AccessControlAddUserScreenState>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->role(), 2);
     form->setRole(3);
     form->save();
     ASSERT_TRUE(runUntil([&] { return navigator.top<AccessControlScreenState>() == &state; }));
-    EXPECT_EQ(commands().last(), "setperm " + QString::fromLatin1(kRoomKey.toHex()) + " 3");
+    EXPECT_EQ(commands().last(),
+              QStringLiteral("setperm ") + QString::fromLatin1(kRoomKey.toHex()) + QStringLiteral(" 3"));
     ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
-    EXPECT_EQ(names(state), QStringList({"Fake Radio", "town room", "Unknown Contact"}));
+    EXPECT_EQ(names(state), QStringList({QStringLiteral("Fake Radio"), QStringLiteral("town room"),
+                                         QStringLiteral("Unknown Contact")}));
     EXPECT_EQ(state.list()[1].permissions.value, 3);
 
     // A contact picked from the chat contacts is added as read only by default.
@@ -147,24 +151,27 @@ TEST_F(AccessControlTest, AUserSavedInTheFormReplacesItsRowAndAnAddedContactJoin
     ASSERT_TRUE(runUntil([&] { return navigator.top<AccessControlAddUserScreenState>(); }));
     navigator.top<AccessControlAddUserScreenState>()->save();
     ASSERT_TRUE(runUntil([&] { return navigator.top<AccessControlScreenState>() == &state && state.isIdle(); }));
-    EXPECT_EQ(commands().last(), "setperm " + QString::fromLatin1(kChatKey.toHex()) + " 1");
-    EXPECT_EQ(names(state), QStringList({"Alice", "Fake Radio", "town room", "Unknown Contact"}));
+    EXPECT_EQ(commands().last(),
+              QStringLiteral("setperm ") + QString::fromLatin1(kChatKey.toHex()) + QStringLiteral(" 1"));
+    EXPECT_EQ(names(state), QStringList({QStringLiteral("Alice"), QStringLiteral("Fake Radio"),
+                                         QStringLiteral("town room"), QStringLiteral("Unknown Contact")}));
     // A refused save keeps the form open.
     state.edit(0);
     form = navigator.top<AccessControlAddUserScreenState>();
     ASSERT_TRUE(form);
-    node().cliReplies.insert("setperm " + QString::fromLatin1(kChatKey.toHex()) + " 1", QString("Err - full"));
+    node().cliReplies.insert(QStringLiteral("setperm ") + QString::fromLatin1(kChatKey.toHex()) + QStringLiteral(" 1"),
+                             QStringLiteral("Err - full"));
     form->save();
     ASSERT_TRUE(runUntil([&] { return form->busyActions().isEmpty() && form->isIdle(); }));
     EXPECT_EQ(navigator.top<AccessControlAddUserScreenState>(), form);
-    EXPECT_EQ(lastBar()->message, "Err - full");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Err - full"));
 }
 
 // The permission byte: role in the low bits, alerts on a sensor; hidden
 // alert bits pass through elsewhere.
 TEST_F(AccessControlTest, TheFormSendsTheRoleWithTheAlertBits) {
     const QByteArray sensorKey = QByteArray(32, '\x44');
-    storeContact(sensorKey, 4, "Weather");
+    storeContact(sensorKey, 4, QStringLiteral("Weather"));
     radio.state().remoteNodes[sensorKey] = {};
     FakeRadioContact sensor;
     sensor.publicKey = sensorKey;
@@ -187,7 +194,7 @@ TEST_F(AccessControlTest, TheFormSendsTheRoleWithTheAlertBits) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sent);
         AccessControlAddUserScreenState form(
-            {.nodeKey = c.node, .user = {1, "Alice", kChatKey, {}}, .current = c.current});
+            {.nodeKey = c.node, .user = {1, QStringLiteral("Alice"), kChatKey, {}}, .current = c.current});
         ASSERT_TRUE(runUntil([&] { return form.contact().has_value(); }));
         EXPECT_EQ(form.showsAlerts(), c.node == sensorKey);
         form.setRole(c.role);
@@ -195,8 +202,8 @@ TEST_F(AccessControlTest, TheFormSendsTheRoleWithTheAlertBits) {
         form.setReceiveHighPriority(c.high);
         form.save();
         ASSERT_TRUE(runUntil([&] { return form.isIdle() && form.busyActions().isEmpty(); }));
-        EXPECT_EQ(commands().last(),
-                  "setperm " + QString::fromLatin1(kChatKey.toHex()) + " " + QString::number(c.sent));
+        EXPECT_EQ(commands().last(), QStringLiteral("setperm ") + QString::fromLatin1(kChatKey.toHex()) +
+                                         QStringLiteral(" ") + QString::number(c.sent));
     }
     // 0x83 preselects admin with the high-priority alerts only.
     AccessControlAddUserScreenState edited({.nodeKey = sensorKey, .user = {}, .current = AclPermissions{0x83}});
@@ -206,7 +213,7 @@ TEST_F(AccessControlTest, TheFormSendsTheRoleWithTheAlertBits) {
     // Without the node's stored row: no alerts card and no subtitle.
     AccessControlAddUserScreenState unknownNode({.nodeKey = QByteArray(32, '\x01'), .user = {}, .current = {}});
     EXPECT_FALSE(unknownNode.showsAlerts());
-    EXPECT_EQ(unknownNode.subtitle(), "");
+    EXPECT_EQ(unknownNode.subtitle(), QStringLiteral(""));
 }
 
 } // namespace

@@ -75,15 +75,16 @@ TEST_F(LoginTest, GuestPolicyRefusesBeforeAnyFrame) {
         int outPathLen;
         std::optional<QString> refusal;
     };
-    const QString unavailable = "Guest login is currently unavailable. Please try again later.";
-    const QString setPath = "To avoid overwhelming the mesh with flood packets, please set a path to log in to this "
-                            "repeater as a guest.";
+    const QString unavailable = QStringLiteral("Guest login is currently unavailable. Please try again later.");
+    const QString setPath =
+        QStringLiteral("To avoid overwhelming the mesh with flood packets, please set a path to log in to this "
+                       "repeater as a guest.");
     const Case cases[] = {
-        {"defaults, empty password, flood-routed", true, true, "", 0xFF, std::nullopt},
-        {"guest login off, guest password", false, true, "", 0, unavailable},
-        {"guest login off, admin password", false, true, "secret", 0xFF, std::nullopt},
-        {"flood guest login off, path known", true, false, "", 1, std::nullopt},
-        {"flood guest login off, flood-routed", true, false, "", 0xFF, setPath},
+        {"defaults, empty password, flood-routed", true, true, QStringLiteral(""), 0xFF, std::nullopt},
+        {"guest login off, guest password", false, true, QStringLiteral(""), 0, unavailable},
+        {"guest login off, admin password", false, true, QStringLiteral("secret"), 0xFF, std::nullopt},
+        {"flood guest login off, path known", true, false, QStringLiteral(""), 1, std::nullopt},
+        {"flood guest login off, flood-routed", true, false, QStringLiteral(""), 0xFF, setPath},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +122,7 @@ TEST_F(LoginTest, AnAdminReplyReplacesTheLoginByTheManagementScreenAndStoresTheS
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
     EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
                              [&](const auto &screen) { return screen.id == loginId; }));
-    EXPECT_EQ(navigator.pushed.back().name, "RepeaterManagementScreen");
+    EXPECT_EQ(navigator.pushed.back().name, QStringLiteral("RepeaterManagementScreen"));
     ASSERT_TRUE(management());
     EXPECT_EQ(management()->publicKey(), nodeKey);
     EXPECT_TRUE(management()->isAdmin());
@@ -137,7 +138,7 @@ TEST_F(LoginTest, AnAdminReplyReplacesTheLoginByTheManagementScreenAndStoresTheS
 
     // The next opening prefills the remembered password with the box ticked.
     LoginScreenState &again = openLogin();
-    EXPECT_EQ(again.password(), "hunter2");
+    EXPECT_EQ(again.password(), QStringLiteral("hunter2"));
     EXPECT_TRUE(again.rememberPassword());
     EXPECT_TRUE(again.isResumeSessionAvailable());
 }
@@ -147,7 +148,7 @@ TEST_F(LoginTest, AGuestReplyWithoutOptionalFieldsClearsThePasswordAndTheResumab
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 1, true));
     loginReply = LoginReply{0, std::nullopt, std::nullopt, std::nullopt};
     LoginScreenState &login = openLogin();
-    EXPECT_EQ(login.password(), "old");
+    EXPECT_EQ(login.password(), QStringLiteral("old"));
     EXPECT_TRUE(login.isResumeSessionAvailable());
     login.setRememberPassword(false);
     login.login();
@@ -161,7 +162,7 @@ TEST_F(LoginTest, AGuestReplyWithoutOptionalFieldsClearsThePasswordAndTheResumab
     EXPECT_EQ(stored.remoteManagementIsAdmin, false);
     EXPECT_EQ(stored.remoteManagementLastFirmwareVerLevel, std::nullopt);
     LoginScreenState &again = openLogin();
-    EXPECT_EQ(again.password(), "");
+    EXPECT_EQ(again.password(), QStringLiteral(""));
     EXPECT_FALSE(again.rememberPassword());
     EXPECT_FALSE(again.isResumeSessionAvailable());
 }
@@ -175,13 +176,14 @@ TEST_F(LoginTest, FailuresKeepTheScreenAndNameTheCause) {
         QString message;
     };
     const Case cases[] = {
-        {"time-out, empty password", "repeater", "", false,
-         "You didn't enter a password. Guest access may be disabled, or this repeater may be unreachable."},
-        {"time-out, typed password", "repeater", "pw", false,
-         "The password you entered may be incorrect, or this repeater may be unreachable."},
-        {"time-out, room", "room", "pw", false,
-         "The password you entered may be incorrect, or this room may be unreachable."},
-        {"error reply", "repeater", "pw", true, "error"},
+        {"time-out, empty password", QStringLiteral("repeater"), QStringLiteral(""), false,
+         QStringLiteral(
+             "You didn't enter a password. Guest access may be disabled, or this repeater may be unreachable.")},
+        {"time-out, typed password", QStringLiteral("repeater"), QStringLiteral("pw"), false,
+         QStringLiteral("The password you entered may be incorrect, or this repeater may be unreachable.")},
+        {"time-out, room", QStringLiteral("room"), QStringLiteral("pw"), false,
+         QStringLiteral("The password you entered may be incorrect, or this room may be unreachable.")},
+        {"error reply", QStringLiteral("repeater"), QStringLiteral("pw"), true, QStringLiteral("error")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +199,7 @@ TEST_F(LoginTest, FailuresKeepTheScreenAndNameTheCause) {
         ASSERT_TRUE(settle());
         ASSERT_NE(lastBar(), nullptr);
         EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
-        EXPECT_EQ(lastBar()->title, "Failed to log in!");
+        EXPECT_EQ(lastBar()->title, QStringLiteral("Failed to log in!"));
         EXPECT_EQ(lastBar()->message, c.message);
         EXPECT_EQ(navigator.pushed.size(), 1u);
         EXPECT_EQ(login.password(), c.password);
@@ -243,8 +245,9 @@ TEST_F(LoginTest, ACompletionClosesWithTrueAfterLoginOrResumedSession) {
     auto opened = withCompletion();
     state = navigator.top<LoginScreenState>();
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->description(), "Please log in to view repeater telemetry.");
-    EXPECT_EQ(state->hint(), "Admins have access to all telemetry, guests have access to basic telemetry.");
+    EXPECT_EQ(state->description(), QStringLiteral("Please log in to view repeater telemetry."));
+    EXPECT_EQ(state->hint(),
+              QStringLiteral("Admins have access to all telemetry, guests have access to basic telemetry."));
     state->login();
     EXPECT_EQ(await(std::move(opened)), std::optional(true));
     EXPECT_EQ(navigator.pushed.size(), 1u);
@@ -277,16 +280,17 @@ TEST_F(LoginTest, ResumeSessionOpensTheManagementScreenWithTheStoredSession) {
 TEST_F(LoginTest, ARoomLoginStoresTheRoomPasswordAndOpensTheConversationWithTheReply) {
     ASSERT_NO_FATAL_FAILURE(showNodeNotification());
     LoginScreenState &login = openLogin(QStringLiteral("room"));
-    EXPECT_EQ(login.title(), "Room Login");
-    EXPECT_EQ(login.hint(), "Some public rooms may allow access with the password \"tamsy\".");
+    EXPECT_EQ(login.title(), QStringLiteral("Room Login"));
+    EXPECT_EQ(login.hint(), QStringLiteral("Some public rooms may allow access with the password \"tamsy\"."));
     login.setPassword(QStringLiteral("tamsy"));
     login.setRememberPassword(true);
     login.login();
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
     const auto &conversation = navigator.pushed.back();
-    EXPECT_EQ(conversation.name, "ContactMessagesScreen");
-    EXPECT_EQ(conversation.path, "/contacts/" + QString::fromLatin1(nodeKey.toHex()) + "/messages");
-    const auto reply = conversation.arguments.value("roomLoginResponse").value<LoginSuccessPush>();
+    EXPECT_EQ(conversation.name, QStringLiteral("ContactMessagesScreen"));
+    EXPECT_EQ(conversation.path,
+              QStringLiteral("/contacts/") + QString::fromLatin1(nodeKey.toHex()) + QStringLiteral("/messages"));
+    const auto reply = conversation.arguments.value(QStringLiteral("roomLoginResponse")).value<LoginSuccessPush>();
     EXPECT_EQ(reply.isAdmin, 1);
     EXPECT_EQ(reply.aclPermissions, 3);
     EXPECT_EQ(storedNode().roomPassword, QStringLiteral("tamsy"));
@@ -302,10 +306,12 @@ TEST_F(LoginTest, ViewingMessagesOfflineOpensTheConversationWithoutComposerAndDi
     login.viewMessagesOffline();
     ASSERT_EQ(navigator.pushed.size(), 2u);
     const auto &conversation = navigator.pushed.back();
-    EXPECT_EQ(conversation.name, "ContactMessagesScreen");
-    EXPECT_EQ(conversation.path, "/contacts/" + QString::fromLatin1(nodeKey.toHex()) + "/messages");
-    EXPECT_FALSE(conversation.arguments.value("showMessageComposer").toBool());
-    EXPECT_EQ(conversation.arguments.value("infoBannerText").toString(), "Sending disabled when viewing offline.");
+    EXPECT_EQ(conversation.name, QStringLiteral("ContactMessagesScreen"));
+    EXPECT_EQ(conversation.path,
+              QStringLiteral("/contacts/") + QString::fromLatin1(nodeKey.toHex()) + QStringLiteral("/messages"));
+    EXPECT_FALSE(conversation.arguments.value(QStringLiteral("showMessageComposer")).toBool());
+    EXPECT_EQ(conversation.arguments.value(QStringLiteral("infoBannerText")).toString(),
+              QStringLiteral("Sending disabled when viewing offline."));
     EXPECT_TRUE(runUntil([&] { return notifications->open.empty(); }));
 }
 
@@ -316,7 +322,7 @@ TEST_F(LoginTest, TheScreenKeepsItsRowWhenTheContactIsDeleted) {
     await(database->run([](SqlSession &s) { return deleteRows(s, QStringLiteral("contacts")); }));
     ASSERT_TRUE(later.waitFor([](const std::optional<Contact> &row) { return !row; }));
     ASSERT_TRUE(login.contact().has_value());
-    EXPECT_EQ(login.contactName(), "Hilltop");
+    EXPECT_EQ(login.contactName(), QStringLiteral("Hilltop"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ const QString kNodeHex = QString::fromLatin1(
 QStringList menuTexts(const ManagementScreenState &state) {
     QStringList texts;
     for (const QVariant &entry : state.menuEntries())
-        texts << entry.toMap().value("text").toString();
+        texts << entry.toMap().value(QStringLiteral("text")).toString();
     return texts;
 }
 
@@ -53,42 +53,44 @@ TEST_F(ManagementTest, TheCommandChosenInTheHelpFillsTheCommandLine) {
     ASSERT_FALSE(shown.isEmpty());
     help->choose(0);
     ASSERT_TRUE(runUntil([&] { return !typed.isEmpty(); }));
-    EXPECT_EQ(typed, QStringList{shown[0].toMap().value("command").toString()});
+    EXPECT_EQ(typed, QStringList{shown[0].toMap().value(QStringLiteral("command")).toString()});
 }
 
 TEST_F(ManagementTest, TabsBannersAndMenusFollowTheRole) {
     RepeaterManagementScreenState admin(
         {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
     ASSERT_TRUE(runUntil([&] { return admin.isIdle() && !admin.subtitle().isEmpty(); }));
-    EXPECT_EQ(admin.title(), "Repeater Admin");
-    EXPECT_EQ(admin.subtitle(), "Hilltop");
-    EXPECT_EQ(admin.tabs(), (QStringList{"Status", "Command Line", "Settings"}));
+    EXPECT_EQ(admin.title(), QStringLiteral("Repeater Admin"));
+    EXPECT_EQ(admin.subtitle(), QStringLiteral("Hilltop"));
+    EXPECT_EQ(admin.tabs(),
+              (QStringList{QStringLiteral("Status"), QStringLiteral("Command Line"), QStringLiteral("Settings")}));
     EXPECT_EQ(admin.currentTab(), 0);
-    EXPECT_EQ(admin.bannerKind(), "admin");
-    EXPECT_EQ(menuTexts(admin), QStringList{"Auto Fetch Status"});
+    EXPECT_EQ(admin.bannerKind(), QStringLiteral("admin"));
+    EXPECT_EQ(menuTexts(admin), QStringList{QStringLiteral("Auto Fetch Status")});
     admin.setCurrentTab(1);
-    EXPECT_EQ(admin.bannerKind(), "");
-    EXPECT_EQ(menuTexts(admin), (QStringList{"Command Help", "Delete Command History"}));
+    EXPECT_EQ(admin.bannerKind(), QStringLiteral(""));
+    EXPECT_EQ(menuTexts(admin),
+              (QStringList{QStringLiteral("Command Help"), QStringLiteral("Delete Command History")}));
     admin.setCurrentTab(2);
-    EXPECT_EQ(menuTexts(admin), QStringList{"Reset Path"});
+    EXPECT_EQ(menuTexts(admin), QStringList{QStringLiteral("Reset Path")});
 
     RepeaterManagementScreenState guest({.publicKey = nodeKey, .isAdmin = false});
-    EXPECT_EQ(guest.title(), "Repeater Status");
-    EXPECT_EQ(guest.tabs(), (QStringList{"Status", "Guest Tools"}));
-    EXPECT_EQ(guest.bannerText(), "You are logged in as a Guest");
+    EXPECT_EQ(guest.title(), QStringLiteral("Repeater Status"));
+    EXPECT_EQ(guest.tabs(), (QStringList{QStringLiteral("Status"), QStringLiteral("Guest Tools")}));
+    EXPECT_EQ(guest.bannerText(), QStringLiteral("You are logged in as a Guest"));
     guest.setCurrentTab(1);
-    EXPECT_EQ(guest.bannerText(), "You are logged in as a Guest");
+    EXPECT_EQ(guest.bannerText(), QStringLiteral("You are logged in as a Guest"));
     EXPECT_TRUE(guest.menuEntries().isEmpty());
     guest.setCurrentTab(2);
     EXPECT_EQ(guest.currentTab(), 1);
 
     RoomManagementScreenState room({.publicKey = nodeKey});
-    EXPECT_EQ(room.title(), "Room Admin");
+    EXPECT_EQ(room.title(), QStringLiteral("Room Admin"));
     EXPECT_EQ(room.currentTab(), 2);
-    EXPECT_EQ(room.bannerKind(), "");
-    EXPECT_EQ(menuTexts(room), QStringList{"Reset Path"});
+    EXPECT_EQ(room.bannerKind(), QStringLiteral(""));
+    EXPECT_EQ(menuTexts(room), QStringList{QStringLiteral("Reset Path")});
     room.setCurrentTab(1);
-    EXPECT_EQ(menuTexts(room), QStringList{"Delete Command History"});
+    EXPECT_EQ(menuTexts(room), QStringList{QStringLiteral("Delete Command History")});
     room.setCurrentTab(0);
     EXPECT_TRUE(room.menuEntries().isEmpty());
 }
@@ -103,17 +105,17 @@ TEST_F(ManagementTest, AutoFetchSendsOneStatusRequestWhenTheTabStarts) {
         ASSERT_TRUE(node.waitForAnyResult());
         EXPECT_FALSE(quiet.isLoading());
         EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
-        EXPECT_EQ(quiet.form(), "request");
-        EXPECT_EQ(quiet.emptyTitle(), "Repeater Status");
+        EXPECT_EQ(quiet.form(), QStringLiteral("request"));
+        EXPECT_EQ(quiet.emptyTitle(), QStringLiteral("Repeater Status"));
     }
     RepeaterManagementScreenState screen({.publicKey = nodeKey, .isAdmin = true, .firmwareLevel = 2});
     ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }));
-    screen.triggerMenu("autoFetchStatus");
+    screen.triggerMenu(QStringLiteral("autoFetchStatus"));
     ASSERT_TRUE(runUntil([&] { return screen.isAutoFetch(); }));
     RepeaterStatusTabState tab(nodeKey, std::nullopt);
-    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle(); }));
+    ASSERT_TRUE(runUntil([&] { return tab.form() == QStringLiteral("rows") && tab.isIdle(); }));
     EXPECT_EQ(radio.receivedFrames(27).size(), 1);
-    EXPECT_EQ(tab.statusRows().first().value, "58% / 3.70v");
+    EXPECT_EQ(tab.statusRows().first().value, QStringLiteral("58% / 3.70v"));
 }
 
 TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
@@ -121,9 +123,9 @@ TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
     status = statusBytes(QByteArray::fromHex("0000000009000000"));
     tab.load();
     tab.load();
-    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle() && !tab.isLoading(); }));
+    ASSERT_TRUE(runUntil([&] { return tab.form() == QStringLiteral("rows") && tab.isIdle() && !tab.isLoading(); }));
     EXPECT_EQ(radio.receivedFrames(27).size(), 1);
-    EXPECT_EQ(tab.statusRows()[1].title, "Clock • At Login");
+    EXPECT_EQ(tab.statusRows()[1].title, QStringLiteral("Clock • At Login"));
 
     status.reset();
     radio.clearReceivedFrames();
@@ -132,10 +134,11 @@ TEST_F(ManagementTest, ThreeSilentAttemptsGiveOneErrorAndKeepTheLastStatus) {
     ASSERT_TRUE(runUntil([&] { return tab.isIdle() && !tab.isLoading(); }));
     EXPECT_EQ(radio.receivedFrames(27).size(), 3);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(lastBar()->title, "Failed to load repeater stats!");
-    EXPECT_EQ(lastBar()->message, "Your session may have expired, or this repeater may be unreachable.");
-    EXPECT_EQ(tab.form(), "rows");
-    EXPECT_EQ(tab.statusRows().first().value, "58% / 3.70v");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Failed to load repeater stats!"));
+    EXPECT_EQ(lastBar()->message,
+              QStringLiteral("Your session may have expired, or this repeater may be unreachable."));
+    EXPECT_EQ(tab.form(), QStringLiteral("rows"));
+    EXPECT_EQ(tab.statusRows().first().value, QStringLiteral("58% / 3.70v"));
 }
 
 TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
@@ -145,21 +148,21 @@ TEST_F(ManagementTest, RoomStatusAsksOnlyWhenToldAndFallsBackToUnavailable) {
     ASSERT_TRUE(node.waitForAnyResult());
     EXPECT_FALSE(tab.isLoading());
     EXPECT_TRUE(radio.receivedFrames(27).isEmpty());
-    EXPECT_EQ(tab.form(), "request");
-    EXPECT_EQ(tab.emptyTitle(), "Request Room Status");
+    EXPECT_EQ(tab.form(), QStringLiteral("request"));
+    EXPECT_EQ(tab.emptyTitle(), QStringLiteral("Request Room Status"));
     tab.load();
     ASSERT_TRUE(runUntil([&] { return tab.isIdle() && !tab.isLoading(); }));
     EXPECT_EQ(radio.receivedFrames(27).size(), 3);
-    EXPECT_EQ(tab.form(), "unavailable");
-    EXPECT_EQ(tab.emptyTitle(), "Room Status Unavailable");
-    EXPECT_EQ(tab.emptyButtonText(), "Retry");
-    EXPECT_EQ(lastBar()->title, "Failed to load room stats!");
+    EXPECT_EQ(tab.form(), QStringLiteral("unavailable"));
+    EXPECT_EQ(tab.emptyTitle(), QStringLiteral("Room Status Unavailable"));
+    EXPECT_EQ(tab.emptyButtonText(), QStringLiteral("Retry"));
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Failed to load room stats!"));
 
     status = statusBytes(QByteArray::fromHex("0c002200"), 3600);
     tab.load();
-    ASSERT_TRUE(runUntil([&] { return tab.form() == "rows" && tab.isIdle(); }));
-    EXPECT_EQ(tab.statusRows().first().value, "50% / 3.60v");
-    EXPECT_EQ(tab.statusRows().last().value, "34");
+    ASSERT_TRUE(runUntil([&] { return tab.form() == QStringLiteral("rows") && tab.isIdle(); }));
+    EXPECT_EQ(tab.statusRows().first().value, QStringLiteral("50% / 3.60v"));
+    EXPECT_EQ(tab.statusRows().last().value, QStringLiteral("34"));
 }
 
 TEST_F(ManagementTest, GuestToolsFollowTheFirmwareLevel) {
@@ -183,7 +186,7 @@ TEST_F(ManagementTest, GuestToolsFollowTheFirmwareLevel) {
         ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
         if (c.ownerInfoTitle) {
             ASSERT_NE(lastBar(), nullptr);
-            EXPECT_EQ(lastBar()->title, c.ownerInfoTitle);
+            EXPECT_EQ(lastBar()->title, QString::fromUtf8(c.ownerInfoTitle));
             EXPECT_TRUE(radio.receivedFrames().isEmpty());
         } else {
             EXPECT_FALSE(radio.receivedFrames().isEmpty());
@@ -193,7 +196,7 @@ TEST_F(ManagementTest, GuestToolsFollowTheFirmwareLevel) {
         tools.openNeighbours();
         ASSERT_TRUE(runUntil([&] { return tools.isIdle(); }));
         if (c.neighboursTitle) {
-            EXPECT_EQ(lastBar()->title, c.neighboursTitle);
+            EXPECT_EQ(lastBar()->title, QString::fromUtf8(c.neighboursTitle));
             EXPECT_TRUE(radio.receivedFrames().isEmpty());
         } else {
             EXPECT_FALSE(radio.receivedFrames().isEmpty());
@@ -235,18 +238,18 @@ protected:
 };
 
 TEST_F(ConsoleTest, ShowsTypedTrafficInStoredOrderAndHidesNumberedCommands) {
-    storeLine("ab|x", false, 1000);
-    storeLine("ab", false, 4000);
-    storeLine("clock", true, 2000);
-    storeLine("hello", false, 3000, 0);
-    storeLine("1a|get name", true, 1500);
-    storeLine("12:00 1/1/2025", false, 3500);
+    storeLine(QStringLiteral("ab|x"), false, 1000);
+    storeLine(QStringLiteral("ab"), false, 4000);
+    storeLine(QStringLiteral("clock"), true, 2000);
+    storeLine(QStringLiteral("hello"), false, 3000, 0);
+    storeLine(QStringLiteral("1a|get name"), true, 1500);
+    storeLine(QStringLiteral("12:00 1/1/2025"), false, 3500);
     openConsole();
-    EXPECT_EQ(lines(), (QStringList{"clock", "12:00 1/1/2025", "ab"}));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("clock"), QStringLiteral("12:00 1/1/2025"), QStringLiteral("ab")}));
     // A reply arriving later is appended at the newest end.
-    storeLine("ver 1.2", false, 5000);
+    storeLine(QStringLiteral("ver 1.2"), false, 5000);
     ASSERT_TRUE(runUntil([&] { return lines().size() == 4; }));
-    EXPECT_EQ(lines().last(), "ver 1.2");
+    EXPECT_EQ(lines().last(), QStringLiteral("ver 1.2"));
 }
 
 TEST_F(ConsoleTest, PagesKeepStoredTimeThenIdOrderAcrossBothDirections) {
@@ -256,11 +259,11 @@ TEST_F(ConsoleTest, PagesKeepStoredTimeThenIdOrderAcrossBothDirections) {
     const QString own = QString::fromLatin1(radio.state().publicKey.toHex());
     const QString other = QString::fromLatin1(otherKey.toHex());
     for (int i = 0; i < 60; ++i) {
-        auto line =
-            ContactMessagesCompanion::insert(QStringLiteral("received"), QString(), QString(), i % 11 == 4 ? 0 : 1, 0,
-                                             i % 7 == 3 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QChar('0'))
-                                                        : QStringLiteral("line %1").arg(i),
-                                             1000 * ((i * 37) % 20));
+        auto line = ContactMessagesCompanion::insert(
+            QStringLiteral("received"), QString(), QString(), i % 11 == 4 ? 0 : 1, 0,
+            i % 7 == 3 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QLatin1Char('0'))
+                       : QStringLiteral("line %1").arg(i),
+            1000 * ((i * 37) % 20));
         const QString peer = i % 13 == 6 ? other : i % 6 == 5 ? own : kNodeHex;
         const bool fromOwn = i % 5 == 0 || i % 5 == 2 || i % 5 == 3;
         line.from = fromOwn ? own : peer;
@@ -279,7 +282,7 @@ TEST_F(ConsoleTest, PagesKeepStoredTimeThenIdOrderAcrossBothDirections) {
         QList<ContactMessage> listed;
         for (const ContactMessage &m : stored) {
             const bool between = (m.from == c.node && m.to == own) || (m.from == own && m.to == c.node);
-            if (between && m.txtType == 1 && m.text_.mid(2, 1) != "|") listed.append(m);
+            if (between && m.txtType == 1 && m.text_.mid(2, 1) != QStringLiteral("|")) listed.append(m);
         }
         std::sort(listed.begin(), listed.end(), [](const ContactMessage &a, const ContactMessage &b) {
             return std::pair(a.timestamp, a.id) > std::pair(b.timestamp, b.id);
@@ -334,9 +337,9 @@ TEST_F(ConsoleTest, SendsTheTypedTextUnchangedAndStoresItAsCommandLine) {
         QString stored;
     };
     const Case cases[] = {
-        {2, "get name", 1, "get name"},
-        {1, " clock ", 3, " clock "},
-        {2, "password abc", 1, "password ********"},
+        {2, QStringLiteral("get name"), 1, QStringLiteral("get name")},
+        {1, QStringLiteral(" clock "), 3, QStringLiteral(" clock ")},
+        {2, QStringLiteral("password abc"), 1, QStringLiteral("password ********")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
@@ -352,12 +355,12 @@ TEST_F(ConsoleTest, SendsTheTypedTextUnchangedAndStoresItAsCommandLine) {
         const ContactMessage stored = storedMessages().last();
         EXPECT_EQ(stored.text_, c.stored);
         EXPECT_EQ(stored.txtType, 1);
-        EXPECT_EQ(state.input(), "");
+        EXPECT_EQ(state.input(), QStringLiteral(""));
     }
     const StoreListModel *model = console->historyModel();
     ASSERT_TRUE(runUntil([&] { return model->rowCount() == 3; }));
     // The masked line offers Copy only.
-    EXPECT_EQ(model->data(model->index(0), Qt::UserRole + 2).toString(), "password ********");
+    EXPECT_EQ(model->data(model->index(0), Qt::UserRole + 2).toString(), QStringLiteral("password ********"));
     EXPECT_FALSE(model->data(model->index(0), Qt::UserRole + 4).toBool());
     EXPECT_TRUE(model->data(model->index(1), Qt::UserRole + 4).toBool());
 }
@@ -365,14 +368,14 @@ TEST_F(ConsoleTest, SendsTheTypedTextUnchangedAndStoresItAsCommandLine) {
 TEST_F(ConsoleTest, NothingGoesOutForEmptyOrTooLongTexts) {
     CommandLineWidgetState &state = openConsole();
     state.send();
-    const QString tooLong(151, 'x');
+    const QString tooLong(151, QLatin1Char('x'));
     state.setInput(tooLong);
     state.send();
     ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
     EXPECT_TRUE(storedMessages().isEmpty());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(lastBar()->title, "Failed to send message!");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Failed to send message!"));
     EXPECT_EQ(state.input(), tooLong);
 }
 
@@ -383,8 +386,8 @@ TEST_F(ConsoleTest, SendAgainKeepsTheInputAndTheCompanionClockIsStoredWhenPrefer
     state.setInput(QStringLiteral("half typed"));
     state.sendAgain(QStringLiteral("ver"));
     ASSERT_TRUE(runUntil([&] { return state.isIdle() && !storedMessages().isEmpty(); }));
-    EXPECT_EQ(state.input(), "half typed");
-    EXPECT_EQ(storedMessages().last().text_, "ver");
+    EXPECT_EQ(state.input(), QStringLiteral("half typed"));
+    EXPECT_EQ(storedMessages().last().text_, QStringLiteral("ver"));
     EXPECT_EQ(storedMessages().last().senderTimestamp, 1234567890);
 }
 
@@ -392,24 +395,24 @@ TEST_F(ConsoleTest, TheControllerReplacesTheInputAndHistoryDeletionKeepsOtherMes
     CommandLineWidgetState &state = openConsole(3);
     state.setInput(QStringLiteral("typed"));
     controller.setCommandText(QStringLiteral("set repeat <on|off>"));
-    EXPECT_EQ(state.input(), "set repeat <on|off>");
+    EXPECT_EQ(state.input(), QStringLiteral("set repeat <on|off>"));
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
 
-    storeLine("post", false, 1000, 2);
-    storeLine("clock", true, 2000);
-    storeLine("12:00", false, 3000);
+    storeLine(QStringLiteral("post"), false, 1000, 2);
+    storeLine(QStringLiteral("clock"), true, 2000);
+    storeLine(QStringLiteral("12:00"), false, 3000);
     ASSERT_TRUE(runUntil([&] { return lines().size() == 2; }));
     RoomManagementScreenState room({.publicKey = nodeKey, .firmwareLevel = 1});
     presenter.confirmAnswers.push_back(true);
     room.setCurrentTab(1);
-    room.triggerMenu("deleteCommandHistory");
+    room.triggerMenu(QStringLiteral("deleteCommandHistory"));
     ASSERT_TRUE(runUntil([&] { return room.isIdle(); }));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Delete Command History");
-    EXPECT_EQ(lastBar()->message, "Command history deleted!");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Delete Command History"));
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Command history deleted!"));
     ASSERT_TRUE(runUntil([&] { return lines().isEmpty(); }));
     ASSERT_EQ(storedMessages().size(), 1);
-    EXPECT_EQ(storedMessages()[0].text_, "post");
+    EXPECT_EQ(storedMessages()[0].text_, QStringLiteral("post"));
 }
 
 } // namespace

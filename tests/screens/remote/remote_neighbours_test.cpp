@@ -18,7 +18,7 @@ Contact repeaterRow(int32_t latitude, int32_t longitude) {
     Contact row;
     row.publicKey = QByteArray(32, '\x10');
     row.type = 2;
-    row.advName = "Hub";
+    row.advName = QStringLiteral("Hub");
     row.advLat = latitude;
     row.advLon = longitude;
     return row;
@@ -27,15 +27,15 @@ Contact repeaterRow(int32_t latitude, int32_t longitude) {
 TEST(NeighbourMapContentTest, EntriesArePairedNamedAndDrawn) {
     Contact named = repeaterRow(-41000000, 174000000);
     named.publicKey = QByteArray::fromHex("a1b2c3d4") + QByteArray(28, '\0');
-    named.advName = "Ridge";
-    named.customName = "My Ridge";
+    named.advName = QStringLiteral("Ridge");
+    named.customName = QStringLiteral("My Ridge");
     DiscoveredContact heard;
     heard.publicKey = QByteArray::fromHex("0102") + QByteArray(30, '\0');
-    heard.advName = "Heard Hill";
+    heard.advName = QStringLiteral("Heard Hill");
     heard.advLat = -42000000;
     heard.advLon = 175000000;
     DiscoveredContact placeless;
-    placeless.advName = "Nowhere";
+    placeless.advName = QStringLiteral("Nowhere");
     const QList<NeighbourMapContent::Entry> entries{
         {1, {QByteArray::fromHex("a1b2c3d4"), std::nullopt, 120, 7.25}},
         {2, {QByteArray::fromHex("0102"), 1000000000, std::nullopt, -10}},
@@ -61,13 +61,13 @@ TEST(NeighbourMapContentTest, EntriesArePairedNamedAndDrawn) {
         SCOPED_TRACE(c.what);
         const NeighbourMapContent content = NeighbourMapContent::build(entries, matches, c.repeater);
         ASSERT_EQ(content.pairs.size(), 4);
-        EXPECT_EQ(NeighbourMapContent::title(content.pairs[0]), "My Ridge");
-        EXPECT_EQ(NeighbourMapContent::title(content.pairs[1]), "Heard Hill");
-        EXPECT_EQ(NeighbourMapContent::title(content.pairs[2]), "<Unknown Repeater>");
+        EXPECT_EQ(NeighbourMapContent::title(content.pairs[0]), QStringLiteral("My Ridge"));
+        EXPECT_EQ(NeighbourMapContent::title(content.pairs[1]), QStringLiteral("Heard Hill"));
+        EXPECT_EQ(NeighbourMapContent::title(content.pairs[2]), QStringLiteral("<Unknown Repeater>"));
         EXPECT_FALSE(content.pairs[2].isMatched());
-        EXPECT_EQ(NeighbourMapContent::title(content.pairs[3]), "Nowhere");
+        EXPECT_EQ(NeighbourMapContent::title(content.pairs[3]), QStringLiteral("Nowhere"));
         ASSERT_EQ(content.markers.size(), 2);
-        EXPECT_EQ(content.markers[0].name, "My Ridge");
+        EXPECT_EQ(content.markers[0].name, QStringLiteral("My Ridge"));
         EXPECT_EQ(content.markers[0].position, QGeoCoordinate(-41, 174));
         EXPECT_EQ(content.markers[1].pair, 1);
         EXPECT_EQ(content.lines.size(), c.lines);
@@ -80,13 +80,13 @@ TEST(NeighbourMapContentTest, EntriesArePairedNamedAndDrawn) {
         }
         ASSERT_EQ(content.labels.size(), c.labels);
         if (c.labels) {
-            EXPECT_EQ(content.labels[0].text, "7.25dB");
-            EXPECT_EQ(content.labels[1].text, "-10.00dB");
+            EXPECT_EQ(content.labels[0].text, QStringLiteral("7.25dB"));
+            EXPECT_EQ(content.labels[1].text, QStringLiteral("-10.00dB"));
             EXPECT_DOUBLE_EQ(content.labels[0].position.latitude(), -41.25);
             EXPECT_DOUBLE_EQ(content.labels[0].position.longitude(), 174.25);
         }
     }
-    EXPECT_EQ(NeighbourMapContent::prefixText(QByteArray::fromHex("a1b2c3d4")), "<a1b2c3d4...>");
+    EXPECT_EQ(NeighbourMapContent::prefixText(QByteArray::fromHex("a1b2c3d4")), QStringLiteral("<a1b2c3d4...>"));
 }
 
 class NeighboursTest : public RemoteTest {
@@ -145,20 +145,20 @@ TEST_F(NeighboursTest, PagesAreLoadedUntilTheTotalAndRemovalsCountDown) {
     giveNeighbours(23);
     RepeaterNeighboursMapScreenState state(firstPage());
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.hasRows(); }));
-    EXPECT_EQ(state.banner(), "Showing 10 of 23 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 10 of 23 neighbours"));
     EXPECT_TRUE(state.canLoadMore());
     // Nothing was sent when the screen opened.
     EXPECT_EQ(pageRequests().size(), 1);
     // Neither a contact nor a heard node: unknown, without a marker.
-    EXPECT_EQ(titles(state).first(), "<Unknown Repeater>");
+    EXPECT_EQ(titles(state).first(), QStringLiteral("<Unknown Repeater>"));
     EXPECT_TRUE(state.markers().isEmpty());
 
     state.loadMore();
     ASSERT_TRUE(runUntil([&] { return settled(state); }));
-    EXPECT_EQ(state.banner(), "Showing 20 of 23 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 20 of 23 neighbours"));
     state.loadMore();
     ASSERT_TRUE(runUntil([&] { return settled(state); }));
-    EXPECT_EQ(state.banner(), "Showing 23 of 23 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 23 of 23 neighbours"));
     EXPECT_FALSE(state.canLoadMore());
     EXPECT_EQ(pageRequests(), (QList<std::pair<int, int>>{{0, 0}, {10, 0}, {20, 0}}));
     EXPECT_EQ(state.rows()->rowCount(), 23);
@@ -166,14 +166,14 @@ TEST_F(NeighboursTest, PagesAreLoadedUntilTheTotalAndRemovalsCountDown) {
     // A refresh starts again at offset 0, then a removal counts down.
     state.reloadNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state); }));
-    EXPECT_EQ(state.banner(), "Showing 10 of 23 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 10 of 23 neighbours"));
     const QByteArray removed = state.content().pairs.at(2).entry.info.pubKeyPrefix;
     state.removeNeighbour(2);
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.rows()->rowCount() == 9; }));
-    EXPECT_EQ(commands().last(), "neighbor.remove " + removed.toHex());
-    EXPECT_EQ(state.banner(), "Showing 9 of 22 neighbours");
+    EXPECT_EQ(commands().last(), QStringLiteral("neighbor.remove ") + QString::fromLatin1(removed.toHex()));
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 9 of 22 neighbours"));
     ASSERT_TRUE(lastBar());
-    EXPECT_EQ(lastBar()->message, "Neighbour has been removed");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Neighbour has been removed"));
     EXPECT_EQ(lastBar()->kind, Kind::Success);
 }
 
@@ -181,18 +181,18 @@ TEST_F(NeighboursTest, ChangingTheOrderEmptiesTheListAndStartsAgain) {
     giveNeighbours(12);
     RepeaterNeighboursMapScreenState state(firstPage());
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.hasRows(); }));
-    node().silent.insert("binary");
+    node().silent.insert(QStringLiteral("binary"));
     state.setOrder(2);
     // Emptied at once, before the page is in.
     EXPECT_EQ(state.order(), 2);
     EXPECT_FALSE(state.hasRows());
     EXPECT_TRUE(state.neighbours().isEmpty());
     ASSERT_TRUE(runUntil([&] { return pageRequests().size() == 2; }));
-    node().silent.remove("binary");
+    node().silent.remove(QStringLiteral("binary"));
     ASSERT_TRUE(runUntil([&] { return settled(state); }));
     // The page timed out: shown, and the list stays empty.
     ASSERT_TRUE(lastBar());
-    EXPECT_EQ(lastBar()->message, "timeout");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("timeout"));
     state.setOrder(2);
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.hasRows(); }));
     EXPECT_EQ(pageRequests().last(), (std::pair<int, int>{0, 2}));
@@ -201,10 +201,11 @@ TEST_F(NeighboursTest, ChangingTheOrderEmptiesTheListAndStartsAgain) {
 }
 
 TEST_F(NeighboursTest, TheTextReplyIsSortedNewestFirstAndItsFormsAreShown) {
-    storeRepeater(QByteArray::fromHex("c1b2c3d4"), "Ridge");
-    node().cliReplies.insert("neighbors", QString("0102:1000000000:-40\nbadline\nc1b2c3d4:120:26"));
+    storeRepeater(QByteArray::fromHex("c1b2c3d4"), QStringLiteral("Ridge"));
+    node().cliReplies.insert(QStringLiteral("neighbors"),
+                             QStringLiteral("0102:1000000000:-40\nbadline\nc1b2c3d4:120:26"));
     RepeaterNeighboursMapScreenState state({.publicKey = nodeKey, .isPaginated = false});
-    EXPECT_EQ(state.banner(), "Only 8 recently heard neighbours can be shown.");
+    EXPECT_EQ(state.banner(), QStringLiteral("Only 8 recently heard neighbours can be shown."));
     state.reloadNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.hasRows(); }));
     const QList<NeighbourInfo> list = state.neighbours();
@@ -213,19 +214,20 @@ TEST_F(NeighboursTest, TheTextReplyIsSortedNewestFirstAndItsFormsAreShown) {
     EXPECT_EQ(list[0].snr, 6.5);
     EXPECT_EQ(list[1].advertTimestamp, 1000000000);
     EXPECT_EQ(list[1].snr, -10);
-    EXPECT_EQ(titles(state), (QStringList{"Ridge", "<Unknown Repeater>"}));
+    EXPECT_EQ(titles(state), (QStringList{QStringLiteral("Ridge"), QStringLiteral("<Unknown Repeater>")}));
     EXPECT_FALSE(state.canLoadMore());
 
-    node().cliReplies.insert("neighbors", QString("-NONE-"));
+    node().cliReplies.insert(QStringLiteral("neighbors"), QStringLiteral("-NONE-"));
     state.reloadNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && !state.hasRows(); }));
     EXPECT_TRUE(state.neighbours().isEmpty());
 
     presenter.messageBars.clear();
-    node().cliReplies.insert("neighbors", QString("Unknown command"));
+    node().cliReplies.insert(QStringLiteral("neighbors"), QStringLiteral("Unknown command"));
     state.reloadNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && lastBar(); }));
-    EXPECT_EQ(lastBar()->message, "The neighbours feature is not supported by the firmware on this repeater.");
+    EXPECT_EQ(lastBar()->message,
+              QStringLiteral("The neighbours feature is not supported by the firmware on this repeater."));
     EXPECT_EQ(lastBar()->kind, Kind::Error);
 }
 
@@ -238,7 +240,7 @@ TEST_F(NeighboursTest, RemoveAllAsksAndNamesAFirmwareUpdate) {
     state.removeAllNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state); }));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Remove All Neighbours");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Remove All Neighbours"));
     EXPECT_TRUE(commands().isEmpty());
 
     struct Case {
@@ -256,34 +258,35 @@ TEST_F(NeighboursTest, RemoveAllAsksAndNamesAFirmwareUpdate) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
-        node().cliReplies.insert("neighbor.remove ", QString(c.reply));
+        node().cliReplies.insert(QStringLiteral("neighbor.remove "), QString::fromUtf8(c.reply));
         presenter.confirmAnswers = {true};
         presenter.messageBars.clear();
         state.removeAllNeighbours();
         ASSERT_TRUE(runUntil([&] { return settled(state) && lastBar(); }));
-        EXPECT_EQ(commands().last(), "neighbor.remove ");
-        EXPECT_EQ(lastBar()->message, c.message);
-        EXPECT_EQ(lastBar()->title, c.title);
+        EXPECT_EQ(commands().last(), QStringLiteral("neighbor.remove "));
+        EXPECT_EQ(lastBar()->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(lastBar()->title, QString::fromUtf8(c.title));
         EXPECT_EQ(lastBar()->kind, c.kind);
         EXPECT_EQ(state.neighbours().isEmpty(), c.emptied);
     }
-    EXPECT_EQ(state.banner(), "Showing 0 of 0 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 0 of 0 neighbours"));
     ASSERT_TRUE(runUntil([&] { return !state.hasRows(); }));
 }
 
 TEST_F(NeighboursTest, DiscoverAsksTheRepeaterAndExplainsTheWait) {
     RepeaterNeighboursMapScreenState state({.publicKey = nodeKey, .isPaginated = true, .totalNeighbours = 0});
-    node().cliReplies.insert("discover.neighbors", QString("OK - sent"));
+    node().cliReplies.insert(QStringLiteral("discover.neighbors"), QStringLiteral("OK - sent"));
     state.discoverNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && !presenter.infoDialogs.empty(); }));
-    EXPECT_EQ(presenter.infoDialogs[0].title, "Success");
+    EXPECT_EQ(presenter.infoDialogs[0].title, QStringLiteral("Success"));
     EXPECT_EQ(presenter.infoDialogs[0].message,
-              "A zero-hop discovery request has been sent by the repeater.\n\nNearby repeaters can take up to 60 "
-              "seconds to respond.\n\nRefresh the neighbours list to see if any new neighbours were discovered.");
-    node().cliReplies.insert("discover.neighbors", QString("Unknown command"));
+              QStringLiteral(
+                  "A zero-hop discovery request has been sent by the repeater.\n\nNearby repeaters can take up to 60 "
+                  "seconds to respond.\n\nRefresh the neighbours list to see if any new neighbours were discovered."));
+    node().cliReplies.insert(QStringLiteral("discover.neighbors"), QStringLiteral("Unknown command"));
     state.discoverNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && lastBar(); }));
-    EXPECT_EQ(lastBar()->title, "Firmware Update Required");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Firmware Update Required"));
     // The screen does not fetch by itself afterwards.
     EXPECT_TRUE(pageRequests().isEmpty());
 }
@@ -306,7 +309,8 @@ TEST_F(NeighboursTest, AGuestCannotRemoveOrDiscover) {
 TEST_F(NeighboursTest, TwoQuickRemovalsNeverBringARowBack) {
     giveNeighbours(6);
     for (const FakeRemoteNode::Neighbour &neighbour : node().neighbours)
-        storeRepeater(neighbour.keyPrefix, "R" + neighbour.keyPrefix.toHex(), -41000000, 174000000);
+        storeRepeater(neighbour.keyPrefix, QStringLiteral("R") + QString::fromLatin1(neighbour.keyPrefix.toHex()),
+                      -41000000, 174000000);
     RepeaterNeighboursMapScreenState state(firstPage());
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.rows()->rowCount() == 6; }));
     const QString first = titles(state).at(1);
@@ -323,13 +327,13 @@ TEST_F(NeighboursTest, TwoQuickRemovalsNeverBringARowBack) {
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.rows()->rowCount() == 4; }));
     EXPECT_FALSE(titles(state).contains(first));
     EXPECT_FALSE(titles(state).contains(second));
-    EXPECT_TRUE(inserted.isEmpty()) << inserted.join(", ").toStdString();
+    EXPECT_TRUE(inserted.isEmpty()) << inserted.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(state.markers().size(), 4);
-    EXPECT_EQ(state.banner(), "Showing 4 of 4 neighbours");
+    EXPECT_EQ(state.banner(), QStringLiteral("Showing 4 of 4 neighbours"));
 }
 
 TEST_F(NeighboursTest, MarkersTellTheirDistanceAndRowsOpenTheirContact) {
-    storeRepeater(QByteArray::fromHex("c1b2c3d4"), "Ridge", -41000000, 174000000);
+    storeRepeater(QByteArray::fromHex("c1b2c3d4"), QStringLiteral("Ridge"), -41000000, 174000000);
     RepeaterNeighboursMapScreenState state({.publicKey = nodeKey,
                                             .neighbours = {{QByteArray::fromHex("c1b2c3d4"), std::nullopt, 120, 7.25}},
                                             .isPaginated = false});
@@ -340,12 +344,12 @@ TEST_F(NeighboursTest, MarkersTellTheirDistanceAndRowsOpenTheirContact) {
     EXPECT_TRUE(state.ownMarker().isEmpty());
     state.showNeighbourDetails(0);
     ASSERT_TRUE(runUntil([&] { return lastBar() != nullptr; }));
-    EXPECT_EQ(lastBar()->title, "Heard 2 minutes ago");
-    const QStringList lines = lastBar()->message.split('\n');
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Heard 2 minutes ago"));
+    const QStringList lines = lastBar()->message.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "SNR: 7.25dB");
-    EXPECT_EQ(lines[1], "From: Ridge");
-    EXPECT_EQ(lines[2], "Distance: Unknown");
+    EXPECT_EQ(lines[0], QStringLiteral("SNR: 7.25dB"));
+    EXPECT_EQ(lines[1], QStringLiteral("From: Ridge"));
+    EXPECT_EQ(lines[2], QStringLiteral("Distance: Unknown"));
 
     // Placed, the repeater draws its marker, the line and the label.
     ContactResponse placed;
@@ -353,20 +357,20 @@ TEST_F(NeighboursTest, MarkersTellTheirDistanceAndRowsOpenTheirContact) {
     placed.type = 2;
     placed.outPathLen = 0xFF;
     placed.outPath = QByteArray(64, '\0');
-    placed.advName = "Hilltop";
+    placed.advName = QStringLiteral("Hilltop");
     placed.advLat = -41100000;
     placed.advLon = 174000000;
     await(database->upsertContact(placed));
     ASSERT_TRUE(runUntil([&] { return !state.ownMarker().isEmpty(); }));
-    EXPECT_NE(state.distanceToNeighbour(QGeoCoordinate(-41, 174)), "Unknown");
-    node().cliReplies.insert("neighbors", QString("c1b2c3d4:120:29"));
+    EXPECT_NE(state.distanceToNeighbour(QGeoCoordinate(-41, 174)), QStringLiteral("Unknown"));
+    node().cliReplies.insert(QStringLiteral("neighbors"), QStringLiteral("c1b2c3d4:120:29"));
     state.reloadNeighbours();
     ASSERT_TRUE(runUntil([&] { return settled(state) && state.polylines().size() == 1; }));
     EXPECT_EQ(state.snrLabels().size(), 1);
 
     state.openRow(0);
     ASSERT_FALSE(navigator.stack.empty());
-    EXPECT_EQ(navigator.stack.back().name, "ContactScreen");
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ContactScreen"));
 }
 
 TEST_F(NeighboursTest, TheSettingsTabOpensTheScreenByTheLoginLevel) {
@@ -378,7 +382,7 @@ TEST_F(NeighboursTest, TheSettingsTabOpensTheScreenByTheLoginLevel) {
     ASSERT_TRUE(runUntil([&] { return navigator.top<RepeaterNeighboursMapScreenState>() != nullptr; }));
     auto *opened = navigator.top<RepeaterNeighboursMapScreenState>();
     EXPECT_TRUE(opened->isPaginated());
-    EXPECT_EQ(opened->banner(), "Showing 3 of 3 neighbours");
+    EXPECT_EQ(opened->banner(), QStringLiteral("Showing 3 of 3 neighbours"));
     closeAllScreens();
 
     RepeaterSettingsTabState text(screen, nodeKey, std::nullopt);
@@ -397,7 +401,7 @@ TEST_F(NeighboursTest, AGuestSeesTheNeighboursOrHearsTheListIsEmpty) {
     EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>(), nullptr);
     ASSERT_NE(lastBar(), nullptr);
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
-    EXPECT_EQ(lastBar()->message, "The neighbours list for this repeater is empty.");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("The neighbours list for this repeater is empty."));
 
     presenter.messageBars.clear();
     giveNeighbours(2);
@@ -406,7 +410,7 @@ TEST_F(NeighboursTest, AGuestSeesTheNeighboursOrHearsTheListIsEmpty) {
     EXPECT_FALSE(tools.isNeighboursBusy());
     ASSERT_NE(navigator.top<RepeaterNeighboursMapScreenState>(), nullptr);
     EXPECT_TRUE(navigator.top<RepeaterNeighboursMapScreenState>()->isGuest());
-    EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>()->banner(), "Showing 2 of 2 neighbours");
+    EXPECT_EQ(navigator.top<RepeaterNeighboursMapScreenState>()->banner(), QStringLiteral("Showing 2 of 2 neighbours"));
     EXPECT_TRUE(presenter.messageBars.empty());
 }
 

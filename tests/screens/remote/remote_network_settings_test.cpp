@@ -16,24 +16,24 @@ TEST(RegionRepliesTest, ModesAndScopesAreReadExactly) {
     const std::pair<const char *, std::optional<int>> modes[] = {
         {"1", 1}, {" 2 ", 2}, {"0", 0}, {"3", std::nullopt}, {"-1", std::nullopt}, {"two", std::nullopt}};
     for (const auto &[reply, mode] : modes)
-        EXPECT_EQ(RegionReplies::pathHashMode(reply), mode) << reply;
+        EXPECT_EQ(RegionReplies::pathHashMode(QString::fromUtf8(reply)), mode) << reply;
 
     const std::pair<const char *, std::variant<QString, RegionReplies::Refused>> scopes[] = {
-        {"default scope is #backbone", QString("backbone")},
+        {"default scope is #backbone", QStringLiteral("backbone")},
         {"default scope is <null>", QString()},
-        {"> default scope is #nz-north ", QString("> nz-north")},
-        {"Err - ??", RegionReplies::Refused{"Err - ??"}},
-        {"Unknown command", RegionReplies::Refused{"Unknown command"}},
+        {"> default scope is #nz-north ", QStringLiteral("> nz-north")},
+        {"Err - ??", RegionReplies::Refused{QStringLiteral("Err - ??")}},
+        {"Unknown command", RegionReplies::Refused{QStringLiteral("Unknown command")}},
     };
     for (const auto &[reply, scope] : scopes) {
         SCOPED_TRACE(reply);
-        const auto read = RegionReplies::networkScope(reply);
+        const auto read = RegionReplies::networkScope(QString::fromUtf8(reply));
         ASSERT_EQ(read.index(), scope.index());
         if (const auto *name = std::get_if<QString>(&scope)) EXPECT_EQ(std::get<QString>(read), *name);
     }
-    EXPECT_TRUE(RegionReplies::isScopeRefusal("Unknown command"));
-    EXPECT_TRUE(RegionReplies::isScopeRefusal("Err - bad name"));
-    EXPECT_FALSE(RegionReplies::isScopeRefusal("OK - default scope is now backbone"));
+    EXPECT_TRUE(RegionReplies::isScopeRefusal(QStringLiteral("Unknown command")));
+    EXPECT_TRUE(RegionReplies::isScopeRefusal(QStringLiteral("Err - bad name")));
+    EXPECT_FALSE(RegionReplies::isScopeRefusal(QStringLiteral("OK - default scope is now backbone")));
 }
 
 class NetworkSettingsTest : public RemoteTest {
@@ -61,43 +61,44 @@ TEST_F(NetworkSettingsTest, TheModeIsReadAndSentAsOneDigit) {
     // Nothing known yet: the tick sends nothing.
     act(state, [&] { state.setPathHashMode(); });
     EXPECT_TRUE(commands().isEmpty());
-    node().settings.insert("path.hash.mode", "1");
+    node().settings.insert(QStringLiteral("path.hash.mode"), QStringLiteral("1"));
     act(state, [&] { state.getPathHashMode(); });
     EXPECT_EQ(state.pathHashMode(), 1);
-    EXPECT_EQ(NetworkSettingsScreenState::pathHashModeChoices().at(1), "2-byte (max 32 hops)");
+    EXPECT_EQ(NetworkSettingsScreenState::pathHashModeChoices().at(1), QStringLiteral("2-byte (max 32 hops)"));
     for (const char *reply : {"3", "Error: unknown config"}) {
-        node().settings.insert("path.hash.mode", reply);
+        node().settings.insert(QStringLiteral("path.hash.mode"), QString::fromUtf8(reply));
         const auto bar = act(state, [&] { state.getPathHashMode(); });
         ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->message, reply);
+        EXPECT_EQ(bar->message, QString::fromUtf8(reply));
         EXPECT_EQ(bar->kind, Kind::Error);
         EXPECT_EQ(state.pathHashMode(), 1);
     }
     state.setPathHashModeIndex(2);
     const auto bar = act(state, [&] { state.setPathHashMode(); });
-    EXPECT_EQ(commands().last(), "set path.hash.mode 2");
+    EXPECT_EQ(commands().last(), QStringLiteral("set path.hash.mode 2"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->kind, Kind::Success);
 }
 
 TEST_F(NetworkSettingsTest, TheScopeTravelsWithoutHashAndUnknownIsNoSuccess) {
     NetworkSettingsScreenState state({.publicKey = nodeKey});
-    node().defaultRegion = "backbone";
+    node().defaultRegion = QStringLiteral("backbone");
     act(state, [&] { state.getDefaultRegionScope(); });
-    EXPECT_EQ(state.scope(), "backbone");
-    node().cliReplies.insert("region default", QString("Unknown command"));
+    EXPECT_EQ(state.scope(), QStringLiteral("backbone"));
+    node().cliReplies.insert(QStringLiteral("region default"), QStringLiteral("Unknown command"));
     auto bar = act(state, [&] { state.getDefaultRegionScope(); });
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->kind, Kind::Error);
-    EXPECT_EQ(state.scope(), "backbone");
+    EXPECT_EQ(state.scope(), QStringLiteral("backbone"));
 
     // Picking "#backbone" in the region selector fills the field without "#".
     state.setScope({});
     state.selectRegionScope();
     ASSERT_TRUE(navigator.top<QObject>());
-    EXPECT_EQ(navigator.stack.back().name, "RegionSelectorScreen");
-    navigator.closeTop(QVariant::fromValue(RegionChoice{RegionChoice::Region{"#backbone", QByteArray(16, '\1')}}));
-    ASSERT_TRUE(runUntil([&] { return state.scope() == "backbone"; }));
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("RegionSelectorScreen"));
+    navigator.closeTop(
+        QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#backbone"), QByteArray(16, '\1')}}));
+    ASSERT_TRUE(runUntil([&] { return state.scope() == QStringLiteral("backbone"); }));
 
     const struct {
         QString scope;
@@ -105,10 +106,12 @@ TEST_F(NetworkSettingsTest, TheScopeTravelsWithoutHashAndUnknownIsNoSuccess) {
         std::optional<QString> reply;
         Kind kind;
     } saves[] = {
-        {"backbone", "region default backbone", std::nullopt, Kind::Success},
-        {"", "region default <null>", std::nullopt, Kind::Success},
-        {"backbone", "region default backbone", QString("Unknown command"), Kind::Error},
-        {"backbone", "region default backbone", QString("Err - bad name"), Kind::Error},
+        {QStringLiteral("backbone"), QStringLiteral("region default backbone"), std::nullopt, Kind::Success},
+        {QStringLiteral(""), QStringLiteral("region default <null>"), std::nullopt, Kind::Success},
+        {QStringLiteral("backbone"), QStringLiteral("region default backbone"), QStringLiteral("Unknown command"),
+         Kind::Error},
+        {QStringLiteral("backbone"), QStringLiteral("region default backbone"), QStringLiteral("Err - bad name"),
+         Kind::Error},
     };
     for (const auto &s : saves) {
         SCOPED_TRACE(s.sent.toStdString());

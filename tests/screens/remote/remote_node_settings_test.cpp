@@ -23,7 +23,8 @@ class NodeSettingsTest : public RemoteTest {
 protected:
     void SetUp() override {
         RemoteTest::SetUp();
-        node().settings = {{"advert.interval", "120"}, {"flood.advert.interval", "12"}};
+        node().settings = {{QStringLiteral("advert.interval"), QStringLiteral("120")},
+                           {QStringLiteral("flood.advert.interval"), QStringLiteral("12")}};
     }
 
     FakeRemoteNode &node() { return radio.state().remoteNodes[nodeKey]; }
@@ -56,26 +57,31 @@ TEST_F(NodeSettingsTest, PasswordsAreCheckedInBytesAndTheNodesRefusalIsAnError) 
         QString message;
         Kind kind;
     };
-    const QString fifteen(15, 'a');
+    const QString fifteen(15, QLatin1Char('a'));
     const QString sixteenBytes(8, QChar(0xe9));
     const Case cases[] = {
-        {true, "", std::nullopt, "Password is required!", Kind::Error},
-        {false, "", "set guest.password ", "OK", Kind::Success},
-        {true, fifteen, "password " + fifteen, "password now: " + fifteen, Kind::Success},
-        {true, sixteenBytes, std::nullopt, "Password too long. 16/15 bytes used.", Kind::Error},
-        {false, sixteenBytes, std::nullopt, "Password too long. 16/15 bytes used.", Kind::Error},
-        {false, "refused", "set guest.password refused", "Err - bad password", Kind::Error},
-        {true, "secret", "password secret", "unknown command", Kind::Error},
+        {true, QStringLiteral(""), std::nullopt, QStringLiteral("Password is required!"), Kind::Error},
+        {false, QStringLiteral(""), QStringLiteral("set guest.password "), QStringLiteral("OK"), Kind::Success},
+        {true, fifteen, QStringLiteral("password ") + fifteen, QStringLiteral("password now: ") + fifteen,
+         Kind::Success},
+        {true, sixteenBytes, std::nullopt, QStringLiteral("Password too long. 16/15 bytes used."), Kind::Error},
+        {false, sixteenBytes, std::nullopt, QStringLiteral("Password too long. 16/15 bytes used."), Kind::Error},
+        {false, QStringLiteral("refused"), QStringLiteral("set guest.password refused"),
+         QStringLiteral("Err - bad password"), Kind::Error},
+        {true, QStringLiteral("secret"), QStringLiteral("password secret"), QStringLiteral("unknown command"),
+         Kind::Error},
     };
-    reply("set guest.password refused", "Err - bad password");
-    reply("password secret", "unknown command");
-    ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = "Admin"});
-    ChangeGuestPasswordScreenState guest({.publicKey = nodeKey, .explanation = "Guest"});
-    ASSERT_TRUE(runUntil([&] { return admin.subtitle() == "Hilltop" && guest.subtitle() == "Hilltop"; }));
+    reply(QStringLiteral("set guest.password refused"), QStringLiteral("Err - bad password"));
+    reply(QStringLiteral("password secret"), QStringLiteral("unknown command"));
+    ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = QStringLiteral("Admin")});
+    ChangeGuestPasswordScreenState guest({.publicKey = nodeKey, .explanation = QStringLiteral("Guest")});
+    ASSERT_TRUE(runUntil([&] {
+        return admin.subtitle() == QStringLiteral("Hilltop") && guest.subtitle() == QStringLiteral("Hilltop");
+    }));
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
     EXPECT_TRUE(admin.isPasswordHidden());
-    EXPECT_EQ(admin.fieldLabel(), "New Admin Password");
-    EXPECT_EQ(guest.fieldLabel(), "New Guest Password");
+    EXPECT_EQ(admin.fieldLabel(), QStringLiteral("New Admin Password"));
+    EXPECT_EQ(guest.fieldLabel(), QStringLiteral("New Guest Password"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         ChangePasswordScreenState &state = c.admin ? static_cast<ChangePasswordScreenState &>(admin) : guest;
@@ -92,8 +98,8 @@ TEST_F(NodeSettingsTest, PasswordsAreCheckedInBytesAndTheNodesRefusalIsAnError) 
 
 // A save tapped again while the first waits for the node sends nothing more.
 TEST_F(NodeSettingsTest, ASaveWhileOneRunsSendsNothing) {
-    ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = "Admin"});
-    admin.setPassword("secret");
+    ChangeAdminPasswordScreenState admin({.publicKey = nodeKey, .explanation = QStringLiteral("Admin")});
+    admin.setPassword(QStringLiteral("secret"));
     const auto bar = act(admin, [&] {
         admin.save();
         EXPECT_EQ(admin.busyActions().size(), 1);
@@ -101,7 +107,7 @@ TEST_F(NodeSettingsTest, ASaveWhileOneRunsSendsNothing) {
     });
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->kind, Kind::Success);
-    EXPECT_EQ(commands(), QStringList{"password secret"});
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("password secret")});
 }
 
 TEST_F(NodeSettingsTest, IntervalsAreFetchedAndSentAsTyped) {
@@ -110,8 +116,8 @@ TEST_F(NodeSettingsTest, IntervalsAreFetchedAndSentAsTyped) {
         state.getAdvertInterval();
         state.getFloodAdvertInterval();
     });
-    EXPECT_EQ(state.zeroHopInterval(), "120");
-    EXPECT_EQ(state.floodInterval(), "12");
+    EXPECT_EQ(state.zeroHopInterval(), QStringLiteral("120"));
+    EXPECT_EQ(state.floodInterval(), QStringLiteral("12"));
 
     struct Case {
         QString text;
@@ -120,14 +126,14 @@ TEST_F(NodeSettingsTest, IntervalsAreFetchedAndSentAsTyped) {
         Kind kind;
     };
     const Case cases[] = {
-        {"", std::nullopt, "Interval is required!", Kind::Error},
-        {"90", std::nullopt, "OK", Kind::Success},
-        {"abc", QString("Error: bad value"), "Error: bad value", Kind::Error},
+        {QStringLiteral(""), std::nullopt, QStringLiteral("Interval is required!"), Kind::Error},
+        {QStringLiteral("90"), std::nullopt, QStringLiteral("OK"), Kind::Success},
+        {QStringLiteral("abc"), QStringLiteral("Error: bad value"), QStringLiteral("Error: bad value"), Kind::Error},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         radio.clearReceivedFrames();
-        if (c.reply) reply("set flood.advert.interval " + c.text, *c.reply);
+        if (c.reply) reply(QStringLiteral("set flood.advert.interval ") + c.text, *c.reply);
         state.setFloodInterval(c.text);
         const auto bar = act(state, [&] { state.setFloodAdvertInterval(); });
         ASSERT_TRUE(bar);
@@ -135,18 +141,18 @@ TEST_F(NodeSettingsTest, IntervalsAreFetchedAndSentAsTyped) {
         EXPECT_EQ(bar->kind, c.kind);
         EXPECT_EQ(commands().size(), c.text.isEmpty() ? 0 : 1);
     }
-    EXPECT_EQ(node().settings.value("flood.advert.interval"), "90");
+    EXPECT_EQ(node().settings.value(QStringLiteral("flood.advert.interval")), QStringLiteral("90"));
     // A silent node: the fetch fails with the time-out and the field keeps its text.
     node().silent.insert(QStringLiteral("cli"));
     const auto bar = act(state, [&] { state.getAdvertInterval(); });
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->message, "timeout");
-    EXPECT_EQ(state.zeroHopInterval(), "120");
+    EXPECT_EQ(bar->message, QStringLiteral("timeout"));
+    EXPECT_EQ(state.zeroHopInterval(), QStringLiteral("120"));
 }
 
 TEST_F(NodeSettingsTest, PositionRepliesBecomeNumberTextsAndARefusedLatitudeEndsTheSave) {
-    ChangePositionScreenState state({.publicKey = nodeKey, .notice = "Public"});
-    ASSERT_TRUE(runUntil([&] { return state.reloadButtonText() == "Get from Repeater"; }));
+    ChangePositionScreenState state({.publicKey = nodeKey, .notice = QStringLiteral("Public")});
+    ASSERT_TRUE(runUntil([&] { return state.reloadButtonText() == QStringLiteral("Get from Repeater"); }));
     struct Fetch {
         QString latitude;
         QString longitude;
@@ -155,16 +161,20 @@ TEST_F(NodeSettingsTest, PositionRepliesBecomeNumberTextsAndARefusedLatitudeEnds
         std::optional<QString> error;
     };
     const Fetch fetches[] = {
-        {"45", " 0.0001 ", "45.0", "0.0001", std::nullopt},
-        {"-0.0000001", "170.25", "-1e-7", "170.25", std::nullopt},
+        {QStringLiteral("45"), QStringLiteral(" 0.0001 "), QStringLiteral("45.0"), QStringLiteral("0.0001"),
+         std::nullopt},
+        {QStringLiteral("-0.0000001"), QStringLiteral("170.25"), QStringLiteral("-1e-7"), QStringLiteral("170.25"),
+         std::nullopt},
         // Not a number: nothing changes, or only the latitude.
-        {"north", "1", "-1e-7", "170.25", "Not a number: north"},
-        {"12.5", "east", "12.5", "170.25", "Not a number: east"},
+        {QStringLiteral("north"), QStringLiteral("1"), QStringLiteral("-1e-7"), QStringLiteral("170.25"),
+         QStringLiteral("Not a number: north")},
+        {QStringLiteral("12.5"), QStringLiteral("east"), QStringLiteral("12.5"), QStringLiteral("170.25"),
+         QStringLiteral("Not a number: east")},
     };
     for (const Fetch &f : fetches) {
         SCOPED_TRACE(f.latitude.toStdString());
-        node().settings.insert("lat", f.latitude);
-        node().settings.insert("lon", f.longitude);
+        node().settings.insert(QStringLiteral("lat"), f.latitude);
+        node().settings.insert(QStringLiteral("lon"), f.longitude);
         const auto bar = act(state, [&] { state.getPosition(); });
         EXPECT_EQ(state.latitude(), f.shownLatitude);
         EXPECT_EQ(state.longitude(), f.shownLongitude);
@@ -179,11 +189,23 @@ TEST_F(NodeSettingsTest, PositionRepliesBecomeNumberTextsAndARefusedLatitudeEnds
         Kind kind;
     };
     const Save saves[] = {
-        {"", "-", {"set lat 0.0", "set lon 0.0"}, "OK", Kind::Success},
-        {"-41.25", "174.5", {"set lat -41.25", "set lon 174.5"}, "OK", Kind::Success},
-        {"99", "1", {"set lat 99.0"}, "Err - out of range", Kind::Error},
+        {QStringLiteral(""),
+         QStringLiteral("-"),
+         {QStringLiteral("set lat 0.0"), QStringLiteral("set lon 0.0")},
+         QStringLiteral("OK"),
+         Kind::Success},
+        {QStringLiteral("-41.25"),
+         QStringLiteral("174.5"),
+         {QStringLiteral("set lat -41.25"), QStringLiteral("set lon 174.5")},
+         QStringLiteral("OK"),
+         Kind::Success},
+        {QStringLiteral("99"),
+         QStringLiteral("1"),
+         {QStringLiteral("set lat 99.0")},
+         QStringLiteral("Err - out of range"),
+         Kind::Error},
     };
-    reply("set lat 99.0", "Err - out of range");
+    reply(QStringLiteral("set lat 99.0"), QStringLiteral("Err - out of range"));
     for (const Save &s : saves) {
         SCOPED_TRACE(s.latitude.toStdString());
         radio.clearReceivedFrames();
@@ -205,10 +227,10 @@ TEST_F(NodeSettingsTest, APastedPairFillsBothFieldsAndTheMapStartsOnlyFromAPosit
         QString longitude;
         bool announced;
     } cases[] = {
-        {"-41.2865, 174.7762", "-41.2865", " 174.7762", true},
-        {"1,2,3", "1", "3", true},
-        {"45,", "45,", "", false},
-        {"-,5", "-,5", "", false},
+        {QStringLiteral("-41.2865, 174.7762"), QStringLiteral("-41.2865"), QStringLiteral(" 174.7762"), true},
+        {QStringLiteral("1,2,3"), QStringLiteral("1"), QStringLiteral("3"), true},
+        {QStringLiteral("45,"), QStringLiteral("45,"), QStringLiteral(""), false},
+        {QStringLiteral("-,5"), QStringLiteral("-,5"), QStringLiteral(""), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -220,36 +242,37 @@ TEST_F(NodeSettingsTest, APastedPairFillsBothFieldsAndTheMapStartsOnlyFromAPosit
         EXPECT_EQ(state.longitude(), c.longitude);
         EXPECT_EQ(!presenter.messageBars.empty(), c.announced);
         if (c.announced)
-            EXPECT_EQ(presenter.messageBars.back().message, "Both latitude and longitude have been updated.");
+            EXPECT_EQ(presenter.messageBars.back().message,
+                      QStringLiteral("Both latitude and longitude have been updated."));
     }
 
     // Either field 0 or empty: the picker opens on the world.
     for (const auto &[latitude, longitude, fromPosition] :
          {std::tuple{"0", "174.5", false}, std::tuple{"-41.5", "", false}, std::tuple{"-41.5", "174.5", true}}) {
         SCOPED_TRACE(latitude);
-        state.setLatitude(latitude);
-        state.setLongitude(longitude);
+        state.setLatitude(QString::fromUtf8(latitude));
+        state.setLongitude(QString::fromUtf8(longitude));
         state.pickOnMap();
         auto *picker = navigator.top<PositionSelectorScreenState>();
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->hasSelection(), fromPosition);
         navigator.closeTop();
         ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
-        EXPECT_EQ(state.latitude(), latitude);
+        EXPECT_EQ(state.latitude(), QString::fromUtf8(latitude));
     }
     state.pickOnMap();
     ASSERT_TRUE(navigator.top<PositionSelectorScreenState>());
     navigator.closeTop(QVariant::fromValue(QGeoCoordinate(-41.1234567, 174.5)));
     ASSERT_TRUE(runUntil([&] { return state.isIdle(); }));
-    EXPECT_EQ(state.latitude(), "-41.123457");
-    EXPECT_EQ(state.longitude(), "174.500000");
+    EXPECT_EQ(state.latitude(), QStringLiteral("-41.123457"));
+    EXPECT_EQ(state.longitude(), QStringLiteral("174.500000"));
 }
 
 TEST_F(NodeSettingsTest, ModesAreOnlyOnForExactlyOnAndARefusedChangeKeepsThem) {
     RepeatSettingsScreenState repeat({.publicKey = nodeKey});
     RoomServerReadOnlySettingsScreenState readOnly({.publicKey = nodeKey});
-    EXPECT_EQ(repeat.statusText(), "Unknown");
-    EXPECT_EQ(repeat.mode(), "unknown");
+    EXPECT_EQ(repeat.statusText(), QStringLiteral("Unknown"));
+    EXPECT_EQ(repeat.mode(), QStringLiteral("unknown"));
     const struct {
         NodeModeScreenState *state;
         const char *setting;
@@ -259,32 +282,32 @@ TEST_F(NodeSettingsTest, ModesAreOnlyOnForExactlyOnAndARefusedChangeKeepsThem) {
         NodeModeScreenState &state = *screen.state;
         for (const auto &[answer, on] : {std::pair{"on", true}, std::pair{"off", false}, std::pair{"ON", false},
                                          std::pair{"Error: unknown config", false}, std::pair{"on", true}}) {
-            node().settings.insert(screen.setting, answer);
+            node().settings.insert(QString::fromUtf8(screen.setting), QString::fromUtf8(answer));
             act(state, [&] { state.getMode(); });
             EXPECT_EQ(state.isOn(), on) << answer;
         }
-        EXPECT_EQ(state.statusText(), "Enabled");
+        EXPECT_EQ(state.statusText(), QStringLiteral("Enabled"));
         // Changes: "OK..." is taken; anything else is an error and keeps the mode.
         auto bar = act(state, [&] { state.disable(); });
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->kind, Kind::Success);
-        EXPECT_EQ(state.mode(), "disabled");
-        EXPECT_EQ(commands().last(), QString("set %1 off").arg(screen.setting));
-        reply(QString("set %1 on").arg(screen.setting), "Error: not allowed");
+        EXPECT_EQ(state.mode(), QStringLiteral("disabled"));
+        EXPECT_EQ(commands().last(), QStringLiteral("set %1 off").arg(QString::fromUtf8(screen.setting)));
+        reply(QStringLiteral("set %1 on").arg(QString::fromUtf8(screen.setting)), QStringLiteral("Error: not allowed"));
         bar = act(state, [&] { state.enable(); });
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->kind, Kind::Error);
-        EXPECT_EQ(bar->message, "Error: not allowed");
-        EXPECT_EQ(state.mode(), "disabled");
+        EXPECT_EQ(bar->message, QStringLiteral("Error: not allowed"));
+        EXPECT_EQ(state.mode(), QStringLiteral("disabled"));
     }
-    EXPECT_EQ(readOnly.description(), "When enabled, this room server will:\n"
-                                      "- Allow blank password to read message history\n"
-                                      "- Allow guest password to read and post messages\n"
-                                      "- Allow admin password full access\n"
-                                      "\n"
-                                      "When disabled, this room server will:\n"
-                                      "- Allow guest password to read and post messages\n"
-                                      "- Allow admin password full access");
+    EXPECT_EQ(readOnly.description(), QStringLiteral("When enabled, this room server will:\n"
+                                                     "- Allow blank password to read message history\n"
+                                                     "- Allow guest password to read and post messages\n"
+                                                     "- Allow admin password full access\n"
+                                                     "\n"
+                                                     "When disabled, this room server will:\n"
+                                                     "- Allow guest password to read and post messages\n"
+                                                     "- Allow admin password full access"));
 }
 
 // Without a radio: the message names it and every busy flag clears.
@@ -299,7 +322,7 @@ TEST_F(NodeSettingsTest, WithoutARadioEachActionSaysSoAndEnds) {
                                                                                                    }}}) {
         const auto bar = act(*state, action);
         ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->message, "Device is not connected");
+        EXPECT_EQ(bar->message, QStringLiteral("Device is not connected"));
     }
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
 }

@@ -13,7 +13,13 @@
 namespace {
 
 SuggestedRadioSetting preset(const char *frequency, const char *bandwidth, const char *sf, const char *cr) {
-    return {"Preset", QString(), frequency, sf, bandwidth, cr, std::nullopt};
+    return {QStringLiteral("Preset"),
+            QString(),
+            QString::fromLatin1(frequency),
+            QString::fromLatin1(sf),
+            QString::fromLatin1(bandwidth),
+            QString::fromLatin1(cr),
+            std::nullopt};
 }
 
 TEST(RadioPresetCheckTest, AcceptsOfferedValuesAndRefusesTheRest) {
@@ -22,29 +28,32 @@ TEST(RadioPresetCheckTest, AcceptsOfferedValuesAndRefusesTheRest) {
         std::variant<RadioSettingsReply, QString> expected;
     };
     const Case cases[] = {
-        {preset("869.525", "250", "11", "5"), RadioSettingsReply{"869.525", 250.0, 11, 5}},
-        {preset("869.5", "203.125", "7", "8"), RadioSettingsReply{"869.5", 203.125, 7, 8}},
-        {preset("869.525", "251", "11", "5"), QString("The selected bandwidth is not supported")},
-        {preset("869.525", "250", "13", "5"), QString("The selected spreading factor is not supported")},
-        {preset("869.525", "250", "x", "5"), QString("The selected spreading factor is not supported")},
-        {preset("869.525", "250", "11", "9"), QString("The selected coding rate is not supported")},
-        {preset("869.5,250", "250", "11", "5"), QString("Radio settings could not be parsed.")},
-        {preset("869.5.1", "250", "11", "5"), QString("Radio settings could not be parsed.")},
-        {preset("", "250", "11", "5"), QString("Radio settings could not be parsed.")},
-        {preset(" 869.5", "250", "11", "5"), QString("Radio settings could not be parsed.")},
+        {preset("869.525", "250", "11", "5"), RadioSettingsReply{QStringLiteral("869.525"), 250.0, 11, 5}},
+        {preset("869.5", "203.125", "7", "8"), RadioSettingsReply{QStringLiteral("869.5"), 203.125, 7, 8}},
+        {preset("869.525", "251", "11", "5"), QStringLiteral("The selected bandwidth is not supported")},
+        {preset("869.525", "250", "13", "5"), QStringLiteral("The selected spreading factor is not supported")},
+        {preset("869.525", "250", "x", "5"), QStringLiteral("The selected spreading factor is not supported")},
+        {preset("869.525", "250", "11", "9"), QStringLiteral("The selected coding rate is not supported")},
+        {preset("869.5,250", "250", "11", "5"), QStringLiteral("Radio settings could not be parsed.")},
+        {preset("869.5.1", "250", "11", "5"), QStringLiteral("Radio settings could not be parsed.")},
+        {preset("", "250", "11", "5"), QStringLiteral("Radio settings could not be parsed.")},
+        {preset(" 869.5", "250", "11", "5"), QStringLiteral("Radio settings could not be parsed.")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.preset.frequency + "/" + c.preset.bandwidth + "/" + c.preset.spreadingFactor).toStdString());
+        SCOPED_TRACE((c.preset.frequency + QStringLiteral("/") + c.preset.bandwidth + QStringLiteral("/") +
+                      c.preset.spreadingFactor)
+                         .toStdString());
         EXPECT_EQ(RadioPresetCheck::check(c.preset), c.expected);
     }
 }
 
 TEST(OwnerInfoTextTest, LineBreaksTravelAsPipes) {
-    EXPECT_EQ(OwnerInfoText::fromReply("a|b"), "a\nb");
-    EXPECT_EQ(OwnerInfoText::toNodeText("a\nb"), (std::variant<QString, TitledRefusal>(QString("a|b"))));
-    EXPECT_EQ(OwnerInfoText::toNodeText(""), (std::variant<QString, TitledRefusal>(QString())));
-    EXPECT_EQ(OwnerInfoText::setCommand(""), "set owner.info ");
-    EXPECT_EQ(OwnerInfoText::setCommand("a|b"), "set owner.info a|b");
+    EXPECT_EQ(OwnerInfoText::fromReply(QStringLiteral("a|b")), QStringLiteral("a\nb"));
+    EXPECT_EQ(OwnerInfoText::toNodeText(QStringLiteral("a\nb")),
+              (std::variant<QString, TitledRefusal>(QStringLiteral("a|b"))));
+    EXPECT_EQ(OwnerInfoText::toNodeText(QStringLiteral("")), (std::variant<QString, TitledRefusal>(QString())));
+    EXPECT_EQ(OwnerInfoText::setCommand(QStringLiteral("")), QStringLiteral("set owner.info "));
+    EXPECT_EQ(OwnerInfoText::setCommand(QStringLiteral("a|b")), QStringLiteral("set owner.info a|b"));
 }
 
 TEST(OwnerInfoTextTest, RefusesPipesAndMoreThan119Bytes) {
@@ -55,12 +64,16 @@ TEST(OwnerInfoTextTest, RefusesPipesAndMoreThan119Bytes) {
         Result expected;
     };
     const Case cases[] = {
-        {QString(119, 'a'), QString(119, 'a')},
-        {QString(118, 'a') + "\n", QString(118, 'a') + "|"},
-        {QString(120, 'a'), TitledRefusal{std::nullopt, "Owner info too long. 120/119 bytes used."}},
-        {threeByte.repeated(40), TitledRefusal{std::nullopt, "Owner info too long. 120/119 bytes used."}},
-        {QString(119, 'a') + "\n", TitledRefusal{std::nullopt, "Owner info too long. 120/119 bytes used."}},
-        {"a|b", TitledRefusal{QString("Invalid Characters"), "Owner info can not contain pipe character: |"}},
+        {QString(119, QLatin1Char('a')), QString(119, QLatin1Char('a'))},
+        {QString(118, QLatin1Char('a')) + QStringLiteral("\n"), QString(118, QLatin1Char('a')) + QStringLiteral("|")},
+        {QString(120, QLatin1Char('a')),
+         TitledRefusal{std::nullopt, QStringLiteral("Owner info too long. 120/119 bytes used.")}},
+        {threeByte.repeated(40),
+         TitledRefusal{std::nullopt, QStringLiteral("Owner info too long. 120/119 bytes used.")}},
+        {QString(119, QLatin1Char('a')) + QStringLiteral("\n"),
+         TitledRefusal{std::nullopt, QStringLiteral("Owner info too long. 120/119 bytes used.")}},
+        {QStringLiteral("a|b"), TitledRefusal{QStringLiteral("Invalid Characters"),
+                                              QStringLiteral("Owner info can not contain pipe character: |")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -86,10 +99,10 @@ TEST(NodeReplyTest, FailureRepliesAreTheNodesErrorForms) {
 }
 
 TEST(LevelGateTest, TheLevelSummary) {
-    const QString ownerInfo = "This repeater requires a firmware update to enable owner info.";
-    const QString access = "This repeater requires a firmware update to enable access control.";
-    const TitledRefusal update{QString("Firmware Update Required"),
-                               "Please update your companion firmware to access this feature."};
+    const QString ownerInfo = QStringLiteral("This repeater requires a firmware update to enable owner info.");
+    const QString access = QStringLiteral("This repeater requires a firmware update to enable access control.");
+    const TitledRefusal update{QStringLiteral("Firmware Update Required"),
+                               QStringLiteral("Please update your companion firmware to access this feature.")};
     struct Case {
         std::optional<int> level;
         std::optional<TitledRefusal> ownerInfo;
@@ -97,8 +110,9 @@ TEST(LevelGateTest, TheLevelSummary) {
     };
     const Case cases[] = {
         {std::nullopt, update, update},
-        {0, TitledRefusal{QString("Not Supported"), ownerInfo}, TitledRefusal{QString("Not Supported"), access}},
-        {1, TitledRefusal{QString("Not Supported"), ownerInfo}, std::nullopt},
+        {0, TitledRefusal{QStringLiteral("Not Supported"), ownerInfo},
+         TitledRefusal{QStringLiteral("Not Supported"), access}},
+        {1, TitledRefusal{QStringLiteral("Not Supported"), ownerInfo}, std::nullopt},
         {2, std::nullopt, std::nullopt},
         {9, std::nullopt, std::nullopt},
     };
@@ -110,20 +124,21 @@ TEST(LevelGateTest, TheLevelSummary) {
 }
 
 TEST(GuestLoginPolicyTest, RefusesOnlyGuestPasswordsTheSettingsTurnAway) {
-    const QString unavailable = "Guest login is currently unavailable. Please try again later.";
-    const QString setPath = "To avoid overwhelming the mesh with flood packets, please set a path to log in to this "
-                            "repeater as a guest.";
+    const QString unavailable = QStringLiteral("Guest login is currently unavailable. Please try again later.");
+    const QString setPath =
+        QStringLiteral("To avoid overwhelming the mesh with flood packets, please set a path to log in to this "
+                       "repeater as a guest.");
     GuestLoginPolicy::Settings defaults;
     GuestLoginPolicy::Settings guestOff;
     guestOff.guestLoginEnabled = false;
     GuestLoginPolicy::Settings guestOffWithText = guestOff;
-    guestOffWithText.guestLoginDisabledMessage = "Closed for maintenance";
+    guestOffWithText.guestLoginDisabledMessage = QStringLiteral("Closed for maintenance");
     GuestLoginPolicy::Settings floodOff;
     floodOff.floodRoutedGuestLoginEnabled = false;
     GuestLoginPolicy::Settings floodOffWithText = floodOff;
-    floodOffWithText.floodRoutedGuestLoginDisabledMessage = "Set a path first";
+    floodOffWithText.floodRoutedGuestLoginDisabledMessage = QStringLiteral("Set a path first");
     GuestLoginPolicy::Settings listedGuest = guestOff;
-    listedGuest.guestPasswords = {"guest", "hello"};
+    listedGuest.guestPasswords = {QStringLiteral("guest"), QStringLiteral("hello")};
     struct Case {
         const char *name;
         QString password;
@@ -132,17 +147,18 @@ TEST(GuestLoginPolicyTest, RefusesOnlyGuestPasswordsTheSettingsTurnAway) {
         std::optional<QString> refusal;
     };
     const Case cases[] = {
-        {"defaults, empty password, flood-routed", "", -1, defaults, std::nullopt},
-        {"guest login off, guest password", "", 2, guestOff, unavailable},
-        {"guest login off, stored text", "", 2, guestOffWithText, QString("Closed for maintenance")},
-        {"guest login off, admin password", "secret", -1, guestOff, std::nullopt},
-        {"flood guest off, path known", "", 0, floodOff, std::nullopt},
-        {"flood guest off, flood-routed", "", -1, floodOff, setPath},
-        {"flood guest off, stored text", "", -1, floodOffWithText, QString("Set a path first")},
-        {"flood guest off, admin password", "secret", -1, floodOff, std::nullopt},
-        {"listed guest password", "hello", 1, listedGuest, unavailable},
-        {"guest passwords are case-sensitive", "Hello", 1, listedGuest, std::nullopt},
-        {"the empty password is no guest password unless listed", "", 1, listedGuest, std::nullopt},
+        {"defaults, empty password, flood-routed", QStringLiteral(""), -1, defaults, std::nullopt},
+        {"guest login off, guest password", QStringLiteral(""), 2, guestOff, unavailable},
+        {"guest login off, stored text", QStringLiteral(""), 2, guestOffWithText,
+         QStringLiteral("Closed for maintenance")},
+        {"guest login off, admin password", QStringLiteral("secret"), -1, guestOff, std::nullopt},
+        {"flood guest off, path known", QStringLiteral(""), 0, floodOff, std::nullopt},
+        {"flood guest off, flood-routed", QStringLiteral(""), -1, floodOff, setPath},
+        {"flood guest off, stored text", QStringLiteral(""), -1, floodOffWithText, QStringLiteral("Set a path first")},
+        {"flood guest off, admin password", QStringLiteral("secret"), -1, floodOff, std::nullopt},
+        {"listed guest password", QStringLiteral("hello"), 1, listedGuest, unavailable},
+        {"guest passwords are case-sensitive", QStringLiteral("Hello"), 1, listedGuest, std::nullopt},
+        {"the empty password is no guest password unless listed", QStringLiteral(""), 1, listedGuest, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,12 +176,14 @@ QStringList commandsOf(const QList<RepeaterCommand> &entries) {
 TEST(RepeaterCommandTest, TheHelpListIsSortedByCodeUnits) {
     const QList<RepeaterCommand> &all = RepeaterCommand::all();
     ASSERT_EQ(all.size(), 36);
-    EXPECT_EQ(all.first().command, "advert");
-    EXPECT_EQ(all.last().command, "ver");
+    EXPECT_EQ(all.first().command, QStringLiteral("advert"));
+    EXPECT_EQ(all.last().command, QStringLiteral("ver"));
     for (qsizetype i = 1; i < all.size(); ++i)
         EXPECT_LT(all[i - 1].command, all[i].command);
-    EXPECT_LT(all.indexOf(RepeaterCommand{"get tx", "Get the repeaters transmit power. (dBm)"}),
-              all.indexOf(RepeaterCommand{"get txdelay", "Get the repeaters TX delay."}));
+    EXPECT_LT(
+        all.indexOf(
+            RepeaterCommand{QStringLiteral("get tx"), QStringLiteral("Get the repeaters transmit power. (dBm)")}),
+        all.indexOf(RepeaterCommand{QStringLiteral("get txdelay"), QStringLiteral("Get the repeaters TX delay.")}));
 }
 
 TEST(RepeaterCommandTest, SearchIgnoresCaseInCommandAndDescription) {
@@ -175,15 +193,19 @@ TEST(RepeaterCommandTest, SearchIgnoresCaseInCommandAndDescription) {
     };
     const Case cases[] = {
         {"tx",
-         {"get direct.txdelay", "get tx", "get txdelay", "set direct.txdelay <value>", "set tx <value>",
-          "set txdelay <value>"}},
+         {QStringLiteral("get direct.txdelay"), QStringLiteral("get tx"), QStringLiteral("get txdelay"),
+          QStringLiteral("set direct.txdelay <value>"), QStringLiteral("set tx <value>"),
+          QStringLiteral("set txdelay <value>")}},
         {"TX",
-         {"get direct.txdelay", "get tx", "get txdelay", "set direct.txdelay <value>", "set tx <value>",
-          "set txdelay <value>"}},
-        {"password", {"get guest.password", "password <value>", "set guest.password <value>"}},
-        {"NAME", {"get name", "set name <value>"}},
-        {"OTA", {"start ota"}},
-        {"flood advert", {"advert"}},
+         {QStringLiteral("get direct.txdelay"), QStringLiteral("get tx"), QStringLiteral("get txdelay"),
+          QStringLiteral("set direct.txdelay <value>"), QStringLiteral("set tx <value>"),
+          QStringLiteral("set txdelay <value>")}},
+        {"password",
+         {QStringLiteral("get guest.password"), QStringLiteral("password <value>"),
+          QStringLiteral("set guest.password <value>")}},
+        {"NAME", {QStringLiteral("get name"), QStringLiteral("set name <value>")}},
+        {"OTA", {QStringLiteral("start ota")}},
+        {"flood advert", {QStringLiteral("advert")}},
         {"nothing like this", {}},
     };
     for (const Case &c : cases) {
@@ -195,11 +217,11 @@ TEST(RepeaterCommandTest, SearchIgnoresCaseInCommandAndDescription) {
 
 TEST(CommandLineControllerTest, DoesNothingUntilACommandLineInstallsItsAction) {
     CommandLineController controller;
-    controller.setCommandText("ignored");
+    controller.setCommandText(QStringLiteral("ignored"));
     QString received;
     controller.install([&](const QString &text) { received = text; });
-    controller.setCommandText("set repeat <on|off>");
-    EXPECT_EQ(received, "set repeat <on|off>");
+    controller.setCommandText(QStringLiteral("set repeat <on|off>"));
+    EXPECT_EQ(received, QStringLiteral("set repeat <on|off>"));
 }
 
 } // namespace

@@ -78,13 +78,13 @@ protected:
 TEST_F(SensorTest, TheLoginScreenHasTheSensorsTextsAndNoGuestSide) {
     LoginScreenState &state = openLogin();
     EXPECT_TRUE(state.isSensor());
-    EXPECT_EQ(state.title(), "Sensor Login");
-    EXPECT_EQ(state.subtitle(), "Hilltop");
-    EXPECT_EQ(state.description(), "Please log in to manage this sensor.");
-    EXPECT_EQ(state.hint(), "");
-    EXPECT_EQ(state.directSubtitle(), "Log in directly to this sensor.");
-    EXPECT_EQ(state.loginButtonText(), "Log In • Flood");
-    EXPECT_EQ(state.password(), "");
+    EXPECT_EQ(state.title(), QStringLiteral("Sensor Login"));
+    EXPECT_EQ(state.subtitle(), QStringLiteral("Hilltop"));
+    EXPECT_EQ(state.description(), QStringLiteral("Please log in to manage this sensor."));
+    EXPECT_EQ(state.hint(), QStringLiteral(""));
+    EXPECT_EQ(state.directSubtitle(), QStringLiteral("Log in directly to this sensor."));
+    EXPECT_EQ(state.loginButtonText(), QStringLiteral("Log In • Flood"));
+    EXPECT_EQ(state.password(), QStringLiteral(""));
     EXPECT_FALSE(state.rememberPassword());
     // A stored session of the node offers nothing here.
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
@@ -92,7 +92,7 @@ TEST_F(SensorTest, TheLoginScreenHasTheSensorsTextsAndNoGuestSide) {
     EXPECT_FALSE(state.isResumeSessionAvailable());
     // The hop text follows the stored path.
     storeNode(2);
-    ASSERT_TRUE(runUntil([&] { return state.loginButtonText() == "Log In • 2 hops"; }));
+    ASSERT_TRUE(runUntil([&] { return state.loginButtonText() == QStringLiteral("Log In • 2 hops"); }));
 }
 
 TEST_F(SensorTest, AnAdminLoginReplacesTheLoginByTheManagementScreenOpenOnSettings) {
@@ -104,9 +104,9 @@ TEST_F(SensorTest, AnAdminLoginReplacesTheLoginByTheManagementScreenOpenOnSettin
     ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() == 2; }));
     ASSERT_EQ(navigator.stack.size(), 1u);
     EXPECT_NE(navigator.stack.back().id, loginId);
-    EXPECT_EQ(navigator.stack.back().name, "SensorManagementScreen");
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("SensorManagementScreen"));
     ASSERT_EQ(radio.receivedFrames(26).size(), 1);
-    EXPECT_EQ(QString::fromUtf8(radio.receivedFrames(26)[0].mid(33)), "sensor-admin");
+    EXPECT_EQ(QString::fromUtf8(radio.receivedFrames(26)[0].mid(33)), QStringLiteral("sensor-admin"));
     const Contact stored = storedNode();
     EXPECT_EQ(stored.repeaterAdminPassword, QStringLiteral("sensor-admin"));
     // No session of a repeater is recorded for a sensor.
@@ -115,20 +115,20 @@ TEST_F(SensorTest, AnAdminLoginReplacesTheLoginByTheManagementScreenOpenOnSettin
 
     auto *screen = navigator.top<SensorManagementScreenState>();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->title(), "Sensor Admin");
-    EXPECT_EQ(screen->tabs(), (QStringList{"Command Line", "Settings"}));
+    EXPECT_EQ(screen->title(), QStringLiteral("Sensor Admin"));
+    EXPECT_EQ(screen->tabs(), (QStringList{QStringLiteral("Command Line"), QStringLiteral("Settings")}));
     EXPECT_EQ(screen->currentTab(), SensorManagementScreenState::settingsTabIndex);
-    EXPECT_EQ(screen->menuName(), "Reset Path");
-    EXPECT_EQ(screen->bannerKind(), "");
+    EXPECT_EQ(screen->menuName(), QStringLiteral("Reset Path"));
+    EXPECT_EQ(screen->bannerKind(), QStringLiteral(""));
     screen->setCurrentTab(SensorManagementScreenState::commandLineTabIndex);
-    EXPECT_EQ(screen->menuName(), "Delete Command History");
-    EXPECT_EQ(screen->bannerKind(), "admin");
-    EXPECT_EQ(screen->bannerText(), "You are logged in as an Admin");
-    ASSERT_TRUE(runUntil([&] { return screen->subtitle() == "Hilltop"; }));
+    EXPECT_EQ(screen->menuName(), QStringLiteral("Delete Command History"));
+    EXPECT_EQ(screen->bannerKind(), QStringLiteral("admin"));
+    EXPECT_EQ(screen->bannerText(), QStringLiteral("You are logged in as an Admin"));
+    ASSERT_TRUE(runUntil([&] { return screen->subtitle() == QStringLiteral("Hilltop"); }));
 
     // The next opening prefills the remembered password with the box ticked.
     LoginScreenState &again = openLogin();
-    EXPECT_EQ(again.password(), "sensor-admin");
+    EXPECT_EQ(again.password(), QStringLiteral("sensor-admin"));
     EXPECT_TRUE(again.rememberPassword());
 }
 
@@ -156,8 +156,8 @@ TEST_F(SensorTest, ARefusedLoginStoresWhatTheBoxSaysAndStays) {
         ASSERT_TRUE(runUntil([&] { return lastBar() != nullptr; }));
         ASSERT_TRUE(loginSettled());
         EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
-        EXPECT_EQ(lastBar()->title, "Access Denied");
-        EXPECT_EQ(lastBar()->message, "You don't have permission to access the administration panel.");
+        EXPECT_EQ(lastBar()->title, QStringLiteral("Access Denied"));
+        EXPECT_EQ(lastBar()->message, QStringLiteral("You don't have permission to access the administration panel."));
         EXPECT_EQ(navigator.stack.back().id, loginId);
         EXPECT_EQ(storedNode().repeaterAdminPassword, c.stored);
         closeAllScreens();
@@ -173,8 +173,9 @@ TEST_F(SensorTest, ATimedOutLoginKeepsTheRememberedPassword) {
     state.login();
     ASSERT_TRUE(runUntil([&] { return lastBar() != nullptr; }));
     ASSERT_TRUE(loginSettled());
-    EXPECT_EQ(lastBar()->title, "Failed to log in!");
-    EXPECT_EQ(lastBar()->message, "The password you entered may be incorrect, or this sensor may be unreachable.");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Failed to log in!"));
+    EXPECT_EQ(lastBar()->message,
+              QStringLiteral("The password you entered may be incorrect, or this sensor may be unreachable."));
     EXPECT_EQ(storedNode().repeaterAdminPassword, QStringLiteral("old"));
     EXPECT_EQ(navigator.stack.size(), 1u);
 }
@@ -193,9 +194,9 @@ TEST_F(SensorTest, DeletingTheHistoryKeepsPlainMessages) {
     presenter.confirmAnswers.push_back(true);
     screen.triggerMenu(QStringLiteral("deleteCommandHistory"));
     ASSERT_TRUE(runUntil([&] { return screen.isIdle() && lastBar(); }));
-    EXPECT_EQ(lastBar()->message, "Command history deleted!");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Command history deleted!"));
     ASSERT_EQ(storedMessages().size(), 1);
-    EXPECT_EQ(storedMessages()[0].text_, "hello");
+    EXPECT_EQ(storedMessages()[0].text_, QStringLiteral("hello"));
 
     // Without the own key nothing can be chosen to delete: nothing is, and it says so.
     storeMessage(QStringLiteral("ver"), 1);
@@ -204,7 +205,7 @@ TEST_F(SensorTest, DeletingTheHistoryKeepsPlainMessages) {
     screen.triggerMenu(QStringLiteral("deleteCommandHistory"));
     ASSERT_TRUE(runUntil([&] { return screen.isIdle() && presenter.confirmations.size() == 3; }));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
-    EXPECT_EQ(lastBar()->message, "Device is not connected");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Device is not connected"));
     EXPECT_EQ(storedMessages().size(), 2);
 }
 
@@ -212,7 +213,7 @@ TEST_F(SensorTest, TheSettingsTabSpeaksOfTheSensorAndOpensAccessControlWithoutAL
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
     SensorManagementScreenState &screen = openManagement();
     QPointer<SensorSettingsTabState> tab = screen.settingsTab();
-    ASSERT_TRUE(runUntil([&] { return tab->name() == "Hilltop"; }));
+    ASSERT_TRUE(runUntil([&] { return tab->name() == QStringLiteral("Hilltop"); }));
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
 
     reply(QStringLiteral("time 1700000000"), QStringLiteral("ERR: clock cannot go backwards"));
@@ -220,20 +221,20 @@ TEST_F(SensorTest, TheSettingsTabSpeaksOfTheSensorAndOpensAccessControlWithoutAL
     ASSERT_TRUE(runUntil([&] { return tab->isIdle() && lastBar(); }));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
     EXPECT_EQ(lastBar()->message,
-              "Clock is already synced. If it's too far forward, reboot your sensor and sync again.");
+              QStringLiteral("Clock is already synced. If it's too far forward, reboot your sensor and sync again."));
 
     // An unlisted bandwidth shows none and is sent as read.
     reply(QStringLiteral("get radio"), QStringLiteral("869.525,812.5,11,5"));
     tab->getRadioSettings();
-    ASSERT_TRUE(runUntil([&] { return tab->isIdle() && tab->frequency() == "869.525"; }));
+    ASSERT_TRUE(runUntil([&] { return tab->isIdle() && tab->frequency() == QStringLiteral("869.525"); }));
     EXPECT_EQ(tab->bandwidthIndex(), -1);
     reply(QStringLiteral("set radio 869.525,812.5,11,5"), QStringLiteral("OK"));
     tab->saveRadioSettings();
     ASSERT_TRUE(runUntil([&] { return tab->isIdle() && commands().size() == 3; }));
-    EXPECT_EQ(commands().last(), "set radio 869.525,812.5,11,5");
+    EXPECT_EQ(commands().last(), QStringLiteral("set radio 869.525,812.5,11,5"));
 
     tab->openAccessControl();
-    ASSERT_TRUE(runUntil([&] { return navigator.stack.back().name == "AccessControlScreen"; }));
+    ASSERT_TRUE(runUntil([&] { return navigator.stack.back().name == QStringLiteral("AccessControlScreen"); }));
 }
 
 TEST_F(SensorTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAboveIt) {
@@ -241,17 +242,17 @@ TEST_F(SensorTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAboveI
     QPointer<SensorSettingsTabState> tab = screen.settingsTab();
     const quint64 managementId = navigator.stack.back().id;
     Navigator::instance().open<AccessControlScreen>({.publicKey = nodeKey});
-    ASSERT_EQ(navigator.stack.back().name, "AccessControlScreen");
+    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("AccessControlScreen"));
     presenter.confirmAnswers.push_back(true);
     tab->reboot();
     ASSERT_TRUE(gone(tab, std::chrono::seconds(10)));
-    EXPECT_EQ(presenter.confirmations[0].title, "Confirm Sensor Reboot");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Confirm Sensor Reboot"));
     EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
                              [&](const auto &open) { return open.id >= managementId; }));
     ASSERT_TRUE(runUntil([&] { return lastBar() != nullptr; }));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
-    EXPECT_EQ(lastBar()->message, "You have been logged out.");
-    EXPECT_EQ(commands(), QStringList{"reboot"});
+    EXPECT_EQ(lastBar()->message, QStringLiteral("You have been logged out."));
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("reboot")});
 }
 
 TEST_F(SensorTest, AnAnsweredRebootKeepsTheScreen) {
@@ -262,8 +263,8 @@ TEST_F(SensorTest, AnAnsweredRebootKeepsTheScreen) {
     tab->reboot();
     ASSERT_TRUE(runUntil([&] { return tab->isIdle() && lastBar(); }));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Success);
-    EXPECT_EQ(lastBar()->message, "rebooting");
-    EXPECT_EQ(navigator.stack.back().name, "SensorManagementScreen");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("rebooting"));
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("SensorManagementScreen"));
 }
 
 // The sensor's screens under the test display, without a QML warning;
@@ -320,7 +321,7 @@ TEST_F(SensorViewsTest, LoginAndManagement) {
     states.push_back(std::make_unique<SensorLoginScreenState>(SensorLoginScreenState::Args{.contact = storedNode()}));
     show(QStringLiteral("SensorLoginScreen"), *states.back());
     EXPECT_EQ(item(QStringLiteral("descriptionText"))->property("text").toString(),
-              "Please log in to manage this sensor.");
+              QStringLiteral("Please log in to manage this sensor."));
     EXPECT_FALSE(shown(QStringLiteral("hintText")));
     EXPECT_FALSE(shown(QStringLiteral("resumeSessionButton")));
     EXPECT_TRUE(shown(QStringLiteral("loginMenu")));
@@ -333,7 +334,7 @@ TEST_F(SensorViewsTest, LoginAndManagement) {
     EXPECT_TRUE(runUntil(
         [&] {
             return shown(QStringLiteral("nameField")) &&
-                   item(QStringLiteral("nameField"))->property("text").toString() == "Hilltop";
+                   item(QStringLiteral("nameField"))->property("text").toString() == QStringLiteral("Hilltop");
         },
         20s));
     EXPECT_FALSE(shown(QStringLiteral("roleBanner")));

@@ -43,7 +43,7 @@ protected:
         auto *management = navigator.top<RepeaterManagementScreenState>();
         EXPECT_TRUE(management);
         tab = management->settingsTab();
-        EXPECT_TRUE(runUntil([&] { return tab->name() == "Hilltop"; }));
+        EXPECT_TRUE(runUntil([&] { return tab->name() == QStringLiteral("Hilltop"); }));
         return *tab;
     }
 
@@ -70,7 +70,7 @@ protected:
 TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
     RepeaterSettingsTabState &state = openTab();
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
-    EXPECT_EQ(state.frequency(), "");
+    EXPECT_EQ(state.frequency(), QStringLiteral(""));
     EXPECT_EQ(state.bandwidthIndex(), -1);
     EXPECT_EQ(state.spreadingFactor(), 0);
     testing_support::LaterWatch node(database->watchContact(nodeKey));
@@ -83,8 +83,9 @@ TEST_F(SettingsTest, OpeningSendsNothingAndTheNameIsTheStoredOneOnly) {
     renamed.outPath = QByteArray(64, '\0');
     renamed.advName = QStringLiteral("Other");
     await(database->upsertContact(renamed));
-    ASSERT_TRUE(node.waitFor([](const std::optional<Contact> &row) { return row && row->advName == "Other"; }));
-    EXPECT_EQ(state.name(), "Hilltop");
+    ASSERT_TRUE(
+        node.waitFor([](const std::optional<Contact> &row) { return row && row->advName == QStringLiteral("Other"); }));
+    EXPECT_EQ(state.name(), QStringLiteral("Hilltop"));
 }
 
 TEST_F(SettingsTest, GetRadioFillsTheFormOrRefusesTheReply) {
@@ -97,16 +98,18 @@ TEST_F(SettingsTest, GetRadioFillsTheFormOrRefusesTheReply) {
         QString errorText;
     };
     const Case cases[] = {
-        {"869.525,250,11,5", "869.525", 8, 11, std::nullopt, {}},
-        {"869.5,62.5,9,8", "869.500", 6, 9, std::nullopt, {}},
-        {"869.5,62.5,9", "", -1, 0, QString("Unexpected Response"), "Radio settings could not be parsed."},
-        {"abc,62.5,9,8", "", -1, 0, QString("Error"), "Not a number: abc"},
+        {QStringLiteral("869.525,250,11,5"), QStringLiteral("869.525"), 8, 11, std::nullopt, {}},
+        {QStringLiteral("869.5,62.5,9,8"), QStringLiteral("869.500"), 6, 9, std::nullopt, {}},
+        {QStringLiteral("869.5,62.5,9"), QStringLiteral(""), -1, 0, QStringLiteral("Unexpected Response"),
+         QStringLiteral("Radio settings could not be parsed.")},
+        {QStringLiteral("abc,62.5,9,8"), QStringLiteral(""), -1, 0, QStringLiteral("Error"),
+         QStringLiteral("Not a number: abc")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         presenter.messageBars.clear();
         RepeaterSettingsTabState &state = openTab();
-        reply("get radio", c.reply);
+        reply(QStringLiteral("get radio"), c.reply);
         state.getRadioSettings();
         ASSERT_TRUE(settle());
         EXPECT_EQ(state.frequency(), c.frequency);
@@ -124,15 +127,15 @@ TEST_F(SettingsTest, GetRadioFillsTheFormOrRefusesTheReply) {
 
 TEST_F(SettingsTest, AWideBandwidthIsKeptAndSent) {
     RepeaterSettingsTabState &state = openTab();
-    reply("get radio", "869.525,203.125,11,5");
-    reply("set radio 869.525,203.125,11,5", "OK");
+    reply(QStringLiteral("get radio"), QStringLiteral("869.525,203.125,11,5"));
+    reply(QStringLiteral("set radio 869.525,203.125,11,5"), QStringLiteral("OK"));
     state.getRadioSettings();
     ASSERT_TRUE(settle());
     EXPECT_EQ(state.bandwidthIndex(), -1);
     EXPECT_EQ(state.bandwidth(), 203.125);
     state.saveRadioSettings();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(commands(), (QStringList{"get radio", "set radio 869.525,203.125,11,5"}));
+    EXPECT_EQ(commands(), (QStringList{QStringLiteral("get radio"), QStringLiteral("set radio 869.525,203.125,11,5")}));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Success);
 }
 
@@ -141,31 +144,31 @@ TEST_F(SettingsTest, SavingChecksTheFieldsInOrder) {
     state.saveRadioSettings();
     ASSERT_TRUE(settle());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(lastBar()->message, "Frequency is required!");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Frequency is required!"));
     state.setFrequency(QStringLiteral("869.525"));
     state.saveRadioSettings();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastBar()->message, "Bandwidth is required!");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Bandwidth is required!"));
     state.setBandwidthIndex(8);
     state.setSpreadingFactor(11);
     state.setCodingRate(5);
-    reply("set radio 869.525,250.0,11,5", "Error: busy");
+    reply(QStringLiteral("set radio 869.525,250.0,11,5"), QStringLiteral("Error: busy"));
     state.saveRadioSettings();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(commands(), QStringList{"set radio 869.525,250.0,11,5"});
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("set radio 869.525,250.0,11,5")});
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Error);
-    EXPECT_EQ(lastBar()->message, "Error: busy");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Error: busy"));
 
     state.setName(QString(11, QChar(0x20AC)));
     state.saveName();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastBar()->message, "Name too long. 33/31 bytes used. Try removing emojis.");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("Name too long. 33/31 bytes used. Try removing emojis."));
     state.setName(QStringLiteral("  Summit  "));
-    reply("set name Summit", "OK - name set");
+    reply(QStringLiteral("set name Summit"), QStringLiteral("OK - name set"));
     state.saveName();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(commands().last(), "set name Summit");
-    EXPECT_EQ(lastBar()->message, "OK - name set");
+    EXPECT_EQ(commands().last(), QStringLiteral("set name Summit"));
+    EXPECT_EQ(lastBar()->message, QStringLiteral("OK - name set"));
 }
 
 TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
@@ -175,27 +178,48 @@ TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
         std::optional<QString> refusal;
     };
     const Case cases[] = {
-        {{"EU", {}, "869.5,250", "11", "250", "5", std::nullopt}, QString("Radio settings could not be parsed.")},
-        {{"EU", {}, "869.525", "13", "250", "5", std::nullopt},
-         QString("The selected spreading factor is not supported")},
-        {{"EU", {}, "869.525", "11", "250", "5", std::nullopt}, std::nullopt},
+        {{QStringLiteral("EU"),
+          {},
+          QStringLiteral("869.5,250"),
+          QStringLiteral("11"),
+          QStringLiteral("250"),
+          QStringLiteral("5"),
+          std::nullopt},
+         QStringLiteral("Radio settings could not be parsed.")},
+        {{QStringLiteral("EU"),
+          {},
+          QStringLiteral("869.525"),
+          QStringLiteral("13"),
+          QStringLiteral("250"),
+          QStringLiteral("5"),
+          std::nullopt},
+         QStringLiteral("The selected spreading factor is not supported")},
+        {{QStringLiteral("EU"),
+          {},
+          QStringLiteral("869.525"),
+          QStringLiteral("11"),
+          QStringLiteral("250"),
+          QStringLiteral("5"),
+          std::nullopt},
+         std::nullopt},
     };
     for (const Case &c : cases) {
         presenter.messageBars.clear();
         state.choosePreset();
         ASSERT_TRUE(runUntil([&] {
             return !navigator.stack.empty() &&
-                   navigator.stack.back().name == "SuggestedRadioSettingsSelectorBottomSheet";
+                   navigator.stack.back().name == QStringLiteral("SuggestedRadioSettingsSelectorBottomSheet");
         }));
         navigator.closeTop(QVariant::fromValue(c.preset));
         ASSERT_TRUE(settle());
         ASSERT_NE(lastBar(), nullptr);
         if (c.refusal) {
             EXPECT_EQ(lastBar()->message, *c.refusal);
-            EXPECT_EQ(state.frequency(), "");
+            EXPECT_EQ(state.frequency(), QStringLiteral(""));
         } else {
-            EXPECT_EQ(lastBar()->message, "Please click the check mark to save the selected radio settings.");
-            EXPECT_EQ(state.frequency(), "869.525");
+            EXPECT_EQ(lastBar()->message,
+                      QStringLiteral("Please click the check mark to save the selected radio settings."));
+            EXPECT_EQ(state.frequency(), QStringLiteral("869.525"));
             EXPECT_EQ(state.bandwidthIndex(), 8);
         }
     }
@@ -206,30 +230,31 @@ TEST_F(SettingsTest, PresetsAreCheckedBeforeTheyFillTheForm) {
 // nothing more, and its flag clears with the reply.
 TEST_F(SettingsTest, ATapWhileItsActionRunsSendsNothing) {
     RepeaterSettingsTabState &state = openTab();
-    reply("ver", "v1.9.0");
+    reply(QStringLiteral("ver"), QStringLiteral("v1.9.0"));
     state.getFirmwareVersion();
     EXPECT_TRUE(state.versionBusy());
     state.getFirmwareVersion();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(state.versionBusy());
-    EXPECT_EQ(commands(), QStringList{"ver"});
-    EXPECT_EQ(lastBar()->message, "v1.9.0");
+    EXPECT_EQ(commands(), QStringList{QStringLiteral("ver")});
+    EXPECT_EQ(lastBar()->message, QStringLiteral("v1.9.0"));
 }
 
 TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
     TimeUtil::setClockForTesting([] { return int64_t(1700000000000); });
     RepeaterSettingsTabState &state = openTab(std::nullopt);
-    reply("time 1700000000", "ERR: clock cannot go backwards");
+    reply(QStringLiteral("time 1700000000"), QStringLiteral("ERR: clock cannot go backwards"));
     state.syncClock();
     ASSERT_TRUE(settle());
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Info);
     EXPECT_EQ(lastBar()->message,
-              "Clock is already synced. If it's too far forward, reboot your repeater and sync again.");
+              QStringLiteral("Clock is already synced. If it's too far forward, reboot your repeater and sync again."));
 
-    reply("neighbors", "a1b2c3d4:120:-24\na1b2c3d4:1000000000:40\nzz:1:2\na1b2\n:120:4");
+    reply(QStringLiteral("neighbors"),
+          QStringLiteral("a1b2c3d4:120:-24\na1b2c3d4:1000000000:40\nzz:1:2\na1b2\n:120:4"));
     state.openNeighbours();
     ASSERT_TRUE(settle());
-    ASSERT_EQ(navigator.stack.back().name, "RepeaterNeighboursMapScreen");
+    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("RepeaterNeighboursMapScreen"));
     const auto *map = testing_support::argsOnTop<RepeaterNeighboursMapScreen>(navigator);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->publicKey, nodeKey);
@@ -241,16 +266,17 @@ TEST_F(SettingsTest, ClockNeighboursAndVersionReplies) {
     EXPECT_FALSE(map->isPaginated);
     EXPECT_FALSE(map->isGuest);
 
-    reply("neighbors", "Unknown command");
+    reply(QStringLiteral("neighbors"), QStringLiteral("Unknown command"));
     state.openNeighbours();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastBar()->message, "The neighbours feature is not supported by the firmware on this repeater.");
+    EXPECT_EQ(lastBar()->message,
+              QStringLiteral("The neighbours feature is not supported by the firmware on this repeater."));
 
-    reply("ver", "v1.9.0");
+    reply(QStringLiteral("ver"), QStringLiteral("v1.9.0"));
     state.getFirmwareVersion();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastBar()->title, "Firmware Version");
-    EXPECT_EQ(lastBar()->message, "v1.9.0");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Firmware Version"));
+    EXPECT_EQ(lastBar()->message, QStringLiteral("v1.9.0"));
 }
 
 TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
@@ -279,11 +305,11 @@ TEST_F(SettingsTest, LevelGatesOfOwnerInfoAndAccessControl) {
             ASSERT_TRUE(settle());
             if (expected) {
                 ASSERT_NE(lastBar(), nullptr);
-                EXPECT_EQ(lastBar()->title, expected);
+                EXPECT_EQ(lastBar()->title, QString::fromUtf8(expected));
                 EXPECT_EQ(navigator.pushed.size(), pushed);
             } else {
                 ASSERT_EQ(navigator.pushed.size(), pushed + 1);
-                EXPECT_EQ(navigator.pushed.back().name, screen);
+                EXPECT_EQ(navigator.pushed.back().name, QString::fromUtf8(screen));
             }
         }
     }
@@ -324,14 +350,14 @@ TEST_F(SettingsTest, RowsOpenTheirScreensForTheNode) {
     for (const auto &[open, screen, key] : rows) {
         SCOPED_TRACE(screen);
         open();
-        ASSERT_EQ(navigator.stack.back().name, screen);
+        ASSERT_EQ(navigator.stack.back().name, QString::fromUtf8(screen));
         EXPECT_EQ(key(), nodeKey);
         navigator.closeTop();
     }
 
-    const QString publicPosition =
+    const QString publicPosition = QStringLiteral(
         "The position you configure here will be broadcast publicly across the mesh when the node sends an advert. "
-        "Anyone that receives the advert could share the position with external parties, including to the internet.";
+        "Anyone that receives the advert could share the position with external parties, including to the internet.");
     for (NodeSettingsTabState *tab : std::initializer_list<NodeSettingsTabState *>{&repeater, &room}) {
         tab->openPosition();
         const auto *position = navigator.top<ChangePositionScreenState>();
@@ -343,15 +369,17 @@ TEST_F(SettingsTest, RowsOpenTheirScreensForTheNode) {
         const auto *admin = navigator.top<ChangeAdminPasswordScreenState>();
         ASSERT_TRUE(admin);
         EXPECT_EQ(admin->publicKey(), nodeKey);
-        EXPECT_EQ(admin->explanation(), "The admin password allows full remote management from anywhere on the mesh. "
-                                        "Please ensure you use a strong password to keep your node secure!");
+        EXPECT_EQ(admin->explanation(),
+                  QStringLiteral("The admin password allows full remote management from anywhere on the mesh. "
+                                 "Please ensure you use a strong password to keep your node secure!"));
         navigator.closeTop();
     }
     repeater.openGuestPassword();
     ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
     EXPECT_EQ(navigator.top<ChangeGuestPasswordScreenState>()->explanation(),
-              "The guest password allows viewing the repeater status from anywhere on the mesh. You may leave it "
-              "empty if you wish to allow anyone to view it.");
+              QStringLiteral(
+                  "The guest password allows viewing the repeater status from anywhere on the mesh. You may leave it "
+                  "empty if you wish to allow anyone to view it."));
     navigator.closeTop();
     room.openGuestPassword();
     ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
@@ -365,10 +393,10 @@ TEST_F(SettingsTest, ACancelledRebootSendsNothing) {
     state.reboot();
     ASSERT_TRUE(settle());
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Confirm Repeater Reboot");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Confirm Repeater Reboot"));
     EXPECT_EQ(presenter.confirmations[0].message,
-              "- You will not receive a confirmation.\n- The reboot could fail without us knowing.\n"
-              "- Your session will expire.\n- You will need to log in again.");
+              QStringLiteral("- You will not receive a confirmation.\n- The reboot could fail without us knowing.\n"
+                             "- Your session will expire.\n- You will need to log in again."));
     EXPECT_TRUE(radio.receivedFrames(2).isEmpty());
     EXPECT_TRUE(presenter.messageBars.empty());
 }
@@ -377,14 +405,14 @@ TEST_F(SettingsTest, ARebootWithoutAnswerClosesTheManagementScreenWithWhatIsAbov
     RepeaterSettingsTabState &state = openTab();
     const quint64 management = navigator.stack.back().id;
     Navigator::instance().open<AccessControlScreen>({.publicKey = nodeKey});
-    ASSERT_EQ(navigator.stack.back().name, "AccessControlScreen");
+    ASSERT_EQ(navigator.stack.back().name, QStringLiteral("AccessControlScreen"));
     presenter.confirmAnswers.push_back(true);
     state.reboot();
     // The tab goes with its screen.
     ASSERT_TRUE(gone(tab, std::chrono::seconds(10)));
     EXPECT_TRUE(std::none_of(navigator.stack.begin(), navigator.stack.end(),
                              [&](const auto &screen) { return screen.id >= management; }));
-    EXPECT_EQ(lastBar()->message, "You have been logged out from this repeater.");
+    EXPECT_EQ(lastBar()->message, QStringLiteral("You have been logged out from this repeater."));
 }
 
 TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
@@ -392,31 +420,34 @@ TEST_F(SettingsTest, TheRoomTabHasItsOwnTexts) {
     RoomManagementScreenState management({.publicKey = nodeKey, .firmwareLevel = 0});
     RoomSettingsTabState &room = *management.settingsTab();
     EXPECT_EQ(room.guestPasswordExplanation(),
-              "The guest password allows logging in to the room server to send messages from anywhere on the mesh."
-              "\n\nYou should use a strong password if you'd like to keep the room server private.\n\n"
-              "You may leave it empty to allow anyone to send messages to it.");
+              QStringLiteral(
+                  "The guest password allows logging in to the room server to send messages from anywhere on the mesh."
+                  "\n\nYou should use a strong password if you'd like to keep the room server private.\n\n"
+                  "You may leave it empty to allow anyone to send messages to it."));
     room.openAccessControl();
     ASSERT_TRUE(runUntil([&] { return room.isIdle() && lastBar(); }));
-    EXPECT_EQ(lastBar()->title, "Not Supported");
-    EXPECT_EQ(lastBar()->message, "This room server requires a firmware update to enable access control.");
-    reply("time 1700000000", "clock cannot go backwards");
+    EXPECT_EQ(lastBar()->title, QStringLiteral("Not Supported"));
+    EXPECT_EQ(lastBar()->message,
+              QStringLiteral("This room server requires a firmware update to enable access control."));
+    reply(QStringLiteral("time 1700000000"), QStringLiteral("clock cannot go backwards"));
     room.syncClock();
     ASSERT_TRUE(runUntil([&] { return room.isIdle() && lastBar()->kind == DialogPresenter::MessageBarKind::Info; }));
-    EXPECT_EQ(lastBar()->message,
-              "Clock is already synced. If it's too far forward, reboot your room server and sync again.");
+    EXPECT_EQ(
+        lastBar()->message,
+        QStringLiteral("Clock is already synced. If it's too far forward, reboot your room server and sync again."));
 }
 
 TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
     ChangeOwnerInfoScreenState change({.publicKey = QByteArray::fromHex(kSettingsNodeHex.toLatin1())});
     ASSERT_TRUE(runUntil([&] { return change.contact().has_value(); }));
-    reply("get owner.info", "a|b");
+    reply(QStringLiteral("get owner.info"), QStringLiteral("a|b"));
     change.getOwnerInfo();
     ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isFetching(); }));
-    EXPECT_EQ(change.text(), "a\nb");
-    reply("set owner.info a|b", "OK");
+    EXPECT_EQ(change.text(), QStringLiteral("a\nb"));
+    reply(QStringLiteral("set owner.info a|b"), QStringLiteral("OK"));
     change.setOwnerInfo();
     ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isSaving(); }));
-    EXPECT_EQ(commands().last(), "set owner.info a|b");
+    EXPECT_EQ(commands().last(), QStringLiteral("set owner.info a|b"));
     EXPECT_EQ(lastBar()->kind, DialogPresenter::MessageBarKind::Success);
 
     struct Case {
@@ -426,16 +457,19 @@ TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
         DialogPresenter::MessageBarKind kind;
     };
     const Case cases[] = {
-        {QString(120, 'a'), std::nullopt, "Owner info too long. 120/119 bytes used.",
+        {QString(120, QLatin1Char('a')), std::nullopt, QStringLiteral("Owner info too long. 120/119 bytes used."),
          DialogPresenter::MessageBarKind::Error},
-        {"a|b", std::nullopt, "Owner info can not contain pipe character: |", DialogPresenter::MessageBarKind::Error},
-        {QString(119, 'a'), QString("OK"), "OK", DialogPresenter::MessageBarKind::Success},
-        {"", QString("Error: too long"), "Error: too long", DialogPresenter::MessageBarKind::Error},
+        {QStringLiteral("a|b"), std::nullopt, QStringLiteral("Owner info can not contain pipe character: |"),
+         DialogPresenter::MessageBarKind::Error},
+        {QString(119, QLatin1Char('a')), QStringLiteral("OK"), QStringLiteral("OK"),
+         DialogPresenter::MessageBarKind::Success},
+        {QStringLiteral(""), QStringLiteral("Error: too long"), QStringLiteral("Error: too long"),
+         DialogPresenter::MessageBarKind::Error},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         radio.clearReceivedFrames();
-        if (c.reply) reply("set owner.info " + c.text, *c.reply);
+        if (c.reply) reply(QStringLiteral("set owner.info ") + c.text, *c.reply);
         change.setText(c.text);
         change.setOwnerInfo();
         ASSERT_TRUE(runUntil([&] { return change.isIdle() && !change.isSaving(); }));
@@ -451,12 +485,14 @@ TEST_F(SettingsTest, OwnerInformationTravelsAsOneLine) {
 
 TEST_F(SettingsTest, TheViewScreenShowsTheFirmwareRowOnlyWhenGiven) {
     const QByteArray key = QByteArray::fromHex(kSettingsNodeHex.toLatin1());
-    ViewOwnerInfoScreenState view({.publicKey = key, .ownerInfo = {std::nullopt, "Hilltop", "Call me"}});
+    ViewOwnerInfoScreenState view(
+        {.publicKey = key, .ownerInfo = {std::nullopt, QStringLiteral("Hilltop"), QStringLiteral("Call me")}});
     EXPECT_FALSE(view.hasFirmwareVersion());
-    EXPECT_EQ(view.ownerInfo(), "Call me");
-    ViewOwnerInfoScreenState full({.publicKey = key, .ownerInfo = {QString("v1.9"), "Hilltop", ""}});
+    EXPECT_EQ(view.ownerInfo(), QStringLiteral("Call me"));
+    ViewOwnerInfoScreenState full(
+        {.publicKey = key, .ownerInfo = {QStringLiteral("v1.9"), QStringLiteral("Hilltop"), QStringLiteral("")}});
     EXPECT_TRUE(full.hasFirmwareVersion());
-    EXPECT_EQ(full.firmwareVersion(), "v1.9");
+    EXPECT_EQ(full.firmwareVersion(), QStringLiteral("v1.9"));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
     placed.type = 2;
     placed.outPathLen = 0xFF;
     placed.outPath = QByteArray(64, '\0');
-    placed.advName = "Hilltop";
+    placed.advName = QStringLiteral("Hilltop");
     placed.advLat = -41286500;
     placed.advLon = 174776200;
     await(database->upsertContact(placed));
@@ -104,7 +104,9 @@ TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
     for (int i = 0; i < 23; ++i) {
         const QByteArray prefix(4, char(0x20 + i));
         node().neighbours.append({prefix, uint32_t(90 * (i + 1)), 40 - 4 * i});
-        if (i < 4) storeRepeater(prefix, names[i], -41286500 + 30000 * (i - 2), 174776200 + 40000 * (i % 2 ? 1 : -1));
+        if (i < 4)
+            storeRepeater(prefix, QString::fromUtf8(names[i]), -41286500 + 30000 * (i - 2),
+                          174776200 + 40000 * (i % 2 ? 1 : -1));
     }
     const RepeaterNeighboursResponse page = await(connection->getNeighbours(nodeKey, 0, 0));
     auto &neighbours = show<RepeaterNeighboursMapScreenState>(
@@ -112,23 +114,26 @@ TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
                                         .neighbours = RepeaterNeighboursMapScreen::neighboursOf(page),
                                         .isPaginated = true,
                                         .totalNeighbours = int(page.totalCount)});
-    ASSERT_TRUE(runUntil([&] { return neighbours.isIdle() && visibleNamed("neighbourMarker").size() == 4; }, 20s))
+    ASSERT_TRUE(runUntil(
+        [&] { return neighbours.isIdle() && visibleNamed(QStringLiteral("neighbourMarker")).size() == 4; }, 20s))
         << warnings->text();
-    EXPECT_EQ(visibleNamed("snrLabel").size(), 4);
-    EXPECT_TRUE(shown("repeaterMarker"));
-    ASSERT_TRUE(runUntil([&] { return item("neighboursMap")->property("pendingTiles").toInt() == 0; }, 20s));
-    screenshot("neighbours-map");
+    EXPECT_EQ(visibleNamed(QStringLiteral("snrLabel")).size(), 4);
+    EXPECT_TRUE(shown(QStringLiteral("repeaterMarker")));
+    ASSERT_TRUE(
+        runUntil([&] { return item(QStringLiteral("neighboursMap"))->property("pendingTiles").toInt() == 0; }, 20s));
+    screenshot(QStringLiteral("neighbours-map"));
 
     neighbours.toggleSnr();
-    ASSERT_TRUE(runUntil([&] { return visibleNamed("snrLabel").isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).isEmpty(); }));
     neighbours.setTab(1);
-    ASSERT_TRUE(runUntil([&] { return visibleNamed("neighbourRow").size() >= 5; }));
-    EXPECT_EQ(item("neighboursBanner")->property("text").toString(), "Showing 10 of 23 neighbours");
-    auto *list = item("neighbourList");
+    ASSERT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("neighbourRow")).size() >= 5; }));
+    EXPECT_EQ(item(QStringLiteral("neighboursBanner"))->property("text").toString(),
+              QStringLiteral("Showing 10 of 23 neighbours"));
+    auto *list = item(QStringLiteral("neighbourList"));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    ASSERT_TRUE(runUntil([&] { return shown("loadMoreButton"); })) << warnings->text();
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("loadMoreButton")); })) << warnings->text();
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-    screenshot("neighbours-list");
+    screenshot(QStringLiteral("neighbours-list"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
@@ -136,40 +141,42 @@ TEST_F(RemoteToolsViewsTest, AnEmptyNeighbourListOffersAReload) {
     auto &neighbours = show<RepeaterNeighboursMapScreenState>(
         "RepeaterNeighboursMapScreen", {.publicKey = nodeKey, .isGuest = true, .isPaginated = false});
     neighbours.setTab(1);
-    ASSERT_TRUE(runUntil([&] { return shown("noNeighbours"); }));
-    EXPECT_FALSE(shown("neighboursMenu"));
-    EXPECT_FALSE(shown("orderMenu"));
-    EXPECT_EQ(item("neighboursBanner")->property("text").toString(), "Only 8 recently heard neighbours can be shown.");
-    screenshot("neighbours-empty");
+    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noNeighbours")); }));
+    EXPECT_FALSE(shown(QStringLiteral("neighboursMenu")));
+    EXPECT_FALSE(shown(QStringLiteral("orderMenu")));
+    EXPECT_EQ(item(QStringLiteral("neighboursBanner"))->property("text").toString(),
+              QStringLiteral("Only 8 recently heard neighbours can be shown."));
+    screenshot(QStringLiteral("neighbours-empty"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RemoteToolsViewsTest, RegionsShowTheirRowsAndForms) {
-    node().regions = {{"*", false}, {"au", true}, {"nz", true}};
+    node().regions = {{QStringLiteral("*"), false}, {QStringLiteral("au"), true}, {QStringLiteral("nz"), true}};
     auto &regions = show<RepeaterManageRegionsScreenState>("RepeaterManageRegionsScreen", {.publicKey = nodeKey});
     // The fetch of the opening can outlast the short time-outs while the
     // view is first built: fetched again once it is shown.
     ASSERT_TRUE(runUntil([&] { return regions.isIdle(); }));
     regions.getRegionsList();
-    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && visibleNamed("regionRow").size() == 3; }, 20s))
+    ASSERT_TRUE(
+        runUntil([&] { return regions.isIdle() && visibleNamed(QStringLiteral("regionRow")).size() == 3; }, 20s))
         << regions.form().toStdString() << (lastBar() ? lastBar()->message.toStdString() : std::string())
         << warnings->text();
-    EXPECT_FALSE(shown("unsavedBanner"));
+    EXPECT_FALSE(shown(QStringLiteral("unsavedBanner")));
     regions.updateRegion(2, false);
-    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown("unsavedBanner"); }));
-    screenshot("regions");
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown(QStringLiteral("unsavedBanner")); }));
+    screenshot(QStringLiteral("regions"));
 
-    node().cliReplies.insert("region list allowed", QString("Unknown command"));
+    node().cliReplies.insert(QStringLiteral("region list allowed"), QStringLiteral("Unknown command"));
     regions.getRegionsList();
-    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown("regionsEmptyState"); }));
-    EXPECT_FALSE(shown("saveRegionsButton"));
-    screenshot("regions-unsupported");
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown(QStringLiteral("regionsEmptyState")); }));
+    EXPECT_FALSE(shown(QStringLiteral("saveRegionsButton")));
+    screenshot(QStringLiteral("regions-unsupported"));
 
     show<RepeaterAddRegionScreenState>("RepeaterAddRegionScreen", {.publicKey = nodeKey});
-    EXPECT_TRUE(item("regionNameInput")->property("focus").toBool());
-    screenshot("add-region");
+    EXPECT_TRUE(item(QStringLiteral("regionNameInput"))->property("focus").toBool());
+    screenshot(QStringLiteral("add-region"));
     show<RepeaterDefaultRegionScopeScreenState>("RepeaterDefaultRegionScopeScreen", {.publicKey = nodeKey});
-    screenshot("default-region-scope");
+    screenshot(QStringLiteral("default-region-scope"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 

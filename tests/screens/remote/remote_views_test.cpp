@@ -101,8 +101,10 @@ protected:
     // A console line from here and one from the node.
     void storeConsoleLines() {
         const QByteArray own = radio.state().publicKey;
-        await(database->insertOutgoingContactMessage(0, nodeKey, own, 1700000000, SentResponse{}, "ver", 1));
-        await(database->insertOutgoingContactMessage(0, own, nodeKey, 1700000000, SentResponse{}, "v1.14.0", 1));
+        await(database->insertOutgoingContactMessage(0, nodeKey, own, 1700000000, SentResponse{}, QStringLiteral("ver"),
+                                                     1));
+        await(database->insertOutgoingContactMessage(0, own, nodeKey, 1700000000, SentResponse{},
+                                                     QStringLiteral("v1.14.0"), 1));
     }
     // The console's lines are rows a screen reader reads and presses: no
     // problem in the shown tab, and each line's name is its text.
@@ -132,15 +134,15 @@ TEST_F(RemoteViewsTest, LoginScreens) {
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
     show(QStringLiteral("RepeaterLoginScreen"), make<RepeaterLoginScreenState>({.contact = storedNode()}));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("resumeSessionButton")); }, 20s));
-    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), "secret");
+    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), QStringLiteral("secret"));
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
     // The eye button and the back arrow are named by what they do.
     QQuickItem *eye = item(QStringLiteral("showPasswordButton"));
-    EXPECT_EQ(testing_support::accessibleName(eye), "Show");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), "Back");
+    EXPECT_EQ(testing_support::accessibleName(eye), QStringLiteral("Show"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
     QMetaObject::invokeMethod(eye, "clicked");
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 0; }));
-    EXPECT_EQ(testing_support::accessibleName(eye), "Hide");
+    EXPECT_EQ(testing_support::accessibleName(eye), QStringLiteral("Hide"));
     QMetaObject::invokeMethod(eye, "clicked");
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
     screenshot(QStringLiteral("repeater_login"));
@@ -157,7 +159,8 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     auto &screenState = make<RepeaterManagementScreenState>(
         {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
     show(QStringLiteral("RepeaterManagementScreen"), screenState);
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
+    ASSERT_TRUE(
+        runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("roleBanner")); }, 20s));
     screenshot(QStringLiteral("repeater_admin_status"));
     ASSERT_TRUE(item(QStringLiteral("managementTabs")));
@@ -169,7 +172,7 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     EXPECT_TRUE(runUntil(
         [&] {
             return shown(QStringLiteral("nameField")) &&
-                   item(QStringLiteral("nameField"))->property("text").toString() == "Hilltop";
+                   item(QStringLiteral("nameField"))->property("text").toString() == QStringLiteral("Hilltop");
         },
         20s));
     screenshot(QStringLiteral("repeater_admin_settings"));
@@ -179,11 +182,12 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     EXPECT_TRUE(shown(QStringLiteral("identityKeyRow")));
     EXPECT_TRUE(shown(QStringLiteral("networkSettingsRow")));
     ASSERT_TRUE(item(QStringLiteral("nameField")));
-    EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), "Hilltop");
+    EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), QStringLiteral("Hilltop"));
 
     show(QStringLiteral("RepeaterManagementScreen"),
          make<RepeaterManagementScreenState>({.publicKey = nodeKey, .isAdmin = false}));
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(
+        runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("repeater_guest_status"));
     EXPECT_FALSE(item(QStringLiteral("nameField")));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
@@ -210,18 +214,18 @@ TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
 
 TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     RepeaterCommandHelpScreenState help({});
-    show(QStringLiteral("RepeaterCommandHelpScreen"), {{"screenState", QVariant::fromValue(&help)}});
+    show(QStringLiteral("RepeaterCommandHelpScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&help)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("helpList")); }, 20s));
     screenshot(QStringLiteral("command_help"));
     ViewOwnerInfoScreenState ownerInfo({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1()),
                                         .ownerInfo = {QStringLiteral("v1.9.0"), QStringLiteral("Hilltop"),
                                                       QStringLiteral("Ring 555 0100\nhttps://example.org")}});
-    show(QStringLiteral("ViewOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&ownerInfo)}});
+    show(QStringLiteral("ViewOwnerInfoScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&ownerInfo)}});
     EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("firmwareVersionRow")); }, 20s));
     screenshot(QStringLiteral("view_owner_info"));
     ChangeOwnerInfoScreenState change({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1())});
-    show(QStringLiteral("ChangeOwnerInfoScreen"), {{"screenState", QVariant::fromValue(&change)}});
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    show(QStringLiteral("ChangeOwnerInfoScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&change)}});
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("change_owner_info"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -233,7 +237,7 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
         {.publicKey = nodeKey, .explanation = QStringLiteral("The admin password allows full remote management.")});
     admin.setPassword(QStringLiteral("secret"));
     show(QStringLiteral("ChangeAdminPasswordScreen"), admin);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2); // hidden
     QMetaObject::invokeMethod(item(QStringLiteral("showPasswordButton")), "clicked");
     EXPECT_FALSE(admin.isPasswordHidden());
@@ -243,40 +247,44 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
 
     auto &guest = make<ChangeGuestPasswordScreenState>({.publicKey = nodeKey});
     show(QStringLiteral("ChangeGuestPasswordScreen"), guest);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
 
     auto &intervals = make<ChangeAdvertIntervalsScreenState>({.publicKey = nodeKey});
     intervals.setZeroHopInterval(QStringLiteral("120"));
     show(QStringLiteral("ChangeAdvertIntervalsScreen"), intervals);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
-    EXPECT_EQ(item(QStringLiteral("zeroHopInput"))->property("text").toString(), "120");
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
+    EXPECT_EQ(item(QStringLiteral("zeroHopInput"))->property("text").toString(), QStringLiteral("120"));
     screenshot(QStringLiteral("advert_intervals"), family);
     expectNoAccessibilityProblems();
 
     auto &position = make<ChangePositionScreenState>(
         {.publicKey = nodeKey, .notice = QStringLiteral("The position is broadcast publicly.")});
     show(QStringLiteral("ChangePositionScreen"), position);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     // A pair typed into the latitude field fills both.
     item(QStringLiteral("latitudeInput"))->setProperty("text", QStringLiteral("-41.2865,174.7762"));
-    EXPECT_EQ(item(QStringLiteral("longitudeInput"))->property("text").toString(), "174.7762");
+    EXPECT_EQ(item(QStringLiteral("longitudeInput"))->property("text").toString(), QStringLiteral("174.7762"));
     EXPECT_TRUE(runUntil(
-        [&] { return item(QStringLiteral("getPositionButton"))->property("label") == "Get from Repeater"; }, 20s));
+        [&] {
+            return item(QStringLiteral("getPositionButton"))->property("label") == QStringLiteral("Get from Repeater");
+        },
+        20s));
     screenshot(QStringLiteral("position"), family);
     expectNoAccessibilityProblems();
 
     auto &repeat = make<RepeatSettingsScreenState>({.publicKey = nodeKey});
     radio.state().remoteNodes[nodeKey].settings.insert(QStringLiteral("repeat"), QStringLiteral("on"));
     show(QStringLiteral("RepeatSettingsScreen"), repeat);
-    EXPECT_EQ(item(QStringLiteral("modeStatus"))->property("text").toString(), "Unknown");
+    EXPECT_EQ(item(QStringLiteral("modeStatus"))->property("text").toString(), QStringLiteral("Unknown"));
     repeat.getMode();
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("modeStatus"))->property("text") == "Enabled"; }, 20s));
+    EXPECT_TRUE(runUntil(
+        [&] { return item(QStringLiteral("modeStatus"))->property("text") == QStringLiteral("Enabled"); }, 20s));
     screenshot(QStringLiteral("repeat"), family);
     expectNoAccessibilityProblems();
 
     auto &readOnly = make<RoomServerReadOnlySettingsScreenState>({.publicKey = nodeKey});
     show(QStringLiteral("RoomServerReadOnlySettingsScreen"), readOnly);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("read_only"), family);
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -303,7 +311,7 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
     auto &form = make<AccessControlAddUserScreenState>(
         {.nodeKey = nodeKey, .user = {1, QStringLiteral("Alice"), QByteArray(32, '\x33'), {}}, .current = {}});
     show(QStringLiteral("AccessControlAddUserScreen"), form);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     EXPECT_FALSE(shown(QStringLiteral("alertsCard")));
     screenshot(QStringLiteral("access_control_add_user"), family);
     expectNoAccessibilityProblems();
@@ -311,7 +319,7 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
     auto &identity = make<ChangeIdentityKeyScreenState>({.publicKey = nodeKey});
     identity.generateRandomIdentity();
     show(QStringLiteral("ChangeIdentityKeyScreen"), identity);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("identity_key"), family);
     expectNoAccessibilityProblems();
 
@@ -319,9 +327,9 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
     network.setPathHashModeIndex(1);
     network.setScope(QStringLiteral("backbone"));
     show(QStringLiteral("NetworkSettingsScreen"), network);
-    EXPECT_TRUE(runUntil([&] { return subtitle() == "Hilltop"; }, 20s));
+    EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     EXPECT_EQ(item(QStringLiteral("pathHashModeChoice"))->property("currentIndex").toInt(), 1);
-    EXPECT_EQ(item(QStringLiteral("scopeField"))->property("text").toString(), "backbone");
+    EXPECT_EQ(item(QStringLiteral("scopeField"))->property("text").toString(), QStringLiteral("backbone"));
     screenshot(QStringLiteral("network_settings"), family);
     expectNoAccessibilityProblems();
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();

@@ -27,7 +27,8 @@ protected:
     QStringList errorTexts() const {
         QStringList texts;
         for (const auto &bar : presenter.messageBars) {
-            if (bar.kind == DialogPresenter::MessageBarKind::Error) texts.append(bar.title + " | " + bar.message);
+            if (bar.kind == DialogPresenter::MessageBarKind::Error)
+                texts.append(bar.title + QStringLiteral(" | ") + bar.message);
         }
         return texts;
     }
@@ -44,7 +45,7 @@ TEST_F(BluetoothSettingsTest, TheRadiosPinChoosesTheTypeAndFillsTheField) {
         radio.state().blePin = c.radioPin;
         auto screen = openLoaded();
         EXPECT_EQ(screen->customPin(), c.custom);
-        EXPECT_EQ(screen->pinText(), c.text);
+        EXPECT_EQ(screen->pinText(), QString::fromUtf8(c.text));
         EXPECT_FALSE(screen->pinChanged());
     }
 }
@@ -82,7 +83,7 @@ TEST_F(BluetoothSettingsTest, SavingChecksThePinAndSendsIt) {
             ASSERT_TRUE(runUntil([&] { return screen->pinChanged(); }, kGiveUp));
             ASSERT_EQ(sent(setDevicePinCode).size(), sentBefore + 1);
             EXPECT_EQ(sent(setDevicePinCode).last().toHex(), c.sentHex);
-            EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join('\n').toStdString();
+            EXPECT_TRUE(errorTexts().isEmpty()) << errorTexts().join(QLatin1Char('\n')).toStdString();
         } else {
             ASSERT_TRUE(runUntil([&] { return !errorTexts().isEmpty(); }, kGiveUp));
             roundTrip();
@@ -108,14 +109,15 @@ TEST_F(BluetoothSettingsTest, ASuccessfulSaveKeepsTheRebootBannerAfterTheReRead)
     screen->save(); // a second save while saving does nothing
     ASSERT_TRUE(runUntil([&] { return sent(deviceQueryCode).size() == readsBefore + 1; }, kGiveUp));
     // The re-read's answer is taken: the radio still reports no PIN.
-    EXPECT_TRUE(runUntil([&] { return screen->pinText() == "0"; }, kGiveUp)) << screen->pinText().toStdString();
+    EXPECT_TRUE(runUntil([&] { return screen->pinText() == QStringLiteral("0"); }, kGiveUp))
+        << screen->pinText().toStdString();
     EXPECT_EQ(sent(setDevicePinCode).size(), 1);
     EXPECT_TRUE(screen->pinChanged());
     EXPECT_FALSE(screen->customPin());
-    EXPECT_EQ(screen->pinText(), "0");
+    EXPECT_EQ(screen->pinText(), QStringLiteral("0"));
     ASSERT_FALSE(presenter.messageBars.empty());
     EXPECT_EQ(presenter.messageBars.front().kind, DialogPresenter::MessageBarKind::Success);
-    EXPECT_EQ(presenter.messageBars.front().message, "Settings Saved!");
+    EXPECT_EQ(presenter.messageBars.front().message, QStringLiteral("Settings Saved!"));
 }
 
 TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
@@ -140,7 +142,7 @@ TEST_F(BluetoothSettingsTest, FailuresAreShownAndLeaveTheFieldsAsTheyWere) {
     EXPECT_FALSE(silent->customPin());
     EXPECT_TRUE(silent->pinText().isEmpty());
     ASSERT_EQ(errorTexts().size(), 1);
-    EXPECT_TRUE(errorTexts().first().startsWith("Failed to fetch device info | "))
+    EXPECT_TRUE(errorTexts().first().startsWith(QStringLiteral("Failed to fetch device info | ")))
         << errorTexts().first().toStdString();
 }
 
@@ -150,9 +152,9 @@ TEST(BluetoothSettingsPinField, LetsSixDigitsThroughAndNothingElse) {
         {"123456", "123456"}, {"12a3-4 56", "123456"}, {"1234567", "123456"}, {"abc", ""}, {"٣٤٥", ""}};
     for (const auto &[typed, kept] : cases) {
         screen.setPinText(QString::fromUtf8(typed));
-        EXPECT_EQ(screen.pinText(), kept) << typed;
+        EXPECT_EQ(screen.pinText(), QString::fromUtf8(kept)) << typed;
     }
-    EXPECT_EQ(bluetoothPinTypeName(BluetoothPinType::random), "BluetoothPinType.random");
+    EXPECT_EQ(bluetoothPinTypeName(BluetoothPinType::random), QStringLiteral("BluetoothPinType.random"));
     EXPECT_TRUE(
         BluetoothSettingsScreenState::forgottenPinText().contains(BluetoothSettingsScreenState::usbWebAppAddress()));
 }

@@ -120,16 +120,17 @@ TEST(CompanionSetupParse, TheQuestionAndTheDetails) {
     const auto settings = CompanionSetupItems::parseRadioSettings(preset());
     ASSERT_TRUE(settings);
     EXPECT_EQ(CompanionSetupItems::confirmationText(*settings),
-              "Are you sure you want to change your radio settings?\nFrequency: 869.525 MHz\nBandwidth: 250.0 bw\n"
-              "Spreading Factor: 11\nCoding Rate: 5\nPath Hash Size: 2");
+              QStringLiteral(
+                  "Are you sure you want to change your radio settings?\nFrequency: 869.525 MHz\nBandwidth: 250.0 bw\n"
+                  "Spreading Factor: 11\nCoding Rate: 5\nPath Hash Size: 2"));
     EXPECT_EQ(CompanionSetupItems::detailsText(*settings),
-              "Frequency: 869.525 MHz\nBandwidth: 250.0 kHz\nSpreading Factor: 11\nCoding Rate: 5\n"
-              "Path Hash Size: 2-byte");
+              QStringLiteral("Frequency: 869.525 MHz\nBandwidth: 250.0 kHz\nSpreading Factor: 11\nCoding Rate: 5\n"
+                             "Path Hash Size: 2-byte"));
     const auto withoutMode = CompanionSetupItems::parseRadioSettings(preset("62.5", "7", "8", std::nullopt));
     ASSERT_TRUE(withoutMode);
     EXPECT_TRUE(CompanionSetupItems::confirmationText(*withoutMode)
-                    .endsWith("Bandwidth: 62.5 bw\n"
-                              "Spreading Factor: 7\nCoding Rate: 8"));
+                    .endsWith(QStringLiteral("Bandwidth: 62.5 bw\n"
+                                             "Spreading Factor: 7\nCoding Rate: 8")));
 }
 
 class CompanionSetupTest : public SettingsToolsFixture {
@@ -157,14 +158,14 @@ protected:
 TEST_F(CompanionSetupTest, TheRadioSettingsAfterTheQuestion) {
     auto screen = open(fullSetup());
     EXPECT_FALSE(screen->isInvalid());
-    EXPECT_EQ(screen->websiteLabel(), "club.example");
+    EXPECT_EQ(screen->websiteLabel(), QStringLiteral("club.example"));
     EXPECT_EQ(screen->channels().size(), 1);
 
     presenter.confirmAnswers = {false};
     screen->configureRadioSettings();
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, giveUp));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Use Radio Settings");
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Use Radio Settings"));
     roundTrip();
     EXPECT_TRUE(sent(setRadioParamsCode).isEmpty());
 
@@ -184,7 +185,8 @@ TEST_F(CompanionSetupTest, TheRadioSettingsAfterTheQuestion) {
     again->configureRadioSettings();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
     EXPECT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().startsWith("Failed to save Radio Settings | ")) << errors().first().toStdString();
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Failed to save Radio Settings | ")))
+        << errors().first().toStdString();
     EXPECT_EQ(presenter.messageBars[0].duration, std::chrono::hours(24));
     EXPECT_FALSE(again->joined());
     EXPECT_FALSE(again->isBusy());
@@ -200,7 +202,7 @@ TEST_F(CompanionSetupTest, AConfirmedPresetOutlivesTheScreen) {
     ASSERT_TRUE(runUntil([&] { return screen->isBusy(); }, giveUp));
     screen.reset();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
-    EXPECT_TRUE(errors().first().startsWith("Failed to save Radio Settings | "));
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Failed to save Radio Settings | ")));
 }
 
 TEST_F(CompanionSetupTest, ChannelsAddOnceAndAStoredSecretCountsAsAdded) {
@@ -221,16 +223,16 @@ TEST_F(CompanionSetupTest, ChannelsAddOnceAndAStoredSecretCountsAsAdded) {
     // A double tap sends one request; the scope is stored as the link gives it.
     screen->addChannel(0);
     screen->addChannel(0);
-    EXPECT_TRUE(screen->channels()[0].toMap()["adding"].toBool());
+    EXPECT_TRUE(screen->channels()[0].toMap()[QStringLiteral("adding")].toBool());
     ASSERT_TRUE(runUntil([&] { return screen->isChannelAdded(0) && screen->isIdle(); }, giveUp));
     EXPECT_EQ(sent(setChannelCode).size(), 1);
     const std::optional<Channel> added = await(database->getChannelBySecret(QByteArray::fromHex(kSecret.toLatin1())));
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->regionScopeName, "nz");
+    EXPECT_EQ(added->regionScopeName, QStringLiteral("nz"));
     EXPECT_EQ(added->regionScopeKey, HexUtil::bytesToHex(TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#nz"))));
     const QList<RegionTransportKey> regions = await(database->getRegionTransportKeys());
     ASSERT_EQ(regions.size(), 1);
-    EXPECT_EQ(regions[0].name, "nz");
+    EXPECT_EQ(regions[0].name, QStringLiteral("nz"));
 
     // No free slot: the error, and the channel stays addable.
     CompanionSetupV1 full = fullSetup();
@@ -240,7 +242,8 @@ TEST_F(CompanionSetupTest, ChannelsAddOnceAndAStoredSecretCountsAsAdded) {
     auto crowded = open(full);
     crowded->addChannel(0);
     ASSERT_TRUE(runUntil([&] { return !errors().isEmpty(); }, giveUp));
-    EXPECT_TRUE(errors().first().startsWith("Failed to create channel! | You have reached the channel limit."))
+    EXPECT_TRUE(
+        errors().first().startsWith(QStringLiteral("Failed to create channel! | You have reached the channel limit.")))
         << errors().first().toStdString();
     EXPECT_FALSE(crowded->isChannelAdded(0));
 }
@@ -253,9 +256,9 @@ TEST_F(CompanionSetupTest, ContactsAddOnceAndNeverTheRadioItself) {
 
     screen->addContact(1);
     ASSERT_TRUE(runUntil([&] { return !errors().isEmpty() && screen->isIdle(); }, giveUp));
-    EXPECT_EQ(errors(), QStringList{"Failed to add contact! | You can't add yourself as a contact 👻"});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Failed to add contact! | You can't add yourself as a contact 👻")});
     EXPECT_FALSE(screen->isContactAdded(1));
-    EXPECT_FALSE(screen->contacts()[1].toMap()["adding"].toBool());
+    EXPECT_FALSE(screen->contacts()[1].toMap()[QStringLiteral("adding")].toBool());
 
     screen->addContact(0);
     screen->addContact(0);
@@ -269,7 +272,7 @@ TEST_F(CompanionSetupTest, ContactsAddOnceAndNeverTheRadioItself) {
     reopened->addContact(0);
     ASSERT_TRUE(runUntil([&] { return reopened->isIdle(); }, giveUp));
     ASSERT_FALSE(presenter.confirmations.empty());
-    EXPECT_EQ(presenter.confirmations.back().title, "Contact Already Exists");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Contact Already Exists"));
     EXPECT_FALSE(reopened->isContactAdded(0));
     EXPECT_EQ(sent(addContactCode).size(), 1);
 }
@@ -282,7 +285,7 @@ TEST_F(CompanionSetupTest, ALinkOpensTheScreenAndNothingValidShowsTheInvalidStat
         QStringLiteral("trellune://companion-setup/v1?json=") + QString::fromLatin1(QUrl::toPercentEncoding(json));
     EXPECT_TRUE(await(NavigationUtil::navigateToDeepLink(link), giveUp));
     ASSERT_EQ(navigator.pushed.size(), 1u);
-    EXPECT_EQ(navigator.pushed[0].name, "CompanionSetupScreen");
+    EXPECT_EQ(navigator.pushed[0].name, QStringLiteral("CompanionSetupScreen"));
     auto *opened = navigator.top<CompanionSetupScreenState>();
     ASSERT_TRUE(opened);
     EXPECT_FALSE(opened->isInvalid());

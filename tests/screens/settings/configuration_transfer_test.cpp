@@ -38,15 +38,15 @@ QString hex(const QByteArray &bytes) { return HexUtil::bytesToHex(bytes); }
 TEST(ConfigurationExportName, KeepsTheNameWithoutWhatFileSystemsRefuse) {
     const QDateTime at(QDate(2025, 3, 4), QTime(5, 6, 7));
     const std::vector<std::pair<std::optional<QString>, QString>> cases = {
-        {QStringLiteral("My Node 1.2"), "My Node 12_trellune_config_2025-03-04-050607.json"},
-        {QStringLiteral("a/b:c"), "abc_trellune_config_2025-03-04-050607.json"},
-        {QStringLiteral("\\*?\"<>|x"), "x_trellune_config_2025-03-04-050607.json"},
-        {QStringLiteral("tab\there\x7f\nnew"), "tabherenew_trellune_config_2025-03-04-050607.json"},
-        {QStringLiteral("Café 🌲"), "Café 🌲_trellune_config_2025-03-04-050607.json"},
-        {std::nullopt, "_trellune_config_2025-03-04-050607.json"},
+        {QStringLiteral("My Node 1.2"), QStringLiteral("My Node 12_trellune_config_2025-03-04-050607.json")},
+        {QStringLiteral("a/b:c"), QStringLiteral("abc_trellune_config_2025-03-04-050607.json")},
+        {QStringLiteral("\\*?\"<>|x"), QStringLiteral("x_trellune_config_2025-03-04-050607.json")},
+        {QStringLiteral("tab\there\x7f\nnew"), QStringLiteral("tabherenew_trellune_config_2025-03-04-050607.json")},
+        {QStringLiteral("Café 🌲"), QStringLiteral("Café 🌲_trellune_config_2025-03-04-050607.json")},
+        {std::nullopt, QStringLiteral("_trellune_config_2025-03-04-050607.json")},
     };
     for (const auto &[name, expected] : cases) {
-        SCOPED_TRACE(name.value_or("(none)").toStdString());
+        SCOPED_TRACE(name.value_or(QStringLiteral("(none)")).toStdString());
         EXPECT_EQ(ConfigurationExport::fileName(name, at), expected);
     }
 }
@@ -97,29 +97,34 @@ TEST(ConfigurationSectionRowsTest, OneRowPerSectionPresentWithItsSummary) {
     const QList<ConfigurationSectionRows::Row> rows =
         ConfigurationSectionRows::rows(config, ConfigurationSectionRows::Purpose::Export);
     ASSERT_EQ(rows.size(), 9);
-    EXPECT_EQ(rows[0], (ConfigurationSectionRows::Row{Section::Name, "Name", "Base"}));
-    EXPECT_EQ(rows[1].title, "Private Identity Key");
-    EXPECT_EQ(rows[1].subtitle, "Your private key must be kept secret. It should only be exported as a backup.\n"
-                                "Public Key: <111111...111111>\nPrivate Key: <hidden>");
+    EXPECT_EQ(rows[0], (ConfigurationSectionRows::Row{Section::Name, QStringLiteral("Name"), QStringLiteral("Base")}));
+    EXPECT_EQ(rows[1].title, QStringLiteral("Private Identity Key"));
+    EXPECT_EQ(rows[1].subtitle,
+              QStringLiteral("Your private key must be kept secret. It should only be exported as a backup.\n"
+                             "Public Key: <111111...111111>\nPrivate Key: <hidden>"));
     EXPECT_EQ(rows[2].subtitle,
-              "Frequency: 869.525 MHz\nBandwidth: 250.0 kHz\nSpreading Factor: 11\nCoding Rate: 5\nTX Power: 22");
-    EXPECT_EQ(rows[3].subtitle, "-36.848461, 174.763336");
-    EXPECT_EQ(rows[4].subtitle, "Manual Add Contacts: 1\nShare Position in Advert: 2");
-    EXPECT_EQ(rows[5].subtitle, "Auto Add Chat Users: true\nAuto Add Repeaters: false\nAuto Add Room Servers: true\n"
-                                "Auto Add Sensors: false\nAuto Add Max Hops: 3\nOverwrite Oldest: true");
-    EXPECT_EQ(rows[6],
-              (ConfigurationSectionRows::Row{Section::Channels, "Channels (1)", "All channels will be exported."}));
-    EXPECT_EQ(rows[7].title, "Contacts (0)");
-    EXPECT_EQ(rows[8],
-              (ConfigurationSectionRows::Row{Section::Regions, "Regions (0)", "All regions will be exported."}));
+              QStringLiteral(
+                  "Frequency: 869.525 MHz\nBandwidth: 250.0 kHz\nSpreading Factor: 11\nCoding Rate: 5\nTX Power: 22"));
+    EXPECT_EQ(rows[3].subtitle, QStringLiteral("-36.848461, 174.763336"));
+    EXPECT_EQ(rows[4].subtitle, QStringLiteral("Manual Add Contacts: 1\nShare Position in Advert: 2"));
+    EXPECT_EQ(rows[5].subtitle,
+              QStringLiteral("Auto Add Chat Users: true\nAuto Add Repeaters: false\nAuto Add Room Servers: true\n"
+                             "Auto Add Sensors: false\nAuto Add Max Hops: 3\nOverwrite Oldest: true"));
+    EXPECT_EQ(rows[6], (ConfigurationSectionRows::Row{Section::Channels, QStringLiteral("Channels (1)"),
+                                                      QStringLiteral("All channels will be exported.")}));
+    EXPECT_EQ(rows[7].title, QStringLiteral("Contacts (0)"));
+    EXPECT_EQ(rows[8], (ConfigurationSectionRows::Row{Section::Regions, QStringLiteral("Regions (0)"),
+                                                      QStringLiteral("All regions will be exported.")}));
 
     const QList<ConfigurationSectionRows::Row> importRows =
         ConfigurationSectionRows::rows(config, ConfigurationSectionRows::Purpose::Import);
-    EXPECT_TRUE(
-        importRows[1].subtitle.startsWith("Importing this private key will overwrite your current identity.\n"));
-    EXPECT_EQ(importRows[6].subtitle, "New channels will be added.\nExisting channels will not change.");
-    EXPECT_EQ(importRows[7].subtitle, "New contacts will be added.\nExisting contacts will be updated.");
-    EXPECT_EQ(importRows[8].subtitle, "New regions will be added.");
+    EXPECT_TRUE(importRows[1].subtitle.startsWith(
+        QStringLiteral("Importing this private key will overwrite your current identity.\n")));
+    EXPECT_EQ(importRows[6].subtitle,
+              QStringLiteral("New channels will be added.\nExisting channels will not change."));
+    EXPECT_EQ(importRows[7].subtitle,
+              QStringLiteral("New contacts will be added.\nExisting contacts will be updated."));
+    EXPECT_EQ(importRows[8].subtitle, QStringLiteral("New regions will be added."));
 
     // A public key without its private key, or the reverse, gives no identity row.
     CompanionConfig publicOnly;
@@ -128,9 +133,9 @@ TEST(ConfigurationSectionRowsTest, OneRowPerSectionPresentWithItsSummary) {
     EXPECT_EQ(ConfigurationSectionRows::rows(publicOnly, ConfigurationSectionRows::Purpose::Import).size(), 1);
     EXPECT_TRUE(ConfigurationSectionRows::rows({}, ConfigurationSectionRows::Purpose::Export).isEmpty());
 
-    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(std::nullopt), "(not set)");
-    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(0), "(no limit)");
-    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(4), "3");
+    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(std::nullopt), QStringLiteral("(not set)"));
+    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(0), QStringLiteral("(no limit)"));
+    EXPECT_EQ(ConfigurationSectionRows::formatAutoAddMaxHops(4), QStringLiteral("3"));
 }
 
 class ConfigurationTransferTest : public SettingsToolsFixture {
@@ -186,7 +191,8 @@ TEST_F(ConfigurationTransferTest, ExportSavesThePickedSectionsWhereTheUserChoose
     radio.state().channels[0] = {QStringLiteral("Club"), QByteArray(16, '\x07')};
     await(RequestManager::syncContacts());
     await(RequestManager::syncChannels());
-    await(database->upsertRegionTransportKey(TransportKeyUtil::getHashtagRegionKey("#north"), "#north"));
+    await(database->upsertRegionTransportKey(TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#north")),
+                                             QStringLiteral("#north")));
     LogCapture log;
 
     ExportConfigurationScreenState screen({});
@@ -198,7 +204,8 @@ TEST_F(ConfigurationTransferTest, ExportSavesThePickedSectionsWhereTheUserChoose
     presenter.saveFileAnswers = {path};
     screen.exportConfiguration();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
-    EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success), QStringList{"Success | Config Exported!"});
+    EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success),
+              QStringList{QStringLiteral("Success | Config Exported!")});
     QFile empty(path);
     ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
     EXPECT_EQ(empty.readAll(), "{}");
@@ -210,11 +217,11 @@ TEST_F(ConfigurationTransferTest, ExportSavesThePickedSectionsWhereTheUserChoose
     screen.exportConfiguration();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
     ASSERT_EQ(presenter.saveFileNames.size(), 2);
-    EXPECT_TRUE(presenter.saveFileNames[1].startsWith("Fake Radio_trellune_config_"));
+    EXPECT_TRUE(presenter.saveFileNames[1].startsWith(QStringLiteral("Fake Radio_trellune_config_")));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const CompanionConfig document = CompanionConfig::fromJson(nlohmann::json::parse(saved.readAll().toStdString()));
-    EXPECT_EQ(document.name, "Fake Radio");
+    EXPECT_EQ(document.name, QStringLiteral("Fake Radio"));
     EXPECT_EQ(document.privateKey, hex(QByteArray(64, '\x4B')));
     ASSERT_TRUE(document.channels && document.channels->size() == 1);
     ASSERT_TRUE(document.contacts && document.contacts->size() == 1);
@@ -232,7 +239,8 @@ TEST_F(ConfigurationTransferTest, ExportSavesThePickedSectionsWhereTheUserChoose
     screen.exportConfiguration();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
     ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().startsWith("Failed to Export Config | ")) << errors().first().toStdString();
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Failed to Export Config | ")))
+        << errors().first().toStdString();
 
     const QString keyHex = hex(QByteArray(64, '\x4B'));
     for (const QString &line : log.lines())
@@ -292,24 +300,26 @@ TEST_F(ConfigurationTransferTest, ImportAppliesEverySectionInOrder) {
         {std::nullopt, hex(scopeKey)}};
 
     import(config);
-    EXPECT_EQ(outcome(), "Success | Config Imported!");
+    EXPECT_EQ(outcome(), QStringLiteral("Success | Config Imported!"));
 
-    const QStringList expectedStart = {"Importing: Name",
-                                       "Importing: Identity Key",
-                                       "Importing: Radio Settings",
-                                       "Importing: Position Settings",
-                                       "Importing: Other Settings",
-                                       "Importing: Auto Add Settings",
-                                       "Importing: Channels (1/2)",
-                                       "Importing: Channels (2/2)",
-                                       "Importing: Syncing Channels",
-                                       "Importing: Contacts (1/122)"};
+    const QStringList expectedStart = {QStringLiteral("Importing: Name"),
+                                       QStringLiteral("Importing: Identity Key"),
+                                       QStringLiteral("Importing: Radio Settings"),
+                                       QStringLiteral("Importing: Position Settings"),
+                                       QStringLiteral("Importing: Other Settings"),
+                                       QStringLiteral("Importing: Auto Add Settings"),
+                                       QStringLiteral("Importing: Channels (1/2)"),
+                                       QStringLiteral("Importing: Channels (2/2)"),
+                                       QStringLiteral("Importing: Syncing Channels"),
+                                       QStringLiteral("Importing: Contacts (1/122)")};
     ASSERT_GT(progress.size(), expectedStart.size());
     EXPECT_EQ(progress.mid(0, expectedStart.size()), expectedStart);
     const QStringList expectedEnd = {
-        "Importing: Contacts (122/122)", "Importing: Syncing Contacts",  "Importing: Custom Name (1/5)",
-        "Importing: Custom Name (2/5)",  "Importing: Custom Name (3/5)", "Importing: Custom Name (4/5)",
-        "Importing: Custom Name (5/5)",  "Importing: Regions (1/2)",     "Importing: Regions (2/2)"};
+        QStringLiteral("Importing: Contacts (122/122)"), QStringLiteral("Importing: Syncing Contacts"),
+        QStringLiteral("Importing: Custom Name (1/5)"),  QStringLiteral("Importing: Custom Name (2/5)"),
+        QStringLiteral("Importing: Custom Name (3/5)"),  QStringLiteral("Importing: Custom Name (4/5)"),
+        QStringLiteral("Importing: Custom Name (5/5)"),  QStringLiteral("Importing: Regions (1/2)"),
+        QStringLiteral("Importing: Regions (2/2)")};
     EXPECT_EQ(progress.mid(progress.size() - expectedEnd.size()), expectedEnd);
 
     // The commands in section order; no TX power without one in the file.
@@ -336,12 +346,12 @@ TEST_F(ConfigurationTransferTest, ImportAppliesEverySectionInOrder) {
     ASSERT_EQ(sent(setChannelCode).size(), 1);
     const std::optional<Channel> old = await(database->getChannelBySecret(storedSecret));
     ASSERT_TRUE(old);
-    EXPECT_EQ(old->name, "Old");
+    EXPECT_EQ(old->name, QStringLiteral("Old"));
     EXPECT_FALSE(old->regionScopeName);
     const std::optional<Channel> added = await(database->getChannelBySecret(newSecret));
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->name, "New");
-    EXPECT_EQ(added->regionScopeName, "#nz");
+    EXPECT_EQ(added->name, QStringLiteral("New"));
+    EXPECT_EQ(added->regionScopeName, QStringLiteral("#nz"));
     EXPECT_EQ(added->regionScopeKey, hex(scopeKey));
     EXPECT_EQ(added->messageRetentionDurationSeconds, 3600);
 
@@ -355,7 +365,7 @@ TEST_F(ConfigurationTransferTest, ImportAppliesEverySectionInOrder) {
     for (const Contact &contact : stored) {
         if (contact.customName) {
             ++named;
-            EXPECT_TRUE(contact.customName->startsWith("Friend "));
+            EXPECT_TRUE(contact.customName->startsWith(QStringLiteral("Friend ")));
         }
     }
     EXPECT_EQ(named, 5);
@@ -363,7 +373,7 @@ TEST_F(ConfigurationTransferTest, ImportAppliesEverySectionInOrder) {
     for (const RegionTransportKey &key : await(database->getRegionTransportKeys()))
         regions.append(key.name);
     regions.sort();
-    EXPECT_EQ(regions, (QStringList{"#north", "#nz"}));
+    EXPECT_EQ(regions, (QStringList{QStringLiteral("#north"), QStringLiteral("#nz")}));
 }
 
 // A value the radio cannot take, or a latitude that is no number, ends the
@@ -378,36 +388,36 @@ TEST_F(ConfigurationTransferTest, AMalformedValueEndsTheImportBeforeItIsSent) {
     const QString notByte = QStringLiteral("%1 is not a whole number from 0 to 255");
     const std::vector<Case> cases = {
         {"latitude not a number", [](CompanionConfig &c) { (*c.contacts)[0].latitude = QStringLiteral("abc"); },
-         "Invalid double", addContactCode},
+         QStringLiteral("Invalid double"), addContactCode},
         {"private key of 32 bytes", [](CompanionConfig &c) { c.privateKey = hex(QByteArray(32, '\x22')); },
-         "Expanded private key is unexpected length.", importPrivateKeyCode},
+         QStringLiteral("Expanded private key is unexpected length."), importPrivateKeyCode},
         {"empty private key skipped", [](CompanionConfig &c) { c.privateKey = QString(); }, {}, importPrivateKeyCode},
         {"secret of 15 bytes", [](CompanionConfig &c) { (*c.channels)[0].secret = hex(QByteArray(15, '\x05')); },
-         "channel secret is not 16 bytes", setChannelCode},
+         QStringLiteral("channel secret is not 16 bytes"), setChannelCode},
         {"scope key of 8 bytes",
          [](CompanionConfig &c) {
              (*c.channels)[0].regionScopeName = QStringLiteral("#nz");
              (*c.channels)[0].regionScopeKey = hex(QByteArray(8, '\x05'));
          },
-         "region_scope_key is not 16 bytes", setChannelCode},
+         QStringLiteral("region_scope_key is not 16 bytes"), setChannelCode},
         {"frequency beyond 32 bits", [](CompanionConfig &c) { c.radioSettings->frequency = int64_t(1) << 32; },
-         "frequency is not a whole number from 0 to 4294967295", setRadioParamsCode},
+         QStringLiteral("frequency is not a whole number from 0 to 4294967295"), setRadioParamsCode},
         {"negative bandwidth", [](CompanionConfig &c) { c.radioSettings->bandwidth = -1; },
-         "bandwidth is not a whole number from 0 to 4294967295", setRadioParamsCode},
+         QStringLiteral("bandwidth is not a whole number from 0 to 4294967295"), setRadioParamsCode},
         {"spreading factor 256", [](CompanionConfig &c) { c.radioSettings->spreadingFactor = 256; },
-         notByte.arg("spreading_factor"), setRadioParamsCode},
+         notByte.arg(QStringLiteral("spreading_factor")), setRadioParamsCode},
         {"power 128", [](CompanionConfig &c) { c.radioSettings->txPower = 128; },
-         "tx_power is not a whole number from -128 to 127", setRadioParamsCode},
+         QStringLiteral("tx_power is not a whole number from -128 to 127"), setRadioParamsCode},
         {"manual add 256", [](CompanionConfig &c) { c.otherSettings->manualAddContacts = 256; },
-         notByte.arg("manual_add_contacts"), setOtherParamsCode},
+         notByte.arg(QStringLiteral("manual_add_contacts")), setOtherParamsCode},
         {"max hops 300", [](CompanionConfig &c) { c.autoAddSettings->autoAddMaxHops = 300; },
-         notByte.arg("auto_add_max_hops"), setAutoAddConfigCode},
-        {"contact type 256", [](CompanionConfig &c) { (*c.contacts)[0].type = 256; }, notByte.arg("type"),
-         addContactCode},
-        {"contact flags -1", [](CompanionConfig &c) { (*c.contacts)[0].flags = -1; }, notByte.arg("flags"),
-         addContactCode},
+         notByte.arg(QStringLiteral("auto_add_max_hops")), setAutoAddConfigCode},
+        {"contact type 256", [](CompanionConfig &c) { (*c.contacts)[0].type = 256; },
+         notByte.arg(QStringLiteral("type")), addContactCode},
+        {"contact flags -1", [](CompanionConfig &c) { (*c.contacts)[0].flags = -1; },
+         notByte.arg(QStringLiteral("flags")), addContactCode},
         {"contact key of 4 bytes", [](CompanionConfig &c) { (*c.contacts)[0].publicKey = QStringLiteral("c0ffee00"); },
-         "a contact's public key is 32 bytes", addContactCode},
+         QStringLiteral("a contact's public key is 32 bytes"), addContactCode},
         {"latitude off the globe",
          [](CompanionConfig &c) { c.positionSettings->latitude = QStringLiteral("91"); },
          {},
@@ -429,12 +439,12 @@ TEST_F(ConfigurationTransferTest, AMalformedValueEndsTheImportBeforeItIsSent) {
         import(config);
         EXPECT_EQ(sent(setAdvertNameCode).size(), 1);
         EXPECT_TRUE(sent(c.unsentCode).isEmpty());
-        if (QString::fromLatin1(c.name) == "empty private key skipped") {
-            EXPECT_EQ(outcome(), "Success | Config Imported!");
-        } else if (QString::fromLatin1(c.name) == "latitude off the globe") {
-            EXPECT_TRUE(outcome().startsWith("Failed to Import Config | ")) << outcome().toStdString();
+        if (QString::fromLatin1(c.name) == QStringLiteral("empty private key skipped")) {
+            EXPECT_EQ(outcome(), QStringLiteral("Success | Config Imported!"));
+        } else if (QString::fromLatin1(c.name) == QStringLiteral("latitude off the globe")) {
+            EXPECT_TRUE(outcome().startsWith(QStringLiteral("Failed to Import Config | "))) << outcome().toStdString();
         } else {
-            EXPECT_EQ(outcome(), "Failed to Import Config | " + c.message);
+            EXPECT_EQ(outcome(), QStringLiteral("Failed to Import Config | ") + c.message);
         }
     }
     // The radio settings' power alone: only the power goes out.
@@ -454,7 +464,7 @@ TEST_F(ConfigurationTransferTest, ImportScreenRunsOnAfterItCloses) {
     screen->selectConfigurationFile();
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, giveUp));
     ASSERT_EQ(presenter.openFileFilters.size(), 1u);
-    EXPECT_EQ(presenter.openFileFilters[0], QStringList{"* (*)"});
+    EXPECT_EQ(presenter.openFileFilters[0], QStringList{QStringLiteral("* (*)")});
     EXPECT_FALSE(screen->isLoaded());
     for (const QByteArray &bad : {QByteArray("not json"), QByteArray("[1]"), QByteArray(R"({"name": 5})")}) {
         presenter.openFileAnswers = {writeFile(bad, QStringLiteral("bad.json"))};
@@ -470,9 +480,9 @@ TEST_F(ConfigurationTransferTest, ImportScreenRunsOnAfterItCloses) {
     screen->selectConfigurationFile();
     ASSERT_TRUE(runUntil([&] { return screen->isLoaded(); }, giveUp));
     ASSERT_EQ(screen->rows().size(), 1);
-    EXPECT_EQ(screen->rows()[0].toMap()["title"].toString(), "Channels (1)");
-    EXPECT_FALSE(screen->rows()[0].toMap()["checked"].toBool());
-    EXPECT_EQ(screen->infoText(), "Please select data to import.");
+    EXPECT_EQ(screen->rows()[0].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Channels (1)"));
+    EXPECT_FALSE(screen->rows()[0].toMap()[QStringLiteral("checked")].toBool());
+    EXPECT_EQ(screen->infoText(), QStringLiteral("Please select data to import."));
 
     screen->selectAll();
     QStringList shown;
@@ -480,11 +490,12 @@ TEST_F(ConfigurationTransferTest, ImportScreenRunsOnAfterItCloses) {
                      [&] { shown.append(screen->infoText()); });
     screen->importConfiguration();
     EXPECT_TRUE(screen->isBusy());
-    ASSERT_TRUE(runUntil([&] { return shown.contains("Importing: Channels (1/1)"); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return shown.contains(QLatin1String("Importing: Channels (1/1)")); }, giveUp));
     screen->importConfiguration(); // ignored while one runs
     screen.reset();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
-    EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success), QStringList{"Success | Config Imported!"});
+    EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success),
+              QStringList{QStringLiteral("Success | Config Imported!")});
     EXPECT_EQ(sent(setChannelCode).size(), 1);
     EXPECT_TRUE(sent(setAdvertNameCode).isEmpty());
     EXPECT_TRUE(await(database->getChannelBySecret(QByteArray(16, '\x09'))).has_value());

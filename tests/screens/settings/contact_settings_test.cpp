@@ -34,7 +34,8 @@ protected:
         QStringList frames;
         for (const QByteArray &frame : radio.receivedFrames()) {
             const int code = uint8_t(frame.at(0));
-            if (code == setOtherParamsCode || code == setAutoAddConfigCode) frames.append(frame.toHex(' '));
+            if (code == setOtherParamsCode || code == setAutoAddConfigCode)
+                frames.append(QString::fromLatin1(frame.toHex(' ')));
         }
         return frames;
     }
@@ -83,7 +84,7 @@ TEST_F(ContactSettingsTest, TheFormShowsWhatTheRadioHolds) {
     // Only digits reach the field, six at most.
     auto screen = openLoaded();
     screen->setMaxHopsText(QStringLiteral("1a2-34567"));
-    EXPECT_EQ(screen->maxHopsText(), "123456");
+    EXPECT_EQ(screen->maxHopsText(), QStringLiteral("123456"));
     EXPECT_TRUE(presenter.messageBars.empty());
 }
 
@@ -94,11 +95,11 @@ TEST_F(ContactSettingsTest, ASaveSendsTheManualAddSettingThenTheConfiguration) {
     radio.state().telemetryModes = 0x12;
     radio.state().autoAdd = FakeRadioState::AutoAdd{0x05, 3};
     auto screen = openLoaded();
-    ASSERT_EQ(screen->maxHopsText(), "2");
+    ASSERT_EQ(screen->maxHopsText(), QStringLiteral("2"));
     const qsizetype selfReads = sent(appStartCode).size();
     saveAndWait(*screen);
-    EXPECT_EQ(settingsFrames(), (QStringList{"26 01 12 00 00", "3a 05 03"}));
-    EXPECT_EQ(bars(), QStringList{"Success | Settings Saved!"});
+    EXPECT_EQ(settingsFrames(), (QStringList{QStringLiteral("26 01 12 00 00"), QStringLiteral("3a 05 03")}));
+    EXPECT_EQ(bars(), QStringList{QStringLiteral("Success | Settings Saved!")});
     // Read back.
     EXPECT_EQ(sent(appStartCode).size(), selfReads + 2);
     EXPECT_EQ(sent(getAutoAddConfigCode).size(), 2);
@@ -116,11 +117,12 @@ TEST_F(ContactSettingsTest, ASaveSendsTheManualAddSettingThenTheConfiguration) {
         screen->setMaxHopsText(QString::fromLatin1(c.text));
         saveAndWait(*screen);
         if (c.sentHops) {
-            EXPECT_EQ(settingsFrames(), (QStringList{"26 01 12 00 00", QStringLiteral("3a 05 ") + c.sentHops}));
+            EXPECT_EQ(settingsFrames(), (QStringList{QStringLiteral("26 01 12 00 00"),
+                                                     QStringLiteral("3a 05 ") + QString::fromUtf8(c.sentHops)}));
         } else {
             roundTrip();
             EXPECT_TRUE(settingsFrames().isEmpty());
-            EXPECT_EQ(bars(), QStringList{"Error | Auto Add Max Hops must be between 0-63"});
+            EXPECT_EQ(bars(), QStringList{QStringLiteral("Error | Auto Add Max Hops must be between 0-63")});
         }
     }
 
@@ -131,7 +133,7 @@ TEST_F(ContactSettingsTest, ASaveSendsTheManualAddSettingThenTheConfiguration) {
     screen->setAutoAddRepeater(false);
     screen->setAutoAddChat(true);
     saveAndWait(*screen);
-    EXPECT_EQ(settingsFrames(), (QStringList{"26 00 12 00 00", "3a 03 00"}));
+    EXPECT_EQ(settingsFrames(), (QStringList{QStringLiteral("26 00 12 00 00"), QStringLiteral("3a 03 00")}));
     EXPECT_EQ(radio.state().manualAddContacts, 0);
 }
 
@@ -145,8 +147,8 @@ TEST_F(ContactSettingsTest, WithoutTheAutoAddCommandOnlyTheManualAddSettingIsSen
     EXPECT_TRUE(presenter.messageBars.empty());
     screen->setAutoAddAll(false);
     saveAndWait(*screen);
-    EXPECT_EQ(settingsFrames(), QStringList{"26 01 00 00 00"});
-    EXPECT_EQ(bars(), QStringList{"Success | Settings Saved!"});
+    EXPECT_EQ(settingsFrames(), QStringList{QStringLiteral("26 01 00 00 00")});
+    EXPECT_EQ(bars(), QStringList{QStringLiteral("Success | Settings Saved!")});
     EXPECT_FALSE(screen->autoAddAll());
 }
 
@@ -169,7 +171,7 @@ TEST_F(ContactSettingsTest, ARefusedCommandStopsTheSave) {
     expectNoMoreAnswers();
     auto silent = openLoaded();
     ASSERT_FALSE(presenter.messageBars.empty());
-    EXPECT_EQ(presenter.messageBars.front().title, "Failed to fetch device info");
+    EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to fetch device info"));
 }
 
 } // namespace

@@ -54,16 +54,18 @@ TEST(DiscoveredRegionNames, SkipsTheWildcardPrivateNamesAndRepeats) {
                                                        {QStringLiteral("*"), QStringLiteral("$internal"),
                                                         QStringLiteral("#north"), QStringLiteral("north"),
                                                         QStringLiteral("south"), QStringLiteral("*x")}),
-              (QStringList{"north", "#north", "south", "*x"}));
-    EXPECT_EQ(DiscoverRegionsScreenState::storedForm(QStringLiteral("north")), "#north");
-    EXPECT_EQ(DiscoverRegionsScreenState::storedForm(QStringLiteral("#north")), "#north");
+              (QStringList{QStringLiteral("north"), QStringLiteral("#north"), QStringLiteral("south"),
+                           QStringLiteral("*x")}));
+    EXPECT_EQ(DiscoverRegionsScreenState::storedForm(QStringLiteral("north")), QStringLiteral("#north"));
+    EXPECT_EQ(DiscoverRegionsScreenState::storedForm(QStringLiteral("#north")), QStringLiteral("#north"));
 }
 
 TEST_F(DiscoverRegionsTest, RepeatersInRangeGiveTheirRegionsWhichCanBeStoredOnce) {
     radio.state().firmwareProtocolVersion = 13;
     radio.state().discoverableNodes = {
-        repeater('\x21', {"*", "$internal", "#north", "north"}),
-        repeater('\x22', {"north", "south"}),
+        repeater('\x21',
+                 {QStringLiteral("*"), QStringLiteral("$internal"), QStringLiteral("#north"), QStringLiteral("north")}),
+        repeater('\x22', {QStringLiteral("north"), QStringLiteral("south")}),
     };
     const auto screen = open();
     ASSERT_TRUE(screen->isSupported());
@@ -75,18 +77,23 @@ TEST_F(DiscoverRegionsTest, RepeatersInRangeGiveTheirRegionsWhichCanBeStoredOnce
     EXPECT_EQ(sent(controlDataCode).first().left(3).toHex(), "378004");
     EXPECT_EQ(sent(controlDataCode).first().size(), 7);
     EXPECT_EQ(sent(anonRequestCode).size(), 2);
-    EXPECT_EQ(rows(*screen), (QStringList{"north", "north", "south"}));
-    EXPECT_EQ(screen->countText(), "3 regions discovered");
+    EXPECT_EQ(rows(*screen), (QStringList{QStringLiteral("north"), QStringLiteral("north"), QStringLiteral("south")}));
+    EXPECT_EQ(screen->countText(), QStringLiteral("3 regions discovered"));
 
     // Either "north" stores "#north"; both rows then show it stored.
     screen->add(1);
-    ASSERT_TRUE(runUntil([&] { return rows(*screen) == QStringList{"north+", "north+", "south"}; }, giveUp));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return rows(*screen) ==
+                   QStringList{QStringLiteral("north+"), QStringLiteral("north+"), QStringLiteral("south")};
+        },
+        giveUp));
     const auto stored = await(database->getRegionTransportKeyByName(QStringLiteral("#north")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->key.toHex(), "2598eba175d6fc7e1f068d272a03eaf4");
     screen->add(0);
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 2; }, giveUp));
-    EXPECT_TRUE(presenter.messageBars.back().message == "You have already added this region.");
+    EXPECT_TRUE(presenter.messageBars.back().message == QStringLiteral("You have already added this region."));
     EXPECT_EQ(await(database->getRegionTransportKeys()).size(), 1);
 
     // An answer to another request changes nothing.
@@ -106,7 +113,7 @@ TEST_F(DiscoverRegionsTest, RepeatersInRangeGiveTheirRegionsWhichCanBeStoredOnce
     EXPECT_EQ(screen->count(), 3);
     screen->clear();
     ASSERT_TRUE(runUntil([&] { return screen->count() == 0; }, giveUp));
-    EXPECT_EQ(presenter.confirmations.back().title, "Clear Results");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Clear Results"));
 }
 
 // Below protocol 13 only contacts are asked, their path set direct first;
@@ -117,7 +124,8 @@ TEST_F(DiscoverRegionsTest, OlderRadiosAskOnlyContactsOrNothing) {
     known.type = 2;
     radio.state().contacts = {known};
     await(RequestManager::syncContacts());
-    radio.state().discoverableNodes = {repeater(known.publicKey.at(0), {"alps"}), repeater('\x77', {"fjords"})};
+    radio.state().discoverableNodes = {repeater(known.publicKey.at(0), {QStringLiteral("alps")}),
+                                       repeater('\x77', {QStringLiteral("fjords")})};
     radio.state().discoverableNodes.first().publicKey = known.publicKey;
     radio.clearReceivedFrames();
     LogCapture log;
@@ -125,7 +133,7 @@ TEST_F(DiscoverRegionsTest, OlderRadiosAskOnlyContactsOrNothing) {
     screen->setDiscoveryDuration(std::chrono::milliseconds(300));
     screen->discover();
     ASSERT_TRUE(runUntil([&] { return screen->count() == 1; }, giveUp));
-    EXPECT_EQ(rows(*screen), QStringList{"alps"});
+    EXPECT_EQ(rows(*screen), QStringList{QStringLiteral("alps")});
     EXPECT_EQ(sent(anonRequestCode).size(), 1);
     EXPECT_EQ(sent(anonRequestCode).first().mid(1, 32), known.publicKey);
     EXPECT_EQ(radio.state().contacts.first().outPathLen, 0);
@@ -140,7 +148,7 @@ TEST_F(DiscoverRegionsTest, OlderRadiosAskOnlyContactsOrNothing) {
     radio.clearReceivedFrames();
     const auto old = open();
     EXPECT_FALSE(old->isSupported());
-    EXPECT_TRUE(old->updateText().contains("v1.10.0+"));
+    EXPECT_TRUE(old->updateText().contains(QStringLiteral("v1.10.0+")));
     old->discover();
     roundTrip();
     EXPECT_TRUE(sent(controlDataCode).isEmpty());

@@ -57,7 +57,7 @@ TEST_F(IdentityKeyTest, AnExportedKeyImportsBackUnchangedAndIsNeverLogged) {
     radio.state().privateKey = radioKey();
     LogCapture log;
     const auto screen = open();
-    EXPECT_EQ(screen->subtitle(), "Fake Radio");
+    EXPECT_EQ(screen->subtitle(), QStringLiteral("Fake Radio"));
     screen->exportPrivateKey();
     ASSERT_TRUE(runUntil([&] { return !screen->keyText().isEmpty(); }, giveUp));
     EXPECT_EQ(screen->keyText(), QString::fromLatin1(radioKey().toHex()));
@@ -67,9 +67,10 @@ TEST_F(IdentityKeyTest, AnExportedKeyImportsBackUnchangedAndIsNeverLogged) {
     screen->importPrivateKey();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
     ASSERT_EQ(bars(DialogPresenter::MessageBarKind::Success).size(), 1);
-    EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success)
-                    .first()
-                    .endsWith("| Private key imported successfully. Your device identity has been updated."));
+    EXPECT_TRUE(
+        bars(DialogPresenter::MessageBarKind::Success)
+            .first()
+            .endsWith(QStringLiteral("| Private key imported successfully. Your device identity has been updated.")));
     ASSERT_EQ(sent(importPrivateKeyCode).size(), 1);
     EXPECT_EQ(sent(importPrivateKeyCode).first(), QByteArray(1, char(importPrivateKeyCode)) + radioKey());
     EXPECT_EQ(radio.state().privateKey, radioKey());
@@ -91,7 +92,8 @@ TEST_F(IdentityKeyTest, RefusalsAreShownUnderTheirTitles) {
         screen->setKeyText(text);
         screen->importPrivateKey();
         ASSERT_TRUE(runUntil([&] { return !errors().isEmpty(); }, giveUp));
-        EXPECT_TRUE(errors().first().startsWith("Failed to import private key! | ")) << errors().first().toStdString();
+        EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Failed to import private key! | ")))
+            << errors().first().toStdString();
     }
     roundTrip();
     EXPECT_TRUE(sent(importPrivateKeyCode).isEmpty());
@@ -104,14 +106,16 @@ TEST_F(IdentityKeyTest, RefusalsAreShownUnderTheirTitles) {
     screen->setKeyText(QString::fromLatin1(radioKey().toHex()));
     screen->importPrivateKey();
     ASSERT_TRUE(runUntil([&] { return errors().size() == 2; }, giveUp));
-    EXPECT_TRUE(errors().contains("Failed to export private key! | Exporting private keys is disabled in your device "
-                                  "firmware. You will need to flash new firmware with this setting enabled to export "
-                                  "your private key."))
-        << errors().join('\n').toStdString();
-    EXPECT_TRUE(errors().contains("Failed to import private key! | Importing private keys is disabled in your device "
-                                  "firmware. You will need to flash new firmware with this setting enabled to import "
-                                  "a private key."))
-        << errors().join('\n').toStdString();
+    EXPECT_TRUE(errors().contains(
+        QLatin1String("Failed to export private key! | Exporting private keys is disabled in your device "
+                      "firmware. You will need to flash new firmware with this setting enabled to export "
+                      "your private key.")))
+        << errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors().contains(
+        QLatin1String("Failed to import private key! | Importing private keys is disabled in your device "
+                      "firmware. You will need to flash new firmware with this setting enabled to import "
+                      "a private key.")))
+        << errors().join(QLatin1Char('\n')).toStdString();
     for (const auto &bar : presenter.messageBars)
         EXPECT_EQ(bar.duration, std::chrono::seconds(30));
 
@@ -120,7 +124,7 @@ TEST_F(IdentityKeyTest, RefusalsAreShownUnderTheirTitles) {
     radio.setReplies(23, {FakeRadioFrames::error(1)});
     screen->exportPrivateKey();
     ASSERT_TRUE(runUntil([&] { return !errors().isEmpty(); }, giveUp));
-    EXPECT_EQ(errors(), QStringList{"Failed to export private key! | error"});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Failed to export private key! | error")});
 }
 
 } // namespace

@@ -66,7 +66,11 @@ TEST(LanguageSearch, FindsByDisplayNameOrTagInAnyCase) {
         QStringList tags;
     };
     const Case cases[] = {
-        {"cn", {"zh-CN"}}, {"pt", {"pt-PT"}}, {"GERM", {"de"}}, {"chinese", {"zh-CN", "zh-TW"}}, {"zz", {}},
+        {"cn", {QStringLiteral("zh-CN")}},
+        {"pt", {QStringLiteral("pt-PT")}},
+        {"GERM", {QStringLiteral("de")}},
+        {"chinese", {QStringLiteral("zh-CN"), QStringLiteral("zh-TW")}},
+        {"zz", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,10 +89,10 @@ TEST_F(LanguageSelectorTest, TheMarkFollowsTheStoredTagExactly) {
         QStringList marked;
     };
     const Case cases[] = {
-        {std::nullopt, {"*Auto"}},
+        {std::nullopt, {QStringLiteral("*Auto")}},
         {QStringLiteral("pt"), {}},
-        {QStringLiteral("pt-PT"), {"*Portuguese"}},
-        {QStringLiteral("zh-CN"), {"*Chinese (Simplified)"}},
+        {QStringLiteral("pt-PT"), {QStringLiteral("*Portuguese")}},
+        {QStringLiteral("zh-CN"), {QStringLiteral("*Chinese (Simplified)")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("none")).toStdString());
@@ -108,27 +112,27 @@ TEST_F(LanguageSelectorTest, AChoiceIsStoredAndTheInterfaceFollowsAtOnce) {
     AppState appState;
     appState.open(QStringLiteral("auto"), QVariant());
     const auto selector = open();
-    EXPECT_EQ(marked(*selector), QStringList{"*Auto"});
+    EXPECT_EQ(marked(*selector), QStringList{QStringLiteral("*Auto")});
 
     selector->setSearchText(QStringLiteral("zz"));
-    EXPECT_EQ(rows(*selector), QStringList{"*Auto"});
+    EXPECT_EQ(rows(*selector), QStringList{QStringLiteral("*Auto")});
     selector->setSearchText(QStringLiteral("germ"));
-    ASSERT_EQ(rows(*selector), (QStringList{"*Auto", "German"}));
+    ASSERT_EQ(rows(*selector), (QStringList{QStringLiteral("*Auto"), QStringLiteral("German")}));
     selector->choose(1);
-    ASSERT_TRUE(runUntil([&] { return marked(*selector) == QStringList{"*German"}; }));
+    ASSERT_TRUE(runUntil([&] { return marked(*selector) == QStringList{QStringLiteral("*German")}; }));
     EXPECT_EQ(await(Preferences::appLanguage().get()), QStringLiteral("de"));
-    EXPECT_EQ(R::strings().localeName(), "de");
+    EXPECT_EQ(R::strings().localeName(), QStringLiteral("de"));
     // Auto's texts are the catalogue's, now German.
     EXPECT_EQ(selector->languages()->index(0, 0).data(selector->languages()->roleNames().key("subtitle")).toString(),
-              "Gerätesprache");
+              QStringLiteral("Gerätesprache"));
 
     // The row already marked hands its tag on again.
     selector->choose(1);
     selector->choose(0);
-    ASSERT_TRUE(runUntil([&] { return marked(*selector) == QStringList{"*Auto"}; }));
-    EXPECT_EQ(chosen, (QStringList{"de", "de", "<auto>"}));
+    ASSERT_TRUE(runUntil([&] { return marked(*selector) == QStringList{QStringLiteral("*Auto")}; }));
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("de"), QStringLiteral("de"), QStringLiteral("<auto>")}));
     EXPECT_EQ(await(Preferences::appLanguage().get()), std::nullopt);
-    EXPECT_EQ(R::strings().localeName(), "en");
+    EXPECT_EQ(R::strings().localeName(), QStringLiteral("en"));
     appState.close();
 }
 

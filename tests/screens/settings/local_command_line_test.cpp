@@ -34,7 +34,7 @@ TEST_F(LocalCommandLineTest, DeletingTheHistoryAsksFirstAndEmptiesOnlyThisRadios
     await(DatabaseManager::currentDatabase()->insertLocalCommandLineMessage(QStringLiteral("v1.0.0"), false));
 
     LocalCommandLineScreenState screen({});
-    EXPECT_EQ(screen.subtitle(), "Fake Radio");
+    EXPECT_EQ(screen.subtitle(), QStringLiteral("Fake Radio"));
     presenter.confirmAnswers = {false, true};
     screen.deleteCommandHistory();
     ASSERT_TRUE(runUntil([&] { return presenter.confirmations.size() == 1 && screen.isIdle(); }, giveUp));
@@ -43,9 +43,11 @@ TEST_F(LocalCommandLineTest, DeletingTheHistoryAsksFirstAndEmptiesOnlyThisRadios
 
     screen.deleteCommandHistory();
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }, giveUp));
-    EXPECT_EQ(presenter.confirmations.back().title, "Delete Command History");
-    EXPECT_EQ(presenter.confirmations.back().message, "Are you sure you want to delete all command history?");
-    EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success).first().endsWith("| Command history deleted!"));
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Delete Command History"));
+    EXPECT_EQ(presenter.confirmations.back().message,
+              QStringLiteral("Are you sure you want to delete all command history?"));
+    EXPECT_TRUE(
+        bars(DialogPresenter::MessageBarKind::Success).first().endsWith(QStringLiteral("| Command history deleted!")));
     EXPECT_EQ(historyOf(radioA), 0);
     EXPECT_EQ(historyOf(radioB), 1);
 }

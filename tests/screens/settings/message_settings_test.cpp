@@ -31,7 +31,7 @@ protected:
 TEST_F(MessageSettingsTest, TheAcknowledgementsShowTheRadiosValueAndSendTheChosenOne) {
     radio.state().multiAcks = 2;
     auto screen = openLoaded();
-    EXPECT_EQ(screen->multiAckLabels(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(screen->multiAckLabels(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(screen->multiAckIndex(), 2);
 
     screen->chooseMultiAcks(0);
@@ -40,7 +40,7 @@ TEST_F(MessageSettingsTest, TheAcknowledgementsShowTheRadiosValueAndSendTheChose
     // Only the acknowledgements change: the last byte.
     EXPECT_EQ(sent(setOtherParamsCode).first().toHex(' '), "26 00 00 00 00");
     EXPECT_EQ(radio.state().multiAcks, 0);
-    EXPECT_EQ(screen->multiAckLabels(), QStringList({"1", "2"}));
+    EXPECT_EQ(screen->multiAckLabels(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(screen->multiAckIndex(), 0);
 
     // A refusal: its error, and the choice stays shown.
@@ -49,7 +49,7 @@ TEST_F(MessageSettingsTest, TheAcknowledgementsShowTheRadiosValueAndSendTheChose
     screen->chooseMultiAcks(1);
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kMessagesGiveUp));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars.front().title, "Failed to save setting");
+    EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to save setting"));
     EXPECT_EQ(screen->multiAckIndex(), 1);
 }
 

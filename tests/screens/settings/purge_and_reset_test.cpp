@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(
             runUntil([&] { return !presenter.messageBars.empty() || (!confirmed && screen->isIdle()); }, giveUp));
         EXPECT_FALSE(screen->isBusy());
-        EXPECT_EQ(screen->rowSubtitle(), "Delete all contacts from the app and your Trellune device.");
+        EXPECT_EQ(screen->rowSubtitle(), QStringLiteral("Delete all contacts from the app and your Trellune device."));
     }
 
     std::unique_ptr<PurgeDataScreenState> screen = std::make_unique<PurgeDataScreenState>(PurgeDataScreenState::Args{});
@@ -49,17 +49,17 @@ TEST_F(PurgeDataTest, KeepingFavouritesRemovesTheOthersOneByOne) {
     addContacts();
     purge(true);
     ASSERT_EQ(presenter.confirmations.size(), 2u);
-    EXPECT_EQ(presenter.confirmations[0].title, "Keep Favourites?");
-    EXPECT_EQ(presenter.confirmations[0].confirmButtonText, "Keep Favourites?");
-    EXPECT_EQ(presenter.confirmations[0].cancelButtonText, "Purge All");
-    EXPECT_EQ(presenter.confirmations[1].title, "Purge Non-Favourite Contacts?");
-    EXPECT_TRUE(presenter.confirmations[1].message.endsWith(" This action can't be undone!"));
+    EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Keep Favourites?"));
+    EXPECT_EQ(presenter.confirmations[0].confirmButtonText, QStringLiteral("Keep Favourites?"));
+    EXPECT_EQ(presenter.confirmations[0].cancelButtonText, QStringLiteral("Purge All"));
+    EXPECT_EQ(presenter.confirmations[1].title, QStringLiteral("Purge Non-Favourite Contacts?"));
+    EXPECT_TRUE(presenter.confirmations[1].message.endsWith(QStringLiteral(" This action can't be undone!")));
     EXPECT_EQ(sent(removeContactCode).size(), 2);
-    EXPECT_TRUE(subtitles.contains("Fetching contacts"));
-    EXPECT_TRUE(subtitles.contains("Deleting contact: (1/2)"));
-    EXPECT_TRUE(subtitles.contains("Deleting contact: (2/2)"));
+    EXPECT_TRUE(subtitles.contains(QLatin1String("Fetching contacts")));
+    EXPECT_TRUE(subtitles.contains(QLatin1String("Deleting contact: (1/2)")));
+    EXPECT_TRUE(subtitles.contains(QLatin1String("Deleting contact: (2/2)")));
     EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success).size(), 1);
-    EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success).first().endsWith("| Contacts Purged!"));
+    EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success).first().endsWith(QStringLiteral("| Contacts Purged!")));
     EXPECT_EQ(radio.state().contacts.size(), 1);
     EXPECT_EQ(radio.state().contacts.first().flags, 1);
     EXPECT_EQ(storedContacts(), 1);
@@ -71,7 +71,7 @@ TEST_F(PurgeDataTest, ClosingTheFirstQuestionPurgesAllAndRefusingTheSecondNothin
     addContacts();
     purge(false, false);
     ASSERT_EQ(presenter.confirmations.size(), 2u);
-    EXPECT_EQ(presenter.confirmations[1].title, "Purge All Contacts?");
+    EXPECT_EQ(presenter.confirmations[1].title, QStringLiteral("Purge All Contacts?"));
     roundTrip();
     EXPECT_TRUE(sent(removeContactCode).isEmpty());
     EXPECT_TRUE(presenter.messageBars.empty());
@@ -94,7 +94,7 @@ TEST_F(PurgeDataTest, ALinkDroppedHalfwayEndsWithTheNumberRemoved) {
         radio.send(FakeRadioFrames::ok());
     });
     purge(false);
-    EXPECT_EQ(errors(), QStringList{"Failed to remove contact! | Deleted 1 contact"});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Failed to remove contact! | Deleted 1 contact")});
     EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success).isEmpty());
     EXPECT_EQ(storedContacts(), 2);
 }
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(FactoryResetTest, AConfirmedResetIsSentOnceDisconnectsAndAnswersTrue) {
     FactoryResetScreenState *screen = open();
-    EXPECT_EQ(screen->subtitle(), "Fake Radio");
+    EXPECT_EQ(screen->subtitle(), QStringLiteral("Fake Radio"));
     presenter.confirmAnswers = {true, true};
     screen->factoryReset();
     // A second tap while the first runs does nothing.
@@ -136,7 +136,7 @@ TEST_F(FactoryResetTest, AConfirmedResetIsSentOnceDisconnectsAndAnswersTrue) {
     ASSERT_TRUE(runUntil([&] { return opening.isReady(); }, giveUp));
     EXPECT_EQ(answer, true);
     EXPECT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations.front().title, "Confirm Factory Reset");
+    EXPECT_EQ(presenter.confirmations.front().title, QStringLiteral("Confirm Factory Reset"));
     ASSERT_EQ(sent(factoryResetCode).size(), 1);
     EXPECT_EQ(sent(factoryResetCode).first().toHex(), "337265736574");
     EXPECT_FALSE(ConnectionManager::isConnected());
@@ -155,7 +155,7 @@ TEST_F(FactoryResetTest, AnErrorWithinTheSecondKeepsTheScreenAndTheLink) {
     ASSERT_TRUE(runUntil([&] { return !errors().isEmpty(); }, giveUp));
     // The radio's own error text, under the screen's title.
     ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().startsWith("Failed to factory reset! | Unsupported Command"))
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Failed to factory reset! | Unsupported Command")))
         << errors().first().toStdString();
     EXPECT_EQ(navigator.top<FactoryResetScreenState>(), screen);
     EXPECT_TRUE(ConnectionManager::isConnected());

@@ -70,7 +70,7 @@ TEST(RadioSettingsSave, RefusesTheFirstFailingCheckWithItsMessage) {
 TEST(RadioSettingsSave, ConvertsTheTextsDownToTheRadiosUnits) {
     const RadioSettingsSave save = RadioSettingsSave::of(validForm());
     ASSERT_FALSE(save.refusal) << save.refusal->toStdString();
-    EXPECT_EQ(save.values.name, "Base");
+    EXPECT_EQ(save.values.name, QStringLiteral("Base"));
     EXPECT_EQ(save.values.latitude, 45123456);
     EXPECT_EQ(save.values.longitude, -45123457);
     EXPECT_EQ(save.values.frequencyKhz, 869525u);
@@ -85,7 +85,7 @@ TEST(RadioSettingsSave, ConvertsTheTextsDownToTheRadiosUnits) {
     edges.txPower = QStringLiteral("-128");
     const RadioSettingsSave edgeSave = RadioSettingsSave::of(edges);
     ASSERT_FALSE(edgeSave.refusal) << edgeSave.refusal->toStdString();
-    EXPECT_EQ(edgeSave.values.name, "Base");
+    EXPECT_EQ(edgeSave.values.name, QStringLiteral("Base"));
     EXPECT_EQ(edgeSave.values.latitude, 0);
     EXPECT_EQ(edgeSave.values.longitude, 0);
     EXPECT_EQ(edgeSave.values.frequencyKhz, 128003u);
@@ -140,19 +140,20 @@ TEST(RadioSettingsSave, RepeatModeAllowsOnlyFrequenciesInsideARange) {
     EXPECT_FALSE(RadioSettingsSave::repeatRefusal(869400, ranges));
     const auto restricted = RadioSettingsSave::repeatRefusal(869651, ranges);
     ASSERT_TRUE(restricted);
-    EXPECT_EQ(restricted->dialogTitle, "Repeat Mode Restricted");
-    EXPECT_TRUE(restricted->message.endsWith("\n\n869.4MHz - 869.65MHz")) << restricted->message.toStdString();
+    EXPECT_EQ(restricted->dialogTitle, QStringLiteral("Repeat Mode Restricted"));
+    EXPECT_TRUE(restricted->message.endsWith(QStringLiteral("\n\n869.4MHz - 869.65MHz")))
+        << restricted->message.toStdString();
 
     const auto none = RadioSettingsSave::repeatRefusal(869525, {});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->dialogTitle);
-    EXPECT_TRUE(none->message.startsWith("Please disable repeat mode")) << none->message.toStdString();
+    EXPECT_TRUE(none->message.startsWith(QStringLiteral("Please disable repeat mode"))) << none->message.toStdString();
 
     // Equal bounds: offered once, listed as a range.
     const FrequencyRange single{869525, 869525};
-    EXPECT_EQ(RadioSettingsSave::rangeChoiceText(single), "869.525MHz");
-    EXPECT_EQ(RadioSettingsSave::rangeText(single), "869.525MHz - 869.525MHz");
-    EXPECT_EQ(RadioSettingsSave::rangeChoiceText({869000, 869650}), "869.0MHz - 869.65MHz");
+    EXPECT_EQ(RadioSettingsSave::rangeChoiceText(single), QStringLiteral("869.525MHz"));
+    EXPECT_EQ(RadioSettingsSave::rangeText(single), QStringLiteral("869.525MHz - 869.525MHz"));
+    EXPECT_EQ(RadioSettingsSave::rangeChoiceText({869000, 869650}), QStringLiteral("869.0MHz - 869.65MHz"));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(RadioSettingsScreensTest, SwitchingTheBuzzerSendsItThenReadsItBack) {
     waitIdle(*screen);
     EXPECT_EQ(commandLines(), QStringList({QStringLiteral("set buzzer on"), QStringLiteral("get buzzer")}));
     EXPECT_EQ(screen->buzzer(), true);
-    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("buzzer")), "on");
+    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("buzzer")), QStringLiteral("on"));
     EXPECT_TRUE(presenter.messageBars.empty());
 
     // Refused: the error, and the radio's value read back.
@@ -146,20 +146,21 @@ TEST_F(RadioSettingsScreensTest, TheGpsShowsTheRadiosVariable) {
             EXPECT_TRUE(presenter.messageBars.empty());
         } else {
             ASSERT_EQ(presenter.messageBars.size(), 1u);
-            EXPECT_EQ(presenter.messageBars.front().title, "Failed to fetch device variables!");
+            EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to fetch device variables!"));
         }
     }
     EXPECT_EQ(PositionSettingsScreenState::updateText(),
-              "Please update to v1.6.0+ companion firmware to access this feature.");
+              QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
 }
 
 // The chosen value goes as "gps:" and the value, then the variables are read
 // again; a refusal keeps the choice and reads nothing.
 TEST_F(RadioSettingsScreensTest, SavingTheGpsSendsTheChosenValue) {
-    radio.state().customVars = {{QStringLiteral("gps"), QStringLiteral("1")}, {QStringLiteral("foo"), "bar"}};
+    radio.state().customVars = {{QStringLiteral("gps"), QStringLiteral("1")},
+                                {QStringLiteral("foo"), QStringLiteral("bar")}};
     auto screen = openLoaded<PositionSettingsScreenState>();
     screen->chooseGps(QStringLiteral("0"));
-    EXPECT_EQ(screen->gps(), "0");
+    EXPECT_EQ(screen->gps(), QStringLiteral("0"));
     EXPECT_TRUE(sent(kSetCustomVar).isEmpty());
     screen->save();
     EXPECT_TRUE(screen->isBusy());
@@ -168,9 +169,9 @@ TEST_F(RadioSettingsScreensTest, SavingTheGpsSendsTheChosenValue) {
     waitIdle(*screen);
     ASSERT_EQ(sent(kSetCustomVar).size(), 1);
     EXPECT_EQ(sent(kSetCustomVar).first().toHex(' '), "29 67 70 73 3a 30");
-    EXPECT_EQ(radio.state().customVars.first().second, "0");
+    EXPECT_EQ(radio.state().customVars.first().second, QStringLiteral("0"));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars.front().message, "Settings Saved!");
+    EXPECT_EQ(presenter.messageBars.front().message, QStringLiteral("Settings Saved!"));
     EXPECT_EQ(sent(kGetCustomVars).size(), 2);
     EXPECT_FALSE(screen->isBusy());
 
@@ -181,7 +182,7 @@ TEST_F(RadioSettingsScreensTest, SavingTheGpsSendsTheChosenValue) {
     waitIdle(*screen);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars.front().kind, DialogPresenter::MessageBarKind::Error);
-    EXPECT_EQ(screen->gps(), "1");
+    EXPECT_EQ(screen->gps(), QStringLiteral("1"));
     EXPECT_EQ(sent(kGetCustomVars).size(), 2);
     EXPECT_FALSE(screen->isBusy());
 }
@@ -197,7 +198,7 @@ TEST_F(RadioSettingsScreensTest, SavingWithoutAGpsSendsNothing) {
     waitIdle(*screen);
     EXPECT_TRUE(sent(kSetCustomVar).isEmpty());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars.front().message, "Settings Saved!");
+    EXPECT_EQ(presenter.messageBars.front().message, QStringLiteral("Settings Saved!"));
 }
 
 class TelemetrySettingsTest : public RadioSettingsScreensTest {
@@ -251,8 +252,9 @@ TEST_F(TelemetrySettingsTest, TheModesAndCountsShowTheRadioAndTheStore) {
     EXPECT_EQ(screen->baseContacts(), 3);
     EXPECT_EQ(screen->locationContacts(), 2);
     EXPECT_EQ(screen->environmentContacts(), 2);
-    EXPECT_EQ(screen->baseContactsText(), "3 contacts have the telemetry request permission\nTelemetry requests will "
-                                          "be allowed from contacts with permission.");
+    EXPECT_EQ(screen->baseContactsText(),
+              QStringLiteral("3 contacts have the telemetry request permission\nTelemetry requests will "
+                             "be allowed from contacts with permission."));
     EXPECT_TRUE(presenter.messageBars.empty());
 }
 
@@ -260,7 +262,8 @@ TEST_F(TelemetrySettingsTest, TheModesAndCountsShowTheRadioAndTheStore) {
 TEST_F(TelemetrySettingsTest, WithoutAStoreTheCountsAreZero) {
     auto screen = openLoaded<TelemetrySettingsScreenState>();
     EXPECT_EQ(screen->environmentContacts(), 0);
-    EXPECT_TRUE(screen->environmentContactsText().startsWith("0 contacts have the environment sensors permission"))
+    EXPECT_TRUE(screen->environmentContactsText().startsWith(
+        QStringLiteral("0 contacts have the environment sensors permission")))
         << screen->environmentContactsText().toStdString();
 }
 
@@ -284,7 +287,7 @@ TEST_F(TelemetrySettingsTest, SavingSendsTheThreeModesInOneByte) {
     ASSERT_EQ(sent(kSetOtherParams).size(), 1);
     EXPECT_EQ(sent(kSetOtherParams).first().toHex(' '), "26 01 12 01 01");
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars.front().message, "Settings Saved!");
+    EXPECT_EQ(presenter.messageBars.front().message, QStringLiteral("Settings Saved!"));
     EXPECT_EQ(sent(kDeviceQuery).size(), readsBefore + 1);
 
     // Refused: the error, the choice kept, nothing read again.
@@ -307,14 +310,14 @@ TEST_F(TelemetrySettingsTest, OlderOrUnreadableRadiosAskForAnUpdate) {
     EXPECT_FALSE(older->supported());
     EXPECT_TRUE(presenter.messageBars.empty());
     EXPECT_EQ(TelemetrySettingsScreenState::updateText(),
-              "Please update to v1.6.0+ companion firmware to access this feature.");
+              QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
 
     radio.state().firmwareProtocolVersion = 5;
     radio.setReplies(kDeviceQuery, {QByteArray::fromHex("0106")});
     auto unreadable = openLoaded<TelemetrySettingsScreenState>();
     EXPECT_FALSE(unreadable->supported());
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars.front().title, "Failed to fetch device info");
+    EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to fetch device info"));
 }
 
 } // namespace

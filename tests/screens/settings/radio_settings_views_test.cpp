@@ -90,7 +90,7 @@ protected:
 TEST_F(RadioSettingsViewsTest, NotificationSettingsShowTheStoredValuesAndTheBuzzer) {
     radio.state().localCliValues.insert(QStringLiteral("buzzer"), QStringLiteral("on"));
     ASSERT_TRUE(load<NotificationSettingsScreenState>(QStringLiteral("NotificationSettingsScreen")));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Notification Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Notification Settings"));
     waitLoaded();
     for (const char *name : {"contactMessagesRow", "channelMessagesRow", "roomMessagesRow", "disconnectedMessagesRow",
                              "newContactRow", "contactsFullRow"})
@@ -124,9 +124,10 @@ TEST_F(RadioSettingsViewsTest, NotificationSettingsHideTheBuzzerTheRadioLacks) {
 // "gps:1,foo:bar" selects Enabled; a tap on Disabled selects it, and the
 // check button sends it.
 TEST_F(RadioSettingsViewsTest, PositionSettingsShowAndSaveTheGps) {
-    radio.state().customVars = {{QStringLiteral("gps"), QStringLiteral("1")}, {QStringLiteral("foo"), "bar"}};
+    radio.state().customVars = {{QStringLiteral("gps"), QStringLiteral("1")},
+                                {QStringLiteral("foo"), QStringLiteral("bar")}};
     ASSERT_TRUE(load<PositionSettingsScreenState>(QStringLiteral("PositionSettingsScreen")));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Position Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Position Settings"));
     waitLoaded();
     EXPECT_FALSE(shows(QStringLiteral("updateRequired")));
     EXPECT_FALSE(shows(QStringLiteral("gpsNotSupportedRow")));
@@ -161,7 +162,7 @@ TEST_F(RadioSettingsViewsTest, PositionSettingsWithoutAGpsOrWithOlderFirmware) {
     waitLoaded();
     ASSERT_TRUE(shows(QStringLiteral("updateRequired")));
     EXPECT_EQ(item(QStringLiteral("updateRequired"))->property("subtitle").toString(),
-              "Please update to v1.6.0+ companion firmware to access this feature.");
+              QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
     EXPECT_FALSE(shows(QStringLiteral("gpsNotSupportedRow")));
     screenshot(QStringLiteral("position_settings_update_required"));
 }
@@ -171,7 +172,7 @@ TEST_F(RadioSettingsViewsTest, PositionSettingsWithoutAGpsOrWithOlderFirmware) {
 TEST_F(RadioSettingsViewsTest, TelemetrySettingsShowAndSaveTheModes) {
     radio.state().telemetryModes = 0x19;
     ASSERT_TRUE(load<TelemetrySettingsScreenState>(QStringLiteral("TelemetrySettingsScreen")));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Telemetry Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Telemetry Settings"));
     waitLoaded();
     EXPECT_FALSE(shows(QStringLiteral("updateRequired")));
     const std::pair<const char *, bool> selected[] = {
@@ -184,7 +185,7 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsShowAndSaveTheModes) {
     EXPECT_TRUE(item(QStringLiteral("baseContactsRow"))
                     ->property("subtitle")
                     .toString()
-                    .startsWith("0 contacts have the telemetry request permission\n"));
+                    .startsWith(QStringLiteral("0 contacts have the telemetry request permission\n")));
     screenshot(QStringLiteral("telemetry_settings"));
 
     click(QStringLiteral("baseYesRow"));
@@ -206,7 +207,7 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsAskOlderRadiosForAnUpdate) {
     waitLoaded();
     ASSERT_TRUE(shows(QStringLiteral("updateRequired")));
     EXPECT_EQ(item(QStringLiteral("updateRequired"))->property("subtitle").toString(),
-              "Please update to v1.6.0+ companion firmware to access this feature.");
+              QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
     EXPECT_FALSE(shows(QStringLiteral("baseNoRow")));
     screenshot(QStringLiteral("telemetry_settings_update_required"));
 }
@@ -214,11 +215,12 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsAskOlderRadiosForAnUpdate) {
 // A fresh installation has the three switches off; a tap stores at once.
 TEST_F(RadioSettingsViewsTest, ExperimentalSettingsStoreEachSwitchAtOnce) {
     ASSERT_TRUE(load<ExperimentalSettingsScreenState>(QStringLiteral("ExperimentalSettingsScreen")));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Experimental Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Experimental Settings"));
     EXPECT_TRUE(shows(QStringLiteral("experimentalBanner")));
     for (const char *name : {"fastChannelSyncRow", "companionClockDmsRow", "companionClockCliRow"})
         EXPECT_FALSE(item(QString::fromLatin1(name))->property("checked").toBool()) << name;
-    EXPECT_EQ(item(QStringLiteral("fastChannelSyncRow"))->property("text").toString(), "Faster Channel Syncing");
+    EXPECT_EQ(item(QStringLiteral("fastChannelSyncRow"))->property("text").toString(),
+              QStringLiteral("Faster Channel Syncing"));
     screenshot(QStringLiteral("experimental_settings"));
 
     click(QStringLiteral("fastChannelSyncRow"));

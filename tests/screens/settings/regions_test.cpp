@@ -105,12 +105,14 @@ TEST_F(RegionsTest, AddingStoresTheHashtagNameWithItsKeyOnceAndClosesTheScreen) 
         } else {
             ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }, giveUp));
             EXPECT_EQ(bars(DialogPresenter::MessageBarKind::Success).size(), 1);
-            EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success).first().endsWith("Region has been added!"));
+            EXPECT_TRUE(bars(DialogPresenter::MessageBarKind::Success)
+                            .first()
+                            .endsWith(QStringLiteral("Region has been added!")));
         }
     }
     const QList<RegionTransportKey> keys = storedKeys();
     ASSERT_EQ(keys.size(), 1);
-    EXPECT_EQ(keys.first().name, "#abc");
+    EXPECT_EQ(keys.first().name, QStringLiteral("#abc"));
     EXPECT_EQ(keys.first().key.toHex(), "00e16e1d31c0ba2b3b3d17583bb2ac3b");
 }
 
@@ -120,15 +122,19 @@ TEST_F(RegionsTest, TheSelectorListsByNameSearchesAndMarksTheCurrentScope) {
     RegionSelectorScreenState *selector = openSelector(QStringLiteral("#Gamma"));
     ASSERT_TRUE(selector);
     ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 3; }, giveUp));
-    EXPECT_EQ(shown(*selector), (QStringList{"alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(shown(*selector, "selected"), (QStringList{"false", "false", "true"}));
+    EXPECT_EQ(shown(*selector),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(shown(*selector, "selected"),
+              (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true")}));
 
     struct Case {
         const char *search;
         QStringList rows;
     };
-    for (const Case &c : {Case{"ALP", {"alpha"}}, Case{"a", {"alpha", "Beta", "Gamma"}}, Case{"#b", {"Beta"}},
-                          Case{"zz", {}}, Case{"", {"alpha", "Beta", "Gamma"}}}) {
+    for (const Case &c : {Case{"ALP", {QStringLiteral("alpha")}},
+                          Case{"a", {QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
+                          Case{"#b", {QStringLiteral("Beta")}}, Case{"zz", {}},
+                          Case{"", {QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}}}) {
         SCOPED_TRACE(c.search);
         selector->setSearchText(QString::fromLatin1(c.search));
         EXPECT_EQ(shown(*selector), c.rows);
@@ -138,7 +144,8 @@ TEST_F(RegionsTest, TheSelectorListsByNameSearchesAndMarksTheCurrentScope) {
     // A region stored meanwhile takes its place by name.
     store(QStringLiteral("#delta"));
     ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 4; }, giveUp));
-    EXPECT_EQ(shown(*selector), (QStringList{"alpha", "Beta", "delta", "Gamma"}));
+    EXPECT_EQ(shown(*selector), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("delta"),
+                                             QStringLiteral("Gamma")}));
 }
 
 // The selector is gone from the stack when its opener gets the answer: a
@@ -193,9 +200,9 @@ TEST_F(RegionsTest, TheChannelFormsOpenThisSelector) {
     ASSERT_TRUE(runUntil([&] { return navigator.top<RegionSelectorScreenState>(); }, giveUp));
     RegionSelectorScreenState *selector = navigator.top<RegionSelectorScreenState>();
     ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 2; }, giveUp));
-    EXPECT_EQ(shown(*selector, "selected"), (QStringList{"false", "true"}));
+    EXPECT_EQ(shown(*selector, "selected"), (QStringList{QStringLiteral("false"), QStringLiteral("true")}));
     selector->select(0);
-    EXPECT_TRUE(runUntil([&] { return form.regionScope() == "north"; }, giveUp));
+    EXPECT_TRUE(runUntil([&] { return form.regionScope() == QStringLiteral("north"); }, giveUp));
 }
 
 TEST_F(RegionsTest, TheRadiosDefaultScopeIsMarkedSetAndClearedFromTheRowMenu) {
@@ -204,10 +211,18 @@ TEST_F(RegionsTest, TheRadiosDefaultScopeIsMarkedSetAndClearedFromTheRowMenu) {
     store(QStringLiteral("#north"));
     store(QStringLiteral("#south"));
     RegionSelectorScreenState *selector = openSelector();
-    ASSERT_TRUE(runUntil([&] { return shown(*selector, "isDefault") == QStringList{"false", "true"}; }, giveUp));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return shown(*selector, "isDefault") == QStringList{QStringLiteral("false"), QStringLiteral("true")};
+        },
+        giveUp));
 
     selector->setAsDefault(0);
-    ASSERT_TRUE(runUntil([&] { return shown(*selector, "isDefault") == QStringList{"true", "false"}; }, giveUp));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return shown(*selector, "isDefault") == QStringList{QStringLiteral("true"), QStringLiteral("false")};
+        },
+        giveUp));
     ASSERT_EQ(sent(setDefaultFloodScopeCode).size(), 1);
     const QByteArray name = QByteArray("north").leftJustified(31, '\0');
     EXPECT_EQ(sent(setDefaultFloodScopeCode).first(),
@@ -215,14 +230,18 @@ TEST_F(RegionsTest, TheRadiosDefaultScopeIsMarkedSetAndClearedFromTheRowMenu) {
                   TransportKeyUtil::getHashtagRegionKey(QStringLiteral("#north")));
 
     selector->clearDefault();
-    ASSERT_TRUE(runUntil([&] { return shown(*selector, "isDefault") == QStringList{"false", "false"}; }, giveUp));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return shown(*selector, "isDefault") == QStringList{QStringLiteral("false"), QStringLiteral("false")};
+        },
+        giveUp));
     EXPECT_EQ(sent(setDefaultFloodScopeCode).last().toHex(), "3f");
 
     // A refused command is shown and the marks stay.
     radio.setReplies(setDefaultFloodScopeCode, {FakeRadioFrames::error(6)});
     selector->setAsDefault(1);
     ASSERT_TRUE(runUntil([&] { return !errors().isEmpty(); }, giveUp));
-    EXPECT_EQ(shown(*selector, "isDefault"), (QStringList{"false", "false"}));
+    EXPECT_EQ(shown(*selector, "isDefault"), (QStringList{QStringLiteral("false"), QStringLiteral("false")}));
     navigator.closeTop();
 
     // Below protocol 11 the radio is not asked and no row is marked.
@@ -230,7 +249,7 @@ TEST_F(RegionsTest, TheRadiosDefaultScopeIsMarkedSetAndClearedFromTheRowMenu) {
     radio.clearReceivedFrames();
     selector = openSelector();
     ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 2; }, giveUp));
-    EXPECT_EQ(shown(*selector, "isDefault"), (QStringList{"false", "false"}));
+    EXPECT_EQ(shown(*selector, "isDefault"), (QStringList{QStringLiteral("false"), QStringLiteral("false")}));
     EXPECT_TRUE(sent(getDefaultFloodScopeCode).isEmpty());
 }
 
@@ -243,13 +262,13 @@ TEST_F(RegionsTest, DeletingARegionAsksFirst) {
     presenter.confirmAnswers = {false, true};
     selector->deleteRegion(1);
     ASSERT_TRUE(runUntil([&] { return presenter.confirmations.size() == 1 && selector->isIdle(); }, giveUp));
-    EXPECT_EQ(presenter.confirmations.front().title, "Delete south");
-    EXPECT_EQ(presenter.confirmations.front().message, "Are you sure you want to delete this region?");
+    EXPECT_EQ(presenter.confirmations.front().title, QStringLiteral("Delete south"));
+    EXPECT_EQ(presenter.confirmations.front().message, QStringLiteral("Are you sure you want to delete this region?"));
     EXPECT_EQ(storedKeys().size(), 2);
 
     selector->deleteRegion(1);
     ASSERT_TRUE(runUntil([&] { return selector->shownCount() == 1; }, giveUp));
-    EXPECT_EQ(shown(*selector), QStringList{"north"});
+    EXPECT_EQ(shown(*selector), QStringList{QStringLiteral("north")});
     EXPECT_EQ(storedKeys().size(), 1);
 
     // The last one gone: the empty state's action opens Add Region.

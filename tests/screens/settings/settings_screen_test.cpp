@@ -42,7 +42,7 @@ protected:
     QStringList barTexts() const {
         QStringList texts;
         for (const auto &bar : presenter.messageBars)
-            texts.append(bar.title + " | " + bar.message);
+            texts.append(bar.title + QStringLiteral(" | ") + bar.message);
         return texts;
     }
     // Saves and waits for its end: the screen no longer busy and idle.
@@ -71,7 +71,7 @@ TEST_F(SettingsScreenTest, TheDeviceInformationGatesTheOptionalRows) {
         auto screen = std::make_unique<SettingsScreenState>(SettingsScreenState::Args{});
         EXPECT_TRUE(screen->advertLocationPolicySupported() && screen->clientRepeatSupported() &&
                     screen->pathHashModeSupported() && screen->defaultScopeSupported());
-        EXPECT_EQ(screen->shortPublicKey(), "<...>");
+        EXPECT_EQ(screen->shortPublicKey(), QStringLiteral("<...>"));
         ASSERT_TRUE(runUntil([&] { return screen->deviceInfoLoaded() && screen->isIdle(); }, kSettingsGiveUp));
         EXPECT_EQ(screen->advertLocationPolicySupported(), c.advertLocation);
         EXPECT_EQ(screen->clientRepeatSupported(), c.repeat);
@@ -93,18 +93,18 @@ TEST_F(SettingsScreenTest, TheFormShowsTheRadiosValuesInTheFormsUnits) {
     state.storageUsedKb = 1234;
     state.storageTotalKb = 2900;
     auto screen = openLoaded();
-    EXPECT_EQ(screen->frequency(), "869.525");
-    EXPECT_EQ(screen->bandwidthLabels().value(screen->bandwidthIndex()), "62.5 kHz");
-    EXPECT_EQ(screen->latitude(), "-36.848461");
-    EXPECT_EQ(screen->longitude(), "0.0");
+    EXPECT_EQ(screen->frequency(), QStringLiteral("869.525"));
+    EXPECT_EQ(screen->bandwidthLabels().value(screen->bandwidthIndex()), QStringLiteral("62.5 kHz"));
+    EXPECT_EQ(screen->latitude(), QStringLiteral("-36.848461"));
+    EXPECT_EQ(screen->longitude(), QStringLiteral("0.0"));
     EXPECT_TRUE(screen->clientRepeat());
     EXPECT_EQ(screen->pathHashMode(), 2);
-    EXPECT_EQ(screen->defaultScope(), "hiking");
-    EXPECT_EQ(screen->storageText(), "42% used • 1234kb / 2900kb");
-    EXPECT_EQ(screen->shortPublicKey(), "<5a5a5a5a...5a5a5a5a>");
-    EXPECT_TRUE(screen->deviceLines().contains("Connected via TCP/IP"))
-        << screen->deviceLines().join('\n').toStdString();
-    EXPECT_EQ(screen->channelsText(), "Channels: 0/8");
+    EXPECT_EQ(screen->defaultScope(), QStringLiteral("hiking"));
+    EXPECT_EQ(screen->storageText(), QStringLiteral("42% used • 1234kb / 2900kb"));
+    EXPECT_EQ(screen->shortPublicKey(), QStringLiteral("<5a5a5a5a...5a5a5a5a>"));
+    EXPECT_TRUE(screen->deviceLines().contains(QLatin1String("Connected via TCP/IP")))
+        << screen->deviceLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(screen->channelsText(), QStringLiteral("Channels: 0/8"));
 
     // A bandwidth off the list, no trailing bytes, no storage, no name.
     state.radioBandwidthHz = 62501;
@@ -116,7 +116,7 @@ TEST_F(SettingsScreenTest, TheFormShowsTheRadiosValuesInTheFormsUnits) {
     EXPECT_FALSE(other->clientRepeat());
     EXPECT_EQ(other->pathHashMode(), -1);
     EXPECT_FALSE(other->storageShown());
-    EXPECT_EQ(other->shownName(), "???");
+    EXPECT_EQ(other->shownName(), QStringLiteral("???"));
 }
 
 TEST_F(SettingsScreenTest, APastedPairFillsBothCoordinates) {
@@ -137,13 +137,14 @@ TEST_F(SettingsScreenTest, APastedPairFillsBothCoordinates) {
         presenter.messageBars.clear();
         screen.setLongitude({});
         screen.setLatitude(QString::fromUtf8(c.pasted));
-        EXPECT_EQ(screen.latitude(), c.latitude) << c.pasted;
-        EXPECT_EQ(screen.longitude(), c.longitude) << c.pasted;
+        EXPECT_EQ(screen.latitude(), QString::fromUtf8(c.latitude)) << c.pasted;
+        EXPECT_EQ(screen.longitude(), QString::fromUtf8(c.longitude)) << c.pasted;
         ASSERT_TRUE(runUntil([&] { return screen.isIdle(); }, kSettingsGiveUp));
-        EXPECT_EQ(barTexts().contains("Info | Both latitude and longitude have been updated."), c.told) << c.pasted;
+        EXPECT_EQ(barTexts().contains(QLatin1String("Info | Both latitude and longitude have been updated.")), c.told)
+            << c.pasted;
     }
     screen.setFrequency(QStringLiteral("869.5-25a"));
-    EXPECT_EQ(screen.frequency(), "869.525");
+    EXPECT_EQ(screen.frequency(), QStringLiteral("869.525"));
     // 31 user-perceived characters; a flag of two code points counts once.
     screen.setName(QString(30, QLatin1Char('n')) + QStringLiteral("🇳🇿x"));
     EXPECT_EQ(screen.name(), QString(30, QLatin1Char('n')) + QStringLiteral("🇳🇿"));
@@ -167,25 +168,25 @@ TEST_F(SettingsScreenTest, SavingSendsTheFormInOrderThenReadsItBack) {
     markFrames();
     saveAndWait(*screen);
     const QStringList expected = {
-        "08 42 61 73 65",
-        "0e 80 87 b0 02 7f 78 4f fd",
-        "01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65",
-        "26 00 12 00 00",
-        "0b 95 44 0d 00 24 f4 00 00 08 05 00",
-        "0c 16",
-        "3d 00 01",
-        "3f",
-        "01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65",
-        "14",
+        QStringLiteral("08 42 61 73 65"),
+        QStringLiteral("0e 80 87 b0 02 7f 78 4f fd"),
+        QStringLiteral("01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65"),
+        QStringLiteral("26 00 12 00 00"),
+        QStringLiteral("0b 95 44 0d 00 24 f4 00 00 08 05 00"),
+        QStringLiteral("0c 16"),
+        QStringLiteral("3d 00 01"),
+        QStringLiteral("3f"),
+        QStringLiteral("01 03 20 20 20 20 20 20 20 74 72 65 6c 6c 75 6e 65"),
+        QStringLiteral("14"),
     };
     QStringList frames = framesSinceMark();
     // The self-information request's own bytes are the connection's business.
     for (QString &frame : frames) {
-        if (frame.startsWith("01 ")) frame = expected.at(2);
+        if (frame.startsWith(QStringLiteral("01 "))) frame = expected.at(2);
     }
     EXPECT_EQ(frames, expected);
-    EXPECT_EQ(barTexts(), QStringList{"Success | Settings Saved!"});
-    EXPECT_EQ(radio.state().name, "Base");
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Success | Settings Saved!")});
+    EXPECT_EQ(radio.state().name, QStringLiteral("Base"));
     EXPECT_EQ(radio.state().radioBandwidthHz, 62500u);
 }
 
@@ -208,16 +209,17 @@ TEST_F(SettingsScreenTest, ASaveBeforeTheDeviceInformationReadsItFirst) {
     saveAndWait(*screen);
     EXPECT_TRUE(sent(setAdvertNameCode).isEmpty());
     ASSERT_EQ(barTexts().size(), 1);
-    EXPECT_TRUE(barTexts().first().startsWith("Failed to fetch device info | ")) << barTexts().first().toStdString();
+    EXPECT_TRUE(barTexts().first().startsWith(QStringLiteral("Failed to fetch device info | ")))
+        << barTexts().first().toStdString();
 
     // Answering: the rows take the radio's values before anything is sent.
     radio.resetHandler(settingsDeviceQueryCode);
     connection->setRequestTimeouts(testing_support::answeredTimeouts());
     presenter.messageBars.clear();
     saveAndWait(*screen);
-    EXPECT_EQ(barTexts(), QStringList{"Success | Settings Saved!"});
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Success | Settings Saved!")});
     EXPECT_EQ(radio.state().clientRepeat, 1);
-    EXPECT_EQ(radio.state().defaultFloodScopeName, "hiking");
+    EXPECT_EQ(radio.state().defaultFloodScopeName, QStringLiteral("hiking"));
 }
 
 TEST_F(SettingsScreenTest, AFailingCommandNamesItsStepAndKeepsWhatWasSent) {
@@ -228,12 +230,12 @@ TEST_F(SettingsScreenTest, AFailingCommandNamesItsStepAndKeepsWhatWasSent) {
     presenter.messageBars.clear();
     const qsizetype selfReads = sent(selfInfoCode).size();
     saveAndWait(*screen);
-    EXPECT_EQ(barTexts(), QStringList{"Failed to Save | Transmit Power: Illegal Arg"});
-    EXPECT_EQ(radio.state().name, "Renamed");
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Failed to Save | Transmit Power: Illegal Arg")});
+    EXPECT_EQ(radio.state().name, QStringLiteral("Renamed"));
     // Stopped there, and the form is not read again (one read by the other parameters).
     EXPECT_TRUE(radio.receivedFrames(63).isEmpty());
     EXPECT_EQ(sent(selfInfoCode).size(), selfReads + 1);
-    EXPECT_EQ(screen->name(), "Renamed");
+    EXPECT_EQ(screen->name(), QStringLiteral("Renamed"));
 }
 
 TEST_F(SettingsScreenTest, RepeatModeChecksTheFrequencyAgainstTheAllowedRanges) {
@@ -254,8 +256,8 @@ TEST_F(SettingsScreenTest, RepeatModeChecksTheFrequencyAgainstTheAllowedRanges) 
         EXPECT_EQ(sent(setAdvertNameCode).size(), names + (c.sent ? 1 : 0)) << c.frequency;
         if (!c.sent) {
             ASSERT_EQ(presenter.infoDialogs.size(), 1u);
-            EXPECT_EQ(presenter.infoDialogs.front().title, "Repeat Mode Restricted");
-            EXPECT_TRUE(presenter.infoDialogs.front().message.endsWith("\n\n869.4MHz - 869.65MHz"));
+            EXPECT_EQ(presenter.infoDialogs.front().title, QStringLiteral("Repeat Mode Restricted"));
+            EXPECT_TRUE(presenter.infoDialogs.front().message.endsWith(QStringLiteral("\n\n869.4MHz - 869.65MHz")));
         }
     }
 }
@@ -267,10 +269,11 @@ TEST_F(SettingsScreenTest, ClearPositionAndRebootAskFirst) {
     screen->clearPosition();
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
     screen->clearPosition();
-    ASSERT_TRUE(runUntil([&] { return screen->isIdle() && screen->latitude() == "0.0"; }, kSettingsGiveUp));
+    ASSERT_TRUE(
+        runUntil([&] { return screen->isIdle() && screen->latitude() == QStringLiteral("0.0"); }, kSettingsGiveUp));
     ASSERT_EQ(radio.receivedFrames(14).size(), 1);
     EXPECT_EQ(radio.receivedFrames(14).first().toHex(), "0e0000000000000000");
-    EXPECT_TRUE(barTexts().contains("Success | Position Cleared"));
+    EXPECT_TRUE(barTexts().contains(QLatin1String("Success | Position Cleared")));
 
     presenter.confirmAnswers = {false};
     screen->reboot();
@@ -282,8 +285,8 @@ TEST_F(SettingsScreenTest, ClearPositionAndRebootAskFirst) {
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
     ASSERT_EQ(sent(rebootCode).size(), 1);
     EXPECT_EQ(sent(rebootCode).first().toHex(' '), "13 72 65 62 6f 6f 74");
-    EXPECT_TRUE(barTexts().contains("Success | Device is rebooting. You will need to reconnect!"))
-        << barTexts().join('\n').toStdString();
+    EXPECT_TRUE(barTexts().contains(QLatin1String("Success | Device is rebooting. You will need to reconnect!")))
+        << barTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(ConnectionManager::isConnected());
 }
 
@@ -292,31 +295,31 @@ TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
     auto screen = openLoaded();
     // Every item the list may show; those whose screen is not built yet are hidden.
     const QHash<QString, QString> opens = {
-        {"manage_identity_key", "ManageIdentityKeyScreen"},
-        {"bluetooth_settings", "BluetoothSettingsScreen"},
-        {"contact_settings", "ContactSettingsScreen"},
-        {"message_settings", "MessageSettingsScreen"},
-        {"notification_settings", "NotificationSettingsScreen"},
-        {"position_settings", "PositionSettingsScreen"},
-        {"telemetry_settings", "TelemetrySettingsScreen"},
-        {"experimental_settings", "ExperimentalSettingsScreen"},
-        {"wifi_settings", "WifiSettingsScreen"},
-        {"theme", ""},
-        {"language", "LanguageSelectorScreen"},
-        {"import_config", "ImportConfigurationScreen"},
-        {"export_config", "ExportConfigurationScreen"},
-        {"export_app_database", ""},
-        {"purge_data", "PurgeDataScreen"},
-        {"bug_reporting", "BugReportingSettingsScreen"},
-        {"debug_logs", "DebugLogsScreen"},
-        {"command_line", "LocalCommandLineScreen"},
-        {"factory_reset", "FactoryResetScreen"},
-        {"reboot", ""},
+        {QStringLiteral("manage_identity_key"), QStringLiteral("ManageIdentityKeyScreen")},
+        {QStringLiteral("bluetooth_settings"), QStringLiteral("BluetoothSettingsScreen")},
+        {QStringLiteral("contact_settings"), QStringLiteral("ContactSettingsScreen")},
+        {QStringLiteral("message_settings"), QStringLiteral("MessageSettingsScreen")},
+        {QStringLiteral("notification_settings"), QStringLiteral("NotificationSettingsScreen")},
+        {QStringLiteral("position_settings"), QStringLiteral("PositionSettingsScreen")},
+        {QStringLiteral("telemetry_settings"), QStringLiteral("TelemetrySettingsScreen")},
+        {QStringLiteral("experimental_settings"), QStringLiteral("ExperimentalSettingsScreen")},
+        {QStringLiteral("wifi_settings"), QStringLiteral("WifiSettingsScreen")},
+        {QStringLiteral("theme"), QStringLiteral("")},
+        {QStringLiteral("language"), QStringLiteral("LanguageSelectorScreen")},
+        {QStringLiteral("import_config"), QStringLiteral("ImportConfigurationScreen")},
+        {QStringLiteral("export_config"), QStringLiteral("ExportConfigurationScreen")},
+        {QStringLiteral("export_app_database"), QStringLiteral("")},
+        {QStringLiteral("purge_data"), QStringLiteral("PurgeDataScreen")},
+        {QStringLiteral("bug_reporting"), QStringLiteral("BugReportingSettingsScreen")},
+        {QStringLiteral("debug_logs"), QStringLiteral("DebugLogsScreen")},
+        {QStringLiteral("command_line"), QStringLiteral("LocalCommandLineScreen")},
+        {QStringLiteral("factory_reset"), QStringLiteral("FactoryResetScreen")},
+        {QStringLiteral("reboot"), QStringLiteral("")},
     };
     QVariantList items = screen->otherSettingsItems() + screen->extraToolsItems();
     QStringList keys;
     for (const QVariant &entry : items)
-        keys.append(entry.toMap().value("key").toString());
+        keys.append(entry.toMap().value(QStringLiteral("key")).toString());
     for (const char *built : {"bluetooth_settings", "message_settings", "notification_settings", "position_settings",
                               "telemetry_settings", "experimental_settings", "wifi_settings", "contact_settings",
                               "language", "bug_reporting", "theme", "export_app_database", "reboot"})
@@ -341,7 +344,7 @@ TEST_F(SettingsScreenTest, EachListItemOpensItsScreen) {
     // The own radio's telemetry, marked as such.
     screen->viewTelemetry();
     ASSERT_FALSE(navigator.stack.empty());
-    EXPECT_EQ(navigator.stack.back().name, "ContactTelemetryScreen");
+    EXPECT_EQ(navigator.stack.back().name, QStringLiteral("ContactTelemetryScreen"));
 }
 
 TEST_F(SettingsScreenTest, ThemeAndLanguageLabels) {
@@ -350,17 +353,17 @@ TEST_F(SettingsScreenTest, ThemeAndLanguageLabels) {
         const char *next;
     };
     for (const Case &c : {Case{"auto", "light"}, Case{"light", "dark"}, Case{"dark", "auto"}, Case{"weird", "auto"}})
-        EXPECT_EQ(SettingsScreenState::nextTheme(QString::fromLatin1(c.stored)), c.next) << c.stored;
-    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("pt-PT")), "pt-PT");
-    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("xx")), "Auto");
-    EXPECT_EQ(SettingsScreenState::languageLabelOf(std::nullopt), "Auto");
+        EXPECT_EQ(SettingsScreenState::nextTheme(QString::fromLatin1(c.stored)), QString::fromUtf8(c.next)) << c.stored;
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("pt-PT")), QStringLiteral("pt-PT"));
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(QStringLiteral("xx")), QStringLiteral("Auto"));
+    EXPECT_EQ(SettingsScreenState::languageLabelOf(std::nullopt), QStringLiteral("Auto"));
 
     await(Preferences::appTheme().set(QStringLiteral("dark")));
     auto screen = openLoaded();
-    ASSERT_TRUE(runUntil([&] { return screen->themeLabel() == "Dark"; }, kSettingsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return screen->themeLabel() == QStringLiteral("Dark"); }, kSettingsGiveUp));
     screen->openItem(QStringLiteral("theme"));
-    EXPECT_TRUE(runUntil([&] { return screen->themeLabel() == "Auto"; }, kSettingsGiveUp));
-    EXPECT_EQ(await(Preferences::appTheme().get()), "auto");
+    EXPECT_TRUE(runUntil([&] { return screen->themeLabel() == QStringLiteral("Auto"); }, kSettingsGiveUp));
+    EXPECT_EQ(await(Preferences::appTheme().get()), QStringLiteral("auto"));
 }
 
 } // namespace

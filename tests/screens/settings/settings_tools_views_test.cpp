@@ -79,7 +79,7 @@ protected:
         QStringList found;
         for (const auto &problem : problems)
             found.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << "\n" << found.join('\n').toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << "\n" << found.join(QLatin1Char('\n')).toStdString();
         view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("screens/settings"), name));
     }
     void storeRegion(const QString &name) {
@@ -95,10 +95,10 @@ TEST_F(SettingsToolsViewsTest, RegionSelectorInItsStates) {
     // Nothing stored: the empty state offers Add Region.
     load(QStringLiteral("RegionSelectorScreen"),
          std::make_unique<RegionSelectorScreenState>(RegionSelectorScreen::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Select Region");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Select Region"));
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noRegions")); }, giveUp));
     EXPECT_FALSE(shown(QStringLiteral("regionList")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("addButton"))), "Add Region");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("addButton"))), QStringLiteral("Add Region"));
     screenshot(QStringLiteral("region_selector_empty"));
 
     // Stored regions, the current scope marked and the radio's default badged.
@@ -125,14 +125,14 @@ TEST_F(SettingsToolsViewsTest, RegionSelectorInItsStates) {
 
 TEST_F(SettingsToolsViewsTest, AddRegionShowsTheFieldWithItsCounter) {
     load(QStringLiteral("AddRegionScreen"), std::make_unique<AddRegionScreenState>(AddRegionScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Add Region");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Add Region"));
     QQuickItem *field = item(QStringLiteral("nameField"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->property("maximumLength").toInt(), 30);
     EXPECT_TRUE(runUntil([&] { return field->hasActiveFocus(); }, giveUp));
     field->setProperty("text", QStringLiteral("north-coast"));
     QMetaObject::invokeMethod(field, "textEdited");
-    EXPECT_EQ(static_cast<AddRegionScreenState *>(state.get())->name(), "north-coast");
+    EXPECT_EQ(static_cast<AddRegionScreenState *>(state.get())->name(), QStringLiteral("north-coast"));
     screenshot(QStringLiteral("add_region"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -143,7 +143,7 @@ TEST_F(SettingsToolsViewsTest, LanguageSelectorMarksTheStoredLanguage) {
     load(QStringLiteral("LanguageSelectorScreen"),
          std::make_unique<LanguageSelectorScreenState>(
              LanguageSelectorScreenState::Args{[&](std::optional<QString> tag) { chosen = std::move(tag); }}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Select Language");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Select Language"));
     auto *selector = static_cast<LanguageSelectorScreenState *>(state.get());
     ASSERT_TRUE(runUntil([&] { return selector->isIdle(); }, giveUp));
     screenshot(QStringLiteral("language_selector"));
@@ -183,18 +183,18 @@ TEST_F(SettingsToolsViewsTest, DiscoverRegionsInItsStates) {
 TEST_F(SettingsToolsViewsTest, IdentityKeyHiddenThenRevealed) {
     load(QStringLiteral("ManageIdentityKeyScreen"),
          std::make_unique<ManageIdentityKeyScreenState>(ManageIdentityKeyScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Manage Identity Key");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Manage Identity Key"));
     auto *screen = static_cast<ManageIdentityKeyScreenState *>(state.get());
     QMetaObject::invokeMethod(item(QStringLiteral("exportButton")), "clicked");
     ASSERT_TRUE(runUntil([&] { return screen->keyText().size() == 128; }, giveUp));
     EXPECT_TRUE(shown(QStringLiteral("obscuredKeyField")));
     EXPECT_FALSE(shown(QStringLiteral("keyField")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), "Show");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), QStringLiteral("Show"));
     screenshot(QStringLiteral("identity_key_hidden"));
     QMetaObject::invokeMethod(item(QStringLiteral("revealButton")), "clicked");
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("keyField")); }, giveUp));
     EXPECT_EQ(item(QStringLiteral("keyField"))->property("text").toString(), screen->keyText());
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), "Hide");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), QStringLiteral("Hide"));
     screenshot(QStringLiteral("identity_key_revealed"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -203,14 +203,15 @@ TEST_F(SettingsToolsViewsTest, PurgeDataShowsItsProgressInTheRow) {
     radio.state().contacts = {FakeRadioFrames::numberedContact(1)};
     radio.ignore(15);
     load(QStringLiteral("PurgeDataScreen"), std::make_unique<PurgeDataScreenState>(PurgeDataScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Purge Data");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Purge Data"));
     screenshot(QStringLiteral("purge_data"));
     presenter.confirmAnswers = {false, true};
     auto *screen = static_cast<PurgeDataScreenState *>(state.get());
     screen->purgeContacts();
     // The radio leaves the removal unanswered: the row stays busy on it.
-    ASSERT_TRUE(runUntil([&] { return screen->rowSubtitle() == "Deleting contact: (1/1)"; }, giveUp));
-    EXPECT_EQ(item(QStringLiteral("purgeContactsRow"))->property("title").toString(), "Purging Contacts");
+    ASSERT_TRUE(runUntil([&] { return screen->rowSubtitle() == QStringLiteral("Deleting contact: (1/1)"); }, giveUp));
+    EXPECT_EQ(item(QStringLiteral("purgeContactsRow"))->property("title").toString(),
+              QStringLiteral("Purging Contacts"));
     screenshot(QStringLiteral("purge_data_busy"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -218,7 +219,7 @@ TEST_F(SettingsToolsViewsTest, PurgeDataShowsItsProgressInTheRow) {
 TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
     load(QStringLiteral("FactoryResetScreen"),
          std::make_unique<FactoryResetScreenState>(FactoryResetScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Factory Reset");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Factory Reset"));
     EXPECT_TRUE(shown(QStringLiteral("factoryResetButton")));
     screenshot(QStringLiteral("factory_reset"));
 
@@ -226,9 +227,11 @@ TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
     await(database->insertLocalCommandLineMessage(QStringLiteral("v1.0.0"), false));
     load(QStringLiteral("LocalCommandLineScreen"),
          std::make_unique<LocalCommandLineScreenState>(LocalCommandLineScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Command Line");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("commandLineMenu"))), "Delete Command History");
-    ASSERT_TRUE(runUntil([&] { return testing_support::shownTexts(view->rootObject()).contains("v1.0.0"); }, giveUp));
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Command Line"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("commandLineMenu"))),
+              QStringLiteral("Delete Command History"));
+    ASSERT_TRUE(runUntil(
+        [&] { return testing_support::shownTexts(view->rootObject()).contains(QLatin1String("v1.0.0")); }, giveUp));
     screenshot(QStringLiteral("local_command_line"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -237,11 +240,11 @@ TEST_F(SettingsToolsViewsTest, ExportConfigurationSectionsThenLoading) {
     radio.state().autoAdd = FakeRadioState::AutoAdd{0x03, 4};
     load(QStringLiteral("ExportConfigurationScreen"),
          std::make_unique<ExportConfigurationScreenState>(ExportConfigurationScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Export Config");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Export Config"));
     auto *screen = static_cast<ExportConfigurationScreenState *>(state.get());
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("sectionList")) && screen->isIdle(); }, giveUp));
     EXPECT_EQ(testing_support::shownItemsNamed(view->rootObject(), QStringLiteral("sectionRow")).size(), 9);
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("exportButton"))), "Export Config");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("exportButton"))), QStringLiteral("Export Config"));
     QMetaObject::invokeMethod(item(QStringLiteral("selectAllButton")), "clicked");
     EXPECT_TRUE(screen->selection() == ConfigurationSelection::all());
     screenshot(QStringLiteral("export_configuration"));
@@ -260,9 +263,9 @@ TEST_F(SettingsToolsViewsTest, ExportConfigurationSectionsThenLoading) {
 TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
     load(QStringLiteral("ImportConfigurationScreen"),
          std::make_unique<ImportConfigurationScreenState>(ImportConfigurationScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Import Config");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Import Config"));
     EXPECT_TRUE(shown(QStringLiteral("fileChoice")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("actionButton"))), "Select File");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("actionButton"))), QStringLiteral("Select File"));
     screenshot(QStringLiteral("import_configuration_file_choice"));
 
     CompanionConfig config;
@@ -279,7 +282,7 @@ TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
     QMetaObject::invokeMethod(item(QStringLiteral("actionButton")), "clicked");
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("sectionList")); }, giveUp));
     EXPECT_EQ(testing_support::shownItemsNamed(view->rootObject(), QStringLiteral("sectionRow")).size(), 4);
-    EXPECT_TRUE(testing_support::shownTexts(view->rootObject()).contains("Channels (0)"));
+    EXPECT_TRUE(testing_support::shownTexts(view->rootObject()).contains(QLatin1String("Channels (0)")));
     auto *screen = static_cast<ImportConfigurationScreenState *>(state.get());
     screen->setSelected(int(ConfigurationSelection::Section::Name), true);
     screenshot(QStringLiteral("import_configuration"));
@@ -289,7 +292,7 @@ TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
 TEST_F(SettingsToolsViewsTest, CompanionSetupInItsStates) {
     load(QStringLiteral("CompanionSetupScreen"),
          std::make_unique<CompanionSetupScreenState>(CompanionSetupScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Device Setup");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Device Setup"));
     EXPECT_TRUE(shown(QStringLiteral("invalidSetup")));
     EXPECT_FALSE(shown(QStringLiteral("setupList")));
     screenshot(QStringLiteral("companion_setup_invalid"));
@@ -311,11 +314,14 @@ TEST_F(SettingsToolsViewsTest, CompanionSetupInItsStates) {
     EXPECT_TRUE(shown(QStringLiteral("introductionCard")));
     EXPECT_TRUE(shown(QStringLiteral("joinButton")));
     EXPECT_TRUE(shown(QStringLiteral("footerJoinButton")));
-    EXPECT_EQ(item(QStringLiteral("websiteButton"))->property("text").toString(), "club.example");
+    EXPECT_EQ(item(QStringLiteral("websiteButton"))->property("text").toString(), QStringLiteral("club.example"));
     EXPECT_FALSE(shown(QStringLiteral("presetDetails")));
     QMetaObject::invokeMethod(item(QStringLiteral("presetRow")), "clicked");
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("presetDetails")); }, giveUp));
-    EXPECT_TRUE(item(QStringLiteral("presetDetails"))->property("text").toString().endsWith("Path Hash Size: 2-byte"));
+    EXPECT_TRUE(item(QStringLiteral("presetDetails"))
+                    ->property("text")
+                    .toString()
+                    .endsWith(QStringLiteral("Path Hash Size: 2-byte")));
     screenshot(QStringLiteral("companion_setup"));
 
     presenter.confirmAnswers = {true};

@@ -81,17 +81,18 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     radio.state().blePin = 123456;
     load(QStringLiteral("BluetoothSettingsScreen"),
          std::make_unique<BluetoothSettingsScreenState>(BluetoothSettingsScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Bluetooth Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Bluetooth Settings"));
     QQuickItem *pinField = item(QStringLiteral("pinField"));
     ASSERT_TRUE(pinField);
     ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }, kViewsGiveUp));
-    EXPECT_TRUE(runUntil([&] { return pinField->property("text").toString() == "123456"; }, kViewsGiveUp))
+    EXPECT_TRUE(
+        runUntil([&] { return pinField->property("text").toString() == QStringLiteral("123456"); }, kViewsGiveUp))
         << pinField->property("text").toString().toStdString();
     // The digits stay hidden until shown; the toggle that shows them, and the
     // back arrow, are named by what they do.
     EXPECT_EQ(pinField->property("echoMode").toInt(), 2);
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPinButton"))), "Show");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), "Back");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPinButton"))), QStringLiteral("Show"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
     EXPECT_FALSE(item(QStringLiteral("rebootBanner"))->isVisible());
     screenshot(QStringLiteral("bluetooth_settings_custom"));
 
@@ -118,7 +119,7 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
 TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
     load(QStringLiteral("BugReportingSettingsScreen"),
          std::make_unique<BugReportingSettingsScreenState>(BugReportingSettingsScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Bug Reporting");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Bug Reporting"));
     QQuickItem *row = item(QStringLiteral("autoReportRow"));
     ASSERT_TRUE(row);
     // Shown once the stored value is read.
@@ -143,15 +144,15 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
     connection->setRequestTimeouts(timeouts);
     load(QStringLiteral("SettingsScreen"), std::make_unique<SettingsScreenState>(SettingsScreenState::Args{}));
     auto *screen = static_cast<SettingsScreenState *>(state.get());
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Settings"));
     ASSERT_TRUE(runUntil([&] { return screen->selfInfoLoaded() && screen->isIdle(); }, kViewsGiveUp));
     const QStringList gated = {QStringLiteral("advertLocationRow"), QStringLiteral("clientRepeatRow"),
                                QStringLiteral("networkHeader"), QStringLiteral("pathHashRow"),
                                QStringLiteral("defaultScopeField")};
     for (const QString &name : gated)
         EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
-    EXPECT_EQ(item(QStringLiteral("frequencyField"))->property("text").toString(), "869.525");
-    EXPECT_EQ(item(QStringLiteral("shownName"))->property("text").toString(), "Fake Radio");
+    EXPECT_EQ(item(QStringLiteral("frequencyField"))->property("text").toString(), QStringLiteral("869.525"));
+    EXPECT_EQ(item(QStringLiteral("shownName"))->property("text").toString(), QStringLiteral("Fake Radio"));
     EXPECT_TRUE(testing_support::itemNamed(view->rootObject(), QStringLiteral("item_bluetooth_settings")));
     EXPECT_TRUE(testing_support::itemNamed(view->rootObject(), QStringLiteral("item_reboot")));
     screenshot(QStringLiteral("settings_before_device_info"), QStringLiteral("settings"));
@@ -169,7 +170,7 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
     for (const QString &name : gated)
         EXPECT_FALSE(item(name)->isVisible()) << name.toStdString();
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("storageCard"))->isVisible(); }, kViewsGiveUp));
-    EXPECT_EQ(item(QStringLiteral("channelsText"))->property("text").toString(), "Channels: 0/8");
+    EXPECT_EQ(item(QStringLiteral("channelsText"))->property("text").toString(), QStringLiteral("Channels: 0/8"));
     // The counts start beside the card's icon (its padding, the icon and the spacing).
     for (const char *counts : {"channelsText", "contactsText"}) {
         QQuickItem *text = item(QLatin1String(counts));
@@ -193,7 +194,7 @@ TEST_F(SettingsViewsTest, MessageSettingsShowTheStoredValues) {
     radio.state().multiAcks = 1;
     load(QStringLiteral("MessageSettingsScreen"),
          std::make_unique<MessageSettingsScreenState>(MessageSettingsScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Message Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Message Settings"));
     QQuickItem *direct = testing_support::itemNamed(view->rootObject(), QStringLiteral("directAttemptsBoxBox"));
     ASSERT_TRUE(direct);
     ASSERT_TRUE(

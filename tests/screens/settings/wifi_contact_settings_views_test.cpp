@@ -92,10 +92,10 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     timeouts.radioDefault = 5s;
     connection->setRequestTimeouts(timeouts);
     load(QStringLiteral("WifiSettingsScreen"), wifiState());
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "WiFi Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("WiFi Settings"));
     EXPECT_TRUE(shown(QStringLiteral("loadingIndicator")));
     EXPECT_FALSE(shown(QStringLiteral("notSupportedState")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), "Back");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
     screenshot(QStringLiteral("wifi_settings_loading"));
     radio.resetHandler(66);
     connection->setRequestTimeouts(testing_support::answeredTimeouts());
@@ -118,15 +118,15 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     auto *screen = static_cast<WifiSettingsScreenState *>(state.get());
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("ssidField")); }, kRadioViewsGiveUp));
     QQuickItem *password = item(QStringLiteral("passwordField"));
-    EXPECT_EQ(item(QStringLiteral("ssidField"))->property("text").toString(), "Valley Net");
-    EXPECT_EQ(password->property("text").toString(), "hidden words");
+    EXPECT_EQ(item(QStringLiteral("ssidField"))->property("text").toString(), QStringLiteral("Valley Net"));
+    EXPECT_EQ(password->property("text").toString(), QStringLiteral("hidden words"));
     EXPECT_EQ(password->property("echoMode").toInt(), 2);
     EXPECT_TRUE(item(QStringLiteral("enabledRow"))->property("checked").toBool());
-    EXPECT_EQ(item(QStringLiteral("statusField"))->property("text").toString(), "Connected");
-    EXPECT_EQ(item(QStringLiteral("ipAddressField"))->property("text").toString(), "192.168.1.40");
+    EXPECT_EQ(item(QStringLiteral("statusField"))->property("text").toString(), QStringLiteral("Connected"));
+    EXPECT_EQ(item(QStringLiteral("ipAddressField"))->property("text").toString(), QStringLiteral("192.168.1.40"));
     EXPECT_FALSE(shown(QStringLiteral("rebootBanner")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPasswordButton"))), "Show");
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("copyAddressButton"))), "Copy");
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPasswordButton"))), QStringLiteral("Show"));
+    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("copyAddressButton"))), QStringLiteral("Copy"));
     screenshot(QStringLiteral("wifi_settings"));
     item(QStringLiteral("showPasswordButton"))->setProperty("checked", true);
     EXPECT_EQ(password->property("echoMode").toInt(), 0);
@@ -139,15 +139,15 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     QQuickItem *ssid = item(QStringLiteral("ssidField"));
     ssid->setProperty("text", QStringLiteral("Ridge Net"));
     QMetaObject::invokeMethod(ssid, "textEdited");
-    EXPECT_EQ(screen->ssid(), "Ridge Net");
+    EXPECT_EQ(screen->ssid(), QStringLiteral("Ridge Net"));
 
     // Saved, the reboot declined: the banner stays.
     presenter.confirmAnswers = {false};
     QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");
     ASSERT_TRUE(runUntil([&] { return presenter.confirmations.size() == 1 && screen->isIdle(); }, kRadioViewsGiveUp));
     EXPECT_TRUE(shown(QStringLiteral("rebootBanner")));
-    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.ssid")), "Ridge Net");
-    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.enabled")), "0");
+    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.ssid")), QStringLiteral("Ridge Net"));
+    EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.enabled")), QStringLiteral("0"));
     screenshot(QStringLiteral("wifi_settings_reboot_banner"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
@@ -159,7 +159,7 @@ TEST_F(RadioSettingsViewsTest, ContactSettingsShowTheRowsTheRadioHas) {
     radio.state().autoAdd.reset();
     load(QStringLiteral("ContactSettingsScreen"),
          std::make_unique<ContactSettingsScreenState>(ContactSettingsScreenState::Args{}));
-    EXPECT_EQ(view->rootObject()->property("title").toString(), "Contact Settings");
+    EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Contact Settings"));
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("autoAddContactsRow")); }, kRadioViewsGiveUp));
     EXPECT_TRUE(item(QStringLiteral("autoAddContactsRow"))->property("checked").toBool());
     for (const char *hidden : {"autoAddAllRow", "chatUsersRow", "overwriteOldestRow", "maxHopsField", "autoAddDivider"})
@@ -188,8 +188,8 @@ TEST_F(RadioSettingsViewsTest, ContactSettingsShowTheRowsTheRadioHas) {
     EXPECT_FALSE(item(QStringLiteral("chatUsersRow"))->property("checked").toBool());
     EXPECT_TRUE(item(QStringLiteral("overwriteOldestRow"))->property("checked").toBool());
     QQuickItem *field = item(QStringLiteral("maxHopsField"));
-    EXPECT_EQ(field->property("text").toString(), "2");
-    EXPECT_EQ(testing_support::accessibleName(field), "Auto Add Max Hops (0-63)");
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("2"));
+    EXPECT_EQ(testing_support::accessibleName(field), QStringLiteral("Auto Add Max Hops (0-63)"));
     EXPECT_TRUE(runUntil([&] { return !item(QStringLiteral("showPublicKeysRow"))->property("checked").toBool(); },
                          kRadioViewsGiveUp));
     screenshot(QStringLiteral("contact_settings"));
@@ -201,7 +201,7 @@ TEST_F(RadioSettingsViewsTest, ContactSettingsShowTheRowsTheRadioHas) {
     EXPECT_TRUE(screen->autoAddChat());
     field->setProperty("text", QStringLiteral("63"));
     QMetaObject::invokeMethod(field, "textEdited");
-    EXPECT_EQ(screen->maxHopsText(), "63");
+    EXPECT_EQ(screen->maxHopsText(), QStringLiteral("63"));
     roundTrip();
     EXPECT_TRUE(sent(58).isEmpty());
     QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");

@@ -80,26 +80,27 @@ TEST_F(WifiSettingsTest, TheSettingsShowAsTheRadioAnswers) {
         EXPECT_EQ(screen->supported(), c.supported);
         EXPECT_EQ(screen->wifiEnabled(), c.ticked);
         if (c.supported) {
-            EXPECT_EQ(screen->ssid(), "Valley Net");
-            EXPECT_EQ(screen->password(), "two words");
+            EXPECT_EQ(screen->ssid(), QStringLiteral("Valley Net"));
+            EXPECT_EQ(screen->password(), QStringLiteral("two words"));
         }
         // The status is read after the settings, supported or not.
-        EXPECT_EQ(screen->status(), "Connected");
-        EXPECT_EQ(screen->ipAddress(), "10.0.0.7");
+        EXPECT_EQ(screen->status(), QStringLiteral("Connected"));
+        EXPECT_EQ(screen->ipAddress(), QStringLiteral("10.0.0.7"));
     }
-    EXPECT_EQ(commands().mid(0, 5),
-              (QStringList{"get wifi.enabled", "get wifi.ssid", "get wifi.pwd", "get wifi.status", "get wifi.ip"}));
+    EXPECT_EQ(commands().mid(0, 5), (QStringList{QStringLiteral("get wifi.enabled"), QStringLiteral("get wifi.ssid"),
+                                                 QStringLiteral("get wifi.pwd"), QStringLiteral("get wifi.status"),
+                                                 QStringLiteral("get wifi.ip")}));
 
     // "(not set)" is an empty name.
     setVariables(QStringLiteral("1"), QStringLiteral("(not set)"), QString());
-    EXPECT_EQ(openLoaded()->ssid(), "");
+    EXPECT_EQ(openLoaded()->ssid(), QStringLiteral(""));
 
     // A refused read: its error, and the screen says the radio has no Wi-Fi.
     radio.state().localCliErrors.insert(QStringLiteral("get wifi.ssid"), 6);
     auto screen = openLoaded();
     EXPECT_FALSE(screen->supported());
     ASSERT_FALSE(presenter.messageBars.empty());
-    EXPECT_EQ(presenter.messageBars.back().title, "Failed to fetch device variables!");
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Failed to fetch device variables!"));
 }
 
 // The save sends the texts as typed, in order, then offers the reboot; the
@@ -121,13 +122,14 @@ TEST_F(WifiSettingsTest, ASaveSendsTheTypedTextsThenOffersTheReboot) {
     EXPECT_EQ(setCommands(), (QStringList{QStringLiteral("set wifi.ssid "), QStringLiteral("set wifi.pwd my pass"),
                                           QStringLiteral("set wifi.enabled 1")}));
     // The form shows what the radio holds now.
-    EXPECT_EQ(commands().mid(commands().indexOf("set wifi.enabled 1") + 1, 3),
-              (QStringList{"get wifi.enabled", "get wifi.ssid", "get wifi.pwd"}));
+    EXPECT_EQ(commands().mid(commands().indexOf(QLatin1String("set wifi.enabled 1")) + 1, 3),
+              (QStringList{QStringLiteral("get wifi.enabled"), QStringLiteral("get wifi.ssid"),
+                           QStringLiteral("get wifi.pwd")}));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
-    EXPECT_EQ(presenter.confirmations.front().title, "Settings Saved!");
+    EXPECT_EQ(presenter.confirmations.front().title, QStringLiteral("Settings Saved!"));
     EXPECT_EQ(presenter.confirmations.front().message,
-              "Please reboot your Trellune device for changes to take effect.");
-    EXPECT_EQ(presenter.confirmations.front().confirmButtonText, "Reboot");
+              QStringLiteral("Please reboot your Trellune device for changes to take effect."));
+    EXPECT_EQ(presenter.confirmations.front().confirmButtonText, QStringLiteral("Reboot"));
     // Declined: nothing more is sent and the banner stays.
     EXPECT_TRUE(screen->rebootNeeded());
     roundTrip();
@@ -212,8 +214,8 @@ TEST_F(WifiSettingsTest, TheStatusIsReadOneAtATime) {
     radio.state().localCliValues.insert(QStringLiteral("wifi.status"), QStringLiteral("Connecting\nAttempt 2"));
     tick(*screen);
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kWifiGiveUp));
-    EXPECT_EQ(screen->status(), "Connecting\nAttempt 2");
-    EXPECT_EQ(commands().count("get wifi.status"), 2);
+    EXPECT_EQ(screen->status(), QStringLiteral("Connecting\nAttempt 2"));
+    EXPECT_EQ(commands().count(QLatin1String("get wifi.status")), 2);
 
     // A silent radio: the first tick's read waits, the next ticks send nothing.
     radio.ignore(runCliCommandCode);
@@ -222,17 +224,17 @@ TEST_F(WifiSettingsTest, TheStatusIsReadOneAtATime) {
     connection->setRequestTimeouts(timeouts);
     tick(*screen);
     tick(*screen);
-    ASSERT_TRUE(runUntil([&] { return commands().count("get wifi.status") == 3; }, kWifiGiveUp));
+    ASSERT_TRUE(runUntil([&] { return commands().count(QLatin1String("get wifi.status")) == 3; }, kWifiGiveUp));
     tick(*screen);
     tick(*screen);
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kWifiGiveUp));
-    EXPECT_EQ(commands().count("get wifi.status"), 3);
+    EXPECT_EQ(commands().count(QLatin1String("get wifi.status")), 3);
     // The read failed quietly; the texts stay.
-    EXPECT_EQ(screen->status(), "Connecting\nAttempt 2");
+    EXPECT_EQ(screen->status(), QStringLiteral("Connecting\nAttempt 2"));
     EXPECT_TRUE(presenter.messageBars.empty());
     // Once it has ended, the next tick reads again.
     tick(*screen);
-    ASSERT_TRUE(runUntil([&] { return commands().count("get wifi.status") == 4; }, kWifiGiveUp));
+    ASSERT_TRUE(runUntil([&] { return commands().count(QLatin1String("get wifi.status")) == 4; }, kWifiGiveUp));
     ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kWifiGiveUp));
 }
 
@@ -240,10 +242,10 @@ TEST_F(WifiSettingsTest, TheStatusIsReadOneAtATime) {
 TEST_F(WifiSettingsTest, TheTimerReadsUntilTheScreenCloses) {
     setVariables(QStringLiteral("1"), QStringLiteral("Valley Net"), QStringLiteral("old"));
     auto screen = openLoaded(20ms);
-    ASSERT_TRUE(runUntil([&] { return commands().count("get wifi.status") >= 3; }, kWifiGiveUp));
+    ASSERT_TRUE(runUntil([&] { return commands().count(QLatin1String("get wifi.status")) >= 3; }, kWifiGiveUp));
     screen.reset();
     roundTrip();
-    const qsizetype reads = commands().count("get wifi.status");
+    const qsizetype reads = commands().count(QLatin1String("get wifi.status"));
     // As long as several ticks of the same interval.
     QTimer clock;
     clock.setInterval(20ms);
@@ -251,7 +253,7 @@ TEST_F(WifiSettingsTest, TheTimerReadsUntilTheScreenCloses) {
     clock.start();
     ASSERT_TRUE(runUntil([&] { return ticks.count() >= 5; }, kWifiGiveUp));
     roundTrip();
-    EXPECT_EQ(commands().count("get wifi.status"), reads);
+    EXPECT_EQ(commands().count(QLatin1String("get wifi.status")), reads);
 }
 
 } // namespace

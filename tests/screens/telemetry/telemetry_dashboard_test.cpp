@@ -36,35 +36,35 @@ TEST(TelemetryReadingTest, EachKindHasItsLabelValueAndSecondText) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"017401a4", {"1 Battery|100%|4.20v"}},
-        {"0174012c", {"1 Battery|0%|3.00v"}},
-        {"01740168", {"1 Battery|50%|3.60v"}},
-        {"01740177", {"1 Battery|62%|3.75v"}},
+        {"017401a4", {QStringLiteral("1 Battery|100%|4.20v")}},
+        {"0174012c", {QStringLiteral("1 Battery|0%|3.00v")}},
+        {"01740168", {QStringLiteral("1 Battery|50%|3.60v")}},
+        {"01740177", {QStringLiteral("1 Battery|62%|3.75v")}},
         // 4.02 V counts as 4020 mV: 85 %, not 84 %.
-        {"01740192", {"1 Battery|85%|4.02v"}},
-        {"02740168", {"2 Voltage|3.60v|-"}},
-        {"016700d7", {"1 Temperature|21.5°C|71°F"}},
-        {"016800", {"1 Relative Humidity|0.0%|-"}},
-        {"01732797", {"1 Barometric Pressure|1013.5|hPa"}},
-        {"016501f4", {"1 Luminosity|500|lux"}},
-        {"017504d2", {"1 Current|1.234A|-"}},
-        {"01800064", {"1 Power|100W|-"}},
-        {"018300000bb8", {"1 Energy|3.0|kWh"}},
-        {"017832", {"1 Percentage|50%|-"}},
-        {"017d0190", {"1 Concentration|400|-"}},
-        {"0182000003e8", {"1 Distance|1.0m|3ft"}},
-        {"01790064", {"1 Altitude|100m|328ft"}},
-        {"0184005a", {"1 Direction|90°|-"}},
-        {"0176000001b3", {"1 Frequency|435|Hz"}},
-        {"016601", {"1 Presence|1|-"}},
-        {"018e01", {"1 Switch|1|-"}},
-        {"010001", {"1 Digital Input|1|-"}},
-        {"010100", {"1 Digital Output|0|-"}},
-        {"0102007d", {"1 Analog Input|1.25|-"}},
-        {"0103ff9c", {"1 Analog Output|-1.0|-"}},
-        {"016400000007", {"1 Generic Sensor|7|-"}},
-        {"01856553f100", {"1 Unix Time|1700000000|-"}},
-        {"01880625f7fb5d3f000064", {"1 Position|40.2935, -30.3809|-"}},
+        {"01740192", {QStringLiteral("1 Battery|85%|4.02v")}},
+        {"02740168", {QStringLiteral("2 Voltage|3.60v|-")}},
+        {"016700d7", {QStringLiteral("1 Temperature|21.5°C|71°F")}},
+        {"016800", {QStringLiteral("1 Relative Humidity|0.0%|-")}},
+        {"01732797", {QStringLiteral("1 Barometric Pressure|1013.5|hPa")}},
+        {"016501f4", {QStringLiteral("1 Luminosity|500|lux")}},
+        {"017504d2", {QStringLiteral("1 Current|1.234A|-")}},
+        {"01800064", {QStringLiteral("1 Power|100W|-")}},
+        {"018300000bb8", {QStringLiteral("1 Energy|3.0|kWh")}},
+        {"017832", {QStringLiteral("1 Percentage|50%|-")}},
+        {"017d0190", {QStringLiteral("1 Concentration|400|-")}},
+        {"0182000003e8", {QStringLiteral("1 Distance|1.0m|3ft")}},
+        {"01790064", {QStringLiteral("1 Altitude|100m|328ft")}},
+        {"0184005a", {QStringLiteral("1 Direction|90°|-")}},
+        {"0176000001b3", {QStringLiteral("1 Frequency|435|Hz")}},
+        {"016601", {QStringLiteral("1 Presence|1|-")}},
+        {"018e01", {QStringLiteral("1 Switch|1|-")}},
+        {"010001", {QStringLiteral("1 Digital Input|1|-")}},
+        {"010100", {QStringLiteral("1 Digital Output|0|-")}},
+        {"0102007d", {QStringLiteral("1 Analog Input|1.25|-")}},
+        {"0103ff9c", {QStringLiteral("1 Analog Output|-1.0|-")}},
+        {"016400000007", {QStringLiteral("1 Generic Sensor|7|-")}},
+        {"01856553f100", {QStringLiteral("1 Unix Time|1700000000|-")}},
+        {"01880625f7fb5d3f000064", {QStringLiteral("1 Position|40.2935, -30.3809|-")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hex);
@@ -76,12 +76,13 @@ TEST(TelemetryReadingTest, ChannelsAscendAndKindsKeepTheirOrderWithTheFirstReadi
     // Channel 3 before channel 1 in the data; humidity before temperature;
     // a second temperature on channel 1.
     const auto readings = readingsOf("03740168016880016700d7016700c8017401a4");
-    EXPECT_EQ(texts(readings), (QStringList{"1 Battery|100%|4.20v", "1 Temperature|21.5°C|71°F",
-                                            "1 Relative Humidity|64.0%|-", "3 Voltage|3.60v|-"}));
-    EXPECT_EQ(readings[0].icon, "battery_full");
+    EXPECT_EQ(texts(readings),
+              (QStringList{QStringLiteral("1 Battery|100%|4.20v"), QStringLiteral("1 Temperature|21.5°C|71°F"),
+                           QStringLiteral("1 Relative Humidity|64.0%|-"), QStringLiteral("3 Voltage|3.60v|-")}));
+    EXPECT_EQ(readings[0].icon, QStringLiteral("battery_full"));
     EXPECT_EQ(readings[0].colour, QColor(0x4C, 0xAF, 0x50));
-    EXPECT_EQ(readingsOf("01740168")[0].icon, "battery_4_bar");
-    EXPECT_EQ(readingsOf("0174012c")[0].icon, "battery_0_bar");
+    EXPECT_EQ(readingsOf("01740168")[0].icon, QStringLiteral("battery_4_bar"));
+    EXPECT_EQ(readingsOf("0174012c")[0].icon, QStringLiteral("battery_0_bar"));
     EXPECT_TRUE(readingsOf("").empty());
 }
 
@@ -183,8 +184,8 @@ TEST_F(DashboardTest, RefreshAllFetchesEveryCardOneAtATimeInDisplayOrder) {
     addSensors(5);
     SensorsTabState &tab = openDashboard();
     ASSERT_TRUE(runUntil([&] { return tab.count() == 5; }));
-    EXPECT_EQ(tab.headerText(), "5 Sensors");
-    EXPECT_EQ(cardValue(tab, 0, "subtitle").toString(), "No Telemetry • Flood");
+    EXPECT_EQ(tab.headerText(), QStringLiteral("5 Sensors"));
+    EXPECT_EQ(cardValue(tab, 0, "subtitle").toString(), QStringLiteral("No Telemetry • Flood"));
     EXPECT_TRUE(tab.isRefreshAllEnabled());
     tab.refreshAllTelemetry();
     // The first card is fetched and the others wait.
@@ -205,12 +206,12 @@ TEST_F(DashboardTest, RefreshAllFetchesEveryCardOneAtATimeInDisplayOrder) {
     ASSERT_TRUE(runUntil([&] { return !cardValue(tab, 4, "groups").toList().isEmpty(); }));
     const QVariantList groups = cardValue(tab, 2, "groups").toList();
     ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(groups[0].toMap()["heading"].toString(), "");
-    const QVariantMap battery = groups[0].toMap()["readings"].toList()[0].toMap();
-    EXPECT_EQ(battery["value"].toString(), "51%");
-    EXPECT_EQ(battery["secondary"].toString(), "3.62v");
-    EXPECT_TRUE(cardValue(tab, 2, "subtitle").toString().endsWith(" • Flood"));
-    EXPECT_NE(cardValue(tab, 2, "subtitle").toString(), "No Telemetry • Flood");
+    EXPECT_EQ(groups[0].toMap()[QStringLiteral("heading")].toString(), QStringLiteral(""));
+    const QVariantMap battery = groups[0].toMap()[QStringLiteral("readings")].toList()[0].toMap();
+    EXPECT_EQ(battery[QStringLiteral("value")].toString(), QStringLiteral("51%"));
+    EXPECT_EQ(battery[QStringLiteral("secondary")].toString(), QStringLiteral("3.62v"));
+    EXPECT_TRUE(cardValue(tab, 2, "subtitle").toString().endsWith(QStringLiteral(" • Flood")));
+    EXPECT_NE(cardValue(tab, 2, "subtitle").toString(), QStringLiteral("No Telemetry • Flood"));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(stored(i)) << i;
     EXPECT_TRUE(tab.isRefreshAllEnabled());
@@ -229,17 +230,18 @@ TEST_F(DashboardTest, AFailureStaysOnItsOwnCardAndTheQueueGoesOn) {
     });
     tab.refreshAllTelemetry();
     ASSERT_TRUE(settled(tab));
-    EXPECT_EQ(*tab.error(hexOf(1)), "You might not have permission, or this contact may be unreachable.");
+    EXPECT_EQ(*tab.error(hexOf(1)),
+              QStringLiteral("You might not have permission, or this contact may be unreachable."));
     EXPECT_TRUE(fetchedWithError.contains(hexOf(2)));
     EXPECT_FALSE(tab.error(hexOf(0)));
     EXPECT_EQ(tab.error(hexOf(2)), QStringLiteral("error"));
     EXPECT_EQ(cardValue(tab, 1, "error").toString(),
-              "You might not have permission, or this contact may be unreachable.");
-    EXPECT_EQ(cardValue(tab, 0, "error").toString(), "");
+              QStringLiteral("You might not have permission, or this contact may be unreachable."));
+    EXPECT_EQ(cardValue(tab, 0, "error").toString(), QStringLiteral(""));
     EXPECT_TRUE(presenter.messageBars.empty());
     // Dismissed, the error goes; a new fetch clears it too.
     tab.dismissError(hexOf(1));
-    EXPECT_EQ(cardValue(tab, 1, "error").toString(), "");
+    EXPECT_EQ(cardValue(tab, 1, "error").toString(), QStringLiteral(""));
     radio.state().remoteNodes[keyOf(2)].telemetryFails = false;
     tab.refreshTelemetry(hexOf(2));
     EXPECT_FALSE(tab.error(hexOf(2)));
@@ -262,7 +264,7 @@ TEST_F(DashboardTest, ALostLinkEndsThePassWithOneMessage) {
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
     testing_support::processEvents();
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Device is not connected");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Device is not connected"));
     for (int row = 0; row < 3; ++row) {
         EXPECT_FALSE(cardValue(tab, row, "loading").toBool()) << row;
         EXPECT_FALSE(cardValue(tab, row, "queued").toBool()) << row;
@@ -272,7 +274,7 @@ TEST_F(DashboardTest, ALostLinkEndsThePassWithOneMessage) {
     tab.refreshTelemetry(hexOf(1));
     EXPECT_TRUE(tab.queue().isEmpty());
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.size() == 2; }));
-    EXPECT_EQ(presenter.messageBars[1].message, "Device is not connected");
+    EXPECT_EQ(presenter.messageBars[1].message, QStringLiteral("Device is not connected"));
 }
 
 TEST_F(DashboardTest, AFetchUnderWayIsStoredAfterTheDashboardCloses) {
@@ -309,7 +311,7 @@ TEST_F(DashboardTest, DraggingKeepsTheDropAndStoresTheOrder) {
     // A deleted contact's card goes and leaves the count; its dashboard row stays.
     await(database->deleteContactByPublicKey(keyOf(2)));
     ASSERT_TRUE(runUntil([&] { return tab.count() == 2; }));
-    EXPECT_EQ(tab.headerText(), "2 Sensors");
+    EXPECT_EQ(tab.headerText(), QStringLiteral("2 Sensors"));
     EXPECT_EQ(storedOrder().size(), 3);
     // Removing takes a card off the dashboard.
     tab.removeContact(hexOf(1));
@@ -324,12 +326,12 @@ TEST_F(DashboardTest, AddingOffersChatsRepeatersAndSensorsNotShownYet) {
     tab.showAddContactSelector();
     auto *picker = navigator.top<ContactSelectorBottomSheetState>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->title(), "Select Contact");
+    EXPECT_EQ(picker->title(), QStringLiteral("Select Contact"));
     EXPECT_TRUE(picker->multiSelect());
     QStringList offered;
     for (const QVariant &filter : picker->filters())
         offered << filter.toMap().value(QStringLiteral("type")).toString();
-    EXPECT_EQ(offered, (QStringList{"1", "2", "4"}));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
     // The node of the fixture and a sensor already shown, chosen again.
     navigator.closeTop(QVariant::fromValue(QList<Contact>{storedNode(), *await(database->getContact(keyOf(0)))}));
     ASSERT_TRUE(runUntil([&] { return tab.count() == 2; }));
@@ -341,14 +343,14 @@ TEST_F(DashboardTest, TheEmptyDashboardAsksForContactsOrForARadio) {
     SensorsTabState &tab = openDashboard();
     ASSERT_TRUE(runUntil([&] { return tab.isIdle(); }));
     EXPECT_EQ(tab.count(), 0);
-    EXPECT_EQ(tab.emptyState(), "noTelemetry");
+    EXPECT_EQ(tab.emptyState(), QStringLiteral("noTelemetry"));
     EXPECT_TRUE(tab.canAdd());
     closeAllScreens();
     database.reset();
     ConnectionManager::resetForTesting();
     await(DatabaseManager::resetForTesting());
     SensorsTabState &without = openDashboard();
-    EXPECT_EQ(without.emptyState(), "notConnected");
+    EXPECT_EQ(without.emptyState(), QStringLiteral("notConnected"));
     EXPECT_FALSE(without.canAdd());
 }
 

@@ -129,10 +129,11 @@ TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
     SensorsTabState &tab = *state->sensorsTab();
     ASSERT_TRUE(runUntil([&] { return tab.count() == 3; }, 20s));
     tab.refreshTelemetry(QString::fromLatin1(QByteArray(32, '\x22').toHex()));
-    ASSERT_TRUE(runUntil([&] { return tab.isIdle() && !tab.fetching() && items("errorRow").size() == 1; }, 20s))
+    ASSERT_TRUE(
+        runUntil([&] { return tab.isIdle() && !tab.fetching() && items(QStringLiteral("errorRow")).size() == 1; }, 20s))
         << warnings->text();
     EXPECT_TRUE(shown(QStringLiteral("addContactButton")));
-    EXPECT_EQ(item(QStringLiteral("sensorCount"))->property("text").toString(), "3 Sensors");
+    EXPECT_EQ(item(QStringLiteral("sensorCount"))->property("text").toString(), QStringLiteral("3 Sensors"));
     // A card 416 pixels wide inside lays its tiles out four to a row, 101 pixels each.
     ASSERT_TRUE(runUntil([&] { return items(QStringLiteral("telemetryTile")).size() == 6; }, 20s));
     for (QQuickItem *tile : items(QStringLiteral("telemetryTile")))
@@ -148,17 +149,20 @@ TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
             shown << text(tile->findChild<QQuickItem *>(QStringLiteral("tileValue")));
         return shown;
     };
-    const QStringList asRead{"85%", "400", "3.60v", "21.5°C", "71.0%", "1013.5"};
-    EXPECT_TRUE(runUntil([&] { return tileValues() == asRead; }, 20s)) << tileValues().join(' ').toStdString();
+    const QStringList asRead{QStringLiteral("85%"),    QStringLiteral("400"),   QStringLiteral("3.60v"),
+                             QStringLiteral("21.5°C"), QStringLiteral("71.0%"), QStringLiteral("1013.5")};
+    EXPECT_TRUE(runUntil([&] { return tileValues() == asRead; }, 20s))
+        << tileValues().join(QLatin1Char(' ')).toStdString();
     // The cards' subtitles from top to bottom.
     QStringList subtitles;
     for (const QQuickItem *subtitle : itemsAsRead(QStringLiteral("cardSubtitle")))
         subtitles << text(subtitle);
     ASSERT_EQ(subtitles.size(), 3);
-    EXPECT_TRUE(subtitles[0].endsWith(" • Direct")) << subtitles[0].toStdString();
-    EXPECT_EQ(subtitles[1], "No Telemetry • 2 hops");
-    EXPECT_EQ(subtitles[2], "No Telemetry • Flood");
-    EXPECT_EQ(items(QStringLiteral("errorText"))[0]->property("text").toString(), "Telemetry Request Failed: error");
+    EXPECT_TRUE(subtitles[0].endsWith(QStringLiteral(" • Direct"))) << subtitles[0].toStdString();
+    EXPECT_EQ(subtitles[1], QStringLiteral("No Telemetry • 2 hops"));
+    EXPECT_EQ(subtitles[2], QStringLiteral("No Telemetry • Flood"));
+    EXPECT_EQ(items(QStringLiteral("errorText"))[0]->property("text").toString(),
+              QStringLiteral("Telemetry Request Failed: error"));
     screenshot(QStringLiteral("telemetry_dashboard"));
     expectNoAccessibilityProblems();
 
@@ -166,11 +170,13 @@ TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
     // each as it is stored.
     await(database->saveContactTelemetry(QByteArray(32, '\x21'),
                                          QByteArray::fromHex("0174016802740168026700c802688e0373279701650191")));
-    const QStringList updated{"50%", "401", "3.60v", "20.0°C", "71.0%", "1013.5"};
-    EXPECT_TRUE(runUntil([&] { return tileValues() == updated; }, 20s)) << tileValues().join(' ').toStdString();
+    const QStringList updated{QStringLiteral("50%"),    QStringLiteral("401"),   QStringLiteral("3.60v"),
+                              QStringLiteral("20.0°C"), QStringLiteral("71.0%"), QStringLiteral("1013.5")};
+    EXPECT_TRUE(runUntil([&] { return tileValues() == updated; }, 20s))
+        << tileValues().join(QLatin1Char(' ')).toStdString();
     await(database->saveContactTelemetry(QByteArray(32, '\x21'), QByteArray::fromHex("01740177")));
-    EXPECT_TRUE(runUntil([&] { return tileValues() == QStringList{"62%"}; }, 20s))
-        << tileValues().join(' ').toStdString();
+    EXPECT_TRUE(runUntil([&] { return tileValues() == QStringList{QStringLiteral("62%")}; }, 20s))
+        << tileValues().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(items(QStringLiteral("channelHeading")).isEmpty());
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

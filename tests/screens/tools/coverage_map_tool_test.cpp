@@ -36,12 +36,12 @@ Layer layerAt(const char *letter, double latitude, double longitude) {
 
 TEST(CoverageRules, LettersGoInOrderAndFreedOnesComeBackFirst) {
     QList<Layer> layers;
-    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), "A");
+    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), QStringLiteral("A"));
     layers = {layerAt("A", 1, 1), layerAt("C", 1, 1)};
-    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), "B");
+    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), QStringLiteral("B"));
     // An imported letter outside A to Z takes none of them.
     layers = {layerAt("a", 1, 1), layerAt("AA", 1, 1)};
-    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), "A");
+    EXPECT_EQ(CoverageMapToolScreenState::nextLetter(layers), QStringLiteral("A"));
     layers.clear();
     for (const QChar letter : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
         layers.append(layerAt(QString(letter).toLatin1().constData(), 1, 1));
@@ -79,13 +79,13 @@ TEST(CoverageRules, TypedCoordinatesAreFiniteOnTheGlobeAndNotZero) {
 
 TEST(CoverageRules, ARowTellsTheFailureTheLoadOrThePosition) {
     Layer layer = layerAt("A", -38.123, 178.456);
-    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), "-38.123000, 178.456000");
+    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), QStringLiteral("-38.123000, 178.456000"));
     layer.loading = true;
-    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), "Loading coverage...");
+    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), QStringLiteral("Loading coverage..."));
     layer.error = QStringLiteral("No altitude data for this area");
-    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), "No altitude data for this area");
+    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), QStringLiteral("No altitude data for this area"));
     layer.error = QStringLiteral("Request failed with status code 500");
-    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), "Failed. Tap to retry!");
+    EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(layer), QStringLiteral("Failed. Tap to retry!"));
 }
 
 TEST(CoverageFiles, ExportWritesEveryLayerAndOverlayInTheFileLayout) {
@@ -134,7 +134,7 @@ TEST(CoverageFiles, ExportWritesEveryLayerAndOverlayInTheFileLayout) {
 })");
     EXPECT_EQ(CoverageMapToolScreenState::exportDocument({}, {}), "{\n  \"layers\": [],\n  \"overlays\": []\n}");
     EXPECT_EQ(CoverageMapToolScreenState::exportFileName(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
-              "coverage_layers_2026-03-04-050607.json");
+              QStringLiteral("coverage_layers_2026-03-04-050607.json"));
 }
 
 TEST(CoverageFiles, ImportSkipsIncompleteEntriesAndReadsColourTexts) {
@@ -152,14 +152,15 @@ TEST(CoverageFiles, ImportSkipsIncompleteEntriesAndReadsColourTexts) {
             {"name": "No points"},
             {"points": []}]})"));
     ASSERT_EQ(imported.layers.size(), 2);
-    EXPECT_EQ(imported.layers[0].name, "Hill");
+    EXPECT_EQ(imported.layers[0].name, QStringLiteral("Hill"));
     EXPECT_EQ(imported.layers[0].antennaHeightA, 7);
-    EXPECT_EQ(imported.layers[1].letter, "A");
+    EXPECT_EQ(imported.layers[1].letter, QStringLiteral("A"));
     EXPECT_EQ(imported.layers[1].antennaHeightA, -2);
     EXPECT_TRUE(imported.layers[0].visible);
     ASSERT_EQ(imported.overlays.size(), 4);
     EXPECT_EQ(imported.overlays[0].colour, 0x80FF0000u);
-    EXPECT_EQ(imported.overlays[0].points, (QList<CoverageMapToolScreenState::OverlayPoint>{{"P", 1, 2}}));
+    EXPECT_EQ(imported.overlays[0].points,
+              (QList<CoverageMapToolScreenState::OverlayPoint>{{QStringLiteral("P"), 1, 2}}));
     EXPECT_EQ(imported.overlays[1].colour, 0xFF00FF00u);
     EXPECT_EQ(imported.overlays[2].colour, 0xFF000000u);
     EXPECT_EQ(imported.overlays[3].colour, 0xFF000000u);
@@ -176,14 +177,14 @@ TEST(CoverageFiles, GeoJsonPointsBecomeAnOverlay) {
             {"type": "Feature", "properties": {"Name": "Summit"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}},
             {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
             {"type": "Feature", "properties": {"Name": "Hut"}, "geometry": {"type": "Point", "coordinates": [175, -41]}}]})"));
-    EXPECT_EQ(overlay.name, "Custom Overlay");
+    EXPECT_EQ(overlay.name, QStringLiteral("Custom Overlay"));
     EXPECT_EQ(overlay.colour, 0xFF000000u);
-    EXPECT_EQ(overlay.points,
-              (QList<CoverageMapToolScreenState::OverlayPoint>{{"Summit", -36.8, 174.7}, {"Hut", -41, 175}}));
+    EXPECT_EQ(overlay.points, (QList<CoverageMapToolScreenState::OverlayPoint>{{QStringLiteral("Summit"), -36.8, 174.7},
+                                                                               {QStringLiteral("Hut"), -41, 175}}));
     EXPECT_EQ(CoverageMapToolScreenState::readGeoJson(
                   nlohmann::json::parse(R"({"type": "FeatureCollection", "name": "Huts"})"))
                   .name,
-              "Huts");
+              QStringLiteral("Huts"));
     EXPECT_THROW(CoverageMapToolScreenState::readGeoJson(nlohmann::json::parse(R"({"type": "Feature"})")),
                  CustomException);
     for (
@@ -260,51 +261,52 @@ TEST_F(CoverageToolTest, APointBecomesALetteredLayerWhoseCoverageTheServiceCompu
     select(*state, -38.123, 178.456);
     ASSERT_EQ(state->layers().size(), 1);
     const Layer &added = state->layers()[0];
-    EXPECT_EQ(added.letter, "A");
-    EXPECT_EQ(added.name, "Point A");
+    EXPECT_EQ(added.letter, QStringLiteral("A"));
+    EXPECT_EQ(added.name, QStringLiteral("Point A"));
     EXPECT_EQ(coverageQueries(),
               QList<QByteArray>{"lat_a=-38.123&lon_a=178.456&ant_a=5&ant_b=1&previous_coverage_layer_id"});
     ASSERT_TRUE(added.coverage);
-    EXPECT_EQ(added.coverage->id, "cov-1");
+    EXPECT_EQ(added.coverage->id, QStringLiteral("cov-1"));
     const QVariantList tiles = state->tileLayers();
     ASSERT_EQ(tiles.size(), 1);
-    EXPECT_EQ(tiles[0].toMap()["minZoom"].toInt(), 3);
-    EXPECT_EQ(tiles[0].toMap()["maxZoom"].toInt(), 10);
-    EXPECT_EQ(tiles[0].toMap()["letter"].toString(), "A");
+    EXPECT_EQ(tiles[0].toMap()[QStringLiteral("minZoom")].toInt(), 3);
+    EXPECT_EQ(tiles[0].toMap()[QStringLiteral("maxZoom")].toInt(), 10);
+    EXPECT_EQ(tiles[0].toMap()[QStringLiteral("letter")].toString(), QStringLiteral("A"));
 
     // Freed letters come back first; the list stays in letter order.
     select(*state, 1, 1);
     select(*state, 2, 2);
-    EXPECT_EQ(letters(*state), QStringList({"A", "B", "C"}));
-    EXPECT_EQ(state->panelTitle(), "3 Coverage Layers");
+    EXPECT_EQ(letters(*state), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(state->panelTitle(), QStringLiteral("3 Coverage Layers"));
     presenter.confirmAnswers = {true};
     state->removeLayer(state->layers()[1].id, false);
     ASSERT_TRUE(runUntil([&] { return state->isIdle() && state->layers().size() == 2; }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Remove Layer");
-    EXPECT_EQ(web.deletedLayers, QStringList{"cov-2"});
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Remove Layer"));
+    EXPECT_EQ(web.deletedLayers, QStringList{QStringLiteral("cov-2")});
     select(*state, 3, 3);
-    EXPECT_EQ(letters(*state), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(letters(*state), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 
     // The same spot again asks to clear it, and the service keeps its layer.
     presenter.confirmAnswers = {true};
     select(*state, -38.123, 178.456);
-    EXPECT_EQ(presenter.confirmations.back().title, "Clear Point");
-    EXPECT_EQ(letters(*state), QStringList({"B", "C"}));
-    EXPECT_EQ(web.deletedLayers, QStringList{"cov-2"});
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Clear Point"));
+    EXPECT_EQ(letters(*state), QStringList({QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(web.deletedLayers, QStringList{QStringLiteral("cov-2")});
 
     // Hidden: no tiles, a grey badge, still exported.
     state->toggleLayer(state->layers()[0].id);
     EXPECT_EQ(state->tileLayers().size(), 1);
-    EXPECT_FALSE(state->badges()[0].toMap()["active"].toBool());
+    EXPECT_FALSE(state->badges()[0].toMap()[QStringLiteral("active")].toBool());
     EXPECT_TRUE(CoverageMapToolScreenState::exportDocument(state->layers(), {}).contains("\"B\""));
 
     // Clear All deletes the service's layers in list order.
     presenter.confirmAnswers = {true};
     state->clear();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Clear All");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Clear All"));
     EXPECT_TRUE(state->layers().isEmpty());
-    EXPECT_EQ(web.deletedLayers, QStringList({"cov-2", "cov-4", "cov-3"}));
+    EXPECT_EQ(web.deletedLayers,
+              QStringList({QStringLiteral("cov-2"), QStringLiteral("cov-4"), QStringLiteral("cov-3")}));
 }
 
 TEST_F(CoverageToolTest, TheTwentySeventhPointIsRefused) {
@@ -315,7 +317,7 @@ TEST_F(CoverageToolTest, TheTwentySeventhPointIsRefused) {
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(state->layers().size(), 26);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Layer limit reached. Remove an existing layer first.");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Layer limit reached. Remove an existing layer first."));
 }
 
 TEST_F(CoverageToolTest, FailuresShowTheirTextAndATapRetries) {
@@ -336,7 +338,8 @@ TEST_F(CoverageToolTest, FailuresShowTheirTextAndATapRetries) {
         select(*state, 3, 3);
         API::setInstanceForTesting(&api);
     }
-    const QStringList expected = {"No altitude data", "Failed. Tap to retry!", "Failed. Tap to retry!"};
+    const QStringList expected = {QStringLiteral("No altitude data"), QStringLiteral("Failed. Tap to retry!"),
+                                  QStringLiteral("Failed. Tap to retry!")};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CoverageMapToolScreenState::subtitleOf(state->layers()[i]), expected[i]) << i;
         EXPECT_FALSE(state->layers()[i].coverage) << i;
@@ -366,9 +369,9 @@ TEST_F(CoverageToolTest, TypedPointsAddOrFail) {
     EXPECT_NEAR(map.latitude(), 12.5, 1e-9);
     EXPECT_EQ(map.zoom(), 5);
     ASSERT_EQ(presenter.messageBars.size(), 2u);
-    EXPECT_EQ(presenter.messageBars[0].message, "Failed to parse Lat/Lon");
-    EXPECT_EQ(presenter.messageBars[1].message, "Failed to parse Lat/Lon");
-    EXPECT_EQ(presenter.textInputs[0].hintText, "e.g: -38.123, 178.456");
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Failed to parse Lat/Lon"));
+    EXPECT_EQ(presenter.messageBars[1].message, QStringLiteral("Failed to parse Lat/Lon"));
+    EXPECT_EQ(presenter.textInputs[0].hintText, QStringLiteral("e.g: -38.123, 178.456"));
 }
 
 TEST_F(CoverageToolTest, SettingsSetTheDefaultsOrALayersHeights) {
@@ -379,8 +382,8 @@ TEST_F(CoverageToolTest, SettingsSetTheDefaultsOrALayersHeights) {
     state->openDefaultSettings();
     auto *settings = navigator.top<CoverageMapToolSettingsScreenState>();
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->heightAText(), "5");
-    EXPECT_EQ(settings->heightBText(), "1");
+    EXPECT_EQ(settings->heightAText(), QStringLiteral("5"));
+    EXPECT_EQ(settings->heightBText(), QStringLiteral("1"));
     settings->setHeightAText(QStringLiteral("2.5"));
     settings->setHeightBText(QStringLiteral("-3"));
     settings->save();
@@ -416,8 +419,8 @@ TEST_F(CoverageToolTest, FilesRoundTripAndImportsAreChecked) {
     presenter.saveFileAnswers = {path, std::nullopt};
     state->exportLayers();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_TRUE(presenter.saveFileNames[0].startsWith("coverage_layers_"));
-    EXPECT_EQ(presenter.messageBars.back().message, "Layers Exported!");
+    EXPECT_TRUE(presenter.saveFileNames[0].startsWith(QStringLiteral("coverage_layers_")));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Layers Exported!"));
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -431,11 +434,11 @@ TEST_F(CoverageToolTest, FilesRoundTripAndImportsAreChecked) {
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     ASSERT_EQ(state->layers().size(), 2);
     EXPECT_EQ(state->overlays().size(), 1);
-    EXPECT_EQ(state->panelTitle(), "3 Coverage Layers");
+    EXPECT_EQ(state->panelTitle(), QStringLiteral("3 Coverage Layers"));
     EXPECT_EQ(coverageQueries().size(), 2);
     EXPECT_TRUE(state->layers()[0].coverage);
     EXPECT_EQ(state->rows()->rowCount(), 3);
-    EXPECT_EQ(state->rows()->value(0, "kind").toString(), "overlay");
+    EXPECT_EQ(state->rows()->value(0, "kind").toString(), QStringLiteral("overlay"));
 
     // Written again, the file reads back the same.
     const QString again = folder.filePath(QStringLiteral("again.json"));
@@ -455,8 +458,8 @@ TEST_F(CoverageToolTest, FilesRoundTripAndImportsAreChecked) {
     state->importLayers();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(presenter.openFileFilters.size(), dialogs);
-    EXPECT_EQ(presenter.messageBars.back().title, "Import Error");
-    EXPECT_EQ(presenter.messageBars.back().message, "Please remove all existing layers first.");
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Import Error"));
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Please remove all existing layers first."));
 
     // A file that does not read adds nothing.
     presenter.confirmAnswers = {true};
@@ -470,7 +473,7 @@ TEST_F(CoverageToolTest, FilesRoundTripAndImportsAreChecked) {
     state->importLayers();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_TRUE(state->layers().isEmpty());
-    EXPECT_EQ(presenter.messageBars.back().title, "Import Error");
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Import Error"));
 }
 
 TEST_F(CoverageToolTest, GeoJsonImportAddsAnOverlayOrSaysWhatIsMissing) {
@@ -487,18 +490,18 @@ TEST_F(CoverageToolTest, GeoJsonImportAddsAnOverlayOrSaysWhatIsMissing) {
         ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     };
     importText(R"({"type": "Feature"})");
-    EXPECT_EQ(presenter.messageBars.back().message, "Missing: FeatureCollection");
-    EXPECT_NE(presenter.messageBars.back().title, "Import Error");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Missing: FeatureCollection"));
+    EXPECT_NE(presenter.messageBars.back().title, QStringLiteral("Import Error"));
     importText(
         R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}}]})");
-    EXPECT_EQ(presenter.messageBars.back().title, "Import Error");
+    EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Import Error"));
     EXPECT_TRUE(state->overlays().isEmpty());
     importText(
         R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}}]})");
     ASSERT_EQ(state->overlays().size(), 1);
-    EXPECT_EQ(state->overlays()[0].name, "Custom Overlay");
+    EXPECT_EQ(state->overlays()[0].name, QStringLiteral("Custom Overlay"));
     EXPECT_EQ(state->overlayPointList(), (QList<OverlayPointLayer::Point>{{-36.8, 174.7, 0xFF000000}}));
-    EXPECT_EQ(state->overlayPoint(0).value(QStringLiteral("point")).toString(), "Top");
+    EXPECT_EQ(state->overlayPoint(0).value(QStringLiteral("point")).toString(), QStringLiteral("Top"));
     EXPECT_TRUE(state->overlayPoint(1).isEmpty());
 }
 
@@ -518,7 +521,7 @@ TEST_F(CoverageToolTest, TheLineOfSightToolGetsTheVisibleLayersOnly) {
     ASSERT_TRUE(runUntil([&] { return testing_support::argsOnTop<LosMapToolScreen>(navigator) != nullptr; }));
     const LosMapToolScreen::Args &args = *testing_support::argsOnTop<LosMapToolScreen>(navigator);
     ASSERT_EQ(args.extraMarkers.size(), 1);
-    EXPECT_EQ(args.extraMarkers[0].name, "Point B");
+    EXPECT_EQ(args.extraMarkers[0].name, QStringLiteral("Point B"));
     EXPECT_EQ(args.extraMarkers[0].latitude, 2);
     EXPECT_EQ(args.showContacts, true);
     EXPECT_EQ(args.zoom, 5);

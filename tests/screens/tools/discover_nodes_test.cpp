@@ -70,14 +70,16 @@ TEST(NodeDiscoverAnswers, UnknownNodesAreNamedByTypeAndFirstKeyBytes) {
 
 TEST(RepeaterRegionItems, StarFirstDollarHiddenSortedInLowerCase) {
     using Items = QList<RepeaterRegionItem>;
-    EXPECT_EQ(RepeaterRegionItem::build({"b", "$x", "A"}), (Items{{"*", false}, {"A", true}, {"b", true}}));
-    EXPECT_EQ(RepeaterRegionItem::build({"b", "*"}), (Items{{"*", true}, {"b", true}}));
-    EXPECT_EQ(RepeaterRegionItem::build({}), (Items{{"*", false}}));
-    EXPECT_TRUE(RepeaterRegionItem::isAdded({"#hiking"}, "hiking"));
-    EXPECT_TRUE(RepeaterRegionItem::isAdded({"hiking"}, "#hiking"));
-    EXPECT_FALSE(RepeaterRegionItem::isAdded({"#hike"}, "hiking"));
-    EXPECT_EQ(RepeaterRegionItem::storedName("hiking"), QStringLiteral("#hiking"));
-    EXPECT_EQ(RepeaterRegionItem::storedName("#hiking"), QStringLiteral("#hiking"));
+    EXPECT_EQ(RepeaterRegionItem::build({QStringLiteral("b"), QStringLiteral("$x"), QStringLiteral("A")}),
+              (Items{{QStringLiteral("*"), false}, {QStringLiteral("A"), true}, {QStringLiteral("b"), true}}));
+    EXPECT_EQ(RepeaterRegionItem::build({QStringLiteral("b"), QStringLiteral("*")}),
+              (Items{{QStringLiteral("*"), true}, {QStringLiteral("b"), true}}));
+    EXPECT_EQ(RepeaterRegionItem::build({}), (Items{{QStringLiteral("*"), false}}));
+    EXPECT_TRUE(RepeaterRegionItem::isAdded({QStringLiteral("#hiking")}, QStringLiteral("hiking")));
+    EXPECT_TRUE(RepeaterRegionItem::isAdded({QStringLiteral("hiking")}, QStringLiteral("#hiking")));
+    EXPECT_FALSE(RepeaterRegionItem::isAdded({QStringLiteral("#hike")}, QStringLiteral("hiking")));
+    EXPECT_EQ(RepeaterRegionItem::storedName(QStringLiteral("hiking")), QStringLiteral("#hiking"));
+    EXPECT_EQ(RepeaterRegionItem::storedName(QStringLiteral("#hiking")), QStringLiteral("#hiking"));
 }
 
 class DiscoverNodesTest : public ToolsTest {
@@ -114,10 +116,10 @@ TEST_F(DiscoverNodesTest, AnswersToTheCurrentRequestAreListedInArrivalOrder) {
     radio.send(discoverAnswer(10, 0x92, 20, tag, ridge));
     ASSERT_TRUE(runUntil([&] { return state->nodeCount() == 1; }));
     EXPECT_EQ(state->bannerText(), QStringLiteral("1 Repeater Discovered"));
-    EXPECT_EQ(column(*state, "remoteSnrText"), QStringList({"↑ 5.0dB"}));
-    EXPECT_EQ(column(*state, "localSnrText"), QStringList({"↓ 2.5dB"}));
-    EXPECT_EQ(column(*state, "title"), QStringList({"Repeater 2121"}));
-    EXPECT_EQ(column(*state, "keyText"), QStringList({"<21212121...>"}));
+    EXPECT_EQ(column(*state, "remoteSnrText"), QStringList({QStringLiteral("↑ 5.0dB")}));
+    EXPECT_EQ(column(*state, "localSnrText"), QStringList({QStringLiteral("↓ 2.5dB")}));
+    EXPECT_EQ(column(*state, "title"), QStringList({QStringLiteral("Repeater 2121")}));
+    EXPECT_EQ(column(*state, "keyText"), QStringList({QStringLiteral("<21212121...>")}));
     // The window closes; late and repeated answers to it still come in.
     ASSERT_TRUE(runUntil([&] { return !state->discovering(); }));
     radio.send(discoverAnswer(10, 0x92, 20, tag, ridge));
@@ -137,10 +139,13 @@ TEST_F(DiscoverNodesTest, NamesComeFromTheStoredListsAndAnsweredNames) {
     radio.send(discoverAnswer(10, 0x94, 20, tag, QByteArray(32, '\x23')));
     ASSERT_TRUE(runUntil([&] { return state->nodeCount() == 3; }));
     EXPECT_TRUE(runUntil([&] {
-        return column(*state, "title") == QStringList({"Ridge", "Peak", "Sensor 2323"});
-    })) << column(*state, "title").join(", ").toStdString();
-    EXPECT_EQ(column(*state, "added"), QStringList({"true", "false", "false"}));
-    EXPECT_EQ(column(*state, "isRepeater"), QStringList({"true", "true", "false"}));
+        return column(*state, "title") ==
+               QStringList({QStringLiteral("Ridge"), QStringLiteral("Peak"), QStringLiteral("Sensor 2323")});
+    })) << column(*state, "title").join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(column(*state, "added"),
+              QStringList({QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("false")}));
+    EXPECT_EQ(column(*state, "isRepeater"),
+              QStringList({QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("false")}));
 }
 
 TEST_F(DiscoverNodesTest, OldFirmwareCannotDiscover) {
@@ -219,7 +224,7 @@ TEST_F(DiscoverNodesTest, OwnerInformationNeedsNewFirmwareThenRenamesAStoredCont
     state->requestName(0);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty() && state->isIdle(); }));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Hill Top"));
-    EXPECT_EQ(column(*state, "title"), QStringList({"Hill Top"}));
+    EXPECT_EQ(column(*state, "title"), QStringList({QStringLiteral("Hill Top")}));
     EXPECT_EQ(radio.state().contacts[0].name, QStringLiteral("Hill Top"));
     EXPECT_TRUE(navigator.stack.empty());
 
@@ -234,7 +239,8 @@ TEST_F(DiscoverNodesTest, OwnerInformationNeedsNewFirmwareThenRenamesAStoredCont
 
 TEST_F(DiscoverNodesTest, RegionsOpenWithTheNamesTheRepeaterReported) {
     const QByteArray key(32, '\x21');
-    radio.state().discoverableNodes = {{.publicKey = key, .regionNames = {"b", "$x", "A"}}};
+    radio.state().discoverableNodes = {
+        {.publicKey = key, .regionNames = {QStringLiteral("b"), QStringLiteral("$x"), QStringLiteral("A")}}};
     radio.state().firmwareProtocolVersion = 13;
     auto state = open();
     const QByteArray tag = discover(*state);
@@ -245,15 +251,18 @@ TEST_F(DiscoverNodesTest, RegionsOpenWithTheNamesTheRepeaterReported) {
     auto *regions = navigator.top<RepeaterRegionsScreenState>();
     ASSERT_NE(regions, nullptr);
     EXPECT_EQ(regions->name(), QStringLiteral("Repeater 2121"));
-    EXPECT_EQ(regions->items(), (QList<RepeaterRegionItem>{{"*", false}, {"A", true}, {"b", true}}));
+    EXPECT_EQ(regions->items(),
+              (QList<RepeaterRegionItem>{
+                  {QStringLiteral("*"), false}, {QStringLiteral("A"), true}, {QStringLiteral("b"), true}}));
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_EQ(column(*state, "requesting"), QStringList({"false"}));
+    EXPECT_EQ(column(*state, "requesting"), QStringList({QStringLiteral("false")}));
 }
 
 class RepeaterRegionsTest : public ToolsTest {};
 
 TEST_F(RepeaterRegionsTest, AddStoresTheHashtagKeyThenSaysSo) {
-    RepeaterRegionsScreenState state({.name = QStringLiteral("Ridge"), .regions = {"hiking", "#cycling"}});
+    RepeaterRegionsScreenState state(
+        {.name = QStringLiteral("Ridge"), .regions = {QStringLiteral("hiking"), QStringLiteral("#cycling")}});
     auto *rows = static_cast<KeyedRowListModel *>(state.regions());
     ASSERT_EQ(rows->rowCount(), 3);
     // "#" sorts before "*".
@@ -276,7 +285,7 @@ class RepeaterRegionsWithoutStoreTest : public ToolsTest {
 
 // Success was once shown before the write, even with nothing to write to.
 TEST_F(RepeaterRegionsWithoutStoreTest, AddWithoutAStoreSaysTheDeviceIsNotConnected) {
-    RepeaterRegionsScreenState state({.name = QStringLiteral("Ridge"), .regions = {"hiking"}});
+    RepeaterRegionsScreenState state({.name = QStringLiteral("Ridge"), .regions = {QStringLiteral("hiking")}});
     state.add(1);
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty() && state.isIdle(); }));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Device is not connected"));

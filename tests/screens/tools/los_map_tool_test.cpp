@@ -26,13 +26,15 @@ TEST(LosRules, TheImageAddressCarriesTheFourteenParametersInOrder) {
     const QString url =
         LosMapToolScreenState::imageUrl(QStringLiteral("https://tools.example:8443/api/"), settings,
                                         QGeoCoordinate(-41.5, 174.25), QGeoCoordinate(-41, 175), QSizeF(900.7, 601));
-    EXPECT_EQ(url,
-              "https://tools.example:8443/api/v1/tools/generate-los-image?f=869.525&lat_a=-41.5&lon_a=174.25&ant_a=5"
-              "&name_a=Hill%20%26%20Dale&lat_b=-41.0&lon_b=175.0&ant_b=12&name_b=&wood=0&font=6&w=900&h=200&print=0");
+    EXPECT_EQ(
+        url,
+        QStringLiteral(
+            "https://tools.example:8443/api/v1/tools/generate-los-image?f=869.525&lat_a=-41.5&lon_a=174.25&ant_a=5"
+            "&name_a=Hill%20%26%20Dale&lat_b=-41.0&lon_b=175.0&ant_b=12&name_b=&wood=0&font=6&w=900&h=200&print=0"));
     settings.frequencyMhz = 915;
     EXPECT_TRUE(LosMapToolScreenState::imageUrl(QStringLiteral("https://a.example/api/"), settings,
                                                 QGeoCoordinate(1, 2), QGeoCoordinate(3, 4), QSizeF(900, 600))
-                    .startsWith("https://a.example/api/v1/tools/generate-los-image?f=915.0&"));
+                    .startsWith(QStringLiteral("https://a.example/api/v1/tools/generate-los-image?f=915.0&")));
 }
 
 TEST(LosRules, SettingsReadTheFrequencyLeniently) {
@@ -96,9 +98,9 @@ TEST_F(LosToolTest, PointsAThenBThenBReplacedAndRepeatsSendNothing) {
     EXPECT_EQ(state->polylineList()[0].colour, QColor(0xFF757575));
     EXPECT_TRUE(state->polylineList()[0].dashed);
     const QUrlQuery first = imageQueries()[0];
-    EXPECT_EQ(first.queryItemValue("f"), "915.0");
-    EXPECT_EQ(first.queryItemValue("lat_b"), "-42.0");
-    EXPECT_EQ(first.queryItemValue("name_a"), "Point A");
+    EXPECT_EQ(first.queryItemValue(QStringLiteral("f")), QStringLiteral("915.0"));
+    EXPECT_EQ(first.queryItemValue(QStringLiteral("lat_b")), QStringLiteral("-42.0"));
+    EXPECT_EQ(first.queryItemValue(QStringLiteral("name_a")), QStringLiteral("Point A"));
 
     // B again and A again: nothing; a third point replaces B.
     select(*state, -42, 175);
@@ -106,13 +108,13 @@ TEST_F(LosToolTest, PointsAThenBThenBReplacedAndRepeatsSendNothing) {
     EXPECT_EQ(imageQueries().size(), 1);
     select(*state, -43, 176);
     ASSERT_EQ(imageQueries().size(), 2);
-    EXPECT_EQ(imageQueries()[1].queryItemValue("lat_b"), "-43.0");
+    EXPECT_EQ(imageQueries()[1].queryItemValue(QStringLiteral("lat_b")), QStringLiteral("-43.0"));
 
     // Removing a point keeps the image; the line goes.
     presenter.confirmAnswers = {true};
     state->removePoint(QStringLiteral("B"));
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Remove Point B");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Remove Point B"));
     EXPECT_FALSE(state->pointB());
     EXPECT_TRUE(state->hasImage());
     EXPECT_TRUE(state->polylineList().isEmpty());
@@ -135,7 +137,7 @@ TEST_F(LosToolTest, APointChosenWhileTheImageLoadsOnlyMovesTheLine) {
     EXPECT_EQ(state->pointB()->latitude(), 3);
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(state->imageBusy());
-    EXPECT_EQ(presenter.messageBars.back().message, "Connection to server timed out.");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Connection to server timed out."));
 }
 
 TEST_F(LosToolTest, AFailedImageKeepsTheLastOne) {
@@ -156,7 +158,7 @@ TEST_F(LosToolTest, AFailedImageKeepsTheLastOne) {
     for (const auto &c : cases) {
         web.losBody = c.body;
         select(*state, 5, 5);
-        EXPECT_EQ(presenter.messageBars.back().message, c.message) << c.name;
+        EXPECT_EQ(presenter.messageBars.back().message, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(state->image().size(), QSize(900, 200)) << c.name;
         EXPECT_EQ(state->lastImageUrl(), shown) << c.name;
         select(*state, 2, 2 + (&c - cases) + 1);
@@ -180,7 +182,7 @@ TEST_F(LosToolTest, TheRadiosFrequencyAndTheSettingsShapeTheRequest) {
         ASSERT_TRUE(state);
         select(*state, 1, 1);
         select(*state, 2, 2);
-        EXPECT_EQ(imageQueries().last().queryItemValue("f"), r.sent);
+        EXPECT_EQ(imageQueries().last().queryItemValue(QStringLiteral("f")), QString::fromUtf8(r.sent));
         state->goBack();
         ASSERT_TRUE(runUntil([&] { return navigator.stack.empty(); }));
     }
@@ -193,7 +195,7 @@ TEST_F(LosToolTest, TheRadiosFrequencyAndTheSettingsShapeTheRequest) {
     state->openSettings();
     auto *settings = navigator.top<LosMapToolSettingsScreenState>();
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->property("frequencyText").toString(), "915.0");
+    EXPECT_EQ(settings->property("frequencyText").toString(), QStringLiteral("915.0"));
     settings->setProperty("frequencyText", QStringLiteral("nan"));
     settings->setProperty("heightAText", QStringLiteral("7.9"));
     settings->setProperty("heightBText", QStringLiteral("12"));
@@ -201,17 +203,17 @@ TEST_F(LosToolTest, TheRadiosFrequencyAndTheSettingsShapeTheRequest) {
     settings->save();
     ASSERT_TRUE(runUntil([&] { return state->isIdle() && navigator.top<LosMapToolScreenState>() == state; }));
     const QUrlQuery sent = imageQueries().last();
-    EXPECT_EQ(sent.queryItemValue("f"), "915.0");
-    EXPECT_EQ(sent.queryItemValue("ant_a"), "5");
-    EXPECT_EQ(sent.queryItemValue("ant_b"), "12");
-    EXPECT_EQ(sent.queryItemValue("name_a"), "");
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("f")), QStringLiteral("915.0"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("ant_a")), QStringLiteral("5"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("ant_b")), QStringLiteral("12"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("name_a")), QStringLiteral(""));
 
     // The badge menu truncates: 7.9 is 7, and the image is asked again.
     presenter.textAnswers = {QStringLiteral("7.9")};
     state->setPointHeight(QStringLiteral("A"));
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(state->settings().heightA, 7);
-    EXPECT_EQ(imageQueries().last().queryItemValue("ant_a"), "7");
+    EXPECT_EQ(imageQueries().last().queryItemValue(QStringLiteral("ant_a")), QStringLiteral("7"));
 }
 
 TEST_F(LosToolTest, HandedOverPointsAreMarkersAndTheCameraStartsWhereAsked) {
@@ -226,7 +228,7 @@ TEST_F(LosToolTest, HandedOverPointsAreMarkersAndTheCameraStartsWhereAsked) {
     EXPECT_TRUE(state->showContacts());
     const auto markers = state->markers().value<QList<MapMarker>>();
     ASSERT_EQ(markers.size(), 1);
-    EXPECT_EQ(markers[0].name, "Point B");
+    EXPECT_EQ(markers[0].name, QStringLiteral("Point B"));
     state->tapMarker(markers[0].key);
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(state->pointA()->latitude(), -38.1);
@@ -234,7 +236,7 @@ TEST_F(LosToolTest, HandedOverPointsAreMarkersAndTheCameraStartsWhereAsked) {
     presenter.textAnswers = {QStringLiteral("0, 20"), QStringLiteral("12.5")};
     state->addPointByLatLon();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_EQ(presenter.messageBars.back().message, "Failed to parse Lat/Lon");
+    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Failed to parse Lat/Lon"));
     state->addPointByLatLon();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(state->pointB()->longitude(), 12.5);
@@ -242,7 +244,7 @@ TEST_F(LosToolTest, HandedOverPointsAreMarkersAndTheCameraStartsWhereAsked) {
     presenter.confirmAnswers = {true};
     state->clear();
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
-    EXPECT_EQ(presenter.confirmations.back().title, "Clear Everything");
+    EXPECT_EQ(presenter.confirmations.back().title, QStringLiteral("Clear Everything"));
     EXPECT_FALSE(state->pointA());
     EXPECT_FALSE(state->hasImage());
 }

@@ -77,7 +77,7 @@ TEST_F(MapToolsViewTest, CoverageLayersDrawTheirTilesWithinTheirNativeZooms) {
     // Native from 1 to 10: at zoom 5 the layer's own zoom 5 tiles.
     for (const QString &path : coverageTilePaths())
         EXPECT_TRUE(path.contains(QLatin1String("/5/"))) << path.toStdString();
-    EXPECT_EQ(item("panelTitle")->property("text").toString(), "2 Coverage Layers");
+    EXPECT_EQ(item("panelTitle")->property("text").toString(), QStringLiteral("2 Coverage Layers"));
     screenshot("coverage_map_tool");
 
     // Above the greatest native zoom the zoom 10 tiles are drawn scaled.
@@ -119,21 +119,22 @@ TEST_F(MapToolsViewTest, OverlayPointsAreDrawnAndATapOpensTheirMenu) {
         menu = button->property("menu").value<QObject *>();
         return menu && menu->property("opened").toBool();
     }));
-    EXPECT_EQ(button->property("text").toString(), "Taranaki");
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Taranaki"));
     const auto entry = [&](int index) {
         QQuickItem *found = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(int, index));
         return found;
     };
     ASSERT_EQ(menu->property("count").toInt(), 3);
-    EXPECT_EQ(entry(0)->property("text").toString(), "Peaks");
-    EXPECT_EQ(entry(0)->property("entry").value<QObject *>()->property("subtitle").toString(), "Taranaki");
-    EXPECT_EQ(entry(1)->property("text").toString(), "Add Point");
-    EXPECT_EQ(entry(2)->property("text").toString(), "Copy Coordinates");
+    EXPECT_EQ(entry(0)->property("text").toString(), QStringLiteral("Peaks"));
+    EXPECT_EQ(entry(0)->property("entry").value<QObject *>()->property("subtitle").toString(),
+              QStringLiteral("Taranaki"));
+    EXPECT_EQ(entry(1)->property("text").toString(), QStringLiteral("Add Point"));
+    EXPECT_EQ(entry(2)->property("text").toString(), QStringLiteral("Copy Coordinates"));
     screenshot("coverage_overlay_point_menu");
     QTest::mouseClick(&view, Qt::LeftButton, {}, entry(1)->mapToScene(QPointF(10, 10)).toPoint());
     ASSERT_TRUE(runUntil([&] { return state->layers().size() == 1 && state->isIdle(); }));
-    EXPECT_EQ(state->layers()[0].name, "Taranaki");
+    EXPECT_EQ(state->layers()[0].name, QStringLiteral("Taranaki"));
     EXPECT_EQ(state->layers()[0].latitude, -39.30);
     EXPECT_EQ(state->layers()[0].longitude, 174.06);
 
@@ -193,8 +194,9 @@ TEST_F(MapToolsViewTest, OverlayDiscsAreKeyboardStops) {
         names.append(testing_support::accessibleName(layer));
     }
     EXPECT_EQ(stops, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(names, (QStringList{"Ruapehu", "Taranaki", "Tongariro"}));
-    EXPECT_EQ(layer->property("shownPoint").toMap().value("overlay").toString(), "Peaks");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ruapehu"), QStringLiteral("Taranaki"), QStringLiteral("Tongariro")}));
+    EXPECT_EQ(layer->property("shownPoint").toMap().value(QStringLiteral("overlay")).toString(),
+              QStringLiteral("Peaks"));
     for (const auto &problem : testing_support::findAccessibilityProblems(&view))
         ADD_FAILURE() << problem.element.toStdString() << ": " << problem.problem.toStdString();
     screenshot("coverage_overlay_keyboard");
@@ -223,7 +225,7 @@ TEST_F(MapToolsViewTest, OverlayDiscsAreKeyboardStops) {
         menu = button->property("menu").value<QObject *>();
         return menu && menu->property("opened").toBool();
     }));
-    EXPECT_EQ(button->property("text").toString(), "Tongariro");
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Tongariro"));
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }));
 
@@ -242,11 +244,11 @@ TEST_F(MapToolsViewTest, SettingsScreensShowTheirFields) {
     auto *coverage = make<CoverageMapToolSettingsScreenState>(
         CoverageMapToolSettingsScreenState::Args{.antennaHeightA = 5, .antennaHeightB = 1});
     show("CoverageMapToolSettingsScreen", coverage);
-    EXPECT_EQ(item("heightAField")->property("text").toString(), "5");
+    EXPECT_EQ(item("heightAField")->property("text").toString(), QStringLiteral("5"));
     screenshot("coverage_settings");
     auto *los = make<LosMapToolSettingsScreenState>(LosMapToolSettingsScreenState::Args{});
     show("LosMapToolSettingsScreen", los);
-    EXPECT_EQ(item("frequencyField")->property("text").toString(), "915.0");
+    EXPECT_EQ(item("frequencyField")->property("text").toString(), QStringLiteral("915.0"));
     screenshot("los_settings");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

@@ -97,12 +97,13 @@ TEST_F(RepeaterHealthTest, CountsFiltersAndKeepsTheChoices) {
     ASSERT_TRUE(runUntil([&] { return state->allLabel() == QStringLiteral("All(3)"); }));
     EXPECT_EQ(state->onlineLabel(), QStringLiteral("Online(1)"));
     EXPECT_EQ(state->offlineLabel(), QStringLiteral("Offline(2)"));
-    EXPECT_EQ(titles(*state), QStringList({"Alpha", "bravo", "Charlie"}));
+    EXPECT_EQ(titles(*state),
+              QStringList({QStringLiteral("Alpha"), QStringLiteral("bravo"), QStringLiteral("Charlie")}));
 
     state->setFilterBy(QStringLiteral("offline"));
-    EXPECT_EQ(titles(*state), QStringList({"Alpha", "Charlie"}));
+    EXPECT_EQ(titles(*state), QStringList({QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
     state->setOfflineAfter(86400);
-    EXPECT_EQ(titles(*state), QStringList({"Charlie"}));
+    EXPECT_EQ(titles(*state), QStringList({QStringLiteral("Charlie")}));
     EXPECT_EQ(state->allLabel(), QStringLiteral("All(3)"));
     ASSERT_TRUE(runUntil([&] { return state->isIdle(); }));
 

@@ -32,13 +32,17 @@ TEST_F(ToolsScreenTest, EightCardsInOrderEachOpeningItsTool) {
     RecordingNavigatorHost navigator;
     ToolsScreenState state({});
     EXPECT_EQ(titles(state),
-              (QStringList{"Trace Path • Manual", "Trace Path • Using Map", "Antenna Coverage", "Line of Sight",
-                           "Rx Log", "Discover Nearby Nodes", "Discover Regions", "Noise Floor"}));
+              (QStringList{QStringLiteral("Trace Path • Manual"), QStringLiteral("Trace Path • Using Map"),
+                           QStringLiteral("Antenna Coverage"), QStringLiteral("Line of Sight"),
+                           QStringLiteral("Rx Log"), QStringLiteral("Discover Nearby Nodes"),
+                           QStringLiteral("Discover Regions"), QStringLiteral("Noise Floor")}));
     EXPECT_EQ(state.cards().first().toMap().value(QStringLiteral("subtitle")).toString(),
               QStringLiteral("Trace a path by entering it, or selecting repeaters from a list."));
 
-    const QStringList screens{"TracePathScreen", "TracePathMapScreen",  "CoverageMapToolScreen", "LosMapToolScreen",
-                              "RxLogScreen",     "DiscoverNodesScreen", "DiscoverRegionsScreen", "NoiseFloorScreen"};
+    const QStringList screens{QStringLiteral("TracePathScreen"),       QStringLiteral("TracePathMapScreen"),
+                              QStringLiteral("CoverageMapToolScreen"), QStringLiteral("LosMapToolScreen"),
+                              QStringLiteral("RxLogScreen"),           QStringLiteral("DiscoverNodesScreen"),
+                              QStringLiteral("DiscoverRegionsScreen"), QStringLiteral("NoiseFloorScreen")};
     for (int i = 0; i < state.cards().size(); ++i) {
         SCOPED_TRACE(titles(state).at(i).toStdString());
         state.open(i);

@@ -118,7 +118,9 @@ TEST_F(ToolsViewsTest, DiscoverNodesListsTheAnswers) {
 TEST_F(ToolsViewsTest, RepeaterRegionsShowTheirMarks) {
     await(database->addRegionTransportKeyIfNotExists(QByteArray(16, '\1'), QStringLiteral("#hiking")));
     ASSERT_NO_FATAL_FAILURE(loadState<RepeaterRegionsScreenState>(
-        "RepeaterRegionsScreen", {.name = QStringLiteral("Ridge"), .regions = {"b", "$x", "hiking", "A"}}));
+        "RepeaterRegionsScreen",
+        {.name = QStringLiteral("Ridge"),
+         .regions = {QStringLiteral("b"), QStringLiteral("$x"), QStringLiteral("hiking"), QStringLiteral("A")}}));
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("addedMark")).size() == 1; }));
     EXPECT_EQ(visibleNamed(QStringLiteral("addButton")).size(), 2);
     screenshot(QStringLiteral("repeater_regions"));

@@ -63,9 +63,12 @@ TEST(TraceMapSegments, OnePerReceptionWithTheReturnsBelow) {
     const Contact a = node('A');
     const Contact b = node('B');
     const SegmentCase cases[] = {
-        {"A, B", {a, b}, {21, 8}, {"O>A 5.25 0", "A>B 2 0", "B>O 3 0"}},
-        {"A, B, A", {a, b, a}, {4, 8, 12}, {"O>A 1 0", "A>B 2 0", "B>A 3 1", "A>O 3 1"}},
-        {"fewer SNRs than hops", {a, b}, {4}, {"O>A 1 0", "B>O 3 0"}},
+        {"A, B", {a, b}, {21, 8}, {QStringLiteral("O>A 5.25 0"), QStringLiteral("A>B 2 0"), QStringLiteral("B>O 3 0")}},
+        {"A, B, A",
+         {a, b, a},
+         {4, 8, 12},
+         {QStringLiteral("O>A 1 0"), QStringLiteral("A>B 2 0"), QStringLiteral("B>A 3 1"), QStringLiteral("A>O 3 1")}},
+        {"fewer SNRs than hops", {a, b}, {4}, {QStringLiteral("O>A 1 0"), QStringLiteral("B>O 3 0")}},
         {"no path", {}, {}, {}},
     };
     for (const SegmentCase &c : cases) {
@@ -115,7 +118,7 @@ TEST_F(TraceMapTest, ATraceDrawsTheResultForThePathThatWasSent) {
     EXPECT_EQ(radio.receivedFrames(36).first().mid(10), QByteArray("AB"));
     EXPECT_EQ(state->path().size(), 3);
     ASSERT_EQ(state->segments().size(), 3);
-    EXPECT_EQ(state->labels().first().toMap().value("text").toString(), QStringLiteral("5.25dB"));
+    EXPECT_EQ(state->labels().first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("5.25dB"));
     EXPECT_FALSE(state->showContacts());
     state->tapLabel(0);
     ASSERT_TRUE(runUntil([&] { return presenter.messageBars.back().title.startsWith(QStringLiteral("Hop 0")); }));
@@ -163,25 +166,26 @@ TEST_F(TraceMapTest, TheFilterAdmitsKindsAndIsStored) {
     addContact(key("N"), QStringLiteral("Nowhere"), 2);
     auto state = open();
     // This device is always admitted; a contact without a position is never drawn.
-    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha"}));
+    EXPECT_EQ(layerNames(*state), QStringList({QStringLiteral("Al"), QStringLiteral("Alpha")}));
     EXPECT_FALSE(state->filterActive());
     state->toggleFilter(QStringLiteral("room"));
-    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha", "Room"}));
+    EXPECT_EQ(layerNames(*state), QStringList({QStringLiteral("Al"), QStringLiteral("Alpha"), QStringLiteral("Room")}));
     state->toggleFilter(QStringLiteral("repeater"));
     EXPECT_TRUE(state->filterActive());
-    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Room"}));
+    EXPECT_EQ(layerNames(*state), QStringList({QStringLiteral("Al"), QStringLiteral("Room")}));
     state->toggleFilter(QStringLiteral("all"));
-    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha", "Room", "Sensor", "Walker"}));
+    EXPECT_EQ(layerNames(*state), QStringList({QStringLiteral("Al"), QStringLiteral("Alpha"), QStringLiteral("Room"),
+                                               QStringLiteral("Sensor"), QStringLiteral("Walker")}));
     // "all" stays when another is toggled.
     state->toggleFilter(QStringLiteral("chat"));
-    EXPECT_EQ(state->filter(), QStringList({"room", "all", "chat"}));
+    EXPECT_EQ(state->filter(), QStringList({QStringLiteral("room"), QStringLiteral("all"), QStringLiteral("chat")}));
     ASSERT_TRUE(state->isIdle() || runUntil([&] { return state->isIdle(); }));
     EXPECT_EQ(testing_support::await(Preferences::filterTracePathMapContactsBy().get()),
-              QStringList({"room", "all", "chat"}));
+              QStringList({QStringLiteral("room"), QStringLiteral("all"), QStringLiteral("chat")}));
 
     // A later visit starts with the stored filter.
     auto again = open();
-    EXPECT_EQ(again->filter(), QStringList({"room", "all", "chat"}));
+    EXPECT_EQ(again->filter(), QStringList({QStringLiteral("room"), QStringLiteral("all"), QStringLiteral("chat")}));
 }
 
 TEST_F(TraceMapTest, MarkersShowThePathOnTheLayerAndAbove) {
@@ -197,12 +201,14 @@ TEST_F(TraceMapTest, MarkersShowThePathOnTheLayerAndAbove) {
     state->tapMarker(markerOf(QStringLiteral("Alpha")));
     state->tapMarker(markerOf(QStringLiteral("Bravo")));
     state->tapMarker(markerOf(QStringLiteral("Alpha")));
-    EXPECT_EQ(layerNames(*state), QStringList({"Al", "Alpha 1|3", "Bravo 2"}));
+    EXPECT_EQ(layerNames(*state),
+              QStringList({QStringLiteral("Al"), QStringLiteral("Alpha 1|3"), QStringLiteral("Bravo 2")}));
     QStringList above;
     for (const QVariant &marker : state->pathMarkers())
-        above.append(marker.toMap().value("name").toString() + QLatin1Char(' ') +
-                     marker.toMap().value("places").toString());
-    EXPECT_EQ(above, QStringList({"Alpha 1|3", "Bravo 2", "Alpha 1|3", "Al "}));
+        above.append(marker.toMap().value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
+                     marker.toMap().value(QStringLiteral("places")).toString());
+    EXPECT_EQ(above, QStringList({QStringLiteral("Alpha 1|3"), QStringLiteral("Bravo 2"), QStringLiteral("Alpha 1|3"),
+                                  QStringLiteral("Al ")}));
 
     state->longPressMarker(markerOf(QStringLiteral("Bravo")));
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
@@ -250,9 +256,10 @@ TEST_F(TraceMapTest, ThePositionSheetCopiesThePointOrMakesItTheRadiosPosition) {
     // This device is drawn at its new place once the rows come again.
     ASSERT_TRUE(runUntil([&] {
         const QVariantList markers = state->pathMarkers();
-        return !markers.isEmpty() && qAbs(markers.last().toMap().value("latitude").toDouble() + 41.123457) < 1e-9;
+        return !markers.isEmpty() &&
+               qAbs(markers.last().toMap().value(QStringLiteral("latitude")).toDouble() + 41.123457) < 1e-9;
     }));
-    EXPECT_NEAR(state->pathMarkers().last().toMap().value("longitude").toDouble(), 174.654321, 1e-9);
+    EXPECT_NEAR(state->pathMarkers().last().toMap().value(QStringLiteral("longitude")).toDouble(), 174.654321, 1e-9);
 }
 
 } // namespace

@@ -27,8 +27,8 @@ TEST(TracePathText, ChecksEveryEntryAgainstTheHopSize) {
     const char *twoBytes = "Each path entry must be 2-byte (4 hex chars) separated by a comma.";
     const char *oneByte = "Each path entry must be 1-byte (2 hex chars) separated by a comma.";
     const CheckCase cases[] = {
-        {"a1, b2 ,c3", 1, "a1,b2,c3", {"a1", "b2", "c3"}, nullptr},
-        {"a1b2,c3d4", 2, "a1b2,c3d4", {"a1b2", "c3d4"}, nullptr},
+        {"a1, b2 ,c3", 1, "a1,b2,c3", {QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")}, nullptr},
+        {"a1b2,c3d4", 2, "a1b2,c3d4", {QStringLiteral("a1b2"), QStringLiteral("c3d4")}, nullptr},
         {"a1b2,c3", 2, "a1b2,c3", {}, twoBytes},
         {"a1,", 1, "a1,", {}, oneByte},
         {"a1,,b2", 1, "a1,,b2", {}, oneByte},
@@ -41,8 +41,10 @@ TEST(TracePathText, ChecksEveryEntryAgainstTheHopSize) {
         EXPECT_EQ(checked.entries, c.entries);
         EXPECT_EQ(checked.error.value_or(QString()), c.error ? QString::fromUtf8(c.error) : QString());
     }
-    EXPECT_EQ(TracePathText::withReturnPath({"a1", "b2", "c3"}), QStringList({"a1", "b2", "c3", "b2", "a1"}));
-    EXPECT_EQ(TracePathText::withReturnPath({"a1"}), QStringList({"a1"}));
+    EXPECT_EQ(TracePathText::withReturnPath({QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")}),
+              QStringList({QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3"), QStringLiteral("b2"),
+                           QStringLiteral("a1")}));
+    EXPECT_EQ(TracePathText::withReturnPath({QStringLiteral("a1")}), QStringList({QStringLiteral("a1")}));
 }
 
 Contact repeater(const QByteArray &key, const QString &name, int type = 2) {
@@ -71,12 +73,24 @@ struct HopsCase {
 
 TEST(TraceHops, WholeHopsOfTheReportedSizeEachWithItsSnr) {
     const HopsCase cases[] = {
-        {"1-byte", push(0, QByteArray::fromHex("a1b2"), {-22, 21}), {"a1", "b2"}, {-5.5, 5.25}},
-        {"2-byte", push(1, QByteArray::fromHex("aabbccddeeff"), {4, 8, 12}), {"aabb", "ccdd", "eeff"}, {1, 2, 3}},
+        {"1-byte",
+         push(0, QByteArray::fromHex("a1b2"), {-22, 21}),
+         {QStringLiteral("a1"), QStringLiteral("b2")},
+         {-5.5, 5.25}},
+        {"2-byte",
+         push(1, QByteArray::fromHex("aabbccddeeff"), {4, 8, 12}),
+         {QStringLiteral("aabb"), QStringLiteral("ccdd"), QStringLiteral("eeff")},
+         {1, 2, 3}},
         // A length that is no multiple of the size: the part hop is no hop,
         // and the push carries no SNR for it.
-        {"part hop", push(1, QByteArray::fromHex("aabbccddee"), {4, 8}), {"aabb", "ccdd"}, {1, 2}},
-        {"4-byte", push(2, QByteArray::fromHex("0102030405060708"), {1, 2}), {"01020304", "05060708"}, {0.25, 0.5}},
+        {"part hop",
+         push(1, QByteArray::fromHex("aabbccddee"), {4, 8}),
+         {QStringLiteral("aabb"), QStringLiteral("ccdd")},
+         {1, 2}},
+        {"4-byte",
+         push(2, QByteArray::fromHex("0102030405060708"), {1, 2}),
+         {QStringLiteral("01020304"), QStringLiteral("05060708")},
+         {0.25, 0.5}},
         {"no path", push(0, {}, {}), {}, {}},
     };
     for (const HopsCase &c : cases) {
@@ -95,9 +109,10 @@ TEST(TraceHops, WholeHopsOfTheReportedSizeEachWithItsSnr) {
 
 TEST(TraceHops, CandidatesAreTheRepeatersOfTheHashCountedOnceByKey) {
     const QByteArray both = QByteArray::fromHex("3f01") + QByteArray(30, '\x01');
-    const QList<Contact> contacts{repeater(both, "Ridge"),
-                                  repeater(QByteArray::fromHex("3f02") + QByteArray(30, '\2'), "Peak"),
-                                  repeater(QByteArray::fromHex("3f03") + QByteArray(30, '\3'), "Room", 3)};
+    const QList<Contact> contacts{
+        repeater(both, QStringLiteral("Ridge")),
+        repeater(QByteArray::fromHex("3f02") + QByteArray(30, '\2'), QStringLiteral("Peak")),
+        repeater(QByteArray::fromHex("3f03") + QByteArray(30, '\3'), QStringLiteral("Room"), 3)};
     DiscoveredContact heard;
     heard.publicKey = both;
     heard.advName = QStringLiteral("Ridge heard");
@@ -140,11 +155,14 @@ TEST_F(TracePathTest, ATraceSendsTheStrippedPathAndShowsEachHopWithTheNextSnr) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].at(9), 0) << "flags of 1-byte hops";
     EXPECT_EQ(sent[0].mid(10), QByteArray::fromHex("a1b2c3"));
-    EXPECT_EQ(column(*state, "title"), QStringList({"<Unknown Repeater a1>", "Ridge", "<Unknown Repeater c3>"}));
-    EXPECT_EQ(column(*state, "hopText"), QStringList({"Hop 1 • Repeated the packet", "Hop 2 • Repeated the packet",
-                                                      "Hop 3 • Repeated the packet"}));
+    EXPECT_EQ(column(*state, "title"), QStringList({QStringLiteral("<Unknown Repeater a1>"), QStringLiteral("Ridge"),
+                                                    QStringLiteral("<Unknown Repeater c3>")}));
+    EXPECT_EQ(column(*state, "hopText"),
+              QStringList({QStringLiteral("Hop 1 • Repeated the packet"), QStringLiteral("Hop 2 • Repeated the packet"),
+                           QStringLiteral("Hop 3 • Repeated the packet")}));
     EXPECT_EQ(state->startSnrText(), QStringLiteral("SNR: -5.50dB"));
-    EXPECT_EQ(column(*state, "snrText"), QStringList({"SNR: 5.25dB", "SNR: 2.00dB", "SNR: 3.00dB"}))
+    EXPECT_EQ(column(*state, "snrText"), QStringList({QStringLiteral("SNR: 5.25dB"), QStringLiteral("SNR: 2.00dB"),
+                                                      QStringLiteral("SNR: 3.00dB")}))
         << "the last row shows the way back";
     EXPECT_EQ(state->selfName(), QStringLiteral("Al"));
     EXPECT_TRUE(presenter.messageBars.empty());
@@ -160,7 +178,7 @@ TEST_F(TracePathTest, AHopSeveralRepeatersCouldBeIsMarked) {
     state->setPathText(QStringLiteral("3f"));
     state->runTrace();
     ASSERT_TRUE(runUntil([&] { return state->hasResult() && !state->isBusy(); }));
-    EXPECT_EQ(column(*state, "knownText"), QStringList({"2 repeaters known for: <3f...>"}));
+    EXPECT_EQ(column(*state, "knownText"), QStringList({QStringLiteral("2 repeaters known for: <3f...>")}));
 }
 
 TEST_F(TracePathTest, AnInvalidPathIsRefusedAndNothingIsSent) {
