@@ -81,7 +81,7 @@ Generated &generated() {
             session->execute(index.createStatement);
         for (int i = 0; i < kChannels; ++i) {
             data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
-            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
                            {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
         }
         // One message in ten is the open channel's, the others round the rest.
@@ -92,20 +92,22 @@ Generated &generated() {
             const bool mine = i % 7 == 0;
             const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
             const bool repeated = isOpen && open % 10 == 0;
-            session->write(
-                "INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, sender_timestamp, text, "
-                "timestamp, repeats_heard_count) VALUES (?, ?, ?, 0, ?, ?, ?, ?)",
-                {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
-                 mine ? SqlValue() : SqlValue(int64_t(2)), timestamp / 1000,
-                 mine ? QStringLiteral("on my way to the ridge, message %1").arg(i)
-                      : QStringLiteral("User %1: anyone near the hut? message %2").arg(i % 97).arg(i),
-                 timestamp, repeated ? int64_t(1) : int64_t(0)});
+            session->write(QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
+                                          "sender_timestamp, text, "
+                                          "timestamp, repeats_heard_count) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
+                           {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
+                            mine ? SqlValue() : SqlValue(int64_t(2)), timestamp / 1000,
+                            mine ? QStringLiteral("on my way to the ridge, message %1").arg(i)
+                                 : QStringLiteral("User %1: anyone near the hut? message %2").arg(i % 97).arg(i),
+                            timestamp, repeated ? int64_t(1) : int64_t(0)});
             if (!isOpen) continue;
             const int64_t id = session->lastInsertRowId();
             if (repeated) {
-                session->write("INSERT INTO channel_message_heard_repeats (channel_message_id, path, path_len, snr, "
-                               "heard_at) VALUES (?, ?, 2, 5.5, ?)",
-                               {id, QByteArray::fromHex("a1b2"), timestamp / 1000});
+                session->write(
+                    QStringLiteral(
+                        "INSERT INTO channel_message_heard_repeats (channel_message_id, path, path_len, snr, "
+                        "heard_at) VALUES (?, ?, 2, 5.5, ?)"),
+                    {id, QByteArray::fromHex("a1b2"), timestamp / 1000});
             }
             if (open == kOpenChannelMessages - 90000) data->unreadTarget = id;
             data->newestTimestamp = timestamp;

@@ -46,8 +46,8 @@ void insertOlderHalf(SqlSession &session, const QByteArray &secret, int64_t now)
     for (int i = 0; i < kChannelMessages / 2; ++i) {
         const int64_t timestamp = now - 2 * kHour + 1000 + int64_t(i) * (kHour - 2000) / (kChannelMessages / 2);
         session.write(
-            "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
-            "timestamp) VALUES (?, 2, 0, ?, ?, ?)",
+            QStringLiteral("INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
+                           "timestamp) VALUES (?, 2, 0, ?, ?, ?)"),
             {secret, timestamp / 1000, QStringLiteral("User %1: older message %2").arg(i % 97).arg(i), timestamp});
     }
 }
@@ -66,25 +66,29 @@ Generated &generated() {
             session->execute(index.createStatement);
         for (int i = 0; i < kChannels; ++i) {
             data->secrets.push_back(keyOf(i + 1, '\x33').left(16));
-            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
                            {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
         }
         insertOlderHalf(*session, data->secrets[0], now);
         // The newer half, within the last hour.
         for (int i = 0; i < kChannelMessages / 2; ++i) {
             const int64_t timestamp = now - kHour + 60000 + int64_t(i) * (kHour - 120000) / (kChannelMessages / 2);
-            session->write("INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
-                           "timestamp) VALUES (?, 2, 0, ?, ?, ?)",
-                           {data->secrets[0], timestamp / 1000,
-                            QStringLiteral("User %1: recent message %2").arg(i % 97).arg(i), timestamp});
+            session->write(
+                QStringLiteral(
+                    "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
+                    "timestamp) VALUES (?, 2, 0, ?, ?, ?)"),
+                {data->secrets[0], timestamp / 1000, QStringLiteral("User %1: recent message %2").arg(i % 97).arg(i),
+                 timestamp});
         }
         for (int channel = 1; channel < kChannels; ++channel) {
             for (int i = 0; i < kOtherMessages; ++i) {
                 const int64_t timestamp = now - 3 * kHour + i;
-                session->write("INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, "
-                               "text, timestamp) VALUES (?, 1, 0, ?, ?, ?)",
-                               {data->secrets[size_t(channel)], timestamp / 1000,
-                                QStringLiteral("Other %1: hello %2").arg(i % 13).arg(i), timestamp});
+                session->write(
+                    QStringLiteral(
+                        "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, "
+                        "text, timestamp) VALUES (?, 1, 0, ?, ?, ?)"),
+                    {data->secrets[size_t(channel)], timestamp / 1000,
+                     QStringLiteral("Other %1: hello %2").arg(i % 13).arg(i), timestamp});
             }
         }
     });

@@ -93,19 +93,22 @@ Generated &generated() {
             session->execute(index.createStatement);
         for (int i = 0; i < kContacts; ++i) {
             data->contactKeys.push_back(keyOf(i + 1, '\x11'));
-            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)",
-                           {data->contactKeys.back(), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+            session->write(
+                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)"),
+                {data->contactKeys.back(), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
         }
         for (int i = 0; i < kChannels; ++i) {
-            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
                            {int64_t(i), QStringLiteral("#channel%1").arg(i), keyOf(i + 1, '\x22').left(16)});
         }
         for (int i = 0; i < kChannelMessages; ++i) {
-            session->write("INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
-                           "timestamp) VALUES (?, 2, 0, ?, ?, ?)",
-                           {keyOf(i % kChannels + 1, '\x22').left(16), int64_t(1700000000 + i / 10),
-                            QStringLiteral("User %1: message %2").arg(i % 97).arg(i), kFirst + i});
+            session->write(
+                QStringLiteral(
+                    "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
+                    "timestamp) VALUES (?, 2, 0, ?, ?, ?)"),
+                {keyOf(i % kChannels + 1, '\x22').left(16), int64_t(1700000000 + i / 10),
+                 QStringLiteral("User %1: message %2").arg(i % 97).arg(i), kFirst + i});
         }
         // One direct message in four is the open conversation's, the others round the rest.
         int open = 0;
@@ -115,8 +118,8 @@ Generated &generated() {
             const bool incoming = i % 3 != 0;
             const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
             const int64_t txtType = isOpen && open % 10 == 5 ? 1 : 0;
-            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                           "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
+                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
                             incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), txtType,
                             timestamp / 1000,

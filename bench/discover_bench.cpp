@@ -86,7 +86,8 @@ Generated &generated() {
             const auto row = DiscoveredContactsCompanion::insert(
                 {.publicKey = nodeKey(i),
                  .type = 1 + i % 4,
-                 .advName = QStringLiteral("Node %1 %2").arg(i).arg(i % 2 ? "hill" : "vale"),
+                 .advName =
+                     QStringLiteral("Node %1 %2").arg(i).arg(i % 2 ? QLatin1String("hill") : QLatin1String("vale")),
                  .lastAdvert = 1700000000 + i,
                  .advLat = -41000000 + i * 10,
                  .advLon = 174000000 + i * 10,
@@ -98,10 +99,11 @@ Generated &generated() {
         for (int i = 0; i < kContacts; ++i) {
             // Every other contact is a heard node too.
             const QByteArray key = i % 2 == 0 ? nodeKey(i * 2) : keyOf(i, '\x44');
-            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, 0, -1, ?, ?, 1, ?, ?, 1)",
-                           {key, int64_t(1 + i % 4), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i),
-                            int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100)});
+            session->write(
+                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, 0, -1, ?, ?, 1, ?, ?, 1)"),
+                {key, int64_t(1 + i % 4), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i),
+                 int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100)});
         }
     });
     session.reset();
@@ -131,7 +133,10 @@ struct OpenList {
 // timed until the visible list is applied.
 void BM_KeystrokeInTheSearch(benchmark::State &state) {
     OpenList open(database());
-    const QStringList queries{"n", "no", "nod", "node", "node ", "node 1", "node 12", "node 1", "hill", "<00", ""};
+    const QStringList queries{QStringLiteral("n"),       QStringLiteral("no"),     QStringLiteral("nod"),
+                              QStringLiteral("node"),    QStringLiteral("node "),  QStringLiteral("node 1"),
+                              QStringLiteral("node 12"), QStringLiteral("node 1"), QStringLiteral("hill"),
+                              QStringLiteral("<00"),     QStringLiteral("")};
     Latencies latencies;
     int n = 0;
     for (auto _ : state) {

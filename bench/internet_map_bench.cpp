@@ -95,7 +95,7 @@ struct World {
             .baseUrl = web.url(),
             .extraCaCertificates = {testing_support::testCertificates().authority},
             .appInfoService = std::make_shared<AppInfoServiceImpl>([] {
-                return AppInfoServiceImpl::PackageInfo{"trellune-bench", "1.0.0"};
+                return AppInfoServiceImpl::PackageInfo{QStringLiteral("trellune-bench"), QStringLiteral("1.0.0")};
             }),
             .deviceInfoService = std::make_shared<DeviceInfoServiceImpl>(),
         });

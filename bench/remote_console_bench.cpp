@@ -81,13 +81,16 @@ Generated &generated() {
             const QString other = HexUtil::bytesToHex(keyOf(2 + i % kContacts, '\x3e'));
             const QString peer = console ? node : other;
             const int64_t timestamp = kFirst + int64_t(i) * 1000;
-            const QString text = console ? (i % 3 == 0 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QChar('0'))
-                                                       : QStringLiteral("clock %1").arg(i))
-                                         : QStringLiteral("see you at the hut, message %1").arg(i);
-            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
-                           "timestamp) VALUES ('received', ?, ?, ?, ?, ?, ?)",
-                           {mine ? peer : own, mine ? own : peer, console ? int64_t(1) : int64_t(0), timestamp / 1000,
-                            text, timestamp});
+            const QString text = console
+                                     ? (i % 3 == 0 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QLatin1Char('0'))
+                                                   : QStringLiteral("clock %1").arg(i))
+                                     : QStringLiteral("see you at the hut, message %1").arg(i);
+            session->write(
+                QStringLiteral(
+                    "INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
+                    "timestamp) VALUES ('received', ?, ?, ?, ?, ?, ?)"),
+                {mine ? peer : own, mine ? own : peer, console ? int64_t(1) : int64_t(0), timestamp / 1000, text,
+                 timestamp});
             data->newest = timestamp;
         }
     });

@@ -264,7 +264,7 @@ void BM_RegionSelectorKeystroke(benchmark::State &state) {
     auto fill = [](SqlSession &sql) {
         for (int i = 0; i < kSelectorKeys; ++i) {
             const QString name = QStringLiteral("#region-%1-%2").arg(i % 37).arg(i);
-            sql.write("INSERT INTO region_transport_keys (name, key) VALUES (?, ?)",
+            sql.write(QStringLiteral("INSERT INTO region_transport_keys (name, key) VALUES (?, ?)"),
                       {name, TransportKeyUtil::getHashtagRegionKey(name)});
         }
     };

@@ -75,14 +75,14 @@ Generated &generated() {
         for (const Schema::Index &index : Schema::indexes())
             session->execute(index.createStatement);
         for (int i = 0; i < kContacts; ++i) {
-            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, ?, -1, ?, ?, 1, ?, ?, 1)",
-                           {keyOf(i, '\x45'), int64_t(1 + i % 4), int64_t(i % 16), QByteArray(64, '\0'),
-                            QStringLiteral("Contact %1").arg(i), int64_t(-41000000 + i * 100),
-                            int64_t(174000000 + i * 100)});
+            session->write(
+                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, ?, -1, ?, ?, 1, ?, ?, 1)"),
+                {keyOf(i, '\x45'), int64_t(1 + i % 4), int64_t(i % 16), QByteArray(64, '\0'),
+                 QStringLiteral("Contact %1").arg(i), int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100)});
         }
         for (int i = 0; i < kChannels; ++i) {
-            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
                            {int64_t(i), QStringLiteral("#channel%1").arg(i), keyOf(i + 1, '\x33').left(16)});
         }
     });

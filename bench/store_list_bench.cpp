@@ -89,13 +89,14 @@ Generated &generated() {
         for (int i = 0; i < kContacts; ++i) {
             const QByteArray key = keyOf(i + 1, '\x11');
             contactKeys.push_back(HexUtil::bytesToHex(key));
-            session->write("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                           "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)",
-                           {key, QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+            session->write(
+                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
+                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)"),
+                {key, QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
         }
         for (int i = 0; i < kChannels; ++i) {
             data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
-            session->write("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
                            {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
         }
         int64_t time = 1700000000000;
@@ -104,8 +105,8 @@ Generated &generated() {
             const int channel = i % (kChannelMessages / kOpenChannelMessages) == 0 ? 0 : 1 + i % (kChannels - 1);
             const bool mine = i % 10 == 0;
             session->write(
-                "INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
-                "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)",
+                QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
+                               "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)"),
                 {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
                  mine ? SqlValue() : SqlValue(int64_t(2)), int64_t(1700000000 + i / 10),
                  mine ? QStringLiteral("message %1").arg(i) : QStringLiteral("User %1: message %2").arg(i % 97).arg(i),
@@ -114,8 +115,8 @@ Generated &generated() {
         for (int i = 0; i < kDirectMessages; ++i) {
             const QString &peer = contactKeys[size_t(i % kContacts)];
             const bool incoming = i % 2 == 1;
-            session->write("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                           "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
+                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
                             incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), int64_t(0),
                             int64_t(1700000000 + i), QStringLiteral("direct %1").arg(i), ++time});

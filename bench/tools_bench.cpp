@@ -128,7 +128,9 @@ std::shared_ptr<Database> database() {
                 ContactResponse contact;
                 contact.publicKey = keyOf(i, '\x52');
                 contact.type = i < kRepeaters ? 2 : 1 + (i % 3 == 0 ? 2 : 0);
-                contact.advName = QStringLiteral("%1 %2").arg(i < kRepeaters ? "Repeater" : "Node").arg(i);
+                contact.advName = QStringLiteral("%1 %2")
+                                      .arg(i < kRepeaters ? QLatin1String("Repeater") : QLatin1String("Node"))
+                                      .arg(i);
                 contact.outPathLen = 0xFF;
                 contact.outPath = QByteArray(64, '\0');
                 // Half of the repeaters heard within the hour, half two days ago.
