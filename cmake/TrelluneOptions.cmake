@@ -11,6 +11,8 @@ if(TRELLUNE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 target_compile_definitions(trellune_options INTERFACE
   QT_NO_EMIT
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
   QCORO_NO_WARN_DEPRECATED_TASK_H)
 if(TRELLUNE_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
