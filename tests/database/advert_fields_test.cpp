@@ -48,7 +48,8 @@ class AdvertFieldsTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
-        SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>(folder() + "/secret_key"));
+        SecretProtector::setCurrentForTesting(
+            std::make_shared<AesGcmSecretProtector>(folder() + QStringLiteral("/secret_key")));
         database = openDatabase();
     }
     void TearDown() override {
