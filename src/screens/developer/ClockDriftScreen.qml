@@ -14,6 +14,14 @@ Page {
 
     title: "Clock Drift"
 
+    function rowText(name: string): string {
+        if (name === "appClockRow")
+            return screen.screenState.appClockText;
+        if (name === "companionClockRow")
+            return screen.screenState.companionClockText;
+        return screen.screenState.driftText;
+    }
+
     header: ToolBar {
         Material.foreground: Theme.onAppBar
 
@@ -50,21 +58,21 @@ Page {
             width: parent.width
 
             Repeater {
+                // The rows stay while the texts change: a model bound to the
+                // texts would make them again on every refresh, and a row
+                // holding the keyboard focus would lose it once a second.
                 model: [
                     {
                         "name": "appClockRow",
-                        "title": "App Clock",
-                        "text": screen.screenState.appClockText
+                        "title": "App Clock"
                     },
                     {
                         "name": "companionClockRow",
-                        "title": "Companion Clock",
-                        "text": screen.screenState.companionClockText
+                        "title": "Companion Clock"
                     },
                     {
                         "name": "driftRow",
-                        "title": "Clock Drift",
-                        "text": screen.screenState.driftText
+                        "title": "Clock Drift"
                     }
                 ]
 
@@ -72,6 +80,7 @@ Page {
                     id: row
 
                     required property var modelData
+                    readonly property string valueText: screen.rowText(modelData.name)
 
                     objectName: modelData.name
                     width: rows.width
@@ -79,7 +88,7 @@ Page {
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.title
-                    Accessible.description: modelData.text
+                    Accessible.description: row.valueText
 
                     contentItem: ColumnLayout {
                         spacing: 2
@@ -92,7 +101,7 @@ Page {
                         Label {
                             objectName: "rowText"
                             Layout.fillWidth: true
-                            text: row.modelData.text
+                            text: row.valueText
                             textFormat: Text.PlainText
                             color: Material.hintTextColor
                             wrapMode: Text.Wrap

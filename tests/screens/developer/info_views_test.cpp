@@ -18,6 +18,7 @@
 #include "support/accessibility_walk.h"
 #include "support/https_test_server.h"
 
+#include <QPointer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -148,12 +149,24 @@ TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
     radio.state().clockOffsetSeconds = -90;
     load(QStringLiteral("ClockDriftScreen"), std::make_unique<ClockDriftScreenState>(ClockDriftScreenState::Args{}));
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Clock Drift"));
-    QQuickItem *drift = item(QStringLiteral("driftRow"));
-    ASSERT_TRUE(drift);
-    QQuickItem *driftText = drift->findChild<QQuickItem *>(QStringLiteral("rowText"));
-    ASSERT_TRUE(driftText);
-    ASSERT_TRUE(runUntil([&] { return driftText->property("text").toString().startsWith(QStringLiteral("App Ahead")); },
-                         giveUp));
+    // A row's text, looked up on each check.
+    const auto textOf = [&](const QString &row) {
+        QQuickItem *found = item(row);
+        QQuickItem *text = found ? found->findChild<QQuickItem *>(QStringLiteral("rowText")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(
+        runUntil([&] { return textOf(QStringLiteral("driftRow")).startsWith(QStringLiteral("App Ahead")); }, giveUp));
+    // A row the keyboard is on keeps it while the texts change with the next
+    // refresh.
+    const QPointer<QQuickItem> focused = item(QStringLiteral("driftRow"));
+    ASSERT_TRUE(focused);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasActiveFocus());
+    const QString appClock = textOf(QStringLiteral("appClockRow"));
+    ASSERT_TRUE(runUntil([&] { return textOf(QStringLiteral("appClockRow")) != appClock; }, giveUp));
+    EXPECT_EQ(item(QStringLiteral("driftRow")), focused.data());
+    EXPECT_TRUE(focused && focused->hasActiveFocus());
     const QStringList rows = {QStringLiteral("appClockRow"), QStringLiteral("companionClockRow"),
                               QStringLiteral("driftRow")};
     const QStringList titles = {QStringLiteral("App Clock"), QStringLiteral("Companion Clock"),
