@@ -13,8 +13,9 @@ class TaskOwner;
 
 // The named actions of a remote node's screen or tab, each running at most
 // once at a time: its busy flag is set while its body runs. A failure of the
-// body is shown once the flag is cleared. Hold it before the task owner that
-// runs the actions.
+// body is shown once the flag is cleared. The actions only touch it while
+// their owner lives: hold it in the object whose task owner runs them (a
+// screen state's base owner included), so they end with it.
 class BusyActions {
 public:
     using Body = std::function<OwnedTask<void>()>;
