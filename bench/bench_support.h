@@ -65,11 +65,24 @@ inline void processEventsUntil(const std::function<bool()> &done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// The time `step` takes.
+inline std::chrono::nanoseconds timeOf(const std::function<void()> &step) {
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return std::chrono::nanoseconds(timer.nsecsElapsed());
+}
+
 // Times of the iterations of one benchmark, reported as counters; `prefix`
 // names the timed step when one benchmark times several.
 class Latencies {
 public:
     void add(std::chrono::nanoseconds time) { _times.push_back(time); }
+    // Adds `time` as the time of the benchmark's current iteration too.
+    void addIteration(benchmark::State &state, std::chrono::nanoseconds time) {
+        state.SetIterationTime(double(time.count()) / 1e9);
+        add(time);
+    }
     void report(benchmark::State &state, const std::string &prefix = {}) {
         if (_times.empty()) return;
         std::sort(_times.begin(), _times.end());

@@ -11,9 +11,7 @@
 // Run under xvfb-run.
 #include "database/channel_message_list_model.h"
 #include "database/database.h"
-#include "database/migrations.h"
 #include "database/rows/channel_messages_companion.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/table_statements.h"
 #include "manager/database_manager.h"
@@ -27,6 +25,8 @@
 #include "bench_support.h"
 #include "conversation_loops.h"
 #include "frame_watch.h"
+#include "generated_store.h"
+#include "list_changes.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -68,21 +68,11 @@ struct Generated {
 };
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const QString own = HexUtil::bytesToHex(keyOf(0, '\x0e'));
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const QString own = HexUtil::bytesToHex(keyOf(0, '\x0e'));
         for (int i = 0; i < kChannels; ++i) {
-            data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
+            data.secrets.push_back(keyOf(i + 1, '\x22').left(16));
+            insertChannel(session, i, data.secrets.back());
         }
         // One message in ten is the open channel's, the others round the rest.
         int open = 0;
@@ -92,39 +82,30 @@ Generated &generated() {
             const bool mine = i % 7 == 0;
             const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
             const bool repeated = isOpen && open % 10 == 0;
-            session->write(QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
-                                          "sender_timestamp, text, "
-                                          "timestamp, repeats_heard_count) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
-                           {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
-                            mine ? SqlValue() : SqlValue(int64_t(2)), timestamp / 1000,
-                            mine ? QStringLiteral("on my way to the ridge, message %1").arg(i)
-                                 : QStringLiteral("User %1: anyone near the hut? message %2").arg(i % 97).arg(i),
-                            timestamp, repeated ? int64_t(1) : int64_t(0)});
+            session.write(QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
+                                         "sender_timestamp, text, "
+                                         "timestamp, repeats_heard_count) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
+                          {data.secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
+                           mine ? SqlValue() : SqlValue(int64_t(2)), timestamp / 1000,
+                           mine ? QStringLiteral("on my way to the ridge, message %1").arg(i)
+                                : QStringLiteral("User %1: anyone near the hut? message %2").arg(i % 97).arg(i),
+                           timestamp, repeated ? int64_t(1) : int64_t(0)});
             if (!isOpen) continue;
-            const int64_t id = session->lastInsertRowId();
+            const int64_t id = session.lastInsertRowId();
             if (repeated) {
-                session->write(
-                    QStringLiteral(
-                        "INSERT INTO channel_message_heard_repeats (channel_message_id, path, path_len, snr, "
-                        "heard_at) VALUES (?, ?, 2, 5.5, ?)"),
-                    {id, QByteArray::fromHex("a1b2"), timestamp / 1000});
+                session.write(QStringLiteral(
+                                  "INSERT INTO channel_message_heard_repeats (channel_message_id, path, path_len, snr, "
+                                  "heard_at) VALUES (?, ?, 2, 5.5, ?)"),
+                              {id, QByteArray::fromHex("a1b2"), timestamp / 1000});
             }
-            if (open == kOpenChannelMessages - 90000) data->unreadTarget = id;
-            data->newestTimestamp = timestamp;
+            if (open == kOpenChannelMessages - 90000) data.unreadTarget = id;
+            data.newestTimestamp = timestamp;
             ++open;
         }
     });
-    session.reset();
-    return *data;
 }
 
-std::shared_ptr<Database> database() {
-    if (!DatabaseManager::currentDatabase()) {
-        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
-        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
-    }
-    return DatabaseManager::currentDatabase();
-}
+std::shared_ptr<Database> database() { return currentStore(generated().name); }
 
 // The conversation's state, made as the navigator makes it; a base of the
 // view below, so that it goes after the screen is unloaded.
@@ -135,17 +116,14 @@ struct ConversationState {
 
 // A conversation of channel 0 in the window, unloaded again when it goes.
 struct OpenView : ConversationState, WindowScreen {
+    static void prepare() { database(); }
     OpenView()
         : WindowScreen(QStringLiteral("qrc:/Trellune/ChannelMessagesScreen.qml"), QStringLiteral("messageList"),
                        {{QStringLiteral("screenState"), QVariant::fromValue(state.get())}}) {}
 };
 
-void BM_OpenConversation(benchmark::State &state) {
-    database();
-    applicationWindow();
-    openTheConversation<OpenView>(state);
-}
-BENCHMARK(BM_OpenConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const openRegistered =
+    registerConversationLoop("BM_OpenConversation", openTheConversation<OpenView>, 10);
 
 // A received message stored, then a repeat heard of it, while the view is
 // open: from each commit until the list has the row, and the rows changed.
@@ -153,31 +131,16 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
     auto store = database();
     OpenView view;
     view.open();
-    QAbstractItemModel *model = view.state->messages();
-    const int dividerRole = model->roleNames().key("showDateDivider");
-    std::optional<Clock::time_point> insertedAt;
-    std::optional<Clock::time_point> changedAt;
-    int changedRows = 0;
-    // Ends before the values it writes.
-    QObject listening;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &listening, [&] { insertedAt = Clock::now(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, &listening,
-                     [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
-                         if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
-                         changedAt = Clock::now();
-                         changedRows += last.row() - first.row() + 1;
-                     });
     // The first frame drawn with a change puts it on screen: a watch per change.
-    std::optional<DrawnWatch> frames;
-    const auto watchFrames = [&] { frames.emplace(view.view, [&] { return insertedAt || changedAt; }); };
+    ListChanges changes(view.view, view.state->messages());
     Latencies stored;
     Latencies repeated;
     static int n = 0;
     for (auto _ : state) {
-        insertedAt.reset();
-        changedAt.reset();
-        watchFrames();
-        changedRows = 0;
+        changes.insertedAt.reset();
+        changes.changedAt.reset();
+        changes.watchFrames();
+        changes.changedRows = 0;
         const QByteArray secret = generated().secrets[0];
         const int number = n++;
         // A message sent from here, as a send stores it: the repeat heard of it shows on its delivery line.
@@ -189,38 +152,29 @@ void BM_MessageAndRepeatReachTheOpenView(benchmark::State &state) {
             const int64_t row = insertRow(session, message);
             return std::pair{row, Clock::now()};
         }));
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - committed));
-        insertedAt.reset();
-        watchFrames();
-        const Clock::time_point heardAt = Clock::now();
-        runToEnd(store->incrementChannelMessageRepeatsHeardCount(id));
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - heardAt);
-        repeated.add(elapsed);
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        state.counters["rows_changed_by_repeat"] = changedRows;
+        stored.add(changes.drawnAfter(committed));
+        changes.insertedAt.reset();
+        changes.watchFrames();
+        repeated.addIteration(state, changes.timeUntilDrawn([&, row = id] {
+            runToEnd(store->incrementChannelMessageRepeatsHeardCount(row));
+        }));
+        state.counters["rows_changed_by_repeat"] = changes.changedRows;
     }
-    stored.report(state);
-    state.counters["stored_median_ms"] = state.counters["median_ms"];
-    state.counters["stored_p95_ms"] = state.counters["p95_ms"];
+    stored.report(state, "stored_");
     repeated.report(state);
 }
 BENCHMARK(BM_MessageAndRepeatReachTheOpenView)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // Scrolls from the newest message to the oldest, 4,000 px a frame.
-void BM_ScrollToTheOldestMessage(benchmark::State &state) {
-    database();
-    scrollToTheOldestMessage<OpenView>(state);
-}
-BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const scrollRegistered =
+    registerConversationLoop("BM_ScrollToTheOldestMessage", scrollToTheOldestMessage<OpenView>, 1);
 
 // Opens with the oldest unread message 90,000 messages back: from opening
 // until the list has been positioned on it.
 void BM_JumpToOldestUnread(benchmark::State &state) {
     auto store = database();
-    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(true));
     const QByteArray secret = generated().secrets[0];
-    Latencies latencies;
-    for (auto _ : state) {
+    jumpToTheOldestUnreadMessage<OpenView>(state, [&] {
         // Everything stored before the target counts as read.
         const int64_t readUpTo = runToEnd(store->run([](SqlSession &session) {
             const SqlValue value = session.selectValue(
@@ -232,20 +186,15 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
                                          "last_read_timestamp) VALUES (?, ?)"),
                           {secret, readUpTo});
         }));
-        timeJumpingOpening<OpenView>(state, latencies);
-    }
-    latencies.report(state);
-    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
+    });
 }
 BENCHMARK(BM_JumpToOldestUnread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A search over the channel's 100,000 messages: from the query until the
 // first page of results is there. The scan runs on the store's worker.
-void BM_SearchTheChannel(benchmark::State &state) {
-    database();
-    searchTheConversation<OpenView>(state, QStringLiteral("MESSAGE 10000"));
-}
-BENCHMARK(BM_SearchTheChannel)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const searchRegistered = registerConversationLoop(
+    "BM_SearchTheChannel",
+    [](benchmark::State &state) { searchTheConversation<OpenView>(state, QStringLiteral("MESSAGE 10000")); }, 10);
 
 // For comparison: the channel's whole history read at once, as a watch that
 // re-reads it on every change would.

@@ -9,8 +9,6 @@
 // thread never blocked above 50 ms).
 #include "database/channel_message_history.h"
 #include "database/database.h"
-#include "database/migrations.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "manager/database_manager.h"
 #include "preferences/preference_store.h"
@@ -18,6 +16,7 @@
 #include "screens/channels/channel_settings_screen_state.h"
 
 #include "bench_support.h"
+#include "generated_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,56 +52,37 @@ void insertOlderHalf(SqlSession &session, const QByteArray &secret, int64_t now)
 }
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const int64_t now = QDateTime::currentMSecsSinceEpoch();
         for (int i = 0; i < kChannels; ++i) {
-            data->secrets.push_back(keyOf(i + 1, '\x33').left(16));
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
+            data.secrets.push_back(keyOf(i + 1, '\x33').left(16));
+            insertChannel(session, i, data.secrets.back());
         }
-        insertOlderHalf(*session, data->secrets[0], now);
+        insertOlderHalf(session, data.secrets[0], now);
         // The newer half, within the last hour.
         for (int i = 0; i < kChannelMessages / 2; ++i) {
             const int64_t timestamp = now - kHour + 60000 + int64_t(i) * (kHour - 120000) / (kChannelMessages / 2);
-            session->write(
+            session.write(
                 QStringLiteral(
                     "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
                     "timestamp) VALUES (?, 2, 0, ?, ?, ?)"),
-                {data->secrets[0], timestamp / 1000, QStringLiteral("User %1: recent message %2").arg(i % 97).arg(i),
+                {data.secrets[0], timestamp / 1000, QStringLiteral("User %1: recent message %2").arg(i % 97).arg(i),
                  timestamp});
         }
         for (int channel = 1; channel < kChannels; ++channel) {
             for (int i = 0; i < kOtherMessages; ++i) {
                 const int64_t timestamp = now - 3 * kHour + i;
-                session->write(
-                    QStringLiteral(
-                        "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, "
-                        "text, timestamp) VALUES (?, 1, 0, ?, ?, ?)"),
-                    {data->secrets[size_t(channel)], timestamp / 1000,
-                     QStringLiteral("Other %1: hello %2").arg(i % 13).arg(i), timestamp});
+                session.write(QStringLiteral(
+                                  "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, "
+                                  "text, timestamp) VALUES (?, 1, 0, ?, ?, ?)"),
+                              {data.secrets[size_t(channel)], timestamp / 1000,
+                               QStringLiteral("Other %1: hello %2").arg(i % 13).arg(i), timestamp});
             }
         }
     });
-    session.reset();
-    return *data;
 }
 
-std::shared_ptr<Database> database() {
-    if (!DatabaseManager::currentDatabase()) {
-        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
-        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
-    }
-    return DatabaseManager::currentDatabase();
-}
+std::shared_ptr<Database> database() { return currentStore(generated().name); }
 
 Channel measuredChannel() { return *runToEnd(database()->getChannel(0)); }
 

@@ -13,13 +13,11 @@
 #include "support/fake_radio_frames.h"
 
 #include "bench_support.h"
+#include "core_bench_main.h"
 #include "radio_thread.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -142,14 +140,4 @@ BENCHMARK(BM_ConnectIntoFreshDatabase)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    QCoreApplication app(argc, argv);
-    // The settings the sequence writes stay out of the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    // Every frame writes a debug line; keep it in the in-memory log but off the console.
-    QLoggingCategory::setFilterRules(QStringLiteral("trellune.debug=false"));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv, true); }

@@ -13,9 +13,7 @@
 // that re-reads it on every change would. Run under xvfb-run.
 #include "connection/tcp_connection.h"
 #include "database/database.h"
-#include "database/migrations.h"
 #include "database/rows/contact_messages_companion.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/store_list_model.h"
 #include "database/table_statements.h"
@@ -36,6 +34,8 @@
 #include "bench_support.h"
 #include "conversation_loops.h"
 #include "frame_watch.h"
+#include "generated_store.h"
+#include "list_changes.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -71,39 +71,25 @@ using Clock = std::chrono::steady_clock;
 struct Generated {
     QTemporaryDir folder;
     QByteArray ownKey = keyOf(0, '\x0e');
+    QString name = HexUtil::bytesToHex(ownKey);
     std::vector<QByteArray> contactKeys;
     // The id of the open conversation's message 45,000 messages back from the newest.
     int64_t unreadTarget = 0;
     int64_t newestTimestamp = 0;
-    QString name() const { return HexUtil::bytesToHex(ownKey); }
     QByteArray openKey() const { return contactKeys.front(); }
 };
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const QString own = HexUtil::bytesToHex(data->ownKey);
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name())), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const QString own = HexUtil::bytesToHex(data.ownKey);
         for (int i = 0; i < kContacts; ++i) {
-            data->contactKeys.push_back(keyOf(i + 1, '\x11'));
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)"),
-                {data->contactKeys.back(), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+            data.contactKeys.push_back(keyOf(i + 1, '\x11'));
+            insertContact(session, data.contactKeys.back(), QStringLiteral("Contact %1").arg(i));
         }
-        for (int i = 0; i < kChannels; ++i) {
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), keyOf(i + 1, '\x22').left(16)});
-        }
+        for (int i = 0; i < kChannels; ++i)
+            insertChannel(session, i, keyOf(i + 1, '\x22').left(16));
         for (int i = 0; i < kChannelMessages; ++i) {
-            session->write(
+            session.write(
                 QStringLiteral(
                     "INSERT INTO channel_messages (channel_secret, path_len, txt_type, sender_timestamp, text, "
                     "timestamp) VALUES (?, 2, 0, ?, ?, ?)"),
@@ -114,26 +100,24 @@ Generated &generated() {
         int open = 0;
         for (int i = 0; i < kDirectMessages; ++i) {
             const bool isOpen = i % (kDirectMessages / kOpenMessages) == 0;
-            const QString peer = HexUtil::bytesToHex(data->contactKeys[isOpen ? 0 : size_t(1 + i % (kContacts - 1))]);
+            const QString peer = HexUtil::bytesToHex(data.contactKeys[isOpen ? 0 : size_t(1 + i % (kContacts - 1))]);
             const bool incoming = i % 3 != 0;
             const int64_t timestamp = isOpen ? kFirst + int64_t(open) * kStep : kFirst + i;
             const int64_t txtType = isOpen && open % 10 == 5 ? 1 : 0;
-            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
-                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), txtType,
-                            timestamp / 1000,
-                            txtType == 1 ? QStringLiteral("%1|clock").arg(i % 100, 2, 10, QLatin1Char('0'))
-                                         : QStringLiteral("meet at the ridge? direct %1").arg(i),
-                            timestamp});
+            session.write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
+                                         "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
+                           incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), txtType,
+                           timestamp / 1000,
+                           txtType == 1 ? QStringLiteral("%1|clock").arg(i % 100, 2, 10, QLatin1Char('0'))
+                                        : QStringLiteral("meet at the ridge? direct %1").arg(i),
+                           timestamp});
             if (!isOpen) continue;
-            if (open == kOpenMessages - 45000) data->unreadTarget = session->lastInsertRowId();
-            data->newestTimestamp = timestamp;
+            if (open == kOpenMessages - 45000) data.unreadTarget = session.lastInsertRowId();
+            data.newestTimestamp = timestamp;
             ++open;
         }
     });
-    session.reset();
-    return *data;
 }
 
 // The radio whose database is the generated one, connected and current.
@@ -173,6 +157,7 @@ struct ConversationState {
 // again when it goes. Its state is made as the navigator makes it, within
 // the opening's time.
 struct OpenView : ConversationState, WindowScreen {
+    static void prepare() { database(); }
     OpenView()
         : WindowScreen(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml"), QStringLiteral("messageList"), {}) {}
     void aboutToLoad() override {
@@ -181,12 +166,8 @@ struct OpenView : ConversationState, WindowScreen {
     }
 };
 
-void BM_OpenConversation(benchmark::State &state) {
-    database();
-    applicationWindow();
-    openTheConversation<OpenView>(state);
-}
-BENCHMARK(BM_OpenConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const openRegistered =
+    registerConversationLoop("BM_OpenConversation", openTheConversation<OpenView>, 10);
 
 // A received message stored, then an own message marked delivered, while the
 // view is open: from each commit until the first frame drawn after the list
@@ -195,30 +176,20 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
     auto store = database();
     OpenView view;
     view.open();
-    QAbstractItemModel *model = view.state->messages();
-    const int dividerRole = model->roleNames().key("showDateDivider");
-    std::optional<Clock::time_point> changedAt;
-    int changedRows = 0;
-    // Ends before the values it writes.
-    QObject listening;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &listening, [&] { changedAt = Clock::now(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, &listening,
-                     [&](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
-                         if (roles == QList<int>{dividerRole}) return; // a neighbour's divider
-                         changedAt = Clock::now();
-                         changedRows += last.row() - first.row() + 1;
-                     });
     // The first frame drawn with the change: a watch per change.
-    std::optional<DrawnWatch> frames;
-    const auto watchFrames = [&] { frames.emplace(view.view, [&] { return changedAt.has_value(); }); };
+    ListChanges changes(view.view, view.state->messages());
+    const auto watchNextChange = [&] {
+        changes.insertedAt.reset();
+        changes.changedAt.reset();
+        changes.watchFrames();
+    };
     Latencies stored;
     Latencies delivered;
     static int n = 0;
-    const QString own = generated().name();
+    const QString own = generated().name;
     const QString peer = HexUtil::bytesToHex(generated().openKey());
     for (auto _ : state) {
-        changedAt.reset();
-        watchFrames();
+        watchNextChange();
         const int number = n++;
         const auto committed = runToEnd(store->run([own, peer, number](SqlSession &session) {
             insertRow(session, ContactMessagesCompanion::insert(
@@ -226,7 +197,7 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
                                    QStringLiteral("new %1").arg(number), generated().newestTimestamp + 2 * number + 1));
             return Clock::now();
         }));
-        stored.add(std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - committed));
+        stored.add(changes.drawnAfter(committed));
         // An own message waiting for its acknowledgement.
         SentResponse sent;
         sent.expectedAckCrc = uint32_t(0x50000000 + number);
@@ -237,38 +208,28 @@ void BM_MessageAndDeliveryReachTheOpenView(benchmark::State &state) {
             return view.state->messages()->data(view.state->messages()->index(0, 0), Qt::UserRole + 1).toLongLong() ==
                    id;
         });
-        changedAt.reset();
-        watchFrames();
-        changedRows = 0;
-        const Clock::time_point markedAt = Clock::now();
-        runToEnd(AckCodeManager::markDelivered(store, sent.expectedAckCrc));
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(frames->waitUntilDrawn() - markedAt);
-        delivered.add(elapsed);
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        state.counters["rows_changed_by_delivery"] = changedRows;
+        watchNextChange();
+        changes.changedRows = 0;
+        delivered.addIteration(state, changes.timeUntilDrawn([&] {
+            runToEnd(AckCodeManager::markDelivered(store, sent.expectedAckCrc));
+        }));
+        state.counters["rows_changed_by_delivery"] = changes.changedRows;
     }
-    stored.report(state);
-    state.counters["stored_median_ms"] = state.counters["median_ms"];
-    state.counters["stored_p95_ms"] = state.counters["p95_ms"];
+    stored.report(state, "stored_");
     delivered.report(state);
 }
 BENCHMARK(BM_MessageAndDeliveryReachTheOpenView)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // Scrolls from the newest message to the oldest, 4,000 px a frame.
-void BM_ScrollToTheOldestMessage(benchmark::State &state) {
-    database();
-    scrollToTheOldestMessage<OpenView>(state);
-}
-BENCHMARK(BM_ScrollToTheOldestMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const scrollRegistered =
+    registerConversationLoop("BM_ScrollToTheOldestMessage", scrollToTheOldestMessage<OpenView>, 1);
 
 // Opens with the oldest unread message 45,000 messages back: from opening
 // until the list has been positioned on it and drawn.
 void BM_JumpToOldestUnread(benchmark::State &state) {
     auto store = database();
-    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(true));
     const QString peer = HexUtil::bytesToHex(generated().openKey());
-    Latencies latencies;
-    for (auto _ : state) {
+    jumpToTheOldestUnreadMessage<OpenView>(state, [&] {
         // Everything stored before the target counts as read.
         runToEnd(store->run([peer](SqlSession &session) {
             const SqlValue value = session.selectValue(
@@ -277,20 +238,15 @@ void BM_JumpToOldestUnread(benchmark::State &state) {
                                          "last_read_timestamp) VALUES (?, ?)"),
                           {peer, std::get<int64_t>(value) - 1});
         }));
-        timeJumpingOpening<OpenView>(state, latencies);
-    }
-    latencies.report(state);
-    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
+    });
 }
 BENCHMARK(BM_JumpToOldestUnread)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A search over the conversation: from the query until the first page of
 // results is there. The scan runs on the store's worker.
-void BM_SearchTheConversation(benchmark::State &state) {
-    database();
-    searchTheConversation<OpenView>(state, QStringLiteral("DIRECT 1000"));
-}
-BENCHMARK(BM_SearchTheConversation)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *const searchRegistered = registerConversationLoop(
+    "BM_SearchTheConversation",
+    [](benchmark::State &state) { searchTheConversation<OpenView>(state, QStringLiteral("DIRECT 1000")); }, 10);
 
 // 200 sends to 200 contacts, each transmitted once and then waiting the
 // radio's suggested time-out: the event loop's worst lateness from the first

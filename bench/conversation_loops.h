@@ -6,9 +6,12 @@
 // whole history read at once. `View` is a
 // benchmark's conversation in the window: made closed, with its state
 // (`state`, a ConversationScreenState), its window (`view`) and its list
-// (`list`), and open(), openTimed() and load().
+// (`list`), open(), openTimed() and load(), and a static prepare() that
+// opens the conversation's store, which each loop calls first.
 
 #include "database/store_list_model.h"
+#include "preferences.h"
+#include "preferences/bool_preference.h"
 #include "screens/conversation/conversation_screen_state.h"
 
 #include "app_window.h"
@@ -22,11 +25,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 
+// Registers `loop` as the benchmark `name`, timed by hand in milliseconds over
+// `iterations` iterations, after the benchmarks registered before it.
+template <typename Loop>
+benchmark::internal::Benchmark *registerConversationLoop(const char *name, Loop loop, int iterations) {
+    return benchmark::RegisterBenchmark(name, loop)
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
 // Opens the conversation until its first frame with messages is drawn, and
-// the resident memory each opening added.
+// the resident memory each opening added. The window is there before the
+// first opening.
 template <typename View> void openTheConversation(benchmark::State &state) {
+    View::prepare();
+    applicationWindow();
     Latencies latencies;
     long growth = 0;
     bool first = true;
@@ -54,6 +71,7 @@ template <typename View> void openTheConversation(benchmark::State &state) {
 
 // Scrolls from the newest message to the oldest, 4,000 px a frame.
 template <typename View> void scrollToTheOldestMessage(benchmark::State &state) {
+    View::prepare();
     for (auto _ : state) {
         View view;
         view.open();
@@ -98,11 +116,29 @@ template <typename View> void timeJumpingOpening(benchmark::State &state, Latenc
     keepWorst(state, "worst_lateness_ms", probe.worstMs());
 }
 
+// Opens with the oldest unread message far back, as many times as the
+// benchmark runs, with the preference that jumps to it on: from each opening
+// until the list has been placed on that message and drawn. `markRead`
+// marks everything stored before the message read, before each opening.
+template <typename View>
+void jumpToTheOldestUnreadMessage(benchmark::State &state, const std::function<void()> &markRead) {
+    View::prepare();
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(true));
+    Latencies latencies;
+    for (auto _ : state) {
+        markRead();
+        timeJumpingOpening<View>(state, latencies);
+    }
+    latencies.report(state);
+    runToEnd(Preferences::shouldJumpToOldestUnreadMessage().set(false));
+}
+
 // A search over the open conversation: from the query until the first page
 // of results is there. The scan runs on the store's worker. `query` is a
 // text that only a few old messages hold: the scan goes through the whole
 // history.
 template <typename View> void searchTheConversation(benchmark::State &state, const QString &query) {
+    View::prepare();
     View view;
     view.open();
     Latencies latencies;

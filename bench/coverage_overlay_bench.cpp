@@ -17,6 +17,7 @@
 #include "bench_support.h"
 #include "frame_watch.h"
 #include "local_tiles.h"
+#include "pan_and_zoom.h"
 #include "support/recording_dialog_presenter.h"
 #include "window_bench_main.h"
 
@@ -138,50 +139,11 @@ void BM_CoverageOverlayPanAndZoom(benchmark::State &state) {
     runFor(1000);
     int frames = 0;
     const FrameWatch counting(open.view, [&] { ++frames; });
-    // Right of the layer panel, above the map buttons.
-    const QPoint middle(620, 360);
-    const QPoint far = middle + QPoint(180, 60);
-    double drag = 0, zoomIn = 0, dragBack = 0, zoomOut = 0;
     int mostDrawn = 0;
-    const auto wheel = [&](int delta) {
-        QWheelEvent event(QPointF(middle), open.view.mapToGlobal(middle), {}, QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&open.view, &event);
-        runFor(16);
-        mostDrawn = std::max(mostDrawn, open.points->drawnCount());
-    };
-    const auto dragFrom = [&](QPoint from, QPoint step) {
-        QTest::mousePress(&open.view, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 30; ++i) {
-            QTest::mouseMove(&open.view, from + step * i);
-            runFor(16);
-            mostDrawn = std::max(mostDrawn, open.points->drawnCount());
-        }
-        QTest::mouseRelease(&open.view, Qt::LeftButton, {}, from + step * 30);
-    };
-    for (auto _ : state) {
-        LatenessProbe probe;
-        QElapsedTimer timer;
-        timer.start();
-        frames = 0;
-        dragFrom(middle, QPoint(6, 2));
-        drag = std::max(drag, probe.takeWorstMs());
-        for (int notch = 0; notch < 8; ++notch)
-            wheel(120);
-        zoomIn = std::max(zoomIn, probe.takeWorstMs());
-        dragFrom(far, QPoint(-6, -2));
-        dragBack = std::max(dragBack, probe.takeWorstMs());
-        for (int notch = 0; notch < 8; ++notch)
-            wheel(-120);
-        zoomOut = std::max(zoomOut, probe.takeWorstMs());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.counters["frames"] = frames;
-    }
-    state.counters["worst_lateness_ms"] = std::max({drag, zoomIn, dragBack, zoomOut});
-    state.counters["drag_lateness_ms"] = drag;
-    state.counters["zoom_in_lateness_ms"] = zoomIn;
-    state.counters["drag_back_lateness_ms"] = dragBack;
-    state.counters["zoom_out_lateness_ms"] = zoomOut;
+    const auto countDrawn = [&] { mostDrawn = std::max(mostDrawn, open.points->drawnCount()); };
+    // Right of the layer panel, above the map buttons.
+    PanAndZoom gesture(open.view, QPoint(620, 360), countDrawn, countDrawn);
+    gesture.measure(state, frames);
     state.counters["points"] = open.points->count();
     state.counters["most_drawn"] = mostDrawn;
 }

@@ -8,9 +8,7 @@
 // entries with the lateness; and the path view's init of 63 hops against
 // every contact and heard node. Run under xvfb-run.
 #include "database/database.h"
-#include "database/migrations.h"
 #include "database/rows/discovered_contacts_companion.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/table_statements.h"
 #include "manager/database_manager.h"
@@ -27,6 +25,8 @@
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "generated_store.h"
+#include "screen_openings.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -69,16 +69,7 @@ QByteArray nodeKey(int n) {
 }
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &, SqlSession &session) {
         for (int i = 0; i < kNodes; ++i) {
             const int hops = i % 9;
             const int size = 1 + i % 3;
@@ -94,29 +85,18 @@ Generated &generated() {
                  .lastMod = 1700000000 + i},
                 i % 10 == 0 ? std::optional<QByteArray>() : std::optional<QByteArray>(path),
                 i % 10 == 0 ? std::optional<int64_t>() : std::optional<int64_t>((size - 1) * 64 + hops));
-            insertRow(*session, row);
+            insertRow(session, row);
         }
         for (int i = 0; i < kContacts; ++i) {
             // Every other contact is a heard node too.
             const QByteArray key = i % 2 == 0 ? nodeKey(i * 2) : keyOf(i, '\x44');
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, 0, -1, ?, ?, 1, ?, ?, 1)"),
-                {key, int64_t(1 + i % 4), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i),
-                 int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100)});
+            insertContact(session, key, QStringLiteral("Contact %1").arg(i), int64_t(1 + i % 4), 0,
+                          int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100));
         }
     });
-    session.reset();
-    return *data;
 }
 
-std::shared_ptr<Database> database() {
-    if (!DatabaseManager::currentDatabase()) {
-        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
-        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
-    }
-    return DatabaseManager::currentDatabase();
-}
+std::shared_ptr<Database> database() { return currentStore(generated().name); }
 
 // A model holding every heard node and following the store.
 struct OpenList {
@@ -142,12 +122,7 @@ void BM_KeystrokeInTheSearch(benchmark::State &state) {
     for (auto _ : state) {
         DiscoverList::Filter filter = open.model.filter();
         filter.query = queries.at(n++ % queries.size());
-        QElapsedTimer timer;
-        timer.start();
-        open.model.setFilter(filter);
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
+        latencies.addIteration(state, timeOf([&] { open.model.setFilter(filter); }));
     }
     latencies.report(state);
 }
@@ -168,12 +143,7 @@ void BM_FilterChange(benchmark::State &state) {
         case 4: filter.hashSize.reset(); break;
         default: filter.order = DiscoverList::Order::HeardRecently; break;
         }
-        QElapsedTimer timer;
-        timer.start();
-        open.model.setFilter(filter);
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
+        latencies.addIteration(state, timeOf([&] { open.model.setFilter(filter); }));
     }
     latencies.report(state);
 }
@@ -224,10 +194,8 @@ BENCHMARK(BM_AdvertReachesTheOpenList)->UseManualTime()->Iterations(100)->Unit(b
 void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
     database();
     QQuickView &view = applicationWindow();
-    Latencies later;
-    double worst = 0;
+    ScreenOpenings openings;
     double closing = 0;
-    bool first = true;
     for (auto _ : state) {
         LatenessProbe probe;
         QElapsedTimer timer;
@@ -248,22 +216,11 @@ void BM_DiscoverScreenFirstFrame(benchmark::State &state) {
         QElapsedTimer settling;
         settling.start();
         processEventsUntil([&] { return settling.elapsed() >= 500; });
-        if (first) {
-            state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
-            state.counters["first_lateness_ms"] = probe.takeWorstMs();
-            first = false;
-        } else {
-            later.add(elapsed);
-            worst = std::max(worst, probe.takeWorstMs());
-        }
-        view.setSource(QUrl());
-        view.setInitialProperties({});
-        screenState.reset();
-        QCoreApplication::processEvents();
+        openings.add(state, elapsed, probe);
+        ScreenOpenings::close(view, screenState);
         closing = std::max(closing, probe.worstMs());
     }
-    later.report(state);
-    state.counters["worst_lateness_ms"] = worst;
+    openings.report(state);
     state.counters["close_lateness_ms"] = closing;
 }
 BENCHMARK(BM_DiscoverScreenFirstFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,8 @@
 
 #include "bench_support.h"
 #include "frame_watch.h"
-#include "tile_server_thread.h"
+#include "local_tiles.h"
+#include "pan_and_zoom.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -41,28 +42,11 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 namespace {
 constexpr int kNodes = 2000;
 
-// Runs the event loop for `ms` milliseconds.
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct World {
-    QTemporaryDir folder;
-    std::unique_ptr<TileServerThread> server;
+    LocalTiles tiles;
 
     World() {
-        Database::setDocumentsDirectoryOverride(folder.path());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        server = std::make_unique<TileServerThread>();
-        TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
-            .addCaCertificates({testing_support::testCertificates().authority});
-        const QString host = server->hostSetting();
-        runToEnd(Preferences::mapTileEsriSatelliteHost().set(host));
-        runToEnd(Preferences::mapTileOpenStreetMapHost().set(host));
-        runToEnd(Preferences::mapTileOpenTopoMapHost().set(host));
-        runToEnd(Preferences::mapTileNzTopo50Host().set(host));
+        Database::setDocumentsDirectoryOverride(tiles.folder.path());
         runToEnd(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('b'))));
         auto database = DatabaseManager::currentDatabase();
         std::mt19937 random(11);
@@ -109,54 +93,9 @@ void BM_DiscoverMapPanAndZoom(benchmark::State &state) {
     int frames = 0;
     const FrameWatch counting(view, [&] { ++frames; });
 
-    const QPoint middle(240, 400);
-    const QPoint far = middle + QPoint(180, 60);
-    // The worst lateness of each phase of the gesture, over all iterations.
-    double drag = 0, zoomIn = 0, dragBack = 0, zoomOut = 0;
     int rows = 0;
-    const auto wheel = [&](int delta) {
-        QWheelEvent event(QPointF(middle), view.mapToGlobal(middle), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&view, &event);
-        runFor(16);
-        rows = std::max(rows, clusters->rowCount());
-    };
-    for (auto _ : state) {
-        LatenessProbe probe;
-        QElapsedTimer timer;
-        timer.start();
-        frames = 0;
-        // Drag east in 30 steps of 6 pixels.
-        QTest::mousePress(&view, Qt::LeftButton, {}, middle);
-        for (int step = 1; step <= 30; ++step) {
-            QTest::mouseMove(&view, middle + QPoint(step * 6, step * 2));
-            runFor(16);
-        }
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, far);
-        drag = std::max(drag, probe.takeWorstMs());
-        // Wheel in four zoom levels, half a level a notch.
-        for (int notch = 0; notch < 8; ++notch)
-            wheel(120);
-        zoomIn = std::max(zoomIn, probe.takeWorstMs());
-        // Drag back west, then wheel out again.
-        QTest::mousePress(&view, Qt::LeftButton, {}, far);
-        for (int step = 1; step <= 30; ++step) {
-            QTest::mouseMove(&view, far - QPoint(step * 6, step * 2));
-            runFor(16);
-        }
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
-        dragBack = std::max(dragBack, probe.takeWorstMs());
-        for (int notch = 0; notch < 8; ++notch)
-            wheel(-120);
-        zoomOut = std::max(zoomOut, probe.takeWorstMs());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.counters["frames"] = frames;
-    }
-    state.counters["worst_lateness_ms"] = std::max({drag, zoomIn, dragBack, zoomOut});
-    state.counters["drag_lateness_ms"] = drag;
-    state.counters["zoom_in_lateness_ms"] = zoomIn;
-    state.counters["drag_back_lateness_ms"] = dragBack;
-    state.counters["zoom_out_lateness_ms"] = zoomOut;
+    PanAndZoom gesture(view, QPoint(240, 400), {}, [&] { rows = std::max(rows, clusters->rowCount()); });
+    gesture.measure(state, frames);
     state.counters["markers"] = kNodes;
     state.counters["most_rows"] = rows;
 }

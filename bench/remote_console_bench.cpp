@@ -9,10 +9,8 @@
 // console is open until the list has the row (as an insert at the newest
 // end, never a reset). Run under xvfb-run.
 #include "database/database.h"
-#include "database/migrations.h"
 #include "database/rows/contact.h"
 #include "database/rows/contact_messages_companion.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/table_statements.h"
 #include "manager/connection_manager.h"
@@ -26,6 +24,7 @@
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "generated_store.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -61,18 +60,9 @@ struct Generated {
 };
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const QString own = HexUtil::bytesToHex(data->own);
-    const QString node = HexUtil::bytesToHex(data->node);
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const QString own = HexUtil::bytesToHex(data.own);
+        const QString node = HexUtil::bytesToHex(data.node);
         // One message in five is the node's console traffic, the others
         // round the other contacts' conversations.
         for (int i = 0; i < kMessages; ++i) {
@@ -85,23 +75,21 @@ Generated &generated() {
                                      ? (i % 3 == 0 ? QStringLiteral("%1|get name").arg(i % 100, 2, 10, QLatin1Char('0'))
                                                    : QStringLiteral("clock %1").arg(i))
                                      : QStringLiteral("see you at the hut, message %1").arg(i);
-            session->write(
+            session.write(
                 QStringLiteral(
                     "INSERT INTO contact_messages (status, \"to\", \"from\", txt_type, sender_timestamp, text, "
                     "timestamp) VALUES ('received', ?, ?, ?, ?, ?, ?)"),
                 {mine ? peer : own, mine ? own : peer, console ? int64_t(1) : int64_t(0), timestamp / 1000, text,
                  timestamp});
-            data->newest = timestamp;
+            data.newest = timestamp;
         }
     });
-    session.reset();
-    return *data;
 }
 
+// The generated store as the current one, with the own identity current.
 std::shared_ptr<Database> database() {
     if (!DatabaseManager::currentDatabase()) {
-        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
-        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
+        currentStore(generated().name);
         SelfInfoResponse self;
         self.publicKey = generated().own;
         runToEnd(ConnectionManager::setCurrentSelfInfo(self, false));

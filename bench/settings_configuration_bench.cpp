@@ -32,14 +32,12 @@
 #include "utils/transport_key_util.h"
 
 #include "bench_support.h"
+#include "core_bench_main.h"
 #include "radio_thread.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -290,13 +288,4 @@ BENCHMARK(BM_RegionSelectorKeystroke)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    // Every frame writes a debug line; keep it in the in-memory log but off the console.
-    QLoggingCategory::setFilterRules(QStringLiteral("trellune.debug=false"));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv, true); }

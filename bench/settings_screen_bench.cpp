@@ -14,8 +14,6 @@
 // less than the times above. Run under xvfb-run.
 #include "connection/tcp_connection.h"
 #include "database/database.h"
-#include "database/migrations.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
@@ -27,7 +25,9 @@
 #include "app_window.h"
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "generated_store.h"
 #include "radio_thread.h"
+#include "screen_openings.h"
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -64,39 +64,16 @@ struct Generated {
 };
 
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
-        for (int i = 0; i < kContacts; ++i) {
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, ?, ?, -1, ?, ?, 1, ?, ?, 1)"),
-                {keyOf(i, '\x45'), int64_t(1 + i % 4), int64_t(i % 16), QByteArray(64, '\0'),
-                 QStringLiteral("Contact %1").arg(i), int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100)});
-        }
-        for (int i = 0; i < kChannels; ++i) {
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), keyOf(i + 1, '\x33').left(16)});
-        }
+    return generateOnce<Generated>([](Generated &, SqlSession &session) {
+        for (int i = 0; i < kContacts; ++i)
+            insertContact(session, keyOf(i, '\x45'), QStringLiteral("Contact %1").arg(i), int64_t(1 + i % 4),
+                          int64_t(i % 16), int64_t(-41000000 + i * 100), int64_t(174000000 + i * 100));
+        for (int i = 0; i < kChannels; ++i)
+            insertChannel(session, i, keyOf(i + 1, '\x33').left(16));
     });
-    session.reset();
-    return *data;
 }
 
-std::shared_ptr<Database> database() {
-    if (!DatabaseManager::currentDatabase()) {
-        runToEnd(DatabaseManager::setCurrentDatabase(generated().name));
-        runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
-    }
-    return DatabaseManager::currentDatabase();
-}
+std::shared_ptr<Database> database() { return currentStore(generated().name); }
 
 // The radio connected as the current connection; main() makes it and lets it go.
 struct ConnectedRadio {
@@ -164,11 +141,9 @@ template <typename State>
 void openScreens(benchmark::State &state, const QString &url, const std::function<ShownCheck()> &shown) {
     database();
     QQuickView &view = applicationWindow();
-    Latencies later;
+    ScreenOpenings openings;
     // The GUI thread's processor time from the opening until the frame.
     Latencies opening;
-    double worst = 0;
-    bool first = true;
     for (auto _ : state) {
         LatenessProbe probe;
         QElapsedTimer timer;
@@ -184,28 +159,17 @@ void openScreens(benchmark::State &state, const QString &url, const std::functio
             view.setSource(QUrl(url));
             if (!view.rootObject()) throw std::runtime_error("the screen did not load");
             withCounts.waitUntilDrawn();
-            if (!first) opening.add(threadCpuTime() - openingStart);
+            if (!openings.isFirst()) opening.add(threadCpuTime() - openingStart);
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         settle();
         processEventsUntil([&] { return screenState->isIdle(); });
-        if (first) {
-            state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
-            state.counters["first_lateness_ms"] = probe.takeWorstMs();
-            first = false;
-        } else {
-            later.add(elapsed);
-            worst = std::max(worst, probe.takeWorstMs());
-        }
-        view.setSource(QUrl());
-        view.setInitialProperties({});
-        screenState.reset();
-        QCoreApplication::processEvents();
+        openings.add(state, elapsed, probe);
+        ScreenOpenings::close(view, screenState);
     }
-    later.report(state);
+    openings.report(state);
     opening.report(state, "gui_cpu_");
-    state.counters["worst_lateness_ms"] = worst;
 }
 
 // The settings screen until its device information shows both counts.

@@ -4,18 +4,15 @@
 // Reported per benchmark: the median and 95th percentile of the measured
 // times, in milliseconds (counters median_ms and p95_ms).
 #include "database/database.h"
-#include "database/migrations.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "generated_store.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -41,82 +38,40 @@ struct Generated {
     std::vector<QByteArray> secrets;
 };
 
-// Writes the database file once per run; its generation is not measured.
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const QString own = HexUtil::bytesToHex(data->ownKey);
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const QString own = HexUtil::bytesToHex(data.ownKey);
         for (int i = 0; i < kContacts; ++i) {
-            data->contactKeys.push_back(keyOf(i + 1, '\x11'));
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)"),
-                {data->contactKeys.back(), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+            data.contactKeys.push_back(keyOf(i + 1, '\x11'));
+            insertContact(session, data.contactKeys.back(), QStringLiteral("Contact %1").arg(i));
         }
         for (int i = 0; i < kChannels; ++i) {
-            data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
+            data.secrets.push_back(keyOf(i + 1, '\x22').left(16));
+            insertChannel(session, i, data.secrets.back());
         }
         int64_t time = 1700000000000;
-        for (int i = 0; i < kChannelMessages; ++i) {
-            const bool mine = i % 10 == 0;
-            session->write(
-                QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
-                               "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                {data->secrets[size_t(i % kChannels)], mine ? SqlValue(own) : SqlValue(),
-                 mine ? SqlValue() : SqlValue(int64_t(2)), int64_t(1700000000 + i / 10),
-                 mine ? QStringLiteral("message %1").arg(i) : QStringLiteral("User %1: message %2").arg(i % 97).arg(i),
-                 ++time});
-        }
+        for (int i = 0; i < kChannelMessages; ++i)
+            insertChannelMessage(session, data.secrets[size_t(i % kChannels)], own, i, ++time);
         for (int i = 0; i < kDirectMessages; ++i) {
-            const QString peer = HexUtil::bytesToHex(data->contactKeys[size_t(i % kContacts)]);
-            const bool incoming = i % 2 == 1;
-            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
-                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(),
-                            int64_t(i % 13 == 0 ? 1 : 0), int64_t(1700000000 + i), QStringLiteral("direct %1").arg(i),
-                            ++time});
+            const QString peer = HexUtil::bytesToHex(data.contactKeys[size_t(i % kContacts)]);
+            insertDirectMessage(session, own, peer, i, int64_t(i % 13 == 0 ? 1 : 0), ++time);
         }
         // Every conversation was read up to a little before its newest messages.
-        for (const QByteArray &secret : data->secrets)
-            session->write(
+        for (const QByteArray &secret : data.secrets)
+            session.write(
                 QStringLiteral(
                     "INSERT INTO channel_messages_read_state (channel_secret, last_read_timestamp) VALUES (?, ?)"),
                 {secret, time - 2000});
-        for (const QByteArray &key : data->contactKeys)
-            session->write(
+        for (const QByteArray &key : data.contactKeys)
+            session.write(
                 QStringLiteral("INSERT INTO contact_messages_read_state (contact_public_key, last_read_timestamp) "
                                "VALUES (?, ?)"),
                 {HexUtil::bytesToHex(key), time - 2000});
     });
-    session.reset();
-    return *data;
-}
-
-std::unique_ptr<Database> &sharedDatabase() {
-    static std::unique_ptr<Database> database;
-    return database;
 }
 
 // The generated database, open, shared by the benchmarks that write to it.
-Database &openDatabase() {
-    auto &database = sharedDatabase();
-    if (!database) {
-        database = std::make_unique<Database>(generated().name);
-        runToEnd(database->waitUntilReady());
-    }
-    return *database;
-}
+Database &openDatabase() { return sharedStore(generated().name); }
 
 ContactMessageRecvResponse directMessage(int n) {
     ContactMessageRecvResponse message;
@@ -212,14 +167,5 @@ BENCHMARK(BM_WatchesAfterDirectMessage)->UseManualTime()->Iterations(100)->Unit(
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto &database = sharedDatabase()) runToEnd(database->close());
-    sharedDatabase().reset();
-    return 0;
+    return runStoreBenchmarks(argc, argv, [] { generated(); });
 }

@@ -7,21 +7,19 @@
 // list read or held.
 #include "database/channel_message_list_query.h"
 #include "database/database.h"
-#include "database/migrations.h"
 #include "database/rows/channel_messages_companion.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "database/store_list_model.h"
 #include "database/table_statements.h"
+#include "support/counting_query.h"
 #include "utils/hex_util.h"
 
 #include "bench_support.h"
+#include "generated_store.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,30 +39,7 @@ constexpr int kDirectMessages = 200000;
 
 using Clock = std::chrono::steady_clock;
 
-// Counts the store reads of the list it wraps.
-class CountingQuery : public StoreListQuery {
-public:
-    explicit CountingQuery(std::shared_ptr<const StoreListQuery> query) : _query(std::move(query)) {}
-    QString table() const override { return _query->table(); }
-    QList<QByteArray> roleNames() const override { return _query->roleNames(); }
-    bool concerns(const TableUpdate &update) const override { return _query->concerns(update); }
-    QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
-        ++reads;
-        return _query->page(session, after, limit);
-    }
-    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
-        ++reads;
-        return _query->newerPage(session, before, limit);
-    }
-    QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
-        ++reads;
-        return _query->rows(session, ids);
-    }
-    mutable std::atomic<int> reads = 0;
-
-private:
-    std::shared_ptr<const StoreListQuery> _query;
-};
+using testing_support::CountingQuery;
 
 struct Generated {
     QTemporaryDir folder;
@@ -72,73 +47,31 @@ struct Generated {
     std::vector<QByteArray> secrets;
 };
 
-// Writes the database file once per run; its generation is not measured.
 Generated &generated() {
-    static std::unique_ptr<Generated> data;
-    if (data) return *data;
-    data = std::make_unique<Generated>();
-    Database::setDocumentsDirectoryOverride(data->folder.path());
-    const QString own = HexUtil::bytesToHex(keyOf(0, '\x0e'));
-    auto session = SqlSession::open(data->folder.filePath(Database::fileName(data->name)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
+    return generateOnce<Generated>([](Generated &data, SqlSession &session) {
+        const QString own = HexUtil::bytesToHex(keyOf(0, '\x0e'));
         std::vector<QString> contactKeys;
         for (int i = 0; i < kContacts; ++i) {
             const QByteArray key = keyOf(i + 1, '\x11');
             contactKeys.push_back(HexUtil::bytesToHex(key));
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, 0, -1, ?, ?, 1, 0, 0, 1)"),
-                {key, QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i)});
+            insertContact(session, key, QStringLiteral("Contact %1").arg(i));
         }
         for (int i = 0; i < kChannels; ++i) {
-            data->secrets.push_back(keyOf(i + 1, '\x22').left(16));
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), data->secrets.back()});
+            data.secrets.push_back(keyOf(i + 1, '\x22').left(16));
+            insertChannel(session, i, data.secrets.back());
         }
         int64_t time = 1700000000000;
         // One message in five goes to the open channel 0, the others round the rest.
         for (int i = 0; i < kChannelMessages; ++i) {
             const int channel = i % (kChannelMessages / kOpenChannelMessages) == 0 ? 0 : 1 + i % (kChannels - 1);
-            const bool mine = i % 10 == 0;
-            session->write(
-                QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
-                               "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                {data->secrets[size_t(channel)], mine ? SqlValue(own) : SqlValue(),
-                 mine ? SqlValue() : SqlValue(int64_t(2)), int64_t(1700000000 + i / 10),
-                 mine ? QStringLiteral("message %1").arg(i) : QStringLiteral("User %1: message %2").arg(i % 97).arg(i),
-                 ++time});
+            insertChannelMessage(session, data.secrets[size_t(channel)], own, i, ++time);
         }
-        for (int i = 0; i < kDirectMessages; ++i) {
-            const QString &peer = contactKeys[size_t(i % kContacts)];
-            const bool incoming = i % 2 == 1;
-            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
-                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(), int64_t(0),
-                            int64_t(1700000000 + i), QStringLiteral("direct %1").arg(i), ++time});
-        }
+        for (int i = 0; i < kDirectMessages; ++i)
+            insertDirectMessage(session, own, contactKeys[size_t(i % kContacts)], i, 0, ++time);
     });
-    session.reset();
-    return *data;
 }
 
-std::unique_ptr<Database> &sharedDatabase() {
-    static std::unique_ptr<Database> database;
-    return database;
-}
-
-Database &openDatabase() {
-    auto &database = sharedDatabase();
-    if (!database) {
-        database = std::make_unique<Database>(generated().name);
-        runToEnd(database->waitUntilReady());
-    }
-    return *database;
-}
+Database &openDatabase() { return sharedStore(generated().name); }
 
 // What the message sync stores for a received channel message: the insert
 // commits on its own, then the channel's last-message time is set. Yields the
@@ -187,7 +120,7 @@ void BM_IncomingMessageReachesOpenList(benchmark::State &state) {
     processEventsUntil([&] { return !model.isLoading(); });
     std::optional<Clock::time_point> insertedAt;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { insertedAt = Clock::now(); });
-    const int readsBefore = query->reads;
+    const int readsBefore = query->reads();
 
     Latencies latencies;
     static int n = 0;
@@ -200,7 +133,7 @@ void BM_IncomingMessageReachesOpenList(benchmark::State &state) {
         latencies.add(elapsed);
     }
     latencies.report(state);
-    state.counters["reads_per_message"] = double(query->reads - readsBefore) / double(state.iterations());
+    state.counters["reads_per_message"] = double(query->reads() - readsBefore) / double(state.iterations());
     state.counters["rows_held"] = model.rowCount();
 }
 BENCHMARK(BM_IncomingMessageReachesOpenList)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -216,7 +149,7 @@ void BM_IncomingMessageInOtherChannel(benchmark::State &state) {
     // Connected after the model's own handler, so it runs once the list has seen the change.
     std::optional<Clock::time_point> handledAt;
     QObject::connect(&database, &Database::tablesUpdated, [&] { handledAt = Clock::now(); });
-    const int readsBefore = query->reads;
+    const int readsBefore = query->reads();
 
     Latencies latencies;
     static int n = 0;
@@ -232,7 +165,7 @@ void BM_IncomingMessageInOtherChannel(benchmark::State &state) {
     // Every read asked for has been answered by now.
     runToEnd(database.run([](SqlSession &) {}));
     latencies.report(state);
-    const int reads = query->reads - readsBefore;
+    const int reads = query->reads() - readsBefore;
     state.counters["reads_of_open_list"] = reads;
     if (reads != 0) state.SkipWithError("the open list read the store for another channel's message");
 }
@@ -240,14 +173,5 @@ BENCHMARK(BM_IncomingMessageInOtherChannel)->UseManualTime()->Iterations(200)->U
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    generated();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto &database = sharedDatabase()) runToEnd(database->close());
-    sharedDatabase().reset();
-    return 0;
+    return runStoreBenchmarks(argc, argv, [] { generated(); });
 }

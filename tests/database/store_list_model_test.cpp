@@ -3,6 +3,7 @@
 #include "database/channel_message_list_query.h"
 #include "database/rows/channel_messages_companion.h"
 #include "database/store_list_model.h"
+#include "support/counting_query.h"
 
 #include <QAbstractItemModelTester>
 #include <QIdentityProxyModel>
@@ -12,37 +13,10 @@
 #include <atomic>
 
 using testing_support::await;
+using testing_support::CountingQuery;
 using testing_support::runUntil;
 
 namespace {
-// Counts the store reads of the query it wraps.
-class CountingQuery : public StoreListQuery {
-public:
-    explicit CountingQuery(std::shared_ptr<const StoreListQuery> query) : _query(std::move(query)) {}
-
-    QString table() const override { return _query->table(); }
-    QList<QByteArray> roleNames() const override { return _query->roleNames(); }
-    bool concerns(const TableUpdate &update) const override { return _query->concerns(update); }
-    QList<Row> page(SqlSession &session, std::optional<Position> after, int limit) const override {
-        ++pages;
-        return _query->page(session, after, limit);
-    }
-    QList<Row> newerPage(SqlSession &session, Position before, int limit) const override {
-        ++pages;
-        return _query->newerPage(session, before, limit);
-    }
-    QList<Row> rows(SqlSession &session, const QList<int64_t> &ids) const override {
-        ++rowReads;
-        return _query->rows(session, ids);
-    }
-
-    mutable std::atomic<int> pages = 0;
-    mutable std::atomic<int> rowReads = 0;
-
-private:
-    std::shared_ptr<const StoreListQuery> _query;
-};
-
 // The model as the tester sees it. The tester asks for more rows after every
 // change, as a view scrolled to the end would; these tests page by hand.
 class WithoutFetching : public QIdentityProxyModel {

@@ -41,12 +41,15 @@ protected:
         connection->setRequestTimeouts(timeouts);
     }
 
+    // The connection's time-outs; long ones unless a fixture chooses others.
+    virtual RequestTimeouts requestTimeouts() const { return longTimeouts(); }
+
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         Database::setDocumentsDirectoryOverride(folder.path());
         ASSERT_TRUE(radio.start());
         connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
-        connection->setRequestTimeouts(longTimeouts());
+        connection->setRequestTimeouts(requestTimeouts());
         testing_support::await(connection->connect());
         ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
         ConnectionManager::setCurrentConnection(connection.get());
@@ -64,6 +67,17 @@ protected:
         self.publicKey = radio.state().publicKey;
         self.name = radio.state().name;
         testing_support::await(ConnectionManager::setCurrentSelfInfo(self, true));
+        return readyCurrentDatabase();
+    }
+
+    // Makes the identity the radio answers with current, which opens its database.
+    std::shared_ptr<Database> identifyRadio() {
+        testing_support::await(
+            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
+        return readyCurrentDatabase();
+    }
+
+    static std::shared_ptr<Database> readyCurrentDatabase() {
         auto database = DatabaseManager::currentDatabase();
         testing_support::await(database->waitUntilReady());
         return database;

@@ -3,8 +3,10 @@
 #include <QPainter>
 
 #include <qrencode.h>
+#include <zbar.h>
 
 #include <memory>
+#include <string>
 
 namespace qr_fixtures {
 
@@ -43,6 +45,19 @@ QImage picture(const QList<QByteArray> &payloads, int width, int height) {
         left += side + 40;
     }
     return canvas;
+}
+
+std::optional<QString> readQrCode(const QImage &picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    std::string pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
+    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
+    if (scanner.scan(frame) <= 0) return std::nullopt;
+    return QString::fromStdString(frame.symbol_begin()->get_data());
 }
 
 } // namespace qr_fixtures

@@ -1,3 +1,5 @@
+#include "root_window_test.h"
+
 #include "database/rows/contact.h"
 #include "preferences/preference_store.h"
 #include "screens/contacts/rename_contact_screen_state.h"
@@ -42,37 +44,10 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 using namespace std::chrono_literals;
 
 namespace {
-// Only stops a test that has already failed.
-constexpr auto kGiveUp = 20s;
-
 // The root view in a window of its own, with every warning recorded.
-class RootViewTest : public ::testing::Test {
+class RootViewTest : public RootWindowTest<::testing::Test> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(_folder.isValid());
-        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
-        AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        _warnings = std::make_unique<WarningCapture>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")}});
-        engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        window->resize(800, 600);
-        ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
-    }
-    void TearDown() override {
-        engine.reset();
-        // Rows the view let go are deleted on a later turn, which the
-        // application's event loop gives them and these tests do not: a row
-        // left alive would keep its timers running into later tests.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        _warnings.reset();
-        AppState::setSystemLocaleForTesting(std::nullopt);
-    }
+    void SetUp() override { openRootWindow({{QStringLiteral("appTheme"), QStringLiteral("light")}}, {800, 600}); }
 
     // Shares of the window's pixels close to `colour`, in a band of rows.
     double shareOfColour(const QImage &image, QColor colour, int fromRow, int toRow) {
@@ -102,25 +77,16 @@ protected:
                 image = window->grabWindow();
                 return shows(image);
             },
-            kGiveUp))
+            giveUp))
             << name.toStdString();
         image.save(testing_support::screenshotPath(QStringLiteral("ui"), name));
         return image;
     }
-
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-
-private:
-    QTemporaryDir _folder;
-
-protected:
-    std::unique_ptr<WarningCapture> _warnings;
 };
 } // namespace
 
 TEST_F(RootViewTest, LoadsWithoutQmlWarningsAndShowsTheAppName) {
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
     EXPECT_EQ(window->title(), QStringLiteral("Trellune"));
     EXPECT_TRUE(Navigator::instance().hasContext());
     EXPECT_NE(DialogUtil::presenter(), nullptr);
@@ -142,48 +108,26 @@ TEST_F(RootViewTest, DrawsTheMessageBarAndTheConfirmationDialog) {
     QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
     ASSERT_TRUE(messageBar);
     // Once it has slid in, a red bar runs across the bottom of the window.
-    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, kGiveUp));
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, giveUp));
     const QImage withBar =
         screenshotOnceDrawn(QStringLiteral("message_bar"), [&](const QImage &image) { return barShare(image) > 0.2; });
     EXPECT_GT(barShare(withBar), 0.2);
 
-    // Shared with the question, which may answer after this test has returned.
-    struct Answer {
-        bool value = true;
-        bool given = false;
-    };
-    const auto answer = std::make_shared<Answer>();
-    auto question = [](std::shared_ptr<Answer> answer) -> QCoro::Task<void> {
-        answer->value =
-            co_await DialogUtil::showConfirmDialog(QStringLiteral("Delete all messages?"), QStringLiteral("Delete"));
-        answer->given = true;
-    }(answer);
-    QQuickItem *confirm = nullptr;
-    QQuickItem *cancel = nullptr;
-    ASSERT_TRUE(testing_support::runUntil(
-        [&] {
-            confirm = window->findChild<QQuickItem *>(QStringLiteral("confirmButton"));
-            cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
-            return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
-        },
-        kGiveUp));
-    QObject *dialog = confirm;
-    while (dialog && !dialog->inherits("QQuickPopup"))
-        dialog = dialog->parent();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(testing_support::runUntil([&] { return dialog->property("opened").toBool(); }, kGiveUp));
+    Confirmation confirmation;
+    ASSERT_NO_FATAL_FAILURE(
+        askConfirmation(confirmation, QStringLiteral("Delete all messages?"), QStringLiteral("Delete")));
     // The modal dialog dims the page around it (the dimming fades in on its own).
     const auto dimmed = [&](const QImage &image) { return image.pixelColor(10, 200) != withBar.pixelColor(10, 200); };
     const QImage withDialog = screenshotOnceDrawn(QStringLiteral("confirmation"), dimmed);
     EXPECT_TRUE(dimmed(withDialog));
-    EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Confirm"));
-    EXPECT_EQ(cancel->property("text").toString(), QStringLiteral("Dismiss"));
-    EXPECT_FALSE(answer->given);
+    EXPECT_EQ(confirmation.confirm->property("text").toString(), QStringLiteral("Confirm"));
+    EXPECT_EQ(confirmation.cancel->property("text").toString(), QStringLiteral("Dismiss"));
+    EXPECT_FALSE(confirmation.answer->given);
 
-    QMetaObject::invokeMethod(confirm, "clicked");
-    ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
-    EXPECT_TRUE(answer->value);
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    QMetaObject::invokeMethod(confirmation.confirm, "clicked");
+    ASSERT_TRUE(testing_support::runUntil([&] { return confirmation.answer->given; }));
+    EXPECT_TRUE(confirmation.answer->value);
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
@@ -202,7 +146,7 @@ TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
     QMetaObject::invokeMethod(close, "clicked");
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return window->findChild<QQuickItem *>(QStringLiteral("shareRows")) == nullptr; }));
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RootViewTest, ClosingAScreenTakesTheScreensAboveItOffTheStack) {
@@ -230,7 +174,7 @@ TEST_F(RootViewTest, ClosingAScreenTakesTheScreensAboveItOffTheStack) {
     EXPECT_TRUE(Navigator::instance().goBack());
     testing_support::await(std::move(first));
     EXPECT_TRUE(depthIs(1));
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RootViewTest, AScreenOpenedByItsStateGetsTheStateWhichGoesWithItsPage) {
@@ -255,7 +199,7 @@ TEST_F(RootViewTest, AScreenOpenedByItsStateGetsTheStateWhichGoesWithItsPage) {
     testing_support::await(std::move(closed));
     EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
     EXPECT_EQ(stack->property("depth").toInt(), 1);
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 // Escape closes the screen on top, one at a time; an open dialog takes it
@@ -312,7 +256,7 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     EXPECT_TRUE(atRest(1));
     escape();
     EXPECT_EQ(stack->property("depth").toInt(), 1);
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 // The map screens have a back control in their app bar, named as the back
@@ -348,7 +292,7 @@ TEST_F(RootViewTest, TheMapScreensBackControlClosesThem) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(back);
         ASSERT_TRUE(accessible);
         EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Back"));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, giveUp));
         screenshot(QString::fromLatin1(c.name));
 
         QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(back->boundingRect().center()).toPoint());
@@ -357,7 +301,7 @@ TEST_F(RootViewTest, TheMapScreensBackControlClosesThem) {
             [&] { return stack->property("depth").toInt() == 1 && !stack->property("busy").toBool(); }));
         EXPECT_TRUE(testing_support::runUntil([&] { return state.isNull(); }));
     }
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RootViewTest, TheImagePickerOpensItsDialogAndAnswersNothingWhenCancelled) {
@@ -377,9 +321,9 @@ TEST_F(RootViewTest, TheImagePickerOpensItsDialogAndAnswersNothingWhenCancelled)
             }
             return shown != nullptr;
         },
-        kGiveUp));
-    ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+        giveUp));
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(window, giveUp));
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(testing_support::runUntil([&] { return picked.has_value(); }));
     EXPECT_EQ(*picked, std::nullopt);
@@ -446,7 +390,7 @@ TEST_F(RootViewTest, TheSaveDialogOffersTheNameInTheDocumentsFolderAndWritesTheC
             EXPECT_FALSE(written.exists());
         }
     }
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
 
 TEST_F(RootViewTest, TheOpenDialogShowsTheFilteredFilesAndAnswersTheChosenOne) {
@@ -503,5 +447,5 @@ TEST_F(RootViewTest, TheOpenDialogShowsTheFilteredFilesAndAnswersTheChosenOne) {
         else
             EXPECT_EQ(outcome->path, std::nullopt);
     }
-    EXPECT_TRUE(_warnings->isEmpty()) << _warnings->text();
+    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

@@ -1,3 +1,5 @@
+#include "root_window_test.h"
+
 #include "database/rows/contact.h"
 #include "generated/i18n/app_localizations.h"
 #include "generated/i18n/locale_rule.h"
@@ -28,9 +30,6 @@ Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 using namespace std::chrono_literals;
 
 namespace {
-// Only stops a test that has already failed.
-constexpr auto kGiveUp = 20s;
-
 // The language settings whose screens are drawn, one language tag a row as the settings
 // screen stores it.
 const char *const kLanguageTags[] = {
@@ -56,49 +55,21 @@ QStringList clippedTexts(QQuickItem *item) {
 }
 
 // The root view started with the language setting set to the tag.
-class TranslationScreens : public ::testing::TestWithParam<const char *> {
+class TranslationScreens : public RootWindowTest<::testing::TestWithParam<const char *>> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(_folder.isValid());
-        PreferenceStore::open(_folder.filePath(QStringLiteral("settings.ini")));
-        AppState::setSystemLocaleForTesting(AppLocale(QStringLiteral("en"), QStringLiteral("US")));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->setInitialProperties({{QStringLiteral("appTheme"), QStringLiteral("light")},
-                                      {QStringLiteral("appLanguage"), QString::fromLatin1(GetParam())}});
-        engine->load(QUrl(QStringLiteral("qrc:/Trellune/App.qml")));
-        ASSERT_EQ(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(testing_support::runUntil([&] { return window->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp));
-    }
-    void TearDown() override {
-        engine.reset();
-        // Rows the view let go are deleted on a later turn, which the
-        // application's event loop gives them and these tests do not: a row
-        // left alive would keep its timers running into later tests.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        warnings.reset();
-        AppState::setSystemLocaleForTesting(std::nullopt);
+        openRootWindow({{QStringLiteral("appTheme"), QStringLiteral("light")},
+                        {QStringLiteral("appLanguage"), QString::fromLatin1(GetParam())}});
     }
 
     // Saves the window under the build's screenshots/translations/<locale>/ and checks that
     // no text is cut off, once a frame shows the texts laid out as they are now.
     void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, kGiveUp)) << qPrintable(name);
+        ASSERT_TRUE(testing_support::waitForDrawnFrame(window, giveUp)) << qPrintable(name);
         const QString area = QStringLiteral("translations/") + R::strings().localeName();
         EXPECT_TRUE(window->grabWindow().save(testing_support::screenshotPath(area, name)));
         EXPECT_EQ(clippedTexts(window->contentItem()), QStringList()) << qPrintable(name);
     }
-
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-    std::unique_ptr<WarningCapture> warnings;
-
-private:
-    QTemporaryDir _folder;
 };
 } // namespace
 
@@ -112,47 +83,26 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
     screenshot(QStringLiteral("home"));
 
     // A confirmation with its default buttons.
-    struct Answer {
-        bool value = true;
-        bool given = false;
-    };
-    const auto answer = std::make_shared<Answer>();
-    auto question = [](std::shared_ptr<Answer> answer) -> QCoro::Task<void> {
-        answer->value = co_await DialogUtil::showConfirmDialog(R::strings().delete_x_contacts_info(),
-                                                               R::strings().delete_x_contacts(3));
-        answer->given = true;
-    }(answer);
-    QQuickItem *confirm = nullptr;
-    QQuickItem *cancel = nullptr;
-    ASSERT_TRUE(testing_support::runUntil(
-        [&] {
-            confirm = window->findChild<QQuickItem *>(QStringLiteral("confirmButton"));
-            cancel = window->findChild<QQuickItem *>(QStringLiteral("cancelButton"));
-            return confirm && cancel && confirm->isVisible() && confirm->opacity() == 1.0 && confirm->height() > 0;
-        },
-        kGiveUp));
-    EXPECT_EQ(confirm->property("text").toString(), strings.confirm());
-    EXPECT_EQ(cancel->property("text").toString(), strings.dismiss());
-    QObject *dialog = confirm;
-    while (dialog && !dialog->inherits("QQuickPopup"))
-        dialog = dialog->parent();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(testing_support::runUntil([&] { return dialog->property("opened").toBool(); }, kGiveUp));
+    Confirmation confirmation;
+    ASSERT_NO_FATAL_FAILURE(
+        askConfirmation(confirmation, strings.delete_x_contacts_info(), strings.delete_x_contacts(3)));
+    EXPECT_EQ(confirmation.confirm->property("text").toString(), strings.confirm());
+    EXPECT_EQ(confirmation.cancel->property("text").toString(), strings.dismiss());
     screenshot(QStringLiteral("confirmation"));
-    QMetaObject::invokeMethod(cancel, "clicked");
-    ASSERT_TRUE(testing_support::runUntil([&] { return answer->given; }));
-    EXPECT_FALSE(answer->value);
+    QMetaObject::invokeMethod(confirmation.cancel, "clicked");
+    ASSERT_TRUE(testing_support::runUntil([&] { return confirmation.answer->given; }));
+    EXPECT_FALSE(confirmation.answer->value);
 
     // An error bar.
     auto bar = DialogUtil::showErrorMessage(strings.failed_to_export_config());
     QObject *messageBar = window->findChild<QObject *>(QStringLiteral("messageBar"));
     ASSERT_TRUE(messageBar);
-    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, kGiveUp));
+    ASSERT_TRUE(testing_support::runUntil([&] { return messageBar->property("opened").toBool(); }, giveUp));
     EXPECT_EQ(messageBar->property("message").toString(), strings.failed_to_export_config());
     EXPECT_EQ(messageBar->property("title").toString(), strings.error());
     screenshot(QStringLiteral("error_bar"));
     QMetaObject::invokeMethod(messageBar, "close");
-    ASSERT_TRUE(testing_support::runUntil([&] { return !messageBar->property("visible").toBool(); }, kGiveUp));
+    ASSERT_TRUE(testing_support::runUntil([&] { return !messageBar->property("visible").toBool(); }, giveUp));
 
     // A contact's share sheet.
     Contact contact;
@@ -169,7 +119,7 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
             rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));
             return rows && rows->property("count").toInt() == 5 && !stack->property("busy").toBool();
         },
-        kGiveUp));
+        giveUp));
     screenshot(QStringLiteral("share_sheet"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }

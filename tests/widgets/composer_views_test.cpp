@@ -2,6 +2,7 @@
 // the fake radio and a database: keys, taps, right clicks and long presses.
 #include "manager/user_operations_fixture.h"
 #include "support/drawn_frame.h"
+#include "support/pointer_gestures.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 #include "ui/theme.h"
@@ -70,21 +71,12 @@ protected:
     }
     QString fieldText() { return item("messageField")->property("text").toString(); }
 
-    QPoint centre(QQuickItem *target) {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(window, button, {}, centre(target));
-        testing_support::processEvents();
+        testing_support::clickItem(window, target, button);
     }
     // Presses until the press-and-hold fires, then lets go.
     void longPress(QQuickItem *target, const std::function<bool()> &held) {
-        ASSERT_TRUE(target);
-        QTest::mousePress(window, Qt::LeftButton, {}, centre(target));
-        EXPECT_TRUE(testing_support::runUntil(held, 20s));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, centre(target));
-        testing_support::processEvents();
+        testing_support::longPressItem(window, target, held);
     }
     void key(int key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(window, Qt::Key(key), modifiers);

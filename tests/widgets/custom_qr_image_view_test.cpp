@@ -1,30 +1,15 @@
 #include "widgets/custom_qr_image_view.h"
 
+#include "support/qr_pictures.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <zbar.h>
 
 #include <optional>
 #include <string>
 
 namespace {
-// What a QR scanner reads from `modules` drawn at `scale` pixels per module.
-std::optional<QString> scan(const QImage &modules, int scale) {
-    const QImage image = modules.scaled(modules.size() * scale).convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    std::string pixels;
-    for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
-    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
-    if (scanner.scan(frame) <= 0) return std::nullopt;
-    for (auto symbol = frame.symbol_begin(); symbol != frame.symbol_end(); ++symbol)
-        return QString::fromStdString(symbol->get_data());
-    return std::nullopt;
-}
 
 // Whether every pixel of the border `width` modules wide is light.
 bool quietZoneIsBlank(const QImage &modules, int width) {
@@ -48,7 +33,7 @@ TEST(CustomQrImageView, EncodesTheTextSoThatAScannerReadsItBack) {
         const QImage modules = CustomQrImageView::moduleImage(text);
         ASSERT_FALSE(modules.isNull()) << text.toStdString();
         EXPECT_TRUE(quietZoneIsBlank(modules, CustomQrImageView::quietZoneModules)) << text.toStdString();
-        EXPECT_EQ(scan(modules, 4), text) << text.toStdString();
+        EXPECT_EQ(qr_fixtures::readQrCode(modules.scaled(modules.size() * 4)), text) << text.toStdString();
     }
 }
 

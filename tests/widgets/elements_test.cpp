@@ -3,6 +3,7 @@
 #include "preferences/string_preference.h"
 #include "support/drawn_frame.h"
 #include "support/https_test_server.h"
+#include "support/pointer_gestures.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -66,12 +67,7 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
         testing_support::processEvents();
     }
-    void rightClick(QQuickItem *target) {
-        ASSERT_TRUE(target);
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(window, Qt::RightButton, {}, at);
-        testing_support::processEvents();
-    }
+    void rightClick(QQuickItem *target) { testing_support::clickItem(window, target, Qt::RightButton); }
     bool shown(QQuickItem *target) { return target && target->isVisible(); }
 
     std::unique_ptr<QQmlApplicationEngine> engine;

@@ -1,6 +1,7 @@
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
 #include "support/drawn_frame.h"
+#include "support/pointer_gestures.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
@@ -87,20 +88,11 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
-    QPoint centre(QQuickItem *target) {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(window, button, {}, centre(target));
-        testing_support::processEvents();
+        testing_support::clickItem(window, target, button);
     }
     void longPress(QQuickItem *target, const std::function<bool()> &done) {
-        ASSERT_TRUE(target);
-        QTest::mousePress(window, Qt::LeftButton, {}, centre(target));
-        EXPECT_TRUE(testing_support::runUntil(done, std::chrono::seconds(20)));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, centre(target));
-        testing_support::processEvents();
+        testing_support::longPressItem(window, target, done);
     }
     static bool shown(QQuickItem *target) { return target && target->isVisible(); }
     QStringList calls() { return window->property("calls").toStringList(); }

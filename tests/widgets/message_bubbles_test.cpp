@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using testing_support::await;
 using testing_support::runUntil;
 
@@ -216,6 +218,21 @@ TEST_F(BubbleTest, TheTimeLineStartsShownForReceivedMessagesAndATapFlipsIt) {
         {"details mode does not toggle", false, false, true, false, true, true, false},
         {"a replaced tap jumps instead", true, false, false, true, false, false, true},
     };
+    // Taps the bubble, then hands it `row` again and a row of another
+    // message: an update of the same message keeps the flag; a row the list
+    // reuses for another message starts as that message does.
+    const auto tapAndReuse = [](auto &bubble, auto row, const auto &c) {
+        QSignalSpy tapped(&bubble, &std::remove_reference_t<decltype(bubble)>::tapped);
+        EXPECT_EQ(bubble.isExpanded(), c.before);
+        bubble.tap();
+        EXPECT_EQ(bubble.isExpanded(), c.afterTap);
+        EXPECT_EQ(tapped.size(), c.tapSignalled ? 1 : 0);
+        bubble.setMessage(row);
+        EXPECT_EQ(bubble.isExpanded(), c.afterTap);
+        row.id = 7;
+        bubble.setMessage(row);
+        EXPECT_EQ(bubble.isExpanded(), c.before);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ChannelMessageWidgetState channel;
@@ -223,38 +240,14 @@ TEST_F(BubbleTest, TheTimeLineStartsShownForReceivedMessagesAndATapFlipsIt) {
         channel.setIsOutgoing(c.outgoing);
         channel.setShowDetails(c.details);
         channel.setReplacesTap(c.replacesTap);
-        QSignalSpy tapped(&channel, &ChannelMessageWidgetState::tapped);
-        EXPECT_EQ(channel.isExpanded(), c.before);
-        channel.tap();
-        EXPECT_EQ(channel.isExpanded(), c.afterTap);
-        EXPECT_EQ(tapped.size(), c.tapSignalled ? 1 : 0);
-        // An update of the same message keeps the flag; a row the list
-        // reuses for another message starts as that message does.
-        ChannelMessage updated = channelMessage(QStringLiteral("Ann: again"));
-        channel.setMessage(updated);
-        EXPECT_EQ(channel.isExpanded(), c.afterTap);
-        updated.id = 7;
-        channel.setMessage(updated);
-        EXPECT_EQ(channel.isExpanded(), c.before);
+        tapAndReuse(channel, channelMessage(QStringLiteral("Ann: again")), c);
 
         if (c.initiallyExpanded) continue; // a direct bubble has no such input
         ContactMessageWidgetState direct;
         direct.setIsOutgoing(c.outgoing);
         direct.setShowDetails(c.details);
         direct.setReplacesTap(c.replacesTap);
-        QSignalSpy directTapped(&direct, &ContactMessageWidgetState::tapped);
-        EXPECT_EQ(direct.isExpanded(), c.before);
-        direct.tap();
-        EXPECT_EQ(direct.isExpanded(), c.afterTap);
-        EXPECT_EQ(directTapped.size(), c.tapSignalled ? 1 : 0);
-        // An update of the same message keeps the flag; a row the list
-        // reuses for another message starts as that message does.
-        ContactMessage row = contactMessage(QStringLiteral("delivered"));
-        direct.setMessage(row);
-        EXPECT_EQ(direct.isExpanded(), c.afterTap);
-        row.id = 7;
-        direct.setMessage(row);
-        EXPECT_EQ(direct.isExpanded(), c.before);
+        tapAndReuse(direct, contactMessage(QStringLiteral("delivered")), c);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "screens/map/map_screen_state.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
+#include "support/pointer_gestures.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
@@ -157,19 +158,11 @@ protected:
         return found;
     }
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) {
-        ASSERT_TRUE(target);
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(window, button, {}, at);
-        testing_support::processEvents();
+        testing_support::clickItem(window, target, button);
     }
     // Presses until the press-and-hold has `held`, then lets go.
     void longPress(QQuickItem *target, const std::function<bool()> &held) {
-        ASSERT_TRUE(target);
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, {}, at);
-        EXPECT_TRUE(runUntil(held, 20s));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-        testing_support::processEvents();
+        testing_support::longPressItem(window, target, held);
     }
     bool shown(QQuickItem *target) { return target && target->isVisible() && target->opacity() > 0; }
 

@@ -19,6 +19,7 @@
 #include "screens/settings/region_selector_screen.h"
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
+#include "support/qr_pictures.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
@@ -36,8 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zbar.h>
-
 #include <functional>
 #include <string>
 
@@ -47,20 +46,6 @@ using namespace std::chrono_literals;
 
 namespace {
 const QByteArray crewSecret(16, '\x42');
-
-// What a QR scanner reads in the image.
-std::optional<QString> scan(const QImage &picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    std::string pixels;
-    for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
-    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
-    if (scanner.scan(frame) <= 0) return std::nullopt;
-    return QString::fromStdString(frame.symbol_begin()->get_data());
-}
 
 QString problemsText(const QList<testing_support::AccessibilityProblem> &problems) {
     QStringList lines;
@@ -277,7 +262,7 @@ TEST_F(ChannelManagementViewTest, ShareScreenDrawsACodeThatScansBackToTheLink) {
             ASSERT_TRUE(code);
             const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
             const QImage drawn = view.grabWindow().copy(area.toAlignedRect().adjusted(-8, -8, 8, 8));
-            EXPECT_EQ(scan(drawn), link);
+            EXPECT_EQ(qr_fixtures::readQrCode(drawn), link);
             EXPECT_TRUE(visible(view.rootObject(), "regionScopeField"));
             EXPECT_TRUE(visible(view.rootObject(), "advancedButton"));
         });

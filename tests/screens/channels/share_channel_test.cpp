@@ -2,6 +2,7 @@
 #include "channel_conversation_fixture.h"
 
 #include "screens/channels/share_channel_screen_state.h"
+#include "support/qr_pictures.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 #include "widgets/custom_qr_image_view.h"
@@ -11,28 +12,12 @@
 #include <QImage>
 #include <QPointer>
 
-#include <zbar.h>
-
 #include <string>
 
 using testing_support::await;
 using testing_support::runUntil;
 
-namespace {
-// What a QR scanner reads from the modules drawn four pixels each.
-std::optional<QString> scan(const QImage &modules) {
-    const QImage image = modules.scaled(modules.size() * 4).convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    std::string pixels;
-    for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
-    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
-    if (scanner.scan(frame) <= 0) return std::nullopt;
-    return QString::fromStdString(frame.symbol_begin()->get_data());
-}
-} // namespace
+namespace {} // namespace
 
 class ShareChannelTest : public ChannelConversationTest {
 protected:
@@ -67,7 +52,9 @@ TEST_F(ShareChannelTest, TheQrCodeCarriesTheScopeWithoutHashAndTheMenuCopiesTheS
     const QString qrLink =
         QStringLiteral("trellune://channel/add?name=%23test&secret=") + secretHex + QStringLiteral("&region_scope=nz");
     EXPECT_EQ(share->qrText(), qrLink);
-    EXPECT_EQ(scan(CustomQrImageView::moduleImage(share->qrText())), qrLink);
+    // A scanner reads the code from its modules drawn four pixels each.
+    const QImage modules = CustomQrImageView::moduleImage(share->qrText());
+    EXPECT_EQ(qr_fixtures::readQrCode(modules.scaled(modules.size() * 4)), qrLink);
 
     const QString storedLink = QStringLiteral("trellune://channel/add?name=%23test&secret=") + secretHex +
                                QStringLiteral("&region_scope=%23nz");

@@ -1,14 +1,10 @@
 #include "connect_fixture.h"
 
 #include "preferences.h"
-#include "support/drawn_frame.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -23,65 +19,32 @@ using Transport = SerialPortDescription::Transport;
 
 namespace {
 
-// Only stops a test that has already failed.
-constexpr auto kGiveUp = 20s;
-
 // The connect screen under the test display, each tab in a state a user
 // meets first, without a QML warning; screenshots under connect-onboarding/.
-class ConnectViewsTest : public ConnectFixture {
+class ConnectViewsTest : public testing_support::ViewTest<ConnectFixture> {
 protected:
-    void SetUp() override {
-        ConnectFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
-    void TearDown() override {
-        view.reset();
-        // Rows the view let go are deleted on a later turn, which the
-        // application's event loop gives them and these tests do not: a row
-        // left alive would keep its timers running into later tests.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        warnings.reset();
-        ConnectFixture::TearDown();
-    }
-
     // Opens the screen as the home screen does and shows its view with the
     // state the navigator made.
     void show() {
         openScreen();
         ConnectScreenState *state = navigator.top<ConnectScreenState>();
         ASSERT_TRUE(state);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state)}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 720);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
+        showView(QStringLiteral("ConnectScreen"), withState(state), {420, 720});
     }
-    QQuickItem *item(const char *name) const {
-        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
+    QQuickItem *item(const char *name) const { return child(QString::fromLatin1(name)); }
     QString title() const { return view->rootObject()->property("title").toString(); }
     // Taps the tab and waits until the screen is titled after it.
     void tapTab(const char *name, const QString &expectedTitle) {
         QQuickItem *tab = item(name);
         ASSERT_TRUE(tab) << name;
         QMetaObject::invokeMethod(tab, "clicked");
-        EXPECT_TRUE(runUntil([&] { return title() == expectedTitle; }, kGiveUp)) << title().toStdString();
+        EXPECT_TRUE(runUntil([&] { return title() == expectedTitle; }, viewsGiveUp)) << title().toStdString();
     }
     // Waits until the item is shown.
     bool shows(const char *name) const {
-        return runUntil([&] { return item(name) && item(name)->isVisible(); }, kGiveUp);
+        return runUntil([&] { return childShown(QString::fromLatin1(name)); }, viewsGiveUp);
     }
-    void screenshot(const QString &name) {
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("connect-onboarding"), name));
-    }
-
-    std::unique_ptr<WarningCapture> warnings;
-    std::unique_ptr<QQuickView> view;
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("connect-onboarding"), name); }
 };
 
 TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
@@ -96,7 +59,7 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
     central.hear(BleDevice{QStringLiteral("AA"), QStringLiteral("Trail Radio"), {}}, -58);
     central.hear(BleDevice{QStringLiteral("BB"), QStringLiteral("Base Station"), {}}, -91);
     EXPECT_TRUE(shows("bleInfoBanner"));
-    EXPECT_TRUE(runUntil([&] { return item("bleDeviceList")->property("count").toInt() == 2; }, kGiveUp));
+    EXPECT_TRUE(runUntil([&] { return item("bleDeviceList")->property("count").toInt() == 2; }, viewsGiveUp));
     screenshot(QStringLiteral("connect_ble_list"));
 
     tapTab("tabUSB", QStringLiteral("Connect via USB"));
@@ -106,11 +69,11 @@ TEST_F(ConnectViewsTest, EachTabShowsItsStateAndTheTabBarSwitchesThem) {
     tapTab("tabWIFI", QStringLiteral("Connect via WiFi"));
     EXPECT_TRUE(shows("historyHeader"));
     EXPECT_TRUE(
-        runUntil([&] { return item("portField")->property("text").toString() == QStringLiteral("5000"); }, kGiveUp))
+        runUntil([&] { return item("portField")->property("text").toString() == QStringLiteral("5000"); }, viewsGiveUp))
         << item("portField")->property("text").toString().toStdString();
     screenshot(QStringLiteral("connect_wifi"));
     EXPECT_EQ(await(Preferences::lastSelectedConnectionTab().get()), QStringLiteral("wifi"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
@@ -119,7 +82,8 @@ TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     // The tab has found out that there is no Bluetooth.
     QObject *ble = item("tabStack")->childItems().at(0)->property("state").value<QObject *>();
     ASSERT_TRUE(ble);
-    EXPECT_TRUE(runUntil([&] { return ble->property("view").toString() == QStringLiteral("unsupported"); }, kGiveUp))
+    EXPECT_TRUE(
+        runUntil([&] { return ble->property("view").toString() == QStringLiteral("unsupported"); }, viewsGiveUp))
         << ble->property("view").toString().toStdString();
     EXPECT_TRUE(item("bleEmptyState")->isVisible());
     EXPECT_FALSE(item("bleRefreshButton")->isVisible());
@@ -128,7 +92,7 @@ TEST_F(ConnectViewsTest, EmptyTabsShowTheirEmptyStates) {
     EXPECT_TRUE(item("usbEmptyState")->isVisible());
     EXPECT_FALSE(item("usbRefreshButton")->isVisible());
     screenshot(QStringLiteral("connect_usb_empty"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // Each tab closes the connect screen it belongs to, given by the screen's
@@ -150,7 +114,7 @@ TEST_F(ConnectViewsTest, TheTabsKnowTheirScreenWhateverIsOnTop) {
         ASSERT_TRUE(tabState);
         EXPECT_EQ(tabState->property("screenId").toULongLong(), state->screenId()) << tab->metaObject()->className();
     }
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // Without a radio to connect to, the back control in the app bar, named as
@@ -164,10 +128,10 @@ TEST_F(ConnectViewsTest, TheBackControlLeavesWithoutConnecting) {
     screenshot(QStringLiteral("connect_back_control"));
     QMetaObject::invokeMethod(back, "clicked");
     EXPECT_TRUE(navigator.stack.empty());
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
     // The view goes before its state, which the closed screen lets go on a later turn.
     view.reset();
-    ASSERT_TRUE(runUntil([&] { return screenClosed; }, kGiveUp));
+    ASSERT_TRUE(runUntil([&] { return screenClosed; }, viewsGiveUp));
     EXPECT_EQ(screenResult, std::nullopt);
 }
 

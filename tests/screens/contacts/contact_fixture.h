@@ -1,20 +1,15 @@
 #pragma once
 
-#include "connection/tcp_connection.h"
 #include "database/database.h"
-#include "manager/connection_manager.h"
-#include "manager/database_manager.h"
+#include "manager/radio_store_fixture.h"
 #include "manager/request_manager.h"
 #include "preferences/preference_store.h"
-#include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +18,7 @@
 // The fake radio on loopback as the current, identified connection, with
 // its database in a temporary folder holding the radio's contacts, the
 // recording presenter and navigator, and a fixed clock.
-class ContactFixture : public ::testing::Test {
+class ContactFixture : public RadioStoreTest {
 protected:
     static constexpr int64_t now = 1'760'000'000'000;
 
@@ -35,31 +30,24 @@ protected:
         return contact;
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        Database::setDocumentsDirectoryOverride(folder.path());
-        TimeUtil::setClockForTesting([this] { return clock; });
-        ASSERT_TRUE(radio.start());
-        connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
+    RequestTimeouts requestTimeouts() const override {
         RequestTimeouts timeouts;
         timeouts.radioDefault = timeouts.getContact = std::chrono::milliseconds(500);
         timeouts.telemetryMargin = std::chrono::milliseconds(100);
-        connection->setRequestTimeouts(timeouts);
-        testing_support::await(connection->connect());
-        ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
-        ConnectionManager::setCurrentConnection(connection.get());
-        testing_support::await(
-            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
-        database = DatabaseManager::currentDatabase();
-        testing_support::await(database->waitUntilReady());
+        return timeouts;
+    }
+
+    void SetUp() override {
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        TimeUtil::setClockForTesting([this] { return clock; });
+        RadioStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        database = identifyRadio();
     }
 
     void TearDown() override {
         database.reset();
-        ConnectionManager::resetForTesting();
-        testing_support::await(DatabaseManager::resetForTesting());
-        Database::setDocumentsDirectoryOverride({});
+        RadioStoreTest::TearDown();
         TimeUtil::setClockForTesting({});
     }
 
@@ -76,10 +64,7 @@ protected:
 
     static QString keyHex(char keyByte) { return QString::fromLatin1(QByteArray(32, keyByte).toHex()); }
 
-    QTemporaryDir folder;
     int64_t clock = now;
-    FakeRadio radio;
-    std::unique_ptr<TCPConnection> connection;
     std::shared_ptr<Database> database;
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;

@@ -14,6 +14,7 @@
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
+#include "support/qr_pictures.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
@@ -22,8 +23,6 @@
 #include "utils/clipboard_util.h"
 #include "utils/sensor_login_screen.h"
 #include "utils/trace_path_screen.h"
-
-#include <zbar.h>
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -46,22 +45,6 @@ namespace {
 QAccessibleInterface *accessibleOf(QObject *object) {
     QAccessible::setActive(true);
     return QAccessible::queryAccessibleInterface(object);
-}
-
-// What a QR scanner reads in the image.
-std::optional<QString> scanQrCode(const QImage &picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    std::string pixels;
-    for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()));
-    zbar::Image frame(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(), pixels.size());
-    if (scanner.scan(frame) <= 0) return std::nullopt;
-    for (auto symbol = frame.symbol_begin(); symbol != frame.symbol_end(); ++symbol)
-        return QString::fromStdString(symbol->get_data());
-    return std::nullopt;
 }
 
 class ContactViewsTest : public ContactFixture {
@@ -319,8 +302,8 @@ TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
     std::optional<QString> scanned;
     EXPECT_TRUE(runUntil([&] {
         shot = view->grabWindow();
-        scanned =
-            scanQrCode(shot.copy(code->mapRectToScene(QRectF(0, 0, code->width(), code->height())).toAlignedRect()));
+        scanned = qr_fixtures::readQrCode(
+            shot.copy(code->mapRectToScene(QRectF(0, 0, code->width(), code->height())).toAlignedRect()));
         return scanned == std::optional(link);
     })) << scanned.value_or(QStringLiteral("no code")).toStdString();
     QMetaObject::invokeMethod(state, "copyLink");

@@ -1,21 +1,17 @@
 #pragma once
 
-#include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "database/rows/discovered_contacts_companion.h"
 #include "database/table_statements.h"
-#include "manager/connection_manager.h"
-#include "manager/database_manager.h"
+#include "manager/radio_store_fixture.h"
 #include "preferences/preference_store.h"
-#include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
+#include "support/flood_routed_contact.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "utils/navigator.h"
 #include "utils/time_util.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,35 +20,28 @@
 // The fake radio on loopback as the current, identified connection (own key
 // 32 × 0x5A), its database in a temporary folder, the recording presenter
 // and navigator, and the screens of the discover family registered.
-class DiscoverTest : public ::testing::Test {
+class DiscoverTest : public RadioStoreTest {
 protected:
     static constexpr int64_t now = 1'760'000'000'000;
 
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
-        Database::setDocumentsDirectoryOverride(folder.path());
-        TimeUtil::setClockForTesting([this] { return clock; });
-        radio.state().name = QStringLiteral("Al");
-        ASSERT_TRUE(radio.start());
-        connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
+    RequestTimeouts requestTimeouts() const override {
         RequestTimeouts timeouts;
         timeouts.radioDefault = std::chrono::milliseconds(300);
-        connection->setRequestTimeouts(timeouts);
-        testing_support::await(connection->connect());
-        ASSERT_TRUE(testing_support::runUntil([&] { return radio.hasClient(); }));
-        ConnectionManager::setCurrentConnection(connection.get());
-        testing_support::await(
-            ConnectionManager::setCurrentSelfInfo(testing_support::await(connection->getSelfInfo()), true));
-        database = DatabaseManager::currentDatabase();
-        testing_support::await(database->waitUntilReady());
+        return timeouts;
+    }
+
+    void SetUp() override {
+        PreferenceStore::open(folder.filePath(QStringLiteral("settings.ini")));
+        TimeUtil::setClockForTesting([this] { return clock; });
+        radio.state().name = QStringLiteral("Al");
+        RadioStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        database = identifyRadio();
     }
 
     void TearDown() override {
         database.reset();
-        ConnectionManager::resetForTesting();
-        testing_support::await(DatabaseManager::resetForTesting());
-        Database::setDocumentsDirectoryOverride({});
+        RadioStoreTest::TearDown();
         TimeUtil::setClockForTesting({});
     }
 
@@ -74,15 +63,11 @@ protected:
         return testing_support::await(database->run([row](SqlSession &s) { return insertRow(s, row); }));
     }
 
-    // Stores a contact with that key, as a contact sync would.
-    void addContact(const QByteArray &publicKey, const QString &name, int type = 1) {
-        ContactResponse contact;
-        contact.publicKey = publicKey;
-        contact.type = type;
-        contact.advName = name;
-        contact.outPathLen = 0xFF;
-        contact.outPath = QByteArray(64, '\0');
-        testing_support::await(database->upsertContact(contact));
+    // Stores a contact with that key and no known path, as a contact sync would.
+    void addContact(const QByteArray &publicKey, const QString &name, int type = 1, int32_t latitude = 0,
+                    int32_t longitude = 0) {
+        testing_support::await(
+            database->upsertContact(testing_support::floodRoutedContact(publicKey, name, type, latitude, longitude)));
     }
 
     QList<DiscoveredContact> storedNodes() {
@@ -90,10 +75,7 @@ protected:
             [](SqlSession &s) { return selectRows<DiscoveredContact>(s, QStringLiteral("ORDER BY \"id\"")); }));
     }
 
-    QTemporaryDir folder;
     int64_t clock = now;
-    FakeRadio radio;
-    std::unique_ptr<TCPConnection> connection;
     std::shared_ptr<Database> database;
     RecordingDialogPresenter presenter;
     RecordingNavigatorHost navigator;

@@ -11,17 +11,14 @@
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "screens/discover/view_path_screen_state.h"
-#include "support/drawn_frame.h"
 #include "support/item_tree.h"
-#include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 #include "widgets/map/map_polyline_layer.h"
 
 #include <QGeoCoordinate>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -33,46 +30,32 @@ using namespace std::chrono_literals;
 using testing_support::await;
 using testing_support::runUntil;
 
-class DiscoverViewsTest : public DiscoverTest {
+class DiscoverViewsTest : public testing_support::ViewTest<DiscoverTest> {
 protected:
     void SetUp() override {
-        DiscoverTest::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        ViewTest::SetUp();
         // Map tiles come from a local server.
         TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
             .addCaCertificates({testing_support::testCertificates().authority});
         await(tiles.useForAllLayers());
-        warnings = std::make_unique<WarningCapture>();
     }
     void TearDown() override {
-        view.reset();
+        closeView();
         shownState.reset();
-        warnings.reset();
-        DiscoverTest::TearDown();
+        ViewTest::TearDown();
     }
     // Loads the screen with `arguments` as its properties and shows it.
     void load(const char *screen, const QVariantMap &arguments = {}) {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties(arguments);
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 760);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        showView(QLatin1String(screen), arguments, {420, 760});
     }
     // Loads the screen with the state `args` make, as the navigator would;
     // the state lives until the next one is loaded.
     template <typename State> void loadState(const char *screen, typename State::Args args) {
         view.reset();
         shownState = std::make_unique<State>(std::move(args));
-        load(screen, {{QStringLiteral("screenState"), QVariant::fromValue(shownState.get())}});
+        load(screen, withState(shownState.get()));
     }
-    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
-    void screenshot(const QString &name) {
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("discover"), name));
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("discover"), name); }
     QObject *screenState() const { return view->rootObject()->property("screenState").value<QObject *>(); }
     // The shown items named `name` (rows and what they build included).
     QList<QQuickItem *> visibleNamed(const QString &name) const {
@@ -80,10 +63,8 @@ protected:
     }
 
     testing_support::TileTestServer tiles;
-    std::unique_ptr<WarningCapture> warnings;
     // The state of the screen loaded by loadState(); goes after the view.
     std::unique_ptr<QObject> shownState;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
@@ -92,7 +73,7 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     addNode(key('\x03'), QStringLiteral("Weather <b>Station</b>"), 4, now / 1000 - 7200);
     addContact(key('\x02'), QStringLiteral("Walker"));
     ASSERT_NO_FATAL_FAILURE(loadState<DiscoverScreenState>("DiscoverScreen", {}));
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return child(QStringLiteral("nodeList"))->property("count").toInt() == 3; }));
     // Rows build only what they show: the added node its check mark, the
     // others their "Add" button, and no check box outside selection mode.
     EXPECT_TRUE(runUntil([&] {
@@ -103,8 +84,8 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     EXPECT_TRUE(visibleNamed(QStringLiteral("selectBox")).isEmpty());
     // The auto-add settings come first.
     QVariant menuTexts;
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(item(QStringLiteral("screenMenu")), "entryTexts", Q_RETURN_ARG(QVariant, menuTexts)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(child(QStringLiteral("screenMenu")), "entryTexts",
+                                          Q_RETURN_ARG(QVariant, menuTexts)));
     EXPECT_EQ(menuTexts.toString(),
               QStringLiteral("Auto Add Settings, Show Added Contacts, Import JSON, Export JSON, Clear Discover List"));
     screenshot(QStringLiteral("discover_list"));
@@ -120,20 +101,20 @@ TEST_F(DiscoverViewsTest, DiscoverScreenListsTheHeardNodes) {
     EXPECT_TRUE(visibleNamed(QStringLiteral("removeContactButton")).isEmpty());
     QMetaObject::invokeMethod(screenState(), "back");
     QMetaObject::invokeMethod(screenState(), "setQuery", Q_ARG(QString, QStringLiteral("nobody")));
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("emptyState"))->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("emptyState"))->isVisible(); }));
     screenshot(QStringLiteral("discover_no_results"));
     // The map is built when it first shows, and stays built.
-    EXPECT_EQ(item(QStringLiteral("discoverMap")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("discoverMap")), nullptr);
     screenState()->setProperty("view", 1);
     ASSERT_TRUE(runUntil(
-        [&] { return item(QStringLiteral("discoverMap")) && item(QStringLiteral("discoverMap"))->isVisible(); }));
+        [&] { return child(QStringLiteral("discoverMap")) && child(QStringLiteral("discoverMap"))->isVisible(); }));
     screenshot(QStringLiteral("discover_map"));
     screenState()->setProperty("view", 0);
     ASSERT_TRUE(runUntil(
-        [&] { return !item(QStringLiteral("discoverMap")) || !item(QStringLiteral("discoverMap"))->isVisible(); }));
-    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-    EXPECT_NE(item(QStringLiteral("discoverMap")), nullptr);
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+        [&] { return !child(QStringLiteral("discoverMap")) || !child(QStringLiteral("discoverMap"))->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(waitForFrame());
+    EXPECT_NE(child(QStringLiteral("discoverMap")), nullptr);
+    expectNoWarnings();
 }
 
 TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
@@ -142,22 +123,22 @@ TEST_F(DiscoverViewsTest, DiscoveredContactShowsItsFields) {
     ASSERT_NO_FATAL_FAILURE(
         loadState<DiscoveredContactScreenState>("DiscoveredContactScreen", {.publicKey = key('\x01')}));
     ASSERT_TRUE(runUntil([&] { return screenState()->property("hasRow").toBool(); }));
-    EXPECT_TRUE(
-        runUntil([&] { return item(QStringLiteral("addCard")) && item(QStringLiteral("addCard"))->isVisible(); }, 20s));
-    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+    EXPECT_TRUE(runUntil(
+        [&] { return child(QStringLiteral("addCard")) && child(QStringLiteral("addCard"))->isVisible(); }, 20s));
+    ASSERT_NO_FATAL_FAILURE(waitForFrame());
     screenshot(QStringLiteral("discovered_contact"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(DiscoverViewsTest, AddContactShowsThePrefilledForm) {
     ASSERT_NO_FATAL_FAILURE(loadState<AddContactScreenState>(
         "AddContactScreen", {.name = QStringLiteral("Bob"), .type = 2, .publicKey = QByteArray(32, '\xBB')}));
-    EXPECT_EQ(item(QStringLiteral("nameInput"))->property("text").toString(), QStringLiteral("Bob"));
-    EXPECT_EQ(item(QStringLiteral("typeInput"))->property("currentIndex").toInt(), 1);
-    EXPECT_EQ(item(QStringLiteral("publicKeyInput"))->property("text").toString(), QString(64, QLatin1Char('b')));
+    EXPECT_EQ(child(QStringLiteral("nameInput"))->property("text").toString(), QStringLiteral("Bob"));
+    EXPECT_EQ(child(QStringLiteral("typeInput"))->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(child(QStringLiteral("publicKeyInput"))->property("text").toString(), QString(64, QLatin1Char('b')));
     screenshot(QStringLiteral("add_contact"));
     EXPECT_TRUE(radio.receivedFrames(9).isEmpty());
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
@@ -172,9 +153,9 @@ TEST_F(DiscoverViewsTest, SetContactPathShowsTheEntries) {
     await(database->upsertContact(carol));
     const Contact stored = *await(database->getContact(carol.publicKey));
     ASSERT_NO_FATAL_FAILURE(loadState<SetContactPathScreenState>("SetContactPathScreen", {.contact = stored}));
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("entryList"))->property("count").toInt() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return child(QStringLiteral("entryList"))->property("count").toInt() == 2; }));
     screenshot(QStringLiteral("set_contact_path"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(DiscoverViewsTest, ViewPathShowsTheListAndTheMap) {
@@ -191,15 +172,15 @@ TEST_F(DiscoverViewsTest, ViewPathShowsTheListAndTheMap) {
          .senderCaption = QStringLiteral("Sent the Advert"),
          .repeaterCaption = QStringLiteral("Repeated the Advert"),
          .receiverCaption = QStringLiteral("You received the Advert")}));
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("hopRows"))->property("count").toInt() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return child(QStringLiteral("hopRows"))->property("count").toInt() == 2; }));
     EXPECT_TRUE(runUntil([&] {
-        return item(QStringLiteral("senderRow"))->isVisible() && item(QStringLiteral("selfRow"))->isVisible();
+        return child(QStringLiteral("senderRow"))->isVisible() && child(QStringLiteral("selfRow"))->isVisible();
     }));
     screenshot(QStringLiteral("view_path_list"));
     screenState()->setProperty("view", 1);
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("noPathInfo"))->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("noPathInfo"))->isVisible(); }));
     screenshot(QStringLiteral("view_path_map_empty"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
@@ -207,19 +188,8 @@ TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
     radio.state().advertLongitude = 174780000;
     await(ConnectionManager::setCurrentSelfInfo(await(connection->getSelfInfo())));
     // Hop a1 is placed, hop b2 is unknown, hop c3 is placed: grey, then red across b2, then grey.
-    const auto storeRepeater = [&](const QByteArray &prefix, const QString &name, int32_t lat, int32_t lon) {
-        ContactResponse row;
-        row.publicKey = prefix + QByteArray(31, '\x02');
-        row.type = 2;
-        row.advName = name;
-        row.outPathLen = 0xFF;
-        row.outPath = QByteArray(64, '\0');
-        row.advLat = lat;
-        row.advLon = lon;
-        await(database->upsertContact(row));
-    };
-    storeRepeater(QByteArray::fromHex("a1"), QStringLiteral("Ridge"), -40900000, 175300000);
-    storeRepeater(QByteArray::fromHex("c3"), QStringLiteral("Summit"), -41100000, 174900000);
+    addContact(key('\xa1', '\x02'), QStringLiteral("Ridge"), 2, -40900000, 175300000);
+    addContact(key('\xc3', '\x02'), QStringLiteral("Summit"), 2, -41100000, 174900000);
     ASSERT_NO_FATAL_FAILURE(
         loadState<ViewPathScreenState>("ViewPathScreen", {.path = QByteArray::fromHex("a1b2c3"),
                                                           .pathHashSize = 1,
@@ -237,7 +207,7 @@ TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
     EXPECT_TRUE(layer->isVisible());
     // The red line across the unknown hop is drawn: a red pixel near 3/8 of
     // the way (its middle holds an arrow).
-    auto *map = item(QStringLiteral("pathMap"));
+    auto *map = child(QStringLiteral("pathMap"));
     const QGeoCoordinate from(-40.9, 175.3);
     const QGeoCoordinate to(-41.1, 174.9);
     QImage shot;
@@ -259,5 +229,5 @@ TEST_F(DiscoverViewsTest, ViewPathMapDrawsDashedLinesWithArrowsBetweenTheHops) {
     };
     EXPECT_TRUE(runUntil(drawnRed, 20s)) << "no red line near " << centre.x() << "," << centre.y();
     shot.save(testing_support::screenshotPath(QStringLiteral("discover"), QStringLiteral("view_path_map_lines")));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }

@@ -207,20 +207,9 @@ TEST_F(ViewPathTest, TheMapLinesRunFromSenderToThisDeviceGreyOrRedAcrossAnUnplac
     radio.state().advertLongitude = 175000000;
     await(ConnectionManager::setCurrentSelfInfo(await(connection->getSelfInfo())));
     // Hop a1 is a stored repeater without a position; hop b2 and hop c3 are placed.
-    const auto storeRepeater = [&](const QByteArray &prefix, const QString &name, int32_t lat, int32_t lon) {
-        ContactResponse row;
-        row.publicKey = prefix + QByteArray(31, '\x09');
-        row.type = 2;
-        row.advName = name;
-        row.outPathLen = 0xFF;
-        row.outPath = QByteArray(64, '\0');
-        row.advLat = lat;
-        row.advLon = lon;
-        await(database->upsertContact(row));
-    };
-    storeRepeater(QByteArray::fromHex("a1"), QStringLiteral("Unplaced"), 0, 0);
-    storeRepeater(QByteArray::fromHex("b2"), QStringLiteral("Ridge"), -41200000, 174500000);
-    storeRepeater(QByteArray::fromHex("c3"), QStringLiteral("Summit"), -41300000, 174800000);
+    addContact(key('\xa1', '\x09'), QStringLiteral("Unplaced"), 2, 0, 0);
+    addContact(key('\xb2', '\x09'), QStringLiteral("Ridge"), 2, -41200000, 174500000);
+    addContact(key('\xc3', '\x09'), QStringLiteral("Summit"), 2, -41300000, 174800000);
     state =
         std::make_unique<ViewPathScreenState>(ViewPathScreenState::Args{.path = QByteArray::fromHex("a1b2c3"),
                                                                         .pathHashSize = 1,

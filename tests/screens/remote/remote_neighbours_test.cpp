@@ -4,6 +4,7 @@
 #include "screens/remote/repeater_guest_tools_tab_state.h"
 #include "screens/remote/repeater_neighbours_map_screen_state.h"
 #include "screens/remote/repeater_settings_tab_state.h"
+#include "support/flood_routed_contact.h"
 
 #include <QAbstractItemModel>
 
@@ -100,15 +101,8 @@ protected:
     }
     // A stored repeater whose key begins with `prefix`.
     void storeRepeater(const QByteArray &prefix, const QString &name, int32_t latitude = 0, int32_t longitude = 0) {
-        ContactResponse contact;
-        contact.publicKey = (prefix + QByteArray(32, '\x55')).left(32);
-        contact.type = 2;
-        contact.outPathLen = 0xFF;
-        contact.outPath = QByteArray(64, '\0');
-        contact.advName = name;
-        contact.advLat = latitude;
-        contact.advLon = longitude;
-        await(database->upsertContact(contact));
+        await(database->upsertContact(testing_support::floodRoutedContact((prefix + QByteArray(32, '\x55')).left(32),
+                                                                          name, 2, latitude, longitude)));
     }
     // What the opener hands over: the first page of the binary request.
     RepeaterNeighboursMapScreenState::Args firstPage(bool isGuest = false) {

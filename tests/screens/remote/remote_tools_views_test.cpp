@@ -8,15 +8,13 @@
 #include "screens/remote/repeater_default_region_scope_screen_state.h"
 #include "screens/remote/repeater_manage_regions_screen_state.h"
 #include "screens/remote/repeater_neighbours_map_screen_state.h"
-#include "support/drawn_frame.h"
+#include "support/flood_routed_contact.h"
 #include "support/item_tree.h"
-#include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 
 using namespace std::chrono_literals;
@@ -25,67 +23,39 @@ using testing_support::runUntil;
 
 namespace {
 
-class RemoteToolsViewsTest : public RemoteTest {
+class RemoteToolsViewsTest : public testing_support::ViewTest<RemoteTest> {
 protected:
     RequestTimeouts requestTimeouts() const override { return patientTimeouts(); }
     void SetUp() override {
-        RemoteTest::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        ViewTest::SetUp();
         TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
             .addCaCertificates({testing_support::testCertificates().authority});
         await(tiles.useForAllLayers());
-        warnings = std::make_unique<WarningCapture>();
     }
     void TearDown() override {
-        view.reset();
+        closeView();
         testing_support::processEvents();
         state.reset();
-        warnings.reset();
-        RemoteTest::TearDown();
+        ViewTest::TearDown();
     }
 
     template <typename State> State &show(const char *screen, typename State::Args args) {
         view.reset();
         state = std::make_unique<State>(std::move(args));
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
-        EXPECT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 760);
-        view->show();
-        EXPECT_TRUE(runUntil([&] { return view->isExposed(); }));
-        EXPECT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        showView(QLatin1String(screen), withState(state.get()), {420, 760});
         return static_cast<State &>(*state);
-    }
-    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
-    bool shown(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
     }
     QList<QQuickItem *> visibleNamed(const QString &name) const {
         return testing_support::shownItemsNamed(view->rootObject(), name);
     }
-    void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-node-tools"), name));
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("remote-node-tools"), name); }
     FakeRemoteNode &node() { return radio.state().remoteNodes[nodeKey]; }
     void storeRepeater(const QByteArray &prefix, const QString &name, int32_t latitude, int32_t longitude) {
-        ContactResponse contact;
-        contact.publicKey = (prefix + QByteArray(32, '\x33')).left(32);
-        contact.type = 2;
-        contact.outPathLen = 0xFF;
-        contact.outPath = QByteArray(64, '\0');
-        contact.advName = name;
-        contact.advLat = latitude;
-        contact.advLon = longitude;
-        await(database->upsertContact(contact));
+        await(database->upsertContact(testing_support::floodRoutedContact((prefix + QByteArray(32, '\x33')).left(32),
+                                                                          name, 2, latitude, longitude)));
     }
 
     testing_support::TileTestServer tiles;
-    std::unique_ptr<WarningCapture> warnings;
-    std::unique_ptr<QQuickView> view;
     std::unique_ptr<QObject> state;
 };
 
@@ -118,36 +88,36 @@ TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
         [&] { return neighbours.isIdle() && visibleNamed(QStringLiteral("neighbourMarker")).size() == 4; }, 20s))
         << warnings->text();
     EXPECT_EQ(visibleNamed(QStringLiteral("snrLabel")).size(), 4);
-    EXPECT_TRUE(shown(QStringLiteral("repeaterMarker")));
+    EXPECT_TRUE(childShown(QStringLiteral("repeaterMarker")));
     ASSERT_TRUE(
-        runUntil([&] { return item(QStringLiteral("neighboursMap"))->property("pendingTiles").toInt() == 0; }, 20s));
+        runUntil([&] { return child(QStringLiteral("neighboursMap"))->property("pendingTiles").toInt() == 0; }, 20s));
     screenshot(QStringLiteral("neighbours-map"));
 
     neighbours.toggleSnr();
     ASSERT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).isEmpty(); }));
     neighbours.setTab(1);
     ASSERT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("neighbourRow")).size() >= 5; }));
-    EXPECT_EQ(item(QStringLiteral("neighboursBanner"))->property("text").toString(),
+    EXPECT_EQ(child(QStringLiteral("neighboursBanner"))->property("text").toString(),
               QStringLiteral("Showing 10 of 23 neighbours"));
-    auto *list = item(QStringLiteral("neighbourList"));
+    auto *list = child(QStringLiteral("neighbourList"));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("loadMoreButton")); })) << warnings->text();
+    ASSERT_TRUE(runUntil([&] { return childShown(QStringLiteral("loadMoreButton")); })) << warnings->text();
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     screenshot(QStringLiteral("neighbours-list"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(RemoteToolsViewsTest, AnEmptyNeighbourListOffersAReload) {
     auto &neighbours = show<RepeaterNeighboursMapScreenState>(
         "RepeaterNeighboursMapScreen", {.publicKey = nodeKey, .isGuest = true, .isPaginated = false});
     neighbours.setTab(1);
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noNeighbours")); }));
-    EXPECT_FALSE(shown(QStringLiteral("neighboursMenu")));
-    EXPECT_FALSE(shown(QStringLiteral("orderMenu")));
-    EXPECT_EQ(item(QStringLiteral("neighboursBanner"))->property("text").toString(),
+    ASSERT_TRUE(runUntil([&] { return childShown(QStringLiteral("noNeighbours")); }));
+    EXPECT_FALSE(childShown(QStringLiteral("neighboursMenu")));
+    EXPECT_FALSE(childShown(QStringLiteral("orderMenu")));
+    EXPECT_EQ(child(QStringLiteral("neighboursBanner"))->property("text").toString(),
               QStringLiteral("Only 8 recently heard neighbours can be shown."));
     screenshot(QStringLiteral("neighbours-empty"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(RemoteToolsViewsTest, RegionsShowTheirRowsAndForms) {
@@ -161,23 +131,23 @@ TEST_F(RemoteToolsViewsTest, RegionsShowTheirRowsAndForms) {
         runUntil([&] { return regions.isIdle() && visibleNamed(QStringLiteral("regionRow")).size() == 3; }, 20s))
         << regions.form().toStdString() << (lastBar() ? lastBar()->message.toStdString() : std::string())
         << warnings->text();
-    EXPECT_FALSE(shown(QStringLiteral("unsavedBanner")));
+    EXPECT_FALSE(childShown(QStringLiteral("unsavedBanner")));
     regions.updateRegion(2, false);
-    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown(QStringLiteral("unsavedBanner")); }));
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && childShown(QStringLiteral("unsavedBanner")); }));
     screenshot(QStringLiteral("regions"));
 
     node().cliReplies.insert(QStringLiteral("region list allowed"), QStringLiteral("Unknown command"));
     regions.getRegionsList();
-    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && shown(QStringLiteral("regionsEmptyState")); }));
-    EXPECT_FALSE(shown(QStringLiteral("saveRegionsButton")));
+    ASSERT_TRUE(runUntil([&] { return regions.isIdle() && childShown(QStringLiteral("regionsEmptyState")); }));
+    EXPECT_FALSE(childShown(QStringLiteral("saveRegionsButton")));
     screenshot(QStringLiteral("regions-unsupported"));
 
     show<RepeaterAddRegionScreenState>("RepeaterAddRegionScreen", {.publicKey = nodeKey});
-    EXPECT_TRUE(item(QStringLiteral("regionNameInput"))->property("focus").toBool());
+    EXPECT_TRUE(child(QStringLiteral("regionNameInput"))->property("focus").toBool());
     screenshot(QStringLiteral("add-region"));
     show<RepeaterDefaultRegionScopeScreenState>("RepeaterDefaultRegionScopeScreen", {.publicKey = nodeKey});
     screenshot(QStringLiteral("default-region-scope"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace

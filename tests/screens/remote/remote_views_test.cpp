@@ -18,13 +18,10 @@
 #include "screens/remote/room_server_read_only_settings_screen_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
 #include "support/screen_registration.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -41,20 +38,14 @@ const QString kViewsNodeHex = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1
 
 // Each remote-management screen under the test display in a known state,
 // without a QML warning; screenshots under remote-management/.
-class RemoteViewsTest : public RemoteTest {
+class RemoteViewsTest : public testing_support::ViewTest<RemoteTest> {
 protected:
     RequestTimeouts requestTimeouts() const override { return patientTimeouts(); }
-    void SetUp() override {
-        RemoteTest::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
     void TearDown() override {
-        view.reset();
+        closeView();
         processEvents();
         states.clear();
-        warnings.reset();
-        RemoteTest::TearDown();
+        ViewTest::TearDown();
     }
 
     // A screen's state made from its arguments, as the navigator makes it; it
@@ -63,39 +54,15 @@ protected:
         states.push_back(std::make_unique<State>(std::move(args)));
         return static_cast<State &>(*states.back());
     }
-    void show(const QString &screen, QObject &state) {
-        show(screen, QVariantMap{{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
-    }
-    void show(const QString &screen, const QVariantMap &arguments) {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties(arguments);
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 760);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-    }
-    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
-    bool shown(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
+    void show(const QString &screen, QObject &state) { show(screen, withState(&state)); }
+    void show(const QString &screen, const QVariantMap &arguments) { showView(screen, arguments, {420, 760}); }
     // What the app bar shows under the title: the node's name once its row is read.
     QString subtitle() const {
         auto *header = qvariant_cast<QQuickItem *>(view->rootObject()->property("header"));
         return header ? header->property("subtitle").toString() : QString();
     }
     void screenshot(const QString &name, const QString &family = QStringLiteral("remote-management")) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-        view->grabWindow().save(testing_support::screenshotPath(family, name));
-    }
-    void expectNoAccessibilityProblems() {
-        QStringList problems;
-        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
-            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        saveScreenshot(family, name);
     }
 
     // A console line from here and one from the node.
@@ -109,7 +76,7 @@ protected:
     // The console's lines are rows a screen reader reads and presses: no
     // problem in the shown tab, and each line's name is its text.
     void expectAccessibleConsoleLines() {
-        auto *lines = item(QStringLiteral("consoleLines"));
+        auto *lines = child(QStringLiteral("consoleLines"));
         ASSERT_TRUE(lines);
         ASSERT_TRUE(runUntil([&] { return lines->property("count").toInt() == 2; }));
         // The lines are read once the view has built their rows.
@@ -120,36 +87,34 @@ protected:
             },
             20s))
             << testing_support::accessibleNames(view.get()).join(u',').toStdString();
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        ASSERT_NO_FATAL_FAILURE(waitForFrame());
         expectNoAccessibilityProblems();
     }
 
-    std::unique_ptr<WarningCapture> warnings;
     std::vector<std::unique_ptr<QObject>> states;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(RemoteViewsTest, LoginScreens) {
     await(database->setRepeaterAdminPassword(nodeKey, QStringLiteral("secret")));
     await(database->setLastRemoteManagementSessionInfo(nodeKey, 2, true));
     show(QStringLiteral("RepeaterLoginScreen"), make<RepeaterLoginScreenState>({.contact = storedNode()}));
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("resumeSessionButton")); }, 20s));
-    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("text").toString(), QStringLiteral("secret"));
-    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("resumeSessionButton")); }, 20s));
+    EXPECT_EQ(child(QStringLiteral("passwordInput"))->property("text").toString(), QStringLiteral("secret"));
+    EXPECT_EQ(child(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2);
     // The eye button and the back arrow are named by what they do.
-    QQuickItem *eye = item(QStringLiteral("showPasswordButton"));
+    QQuickItem *eye = child(QStringLiteral("showPasswordButton"));
     EXPECT_EQ(testing_support::accessibleName(eye), QStringLiteral("Show"));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
+    EXPECT_EQ(testing_support::accessibleName(child(QStringLiteral("backButton"))), QStringLiteral("Back"));
     QMetaObject::invokeMethod(eye, "clicked");
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 0; }));
     EXPECT_EQ(testing_support::accessibleName(eye), QStringLiteral("Hide"));
     QMetaObject::invokeMethod(eye, "clicked");
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
+    EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
     screenshot(QStringLiteral("repeater_login"));
     show(QStringLiteral("RoomLoginScreen"), make<RoomLoginScreenState>({.contact = storedNode()}));
-    EXPECT_FALSE(item(QStringLiteral("resumeSessionButton"))->isVisible());
+    EXPECT_FALSE(child(QStringLiteral("resumeSessionButton"))->isVisible());
     screenshot(QStringLiteral("room_login"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
@@ -159,75 +124,75 @@ TEST_F(RemoteViewsTest, RepeaterManagementAsAdministratorAndGuest) {
     auto &screenState = make<RepeaterManagementScreenState>(
         {.publicKey = nodeKey, .isAdmin = true, .clockAtLogin = 1700000000, .firmwareLevel = 2});
     show(QStringLiteral("RepeaterManagementScreen"), screenState);
-    ASSERT_TRUE(
-        runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("roleBanner")); }, 20s));
+    ASSERT_TRUE(runUntil(
+        [&] { return childShown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("roleBanner")); }, 20s));
     screenshot(QStringLiteral("repeater_admin_status"));
-    ASSERT_TRUE(item(QStringLiteral("managementTabs")));
+    ASSERT_TRUE(child(QStringLiteral("managementTabs")));
     screenState.setCurrentTab(1);
-    EXPECT_TRUE(runUntil([&] { return !shown(QStringLiteral("roleBanner")); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return !childShown(QStringLiteral("roleBanner")); }, 20s));
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
     screenshot(QStringLiteral("repeater_admin_command_line"));
     screenState.setCurrentTab(2);
     EXPECT_TRUE(runUntil(
         [&] {
-            return shown(QStringLiteral("nameField")) &&
-                   item(QStringLiteral("nameField"))->property("text").toString() == QStringLiteral("Hilltop");
+            return childShown(QStringLiteral("nameField")) &&
+                   child(QStringLiteral("nameField"))->property("text").toString() == QStringLiteral("Hilltop");
         },
         20s));
     screenshot(QStringLiteral("repeater_admin_settings"));
     // Every row's screen is built: each shows.
-    EXPECT_TRUE(shown(QStringLiteral("manageRegionsRow")));
-    EXPECT_TRUE(shown(QStringLiteral("neighboursRow")));
-    EXPECT_TRUE(shown(QStringLiteral("identityKeyRow")));
-    EXPECT_TRUE(shown(QStringLiteral("networkSettingsRow")));
-    ASSERT_TRUE(item(QStringLiteral("nameField")));
-    EXPECT_EQ(item(QStringLiteral("nameField"))->property("text").toString(), QStringLiteral("Hilltop"));
+    EXPECT_TRUE(childShown(QStringLiteral("manageRegionsRow")));
+    EXPECT_TRUE(childShown(QStringLiteral("neighboursRow")));
+    EXPECT_TRUE(childShown(QStringLiteral("identityKeyRow")));
+    EXPECT_TRUE(childShown(QStringLiteral("networkSettingsRow")));
+    ASSERT_TRUE(child(QStringLiteral("nameField")));
+    EXPECT_EQ(child(QStringLiteral("nameField"))->property("text").toString(), QStringLiteral("Hilltop"));
 
     show(QStringLiteral("RepeaterManagementScreen"),
          make<RepeaterManagementScreenState>({.publicKey = nodeKey, .isAdmin = false}));
-    EXPECT_TRUE(
-        runUntil([&] { return shown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
+    EXPECT_TRUE(runUntil(
+        [&] { return childShown(QStringLiteral("statusRows")) && subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("repeater_guest_status"));
-    EXPECT_FALSE(item(QStringLiteral("nameField")));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    EXPECT_FALSE(child(QStringLiteral("nameField")));
+    expectNoWarnings();
 }
 
 TEST_F(RemoteViewsTest, RoomManagementOpensOnSettings) {
     // The rows of built screens show and open them for the node.
     auto &screenState = make<RoomManagementScreenState>({.publicKey = nodeKey, .firmwareLevel = 1});
     show(QStringLiteral("RoomManagementScreen"), screenState);
-    EXPECT_TRUE(
-        runUntil([&] { return shown(QStringLiteral("nameField")) && shown(QStringLiteral("syncClockRow")); }, 20s));
+    EXPECT_TRUE(runUntil(
+        [&] { return childShown(QStringLiteral("nameField")) && childShown(QStringLiteral("syncClockRow")); }, 20s));
     for (const char *row : {"advertIntervalsRow", "positionRow", "accessControlRow", "adminPasswordRow",
                             "guestPasswordRow", "readOnlySettingsRow"})
-        EXPECT_TRUE(shown(QString::fromLatin1(row))) << row;
+        EXPECT_TRUE(childShown(QString::fromLatin1(row))) << row;
     screenshot(QStringLiteral("room_admin_settings"));
-    QMetaObject::invokeMethod(item(QStringLiteral("guestPasswordRow")), "tapped");
+    QMetaObject::invokeMethod(child(QStringLiteral("guestPasswordRow")), "tapped");
     ASSERT_TRUE(navigator.top<ChangeGuestPasswordScreenState>());
     EXPECT_EQ(navigator.top<ChangeGuestPasswordScreenState>()->publicKey(), nodeKey);
     storeConsoleLines();
     screenState.setCurrentTab(1);
     ASSERT_NO_FATAL_FAILURE(expectAccessibleConsoleLines());
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(RemoteViewsTest, HelpAndOwnerInformation) {
     RepeaterCommandHelpScreenState help({});
     show(QStringLiteral("RepeaterCommandHelpScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&help)}});
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("helpList")); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("helpList")); }, 20s));
     screenshot(QStringLiteral("command_help"));
     ViewOwnerInfoScreenState ownerInfo({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1()),
                                         .ownerInfo = {QStringLiteral("v1.9.0"), QStringLiteral("Hilltop"),
                                                       QStringLiteral("Ring 555 0100\nhttps://example.org")}});
     show(QStringLiteral("ViewOwnerInfoScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&ownerInfo)}});
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("firmwareVersionRow")); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("firmwareVersionRow")); }, 20s));
     screenshot(QStringLiteral("view_owner_info"));
     ChangeOwnerInfoScreenState change({.publicKey = QByteArray::fromHex(kViewsNodeHex.toLatin1())});
     show(QStringLiteral("ChangeOwnerInfoScreen"), {{QStringLiteral("screenState"), QVariant::fromValue(&change)}});
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("change_owner_info"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The node setting screens with their fields filled and a mode known.
@@ -238,10 +203,10 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     admin.setPassword(QStringLiteral("secret"));
     show(QStringLiteral("ChangeAdminPasswordScreen"), admin);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
-    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2); // hidden
-    QMetaObject::invokeMethod(item(QStringLiteral("showPasswordButton")), "clicked");
+    EXPECT_EQ(child(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 2); // hidden
+    QMetaObject::invokeMethod(child(QStringLiteral("showPasswordButton")), "clicked");
     EXPECT_FALSE(admin.isPasswordHidden());
-    EXPECT_EQ(item(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 0);
+    EXPECT_EQ(child(QStringLiteral("passwordInput"))->property("echoMode").toInt(), 0);
     screenshot(QStringLiteral("admin_password"), family);
     expectNoAccessibilityProblems();
 
@@ -253,7 +218,7 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     intervals.setZeroHopInterval(QStringLiteral("120"));
     show(QStringLiteral("ChangeAdvertIntervalsScreen"), intervals);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
-    EXPECT_EQ(item(QStringLiteral("zeroHopInput"))->property("text").toString(), QStringLiteral("120"));
+    EXPECT_EQ(child(QStringLiteral("zeroHopInput"))->property("text").toString(), QStringLiteral("120"));
     screenshot(QStringLiteral("advert_intervals"), family);
     expectNoAccessibilityProblems();
 
@@ -262,11 +227,11 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     show(QStringLiteral("ChangePositionScreen"), position);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     // A pair typed into the latitude field fills both.
-    item(QStringLiteral("latitudeInput"))->setProperty("text", QStringLiteral("-41.2865,174.7762"));
-    EXPECT_EQ(item(QStringLiteral("longitudeInput"))->property("text").toString(), QStringLiteral("174.7762"));
+    child(QStringLiteral("latitudeInput"))->setProperty("text", QStringLiteral("-41.2865,174.7762"));
+    EXPECT_EQ(child(QStringLiteral("longitudeInput"))->property("text").toString(), QStringLiteral("174.7762"));
     EXPECT_TRUE(runUntil(
         [&] {
-            return item(QStringLiteral("getPositionButton"))->property("label") == QStringLiteral("Get from Repeater");
+            return child(QStringLiteral("getPositionButton"))->property("label") == QStringLiteral("Get from Repeater");
         },
         20s));
     screenshot(QStringLiteral("position"), family);
@@ -275,10 +240,10 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     auto &repeat = make<RepeatSettingsScreenState>({.publicKey = nodeKey});
     radio.state().remoteNodes[nodeKey].settings.insert(QStringLiteral("repeat"), QStringLiteral("on"));
     show(QStringLiteral("RepeatSettingsScreen"), repeat);
-    EXPECT_EQ(item(QStringLiteral("modeStatus"))->property("text").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(child(QStringLiteral("modeStatus"))->property("text").toString(), QStringLiteral("Unknown"));
     repeat.getMode();
     EXPECT_TRUE(runUntil(
-        [&] { return item(QStringLiteral("modeStatus"))->property("text") == QStringLiteral("Enabled"); }, 20s));
+        [&] { return child(QStringLiteral("modeStatus"))->property("text") == QStringLiteral("Enabled"); }, 20s));
     screenshot(QStringLiteral("repeat"), family);
     expectNoAccessibilityProblems();
 
@@ -286,7 +251,7 @@ TEST_F(RemoteViewsTest, NodeSettingScreens) {
     show(QStringLiteral("RoomServerReadOnlySettingsScreen"), readOnly);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
     screenshot(QStringLiteral("read_only"), family);
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The access list with its rows, the identity key with a key made, and the
@@ -301,10 +266,10 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
     // view is first built: fetched again once it is shown.
     ASSERT_TRUE(runUntil([&] { return access.isIdle(); }));
     access.getAccessList();
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("accessList")) && !access.isLoading(); }, 20s))
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("accessList")) && !access.isLoading(); }, 20s))
         << (presenter.messageBars.empty() ? std::string() : presenter.messageBars.back().message.toStdString());
-    EXPECT_FALSE(shown(QStringLiteral("accessListFailed")));
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("accessList"))->property("count").toInt() == 2; }, 20s));
+    EXPECT_FALSE(childShown(QStringLiteral("accessListFailed")));
+    EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("accessList"))->property("count").toInt() == 2; }, 20s));
     screenshot(QStringLiteral("access_control"), family);
     expectNoAccessibilityProblems();
 
@@ -312,7 +277,7 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
         {.nodeKey = nodeKey, .user = {1, QStringLiteral("Alice"), QByteArray(32, '\x33'), {}}, .current = {}});
     show(QStringLiteral("AccessControlAddUserScreen"), form);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
-    EXPECT_FALSE(shown(QStringLiteral("alertsCard")));
+    EXPECT_FALSE(childShown(QStringLiteral("alertsCard")));
     screenshot(QStringLiteral("access_control_add_user"), family);
     expectNoAccessibilityProblems();
 
@@ -328,11 +293,11 @@ TEST_F(RemoteViewsTest, AccessIdentityAndNetworkScreens) {
     network.setScope(QStringLiteral("backbone"));
     show(QStringLiteral("NetworkSettingsScreen"), network);
     EXPECT_TRUE(runUntil([&] { return subtitle() == QStringLiteral("Hilltop"); }, 20s));
-    EXPECT_EQ(item(QStringLiteral("pathHashModeChoice"))->property("currentIndex").toInt(), 1);
-    EXPECT_EQ(item(QStringLiteral("scopeField"))->property("text").toString(), QStringLiteral("backbone"));
+    EXPECT_EQ(child(QStringLiteral("pathHashModeChoice"))->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(child(QStringLiteral("scopeField"))->property("text").toString(), QStringLiteral("backbone"));
     screenshot(QStringLiteral("network_settings"), family);
     expectNoAccessibilityProblems();
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace

@@ -5,14 +5,9 @@
 #include "screens/settings/notification_settings_screen_state.h"
 #include "screens/settings/position_settings_screen_state.h"
 #include "screens/settings/telemetry_settings_screen_state.h"
-#include "support/drawn_frame.h"
-#include "support/item_tree.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
-#include <QCoreApplication>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -26,63 +21,32 @@ using testing_support::runUntil;
 
 namespace {
 
-// Only stops a test that has already failed.
-constexpr auto kViewsGiveUp = 20s;
-
 // The radio's settings screens under the test display, without a QML warning.
-class RadioSettingsViewsTest : public OnboardFixture {
+class RadioSettingsViewsTest : public testing_support::ViewTest<OnboardFixture> {
 protected:
-    void SetUp() override {
-        OnboardFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
     void TearDown() override {
-        view.reset();
-        // Rows the view let go are deleted on a later turn, which these tests
-        // do not otherwise give them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
-        warnings.reset();
-        OnboardFixture::TearDown();
+        closeView();
+        expectNoWarnings();
+        ViewTest::TearDown();
     }
     // Shows the view of `screen` with a state made from its default arguments.
     template <typename State> State *load(const QString &screen) {
         auto made = std::make_unique<State>(typename State::Args{});
         State *shown = made.get();
         state = std::move(made);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        EXPECT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        if (view->status() != QQuickView::Ready) return nullptr;
-        view->resize(420, 640);
-        view->show();
-        EXPECT_TRUE(runUntil([&] { return view->isExposed(); }));
-        EXPECT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
-        return shown;
-    }
-    QQuickItem *item(const QString &name) const { return testing_support::itemNamed(view->rootObject(), name); }
-    bool shows(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
+        showView(screen, withState(state.get()));
+        return view->status() == QQuickView::Ready ? shown : nullptr;
     }
     // Waits for the loading spinner to go and the next frame to be drawn.
     void waitLoaded() {
-        ASSERT_TRUE(runUntil([&] { return !shows(QStringLiteral("loadingIndicator")); }, kViewsGiveUp));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
+        ASSERT_TRUE(runUntil([&] { return !treeItemShown(QStringLiteral("loadingIndicator")); }, viewsGiveUp));
+        ASSERT_NO_FATAL_FAILURE(waitForFrame());
     }
-    void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("settings"), name));
-    }
-    void click(const QString &name) { QMetaObject::invokeMethod(item(name), "clicked"); }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("settings"), name); }
+    void click(const QString &name) { QMetaObject::invokeMethod(treeItem(name), "clicked"); }
 
-    std::unique_ptr<WarningCapture> warnings;
     // The view's state; it outlives the view.
     std::unique_ptr<QObject> state;
-    std::unique_ptr<QQuickView> view;
 };
 
 // A fresh installation ticks the six notification rows; the buzzer's row
@@ -95,29 +59,29 @@ TEST_F(RadioSettingsViewsTest, NotificationSettingsShowTheStoredValuesAndTheBuzz
     for (const char *name : {"contactMessagesRow", "channelMessagesRow", "roomMessagesRow", "disconnectedMessagesRow",
                              "newContactRow", "contactsFullRow"})
         EXPECT_TRUE(
-            runUntil([&] { return item(QString::fromLatin1(name))->property("checked").toBool(); }, kViewsGiveUp))
+            runUntil([&] { return treeItem(QString::fromLatin1(name))->property("checked").toBool(); }, viewsGiveUp))
             << name;
-    ASSERT_TRUE(shows(QStringLiteral("buzzerRow")));
-    EXPECT_TRUE(item(QStringLiteral("buzzerRow"))->property("checked").toBool());
+    ASSERT_TRUE(treeItemShown(QStringLiteral("buzzerRow")));
+    EXPECT_TRUE(treeItem(QStringLiteral("buzzerRow"))->property("checked").toBool());
     screenshot(QStringLiteral("notification_settings"));
 
     click(QStringLiteral("buzzerRow"));
-    EXPECT_FALSE(item(QStringLiteral("buzzerRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItem(QStringLiteral("buzzerRow"))->property("checked").toBool());
     EXPECT_TRUE(
         runUntil([&] { return radio.state().localCliValues.value(QStringLiteral("buzzer")) == QLatin1String("off"); },
-                 kViewsGiveUp));
+                 viewsGiveUp));
 
     click(QStringLiteral("roomMessagesRow"));
-    EXPECT_TRUE(runUntil([&] { return !await(Preferences::isRoomMessageNotificationsEnabled().get()); }, kViewsGiveUp));
-    EXPECT_FALSE(item(QStringLiteral("roomMessagesRow"))->property("checked").toBool());
+    EXPECT_TRUE(runUntil([&] { return !await(Preferences::isRoomMessageNotificationsEnabled().get()); }, viewsGiveUp));
+    EXPECT_FALSE(treeItem(QStringLiteral("roomMessagesRow"))->property("checked").toBool());
 }
 
 // A radio without a buzzer: its row stays hidden.
 TEST_F(RadioSettingsViewsTest, NotificationSettingsHideTheBuzzerTheRadioLacks) {
     ASSERT_TRUE(load<NotificationSettingsScreenState>(QStringLiteral("NotificationSettingsScreen")));
     waitLoaded();
-    EXPECT_TRUE(shows(QStringLiteral("contactsFullRow")));
-    EXPECT_FALSE(shows(QStringLiteral("buzzerRow")));
+    EXPECT_TRUE(treeItemShown(QStringLiteral("contactsFullRow")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("buzzerRow")));
     screenshot(QStringLiteral("notification_settings_without_buzzer"));
 }
 
@@ -129,21 +93,21 @@ TEST_F(RadioSettingsViewsTest, PositionSettingsShowAndSaveTheGps) {
     ASSERT_TRUE(load<PositionSettingsScreenState>(QStringLiteral("PositionSettingsScreen")));
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Position Settings"));
     waitLoaded();
-    EXPECT_FALSE(shows(QStringLiteral("updateRequired")));
-    EXPECT_FALSE(shows(QStringLiteral("gpsNotSupportedRow")));
-    ASSERT_TRUE(shows(QStringLiteral("gpsEnabledRow")));
-    EXPECT_TRUE(item(QStringLiteral("gpsEnabledRow"))->property("checked").toBool());
-    EXPECT_FALSE(item(QStringLiteral("gpsDisabledRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItemShown(QStringLiteral("updateRequired")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("gpsNotSupportedRow")));
+    ASSERT_TRUE(treeItemShown(QStringLiteral("gpsEnabledRow")));
+    EXPECT_TRUE(treeItem(QStringLiteral("gpsEnabledRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItem(QStringLiteral("gpsDisabledRow"))->property("checked").toBool());
     screenshot(QStringLiteral("position_settings"));
 
     click(QStringLiteral("gpsDisabledRow"));
-    EXPECT_TRUE(item(QStringLiteral("gpsDisabledRow"))->property("checked").toBool());
-    EXPECT_FALSE(item(QStringLiteral("gpsEnabledRow"))->property("checked").toBool());
-    QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "activated");
-    ASSERT_TRUE(runUntil([&] { return sent(41).size() == 1; }, kViewsGiveUp));
+    EXPECT_TRUE(treeItem(QStringLiteral("gpsDisabledRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItem(QStringLiteral("gpsEnabledRow"))->property("checked").toBool());
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("saveButton")), "activated");
+    ASSERT_TRUE(runUntil([&] { return sent(41).size() == 1; }, viewsGiveUp));
     EXPECT_EQ(sent(41).first().toHex(' '), "29 67 70 73 3a 30");
     ASSERT_TRUE(
-        runUntil([&] { return state->property("busy").toBool() == false && sent(40).size() == 2; }, kViewsGiveUp));
+        runUntil([&] { return state->property("busy").toBool() == false && sent(40).size() == 2; }, viewsGiveUp));
 }
 
 // No "gps": the one row that says so; variables that do not read: the
@@ -151,19 +115,19 @@ TEST_F(RadioSettingsViewsTest, PositionSettingsShowAndSaveTheGps) {
 TEST_F(RadioSettingsViewsTest, PositionSettingsWithoutAGpsOrWithOlderFirmware) {
     ASSERT_TRUE(load<PositionSettingsScreenState>(QStringLiteral("PositionSettingsScreen")));
     waitLoaded();
-    ASSERT_TRUE(shows(QStringLiteral("gpsNotSupportedRow")));
-    EXPECT_TRUE(item(QStringLiteral("gpsNotSupportedRow"))->property("checked").toBool());
-    EXPECT_FALSE(shows(QStringLiteral("gpsEnabledRow")));
+    ASSERT_TRUE(treeItemShown(QStringLiteral("gpsNotSupportedRow")));
+    EXPECT_TRUE(treeItem(QStringLiteral("gpsNotSupportedRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItemShown(QStringLiteral("gpsEnabledRow")));
     screenshot(QStringLiteral("position_settings_not_supported"));
     view.reset();
 
     radio.setReplies(40, {QByteArray(1, char(21)) + "gps"});
     ASSERT_TRUE(load<PositionSettingsScreenState>(QStringLiteral("PositionSettingsScreen")));
     waitLoaded();
-    ASSERT_TRUE(shows(QStringLiteral("updateRequired")));
-    EXPECT_EQ(item(QStringLiteral("updateRequired"))->property("subtitle").toString(),
+    ASSERT_TRUE(treeItemShown(QStringLiteral("updateRequired")));
+    EXPECT_EQ(treeItem(QStringLiteral("updateRequired"))->property("subtitle").toString(),
               QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
-    EXPECT_FALSE(shows(QStringLiteral("gpsNotSupportedRow")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("gpsNotSupportedRow")));
     screenshot(QStringLiteral("position_settings_update_required"));
 }
 
@@ -174,15 +138,15 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsShowAndSaveTheModes) {
     ASSERT_TRUE(load<TelemetrySettingsScreenState>(QStringLiteral("TelemetrySettingsScreen")));
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Telemetry Settings"));
     waitLoaded();
-    EXPECT_FALSE(shows(QStringLiteral("updateRequired")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("updateRequired")));
     const std::pair<const char *, bool> selected[] = {
         {"baseNoRow", false},        {"baseYesRow", false},        {"baseContactsRow", true},
         {"locationNoRow", false},    {"locationYesRow", true},     {"locationContactsRow", false},
         {"environmentNoRow", false}, {"environmentYesRow", false}, {"environmentContactsRow", true},
     };
     for (const auto &[name, ticked] : selected)
-        EXPECT_EQ(item(QString::fromLatin1(name))->property("checked").toBool(), ticked) << name;
-    EXPECT_TRUE(item(QStringLiteral("baseContactsRow"))
+        EXPECT_EQ(treeItem(QString::fromLatin1(name))->property("checked").toBool(), ticked) << name;
+    EXPECT_TRUE(treeItem(QStringLiteral("baseContactsRow"))
                     ->property("subtitle")
                     .toString()
                     .startsWith(QStringLiteral("0 contacts have the telemetry request permission\n")));
@@ -190,14 +154,14 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsShowAndSaveTheModes) {
 
     click(QStringLiteral("baseYesRow"));
     click(QStringLiteral("locationNoRow"));
-    EXPECT_TRUE(item(QStringLiteral("baseYesRow"))->property("checked").toBool());
-    EXPECT_FALSE(item(QStringLiteral("baseContactsRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("baseYesRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItem(QStringLiteral("baseContactsRow"))->property("checked").toBool());
     EXPECT_TRUE(sent(38).isEmpty());
-    QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "activated");
-    ASSERT_TRUE(runUntil([&] { return sent(38).size() == 1; }, kViewsGiveUp));
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("saveButton")), "activated");
+    ASSERT_TRUE(runUntil([&] { return sent(38).size() == 1; }, viewsGiveUp));
     EXPECT_EQ(sent(38).first().toHex(' '), "26 00 12 00 00");
     ASSERT_TRUE(runUntil([&] { return !state->property("busy").toBool() && !state->property("loading").toBool(); },
-                         kViewsGiveUp));
+                         viewsGiveUp));
 }
 
 // Protocol version 4: the update state.
@@ -205,10 +169,10 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsAskOlderRadiosForAnUpdate) {
     radio.state().firmwareProtocolVersion = 4;
     ASSERT_TRUE(load<TelemetrySettingsScreenState>(QStringLiteral("TelemetrySettingsScreen")));
     waitLoaded();
-    ASSERT_TRUE(shows(QStringLiteral("updateRequired")));
-    EXPECT_EQ(item(QStringLiteral("updateRequired"))->property("subtitle").toString(),
+    ASSERT_TRUE(treeItemShown(QStringLiteral("updateRequired")));
+    EXPECT_EQ(treeItem(QStringLiteral("updateRequired"))->property("subtitle").toString(),
               QStringLiteral("Please update to v1.6.0+ companion firmware to access this feature."));
-    EXPECT_FALSE(shows(QStringLiteral("baseNoRow")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("baseNoRow")));
     screenshot(QStringLiteral("telemetry_settings_update_required"));
 }
 
@@ -216,18 +180,18 @@ TEST_F(RadioSettingsViewsTest, TelemetrySettingsAskOlderRadiosForAnUpdate) {
 TEST_F(RadioSettingsViewsTest, ExperimentalSettingsStoreEachSwitchAtOnce) {
     ASSERT_TRUE(load<ExperimentalSettingsScreenState>(QStringLiteral("ExperimentalSettingsScreen")));
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Experimental Settings"));
-    EXPECT_TRUE(shows(QStringLiteral("experimentalBanner")));
+    EXPECT_TRUE(treeItemShown(QStringLiteral("experimentalBanner")));
     for (const char *name : {"fastChannelSyncRow", "companionClockDmsRow", "companionClockCliRow"})
-        EXPECT_FALSE(item(QString::fromLatin1(name))->property("checked").toBool()) << name;
-    EXPECT_EQ(item(QStringLiteral("fastChannelSyncRow"))->property("text").toString(),
+        EXPECT_FALSE(treeItem(QString::fromLatin1(name))->property("checked").toBool()) << name;
+    EXPECT_EQ(treeItem(QStringLiteral("fastChannelSyncRow"))->property("text").toString(),
               QStringLiteral("Faster Channel Syncing"));
     screenshot(QStringLiteral("experimental_settings"));
 
     click(QStringLiteral("fastChannelSyncRow"));
     EXPECT_TRUE(
-        runUntil([&] { return await(Preferences::isExperimentalFastChannelSyncingEnabled().get()); }, kViewsGiveUp));
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("fastChannelSyncRow"))->property("checked").toBool(); },
-                         kViewsGiveUp));
+        runUntil([&] { return await(Preferences::isExperimentalFastChannelSyncingEnabled().get()); }, viewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return treeItem(QStringLiteral("fastChannelSyncRow"))->property("checked").toBool(); },
+                         viewsGiveUp));
     EXPECT_FALSE(await(Preferences::shouldUseCompanionTimestampForDms().get()));
 }
 

@@ -14,16 +14,12 @@
 #include "screens/settings/regions/discover_regions_screen_state.h"
 #include "screens/settings/regions/region_selector_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
 #include "support/item_tree.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 #include "utils/transport_key_util.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -38,57 +34,39 @@ namespace {
 
 // The settings tools under the test display, without a QML warning, their
 // controls named for a screen reader.
-class SettingsToolsViewsTest : public SettingsToolsFixture {
+class SettingsToolsViewsTest : public testing_support::ViewTest<SettingsToolsFixture> {
 protected:
-    void SetUp() override {
-        SettingsToolsFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
     void TearDown() override {
         view.reset();
         state.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        warnings.reset();
-        SettingsToolsFixture::TearDown();
+        ViewTest::TearDown();
     }
-    // Shows the view of `screen` with `screenState`, which it keeps.
+    // Shows the view of `screen` with `screenState`, which it keeps, and
+    // makes its window the active one.
     void load(const QString &screen, std::unique_ptr<QObject> screenState) {
         view.reset();
         state = std::move(screenState);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 640);
-        view->show();
+        ASSERT_NO_FATAL_FAILURE(showView(screen, withState(state.get())));
         view->requestActivate();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed() && view->isActive(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
+        ASSERT_TRUE(runUntil([&] { return view->isActive(); }));
+        ASSERT_NO_FATAL_FAILURE(waitForFrame());
     }
-    QQuickItem *item(const QString &name) const { return testing_support::itemNamed(view->rootObject(), name); }
+    QQuickItem *item(const QString &name) const { return treeItem(name); }
     // Whether an item of that name is shown (one of a list's rows, say).
     bool shown(const QString &name) const {
         return !testing_support::shownItemsNamed(view->rootObject(), name).isEmpty();
     }
     // Waits for the next frame, checks the screen reader's view and saves it.
     void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
-        const auto problems = testing_support::findAccessibilityProblems(view.get());
-        QStringList found;
-        for (const auto &problem : problems)
-            found.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << "\n" << found.join(QLatin1Char('\n')).toStdString();
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("screens/settings"), name));
+        ASSERT_NO_FATAL_FAILURE(waitForFrame());
+        expectNoAccessibilityProblems(name);
+        saveScreenshot(QStringLiteral("screens/settings"), name);
     }
     void storeRegion(const QString &name) {
         await(database->upsertRegionTransportKey(TransportKeyUtil::getHashtagRegionKey(name), name));
     }
 
-    std::unique_ptr<WarningCapture> warnings;
     std::unique_ptr<QObject> state;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(SettingsToolsViewsTest, RegionSelectorInItsStates) {
@@ -120,7 +98,7 @@ TEST_F(SettingsToolsViewsTest, RegionSelectorInItsStates) {
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("noResults")); }, giveUp));
     EXPECT_FALSE(shown(QStringLiteral("regionList")));
     screenshot(QStringLiteral("region_selector_no_results"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, AddRegionShowsTheFieldWithItsCounter) {
@@ -134,7 +112,7 @@ TEST_F(SettingsToolsViewsTest, AddRegionShowsTheFieldWithItsCounter) {
     QMetaObject::invokeMethod(field, "textEdited");
     EXPECT_EQ(static_cast<AddRegionScreenState *>(state.get())->name(), QStringLiteral("north-coast"));
     screenshot(QStringLiteral("add_region"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, LanguageSelectorMarksTheStoredLanguage) {
@@ -150,7 +128,7 @@ TEST_F(SettingsToolsViewsTest, LanguageSelectorMarksTheStoredLanguage) {
     selector->setSearchText(QStringLiteral("cn"));
     ASSERT_TRUE(runUntil([&] { return selector->languages()->rowCount() == 2; }, giveUp));
     screenshot(QStringLiteral("language_selector_search"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, DiscoverRegionsInItsStates) {
@@ -177,7 +155,7 @@ TEST_F(SettingsToolsViewsTest, DiscoverRegionsInItsStates) {
     EXPECT_TRUE(shown(QStringLiteral("countBanner")));
     ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("refreshButton")); }, giveUp));
     screenshot(QStringLiteral("discover_regions_found"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, IdentityKeyHiddenThenRevealed) {
@@ -196,7 +174,7 @@ TEST_F(SettingsToolsViewsTest, IdentityKeyHiddenThenRevealed) {
     EXPECT_EQ(item(QStringLiteral("keyField"))->property("text").toString(), screen->keyText());
     EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("revealButton"))), QStringLiteral("Hide"));
     screenshot(QStringLiteral("identity_key_revealed"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, PurgeDataShowsItsProgressInTheRow) {
@@ -213,7 +191,7 @@ TEST_F(SettingsToolsViewsTest, PurgeDataShowsItsProgressInTheRow) {
     EXPECT_EQ(item(QStringLiteral("purgeContactsRow"))->property("title").toString(),
               QStringLiteral("Purging Contacts"));
     screenshot(QStringLiteral("purge_data_busy"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
@@ -233,7 +211,7 @@ TEST_F(SettingsToolsViewsTest, FactoryResetAndCommandLineFrames) {
     ASSERT_TRUE(runUntil(
         [&] { return testing_support::shownTexts(view->rootObject()).contains(QLatin1String("v1.0.0")); }, giveUp));
     screenshot(QStringLiteral("local_command_line"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, ExportConfigurationSectionsThenLoading) {
@@ -257,7 +235,7 @@ TEST_F(SettingsToolsViewsTest, ExportConfigurationSectionsThenLoading) {
     EXPECT_TRUE(shown(QStringLiteral("loadingIndicator")));
     EXPECT_FALSE(shown(QStringLiteral("sectionList")));
     screenshot(QStringLiteral("export_configuration_loading"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
@@ -286,7 +264,7 @@ TEST_F(SettingsToolsViewsTest, ImportConfigurationFileChoiceThenSections) {
     auto *screen = static_cast<ImportConfigurationScreenState *>(state.get());
     screen->setSelected(int(ConfigurationSelection::Section::Name), true);
     screenshot(QStringLiteral("import_configuration"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsToolsViewsTest, CompanionSetupInItsStates) {
@@ -336,7 +314,7 @@ TEST_F(SettingsToolsViewsTest, CompanionSetupInItsStates) {
         giveUp));
     EXPECT_FALSE(shown(QStringLiteral("footerJoinButton")));
     screenshot(QStringLiteral("companion_setup_joined"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace

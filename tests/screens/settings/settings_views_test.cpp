@@ -6,14 +6,10 @@
 #include "screens/settings/message_settings_screen_state.h"
 #include "screens/settings/settings_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
 #include "support/item_tree.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
-#include <QCoreApplication>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -27,54 +23,28 @@ using testing_support::runUntil;
 
 namespace {
 
-// Only stops a test that has already failed.
-constexpr auto kViewsGiveUp = 20s;
-
 // The settings screens under the test display, without a QML warning.
-class SettingsViewsTest : public OnboardFixture {
+class SettingsViewsTest : public testing_support::ViewTest<OnboardFixture> {
 protected:
-    void SetUp() override {
-        OnboardFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
-    void TearDown() override {
-        view.reset();
-        // Rows the view let go are deleted on a later turn, which the
-        // application's event loop gives them and these tests do not: a row
-        // left alive would keep its timers running into later tests.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        warnings.reset();
-        OnboardFixture::TearDown();
-    }
     // Shows the view of `screen` with `screenState`, which it keeps.
     void load(const QString &screen, std::unique_ptr<QObject> screenState) {
         state = std::move(screenState);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 640);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
+        ASSERT_NO_FATAL_FAILURE(showView(screen, withState(state.get())));
         // A page built in stages has every section once it is no longer building.
-        ASSERT_TRUE(runUntil([&] { return !view->rootObject()->property("building").toBool(); }, kViewsGiveUp));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
+        ASSERT_TRUE(runUntil([&] { return !view->rootObject()->property("building").toBool(); }, viewsGiveUp));
+        ASSERT_NO_FATAL_FAILURE(waitForFrame());
     }
     // Items a repeater made (the page's later sections) are found in the item tree only.
     QQuickItem *item(const QString &name) const {
-        QQuickItem *found = view->rootObject()->findChild<QQuickItem *>(name);
-        return found ? found : testing_support::itemNamed(view->rootObject(), name);
+        QQuickItem *found = child(name);
+        return found ? found : treeItem(name);
     }
-    void screenshot(const QString &name, const QString &family = QStringLiteral("connect-onboarding")) {
-        view->grabWindow().save(testing_support::screenshotPath(family, name));
+    void screenshot(const QString &name, const QString &area = QStringLiteral("connect-onboarding")) {
+        saveScreenshot(area, name);
     }
 
-    std::unique_ptr<WarningCapture> warnings;
     // The view's state; it outlives the view.
     std::unique_ptr<QObject> state;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASave) {
@@ -84,9 +54,9 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Bluetooth Settings"));
     QQuickItem *pinField = item(QStringLiteral("pinField"));
     ASSERT_TRUE(pinField);
-    ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return pinField->isVisible(); }, viewsGiveUp));
     EXPECT_TRUE(
-        runUntil([&] { return pinField->property("text").toString() == QStringLiteral("123456"); }, kViewsGiveUp))
+        runUntil([&] { return pinField->property("text").toString() == QStringLiteral("123456"); }, viewsGiveUp))
         << pinField->property("text").toString().toStdString();
     // The digits stay hidden until shown; the toggle that shows them, and the
     // back arrow, are named by what they do.
@@ -100,10 +70,10 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     QMetaObject::invokeMethod(pinField, "textEdited");
     const qsizetype readsBefore = sent(22).size();
     QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("rebootBanner"))->isVisible(); }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return item(QStringLiteral("rebootBanner"))->isVisible(); }, viewsGiveUp));
     EXPECT_EQ(radio.state().blePin, 222333u);
     // The save reads the radio again; its answer is taken before the next step.
-    ASSERT_TRUE(runUntil([&] { return sent(22).size() == readsBefore + 1; }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return sent(22).size() == readsBefore + 1; }, viewsGiveUp));
     roundTrip();
     screenshot(QStringLiteral("bluetooth_settings_saved"));
 
@@ -111,9 +81,9 @@ TEST_F(SettingsViewsTest, BluetoothSettingsShowTheRadiosPinAndTheBannerAfterASav
     QQuickItem *typeBox = item(QStringLiteral("pinTypeBox"));
     typeBox->setProperty("currentIndex", 1);
     QMetaObject::invokeMethod(typeBox, "activated", Q_ARG(int, 1));
-    EXPECT_TRUE(runUntil([&] { return !pinField->isVisible(); }, kViewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return !pinField->isVisible(); }, viewsGiveUp));
     screenshot(QStringLiteral("bluetooth_settings_random"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
@@ -123,13 +93,13 @@ TEST_F(SettingsViewsTest, BugReportingShowsTheStoredSwitch) {
     QQuickItem *row = item(QStringLiteral("autoReportRow"));
     ASSERT_TRUE(row);
     // Shown once the stored value is read.
-    ASSERT_TRUE(runUntil([&] { return row->isVisible(); }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return row->isVisible(); }, viewsGiveUp));
     EXPECT_TRUE(row->property("checked").toBool());
     QMetaObject::invokeMethod(row, "clicked");
-    ASSERT_TRUE(runUntil([&] { return !row->property("checked").toBool(); }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return !row->property("checked").toBool(); }, viewsGiveUp));
     EXPECT_FALSE(await(Preferences::isAutoBugReportingEnabled().get()));
     screenshot(QStringLiteral("bug_reporting_settings"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The form in its stages: every optional row before the device information,
@@ -145,7 +115,7 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
     load(QStringLiteral("SettingsScreen"), std::make_unique<SettingsScreenState>(SettingsScreenState::Args{}));
     auto *screen = static_cast<SettingsScreenState *>(state.get());
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Settings"));
-    ASSERT_TRUE(runUntil([&] { return screen->selfInfoLoaded() && screen->isIdle(); }, kViewsGiveUp));
+    ASSERT_TRUE(runUntil([&] { return screen->selfInfoLoaded() && screen->isIdle(); }, viewsGiveUp));
     const QStringList gated = {QStringLiteral("advertLocationRow"), QStringLiteral("clientRepeatRow"),
                                QStringLiteral("networkHeader"), QStringLiteral("pathHashRow"),
                                QStringLiteral("defaultScopeField")};
@@ -164,12 +134,12 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
         view.reset();
         load(QStringLiteral("SettingsScreen"), std::make_unique<SettingsScreenState>(SettingsScreenState::Args{}));
         screen = static_cast<SettingsScreenState *>(state.get());
-        ASSERT_TRUE(runUntil([&] { return screen->deviceInfoLoaded() && screen->isIdle(); }, kViewsGiveUp));
+        ASSERT_TRUE(runUntil([&] { return screen->deviceInfoLoaded() && screen->isIdle(); }, viewsGiveUp));
     };
     loadAnswered();
     for (const QString &name : gated)
         EXPECT_FALSE(item(name)->isVisible()) << name.toStdString();
-    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("storageCard"))->isVisible(); }, kViewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("storageCard"))->isVisible(); }, viewsGiveUp));
     EXPECT_EQ(item(QStringLiteral("channelsText"))->property("text").toString(), QStringLiteral("Channels: 0/8"));
     // The counts start beside the card's icon (its padding, the icon and the spacing).
     for (const char *counts : {"channelsText", "contactsText"}) {
@@ -184,9 +154,9 @@ TEST_F(SettingsViewsTest, TheSettingsFormShowsItsRowsAsTheRadioTellsThem) {
         EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
     QObject *list = item(QStringLiteral("settingsList"));
     list->setProperty("contentY", list->property("contentHeight").toReal() - list->property("height").toReal());
-    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kViewsGiveUp));
+    ASSERT_NO_FATAL_FAILURE(waitForFrame());
     screenshot(QStringLiteral("settings_version_11_bottom"), QStringLiteral("settings"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // A fresh installation's values; a tap writes the opposite of what shows.
@@ -198,10 +168,10 @@ TEST_F(SettingsViewsTest, MessageSettingsShowTheStoredValues) {
     QQuickItem *direct = testing_support::itemNamed(view->rootObject(), QStringLiteral("directAttemptsBoxBox"));
     ASSERT_TRUE(direct);
     ASSERT_TRUE(
-        runUntil([&] { return direct->isVisible() && direct->property("currentIndex").toInt() == 4; }, kViewsGiveUp));
+        runUntil([&] { return direct->isVisible() && direct->property("currentIndex").toInt() == 4; }, viewsGiveUp));
     EXPECT_EQ(item(QStringLiteral("floodAttemptsBoxBox"))->property("currentIndex").toInt(), 4);
     EXPECT_TRUE(runUntil([&] { return item(QStringLiteral("multiAcksBoxBox"))->property("currentIndex").toInt() == 1; },
-                         kViewsGiveUp));
+                         viewsGiveUp));
     const std::pair<const char *, bool> ticks[] = {
         {"keepScreenOnRow", false}, {"autoFocusRow", false},    {"jumpToOldestRow", true},
         {"markDeliveredRow", true}, {"saveDraftsRow", true},    {"chatPreviewsRow", true},
@@ -213,10 +183,10 @@ TEST_F(SettingsViewsTest, MessageSettingsShowTheStoredValues) {
 
     QMetaObject::invokeMethod(item(QStringLiteral("keepScreenOnRow")), "clicked");
     EXPECT_TRUE(
-        runUntil([&] { return item(QStringLiteral("keepScreenOnRow"))->property("checked").toBool(); }, kViewsGiveUp));
+        runUntil([&] { return item(QStringLiteral("keepScreenOnRow"))->property("checked").toBool(); }, viewsGiveUp));
     EXPECT_TRUE(
-        runUntil([&] { return await(Preferences::shouldKeepScreenOnWhileViewingMessages().get()); }, kViewsGiveUp));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+        runUntil([&] { return await(Preferences::shouldKeepScreenOnWhileViewingMessages().get()); }, viewsGiveUp));
+    expectNoWarnings();
 }
 
 } // namespace

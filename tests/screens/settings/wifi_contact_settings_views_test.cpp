@@ -4,14 +4,9 @@
 #include "screens/settings/contact_settings_screen_state.h"
 #include "screens/settings/wifi_settings_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
-#include "support/item_tree.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
-#include <QCoreApplication>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -25,48 +20,16 @@ using testing_support::runUntil;
 
 namespace {
 
-// Only stops a test that has already failed.
-constexpr auto kRadioViewsGiveUp = 20s;
-
 // The Wi-Fi and contact settings under the test display, without a QML warning.
-class RadioSettingsViewsTest : public OnboardFixture {
+class RadioSettingsViewsTest : public testing_support::ViewTest<OnboardFixture> {
 protected:
-    void SetUp() override {
-        OnboardFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
-    void TearDown() override {
-        view.reset();
-        // Items the view let go are deleted on a later turn, which these tests
-        // do not give them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        warnings.reset();
-        OnboardFixture::TearDown();
-    }
     // Shows the view of `screen` with `screenState`, which it keeps.
     void load(const QString &screen, std::unique_ptr<QObject> screenState) {
         view.reset();
         state = std::move(screenState);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(420, 640);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kRadioViewsGiveUp));
+        showView(screen, withState(state.get()));
     }
-    QQuickItem *item(const QString &name) const { return testing_support::itemNamed(view->rootObject(), name); }
-    bool shown(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
-    void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kRadioViewsGiveUp));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("settings"), name));
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("settings"), name); }
     void setWifiVariables(const QString &enabled) {
         radio.state().localCliValues = {{QStringLiteral("wifi.enabled"), enabled},
                                         {QStringLiteral("wifi.ssid"), QStringLiteral("Valley Net")},
@@ -78,10 +41,8 @@ protected:
         return std::make_unique<WifiSettingsScreenState>(WifiSettingsScreenState::Args{1h});
     }
 
-    std::unique_ptr<WarningCapture> warnings;
     // The view's state; it outlives the view.
     std::unique_ptr<QObject> state;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
@@ -93,9 +54,9 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     connection->setRequestTimeouts(timeouts);
     load(QStringLiteral("WifiSettingsScreen"), wifiState());
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("WiFi Settings"));
-    EXPECT_TRUE(shown(QStringLiteral("loadingIndicator")));
-    EXPECT_FALSE(shown(QStringLiteral("notSupportedState")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("backButton"))), QStringLiteral("Back"));
+    EXPECT_TRUE(treeItemShown(QStringLiteral("loadingIndicator")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("notSupportedState")));
+    EXPECT_EQ(testing_support::accessibleName(treeItem(QStringLiteral("backButton"))), QStringLiteral("Back"));
     screenshot(QStringLiteral("wifi_settings_loading"));
     radio.resetHandler(66);
     connection->setRequestTimeouts(testing_support::answeredTimeouts());
@@ -104,10 +65,10 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     view.reset();
     state.reset();
     load(QStringLiteral("WifiSettingsScreen"), wifiState());
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("notSupportedState")); }, kRadioViewsGiveUp));
-    EXPECT_FALSE(shown(QStringLiteral("ssidField")));
+    ASSERT_TRUE(runUntil([&] { return treeItemShown(QStringLiteral("notSupportedState")); }, viewsGiveUp));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("ssidField")));
     // The save stays offered.
-    EXPECT_TRUE(shown(QStringLiteral("saveButton")));
+    EXPECT_TRUE(treeItemShown(QStringLiteral("saveButton")));
     screenshot(QStringLiteral("wifi_settings_not_supported"));
 
     // The settings: the password hidden until shown.
@@ -116,40 +77,40 @@ TEST_F(RadioSettingsViewsTest, WifiSettingsInTheirStates) {
     state.reset();
     load(QStringLiteral("WifiSettingsScreen"), wifiState());
     auto *screen = static_cast<WifiSettingsScreenState *>(state.get());
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("ssidField")); }, kRadioViewsGiveUp));
-    QQuickItem *password = item(QStringLiteral("passwordField"));
-    EXPECT_EQ(item(QStringLiteral("ssidField"))->property("text").toString(), QStringLiteral("Valley Net"));
+    ASSERT_TRUE(runUntil([&] { return treeItemShown(QStringLiteral("ssidField")); }, viewsGiveUp));
+    QQuickItem *password = treeItem(QStringLiteral("passwordField"));
+    EXPECT_EQ(treeItem(QStringLiteral("ssidField"))->property("text").toString(), QStringLiteral("Valley Net"));
     EXPECT_EQ(password->property("text").toString(), QStringLiteral("hidden words"));
     EXPECT_EQ(password->property("echoMode").toInt(), 2);
-    EXPECT_TRUE(item(QStringLiteral("enabledRow"))->property("checked").toBool());
-    EXPECT_EQ(item(QStringLiteral("statusField"))->property("text").toString(), QStringLiteral("Connected"));
-    EXPECT_EQ(item(QStringLiteral("ipAddressField"))->property("text").toString(), QStringLiteral("192.168.1.40"));
-    EXPECT_FALSE(shown(QStringLiteral("rebootBanner")));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("showPasswordButton"))), QStringLiteral("Show"));
-    EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("copyAddressButton"))), QStringLiteral("Copy"));
+    EXPECT_TRUE(treeItem(QStringLiteral("enabledRow"))->property("checked").toBool());
+    EXPECT_EQ(treeItem(QStringLiteral("statusField"))->property("text").toString(), QStringLiteral("Connected"));
+    EXPECT_EQ(treeItem(QStringLiteral("ipAddressField"))->property("text").toString(), QStringLiteral("192.168.1.40"));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("rebootBanner")));
+    EXPECT_EQ(testing_support::accessibleName(treeItem(QStringLiteral("showPasswordButton"))), QStringLiteral("Show"));
+    EXPECT_EQ(testing_support::accessibleName(treeItem(QStringLiteral("copyAddressButton"))), QStringLiteral("Copy"));
     screenshot(QStringLiteral("wifi_settings"));
-    item(QStringLiteral("showPasswordButton"))->setProperty("checked", true);
+    treeItem(QStringLiteral("showPasswordButton"))->setProperty("checked", true);
     EXPECT_EQ(password->property("echoMode").toInt(), 0);
-    item(QStringLiteral("showPasswordButton"))->setProperty("checked", false);
+    treeItem(QStringLiteral("showPasswordButton"))->setProperty("checked", false);
 
     // A tap flips the switch in the state only; typing goes to the state.
-    QMetaObject::invokeMethod(item(QStringLiteral("enabledRow")), "clicked");
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("enabledRow")), "clicked");
     EXPECT_FALSE(screen->wifiEnabled());
-    EXPECT_FALSE(item(QStringLiteral("enabledRow"))->property("checked").toBool());
-    QQuickItem *ssid = item(QStringLiteral("ssidField"));
+    EXPECT_FALSE(treeItem(QStringLiteral("enabledRow"))->property("checked").toBool());
+    QQuickItem *ssid = treeItem(QStringLiteral("ssidField"));
     ssid->setProperty("text", QStringLiteral("Ridge Net"));
     QMetaObject::invokeMethod(ssid, "textEdited");
     EXPECT_EQ(screen->ssid(), QStringLiteral("Ridge Net"));
 
     // Saved, the reboot declined: the banner stays.
     presenter.confirmAnswers = {false};
-    QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return presenter.confirmations.size() == 1 && screen->isIdle(); }, kRadioViewsGiveUp));
-    EXPECT_TRUE(shown(QStringLiteral("rebootBanner")));
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("saveButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return presenter.confirmations.size() == 1 && screen->isIdle(); }, viewsGiveUp));
+    EXPECT_TRUE(treeItemShown(QStringLiteral("rebootBanner")));
     EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.ssid")), QStringLiteral("Ridge Net"));
     EXPECT_EQ(radio.state().localCliValues.value(QStringLiteral("wifi.enabled")), QStringLiteral("0"));
     screenshot(QStringLiteral("wifi_settings_reboot_banner"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The two forms of the auto-add rows, the hop limit's field and the two
@@ -160,63 +121,62 @@ TEST_F(RadioSettingsViewsTest, ContactSettingsShowTheRowsTheRadioHas) {
     load(QStringLiteral("ContactSettingsScreen"),
          std::make_unique<ContactSettingsScreenState>(ContactSettingsScreenState::Args{}));
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("Contact Settings"));
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("autoAddContactsRow")); }, kRadioViewsGiveUp));
-    EXPECT_TRUE(item(QStringLiteral("autoAddContactsRow"))->property("checked").toBool());
+    ASSERT_TRUE(runUntil([&] { return treeItemShown(QStringLiteral("autoAddContactsRow")); }, viewsGiveUp));
+    EXPECT_TRUE(treeItem(QStringLiteral("autoAddContactsRow"))->property("checked").toBool());
     for (const char *hidden : {"autoAddAllRow", "chatUsersRow", "overwriteOldestRow", "maxHopsField", "autoAddDivider"})
-        EXPECT_FALSE(shown(QString::fromLatin1(hidden))) << hidden;
+        EXPECT_FALSE(treeItemShown(QString::fromLatin1(hidden))) << hidden;
     // Stored before the preferences are read, and after.
-    EXPECT_TRUE(item(QStringLiteral("pullToRefreshRow"))->property("checked").toBool());
-    EXPECT_TRUE(item(QStringLiteral("showPublicKeysRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("pullToRefreshRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("showPublicKeysRow"))->property("checked").toBool());
     screenshot(QStringLiteral("contact_settings_single_switch"));
-    QMetaObject::invokeMethod(item(QStringLiteral("showPublicKeysRow")), "clicked");
-    EXPECT_TRUE(
-        runUntil([&] { return !await(Preferences::isContactsListShowPublicKeyEnabled().get()); }, kRadioViewsGiveUp));
-    EXPECT_TRUE(runUntil([&] { return !item(QStringLiteral("showPublicKeysRow"))->property("checked").toBool(); },
-                         kRadioViewsGiveUp));
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("showPublicKeysRow")), "clicked");
+    EXPECT_TRUE(runUntil([&] { return !await(Preferences::isContactsListShowPublicKeyEnabled().get()); }, viewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return !treeItem(QStringLiteral("showPublicKeysRow"))->property("checked").toBool(); },
+                         viewsGiveUp));
 
     radio.state().manualAddContacts = 1;
     radio.state().autoAdd = FakeRadioState::AutoAdd{0x05, 3};
     load(QStringLiteral("ContactSettingsScreen"),
          std::make_unique<ContactSettingsScreenState>(ContactSettingsScreenState::Args{}));
     auto *screen = static_cast<ContactSettingsScreenState *>(state.get());
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("maxHopsField")); }, kRadioViewsGiveUp));
-    EXPECT_FALSE(shown(QStringLiteral("autoAddContactsRow")));
-    EXPECT_FALSE(shown(QStringLiteral("autoAddDivider")));
-    EXPECT_FALSE(item(QStringLiteral("autoAddAllRow"))->property("checked").toBool());
-    EXPECT_TRUE(item(QStringLiteral("autoAddSelectedRow"))->property("checked").toBool());
-    EXPECT_TRUE(item(QStringLiteral("repeatersRow"))->property("checked").toBool());
-    EXPECT_FALSE(item(QStringLiteral("chatUsersRow"))->property("checked").toBool());
-    EXPECT_TRUE(item(QStringLiteral("overwriteOldestRow"))->property("checked").toBool());
-    QQuickItem *field = item(QStringLiteral("maxHopsField"));
+    ASSERT_TRUE(runUntil([&] { return treeItemShown(QStringLiteral("maxHopsField")); }, viewsGiveUp));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("autoAddContactsRow")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("autoAddDivider")));
+    EXPECT_FALSE(treeItem(QStringLiteral("autoAddAllRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("autoAddSelectedRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("repeatersRow"))->property("checked").toBool());
+    EXPECT_FALSE(treeItem(QStringLiteral("chatUsersRow"))->property("checked").toBool());
+    EXPECT_TRUE(treeItem(QStringLiteral("overwriteOldestRow"))->property("checked").toBool());
+    QQuickItem *field = treeItem(QStringLiteral("maxHopsField"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("2"));
     EXPECT_EQ(testing_support::accessibleName(field), QStringLiteral("Auto Add Max Hops (0-63)"));
-    EXPECT_TRUE(runUntil([&] { return !item(QStringLiteral("showPublicKeysRow"))->property("checked").toBool(); },
-                         kRadioViewsGiveUp));
+    EXPECT_TRUE(runUntil([&] { return !treeItem(QStringLiteral("showPublicKeysRow"))->property("checked").toBool(); },
+                         viewsGiveUp));
     screenshot(QStringLiteral("contact_settings"));
 
     // Choices change the form only.
-    QMetaObject::invokeMethod(item(QStringLiteral("autoAddAllRow")), "clicked");
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("autoAddAllRow")), "clicked");
     EXPECT_TRUE(screen->autoAddAll());
-    QMetaObject::invokeMethod(item(QStringLiteral("chatUsersRow")), "clicked");
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("chatUsersRow")), "clicked");
     EXPECT_TRUE(screen->autoAddChat());
     field->setProperty("text", QStringLiteral("63"));
     QMetaObject::invokeMethod(field, "textEdited");
     EXPECT_EQ(screen->maxHopsText(), QStringLiteral("63"));
     roundTrip();
     EXPECT_TRUE(sent(58).isEmpty());
-    QMetaObject::invokeMethod(item(QStringLiteral("saveButton")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return !sent(58).isEmpty() && screen->isIdle(); }, kRadioViewsGiveUp));
+    QMetaObject::invokeMethod(treeItem(QStringLiteral("saveButton")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return !sent(58).isEmpty() && screen->isIdle(); }, viewsGiveUp));
     EXPECT_EQ(sent(58).first().toHex(' '), "3a 07 40");
 
     // A radio without a hop byte: the divider instead of the field.
     radio.state().autoAdd = FakeRadioState::AutoAdd{0x02, std::nullopt};
     load(QStringLiteral("ContactSettingsScreen"),
          std::make_unique<ContactSettingsScreenState>(ContactSettingsScreenState::Args{}));
-    ASSERT_TRUE(runUntil([&] { return shown(QStringLiteral("autoAddDivider")); }, kRadioViewsGiveUp));
-    EXPECT_FALSE(shown(QStringLiteral("maxHopsField")));
-    EXPECT_FALSE(shown(QStringLiteral("maxHopsHeading")));
+    ASSERT_TRUE(runUntil([&] { return treeItemShown(QStringLiteral("autoAddDivider")); }, viewsGiveUp));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("maxHopsField")));
+    EXPECT_FALSE(treeItemShown(QStringLiteral("maxHopsHeading")));
     screenshot(QStringLiteral("contact_settings_without_hop_limit"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace

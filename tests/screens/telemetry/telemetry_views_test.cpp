@@ -2,17 +2,14 @@
 
 #include "screens/telemetry/telemetry_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/item_tree.h"
+#include "support/view_test.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -25,50 +22,21 @@ namespace {
 
 // The dashboard under the test display: empty, then with cards of every
 // kind; screenshots under remote-node-tools/.
-class TelemetryViewsTest : public RemoteTest {
+class TelemetryViewsTest : public testing_support::ViewTest<RemoteTest> {
 protected:
     RequestTimeouts requestTimeouts() const override { return patientTimeouts(); }
-    void SetUp() override {
-        RemoteTest::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
     void TearDown() override {
-        view.reset();
+        closeView();
         processEvents();
         state.reset();
-        warnings.reset();
-        RemoteTest::TearDown();
+        ViewTest::TearDown();
     }
 
-    void show(int width) {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/TelemetryScreen.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(width, 760);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-    }
-    QQuickItem *item(const QString &name) const { return view->rootObject()->findChild<QQuickItem *>(name); }
-    bool shown(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
-    // The shown items named `name`, in the visual tree (a list's rows
+    void show(int width) { showView(QStringLiteral("TelemetryScreen"), withState(state.get()), {width, 760}); }
+    // The shown items named `name`, in the item tree (a list's rows
     // included), in order.
     QList<QQuickItem *> items(const QString &name) const {
-        QList<QQuickItem *> found;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (!item->isVisible()) return;
-            if (item->objectName() == name) found << item;
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(view->rootObject());
-        return found;
+        return testing_support::shownItemsNamed(view->rootObject(), name);
     }
     // The shown items named `name` as a user reads them: top to bottom, then
     // left to right.
@@ -82,16 +50,7 @@ protected:
         return found;
     }
     static QString text(const QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
-    void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("remote-node-tools"), name));
-    }
-    void expectNoAccessibilityProblems() {
-        QStringList problems;
-        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
-            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("remote-node-tools"), name); }
 
     void addSensor(char id, const QString &name, int outPathLen) {
         ContactResponse contact;
@@ -104,16 +63,14 @@ protected:
         await(database->addTelemetryContacts({contact.publicKey}));
     }
 
-    std::unique_ptr<WarningCapture> warnings;
     std::unique_ptr<TelemetryScreenState> state;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
     state = std::make_unique<TelemetryScreenState>(TelemetryScreenState::Args{});
     show(464);
-    EXPECT_TRUE(runUntil([&] { return shown(QStringLiteral("emptyState")); }, 20s));
-    EXPECT_FALSE(shown(QStringLiteral("addContactButton")));
+    EXPECT_TRUE(runUntil([&] { return childShown(QStringLiteral("emptyState")); }, 20s));
+    EXPECT_FALSE(childShown(QStringLiteral("addContactButton")));
     screenshot(QStringLiteral("telemetry_empty"));
     expectNoAccessibilityProblems();
 
@@ -132,8 +89,8 @@ TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
     ASSERT_TRUE(
         runUntil([&] { return tab.isIdle() && !tab.fetching() && items(QStringLiteral("errorRow")).size() == 1; }, 20s))
         << warnings->text();
-    EXPECT_TRUE(shown(QStringLiteral("addContactButton")));
-    EXPECT_EQ(item(QStringLiteral("sensorCount"))->property("text").toString(), QStringLiteral("3 Sensors"));
+    EXPECT_TRUE(childShown(QStringLiteral("addContactButton")));
+    EXPECT_EQ(child(QStringLiteral("sensorCount"))->property("text").toString(), QStringLiteral("3 Sensors"));
     // A card 416 pixels wide inside lays its tiles out four to a row, 101 pixels each.
     ASSERT_TRUE(runUntil([&] { return items(QStringLiteral("telemetryTile")).size() == 6; }, 20s));
     for (QQuickItem *tile : items(QStringLiteral("telemetryTile")))
@@ -178,7 +135,7 @@ TEST_F(TelemetryViewsTest, EmptyThenWithCards) {
     EXPECT_TRUE(runUntil([&] { return tileValues() == QStringList{QStringLiteral("62%")}; }, 20s))
         << tileValues().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(items(QStringLiteral("channelHeading")).isEmpty());
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace
