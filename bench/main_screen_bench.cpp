@@ -16,8 +16,6 @@
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "database/database_test_seam.h"
-#include "database/migrations.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
@@ -30,6 +28,7 @@
 
 #include "bench_support.h"
 #include "frame_watch.h"
+#include "generated_store.h"
 #include "radio_thread.h"
 #include "window_bench_main.h"
 
@@ -90,45 +89,18 @@ void generate(const Size &size) {
     PreferenceStore::open(folder->filePath(QStringLiteral("settings.ini")));
     if (exists) return;
     const QString own = HexUtil::bytesToHex(ownKey());
-    auto session = SqlSession::open(folder->filePath(Database::fileName(own)), std::chrono::seconds(5));
-    session->transaction([&] {
-        Migrations::createAll(*session);
-        session->setUserVersion(Schema::version);
-        for (const Schema::Index &index : Schema::indexes())
-            session->execute(index.createStatement);
-        for (int i = 0; i < kContacts; ++i) {
-            session->write(
-                QStringLiteral("INSERT INTO contacts (public_key, type, flags, out_path_len, out_path, adv_name, "
-                               "last_advert, adv_lat, adv_lon, last_mod) VALUES (?, 1, ?, -1, ?, ?, 1, 0, 0, ?)"),
-                {contactKey(i), int64_t(i % 50 == 0 ? 1 : 0), QByteArray(64, '\0'), QStringLiteral("Contact %1").arg(i),
-                 int64_t(1700000000 + i)});
-        }
-        for (int i = 0; i < kChannels; ++i) {
-            session->write(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (?, ?, ?)"),
-                           {int64_t(i), QStringLiteral("#channel%1").arg(i), channelSecret(i)});
-        }
+    writeStore(*folder, own, [&](SqlSession &session) {
+        for (int i = 0; i < kContacts; ++i)
+            insertContact(session, contactKey(i), QStringLiteral("Contact %1").arg(i), 1, int64_t(i % 50 == 0 ? 1 : 0),
+                          0, 0, int64_t(1700000000 + i));
+        for (int i = 0; i < kChannels; ++i)
+            insertChannel(session, i, channelSecret(i));
         int64_t time = kFirst;
-        for (int i = 0; i < size.channelMessages; ++i) {
-            const bool mine = i % 10 == 0;
-            session->write(
-                QStringLiteral("INSERT INTO channel_messages (channel_secret, \"from\", path_len, txt_type, "
-                               "sender_timestamp, text, timestamp) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                {channelSecret(i % kChannels), mine ? SqlValue(own) : SqlValue(),
-                 mine ? SqlValue() : SqlValue(int64_t(2)), int64_t(1700000000 + i / 10),
-                 mine ? QStringLiteral("message %1").arg(i) : QStringLiteral("User %1: message %2").arg(i % 97).arg(i),
-                 ++time});
-        }
-        for (int i = 0; i < size.directMessages; ++i) {
-            const QString peer = HexUtil::bytesToHex(contactKey(i % size.directPeers));
-            const bool incoming = i % 2 == 1;
-            session->write(QStringLiteral("INSERT INTO contact_messages (status, \"to\", \"from\", path_len, txt_type, "
-                                          "sender_timestamp, text, timestamp) VALUES (?, ?, ?, ?, 0, ?, ?, ?)"),
-                           {incoming ? QStringLiteral("received") : QStringLiteral("delivered"), incoming ? own : peer,
-                            incoming ? peer : own, incoming ? SqlValue(int64_t(1)) : SqlValue(),
-                            int64_t(1700000000 + i), QStringLiteral("direct %1").arg(i), ++time});
-        }
+        for (int i = 0; i < size.channelMessages; ++i)
+            insertChannelMessage(session, channelSecret(i % kChannels), own, i, ++time);
+        for (int i = 0; i < size.directMessages; ++i)
+            insertDirectMessage(session, own, HexUtil::bytesToHex(contactKey(i % size.directPeers)), i, 0, ++time);
     });
-    session.reset();
     SelfInfoResponse self;
     self.type = 1;
     self.publicKey = ownKey();

@@ -10,8 +10,6 @@
 // its row (from the write until the row changed, the event loop's worst
 // lateness meanwhile, and how the rows changed). Run under xvfb-run.
 #include "database/database.h"
-#include "database/migrations.h"
-#include "database/schema.h"
 #include "database/sql_session.h"
 #include "logging/rx_memory_logger.h"
 #include "manager/database_manager.h"
@@ -26,6 +24,7 @@
 
 #include "app_window.h"
 #include "bench_support.h"
+#include "generated_store.h"
 #include "group_text_payload.h"
 #include "window_bench_main.h"
 
@@ -108,41 +107,30 @@ std::shared_ptr<Database> database() {
     static QTemporaryDir folder;
     static const QString name(64, QLatin1Char('d'));
     if (DatabaseManager::currentDatabase()) return DatabaseManager::currentDatabase();
-    Database::setDocumentsDirectoryOverride(folder.path());
-    {
-        auto session = SqlSession::open(folder.filePath(Database::fileName(name)), std::chrono::seconds(5));
-        session->transaction([&] {
-            Migrations::createAll(*session);
-            session->setUserVersion(Schema::version);
-            for (const Schema::Index &index : Schema::indexes())
-                session->execute(index.createStatement);
-            for (int i = 0; i < kChannels; ++i) {
-                ChannelInfoResponse channel;
-                channel.channelIdx = uint8_t(i);
-                channel.name = QStringLiteral("#channel%1").arg(i);
-                channel.secret = channelSecret(i);
-                Database::upsertChannel(*session, channel);
-            }
-            const int64_t now = TimeUtil::getCurrentTimestampSeconds();
-            for (int i = 0; i < kContacts; ++i) {
-                ContactResponse contact;
-                contact.publicKey = keyOf(i, '\x52');
-                contact.type = i < kRepeaters ? 2 : 1 + (i % 3 == 0 ? 2 : 0);
-                contact.advName = QStringLiteral("%1 %2")
-                                      .arg(i < kRepeaters ? QLatin1String("Repeater") : QLatin1String("Node"))
-                                      .arg(i);
-                contact.outPathLen = 0xFF;
-                contact.outPath = QByteArray(64, '\0');
-                // Half of the repeaters heard within the hour, half two days ago.
-                contact.lastMod = uint32_t(now - (i % 2 ? 600 : 172800));
-                contact.lastAdvert = contact.lastMod;
-                Database::upsertContact(*session, contact);
-            }
-        });
-    }
-    runToEnd(DatabaseManager::setCurrentDatabase(name));
-    runToEnd(DatabaseManager::currentDatabase()->waitUntilReady());
-    return DatabaseManager::currentDatabase();
+    writeStore(folder, name, [](SqlSession &session) {
+        for (int i = 0; i < kChannels; ++i) {
+            ChannelInfoResponse channel;
+            channel.channelIdx = uint8_t(i);
+            channel.name = QStringLiteral("#channel%1").arg(i);
+            channel.secret = channelSecret(i);
+            Database::upsertChannel(session, channel);
+        }
+        const int64_t now = TimeUtil::getCurrentTimestampSeconds();
+        for (int i = 0; i < kContacts; ++i) {
+            ContactResponse contact;
+            contact.publicKey = keyOf(i, '\x52');
+            contact.type = i < kRepeaters ? 2 : 1 + (i % 3 == 0 ? 2 : 0);
+            contact.advName =
+                QStringLiteral("%1 %2").arg(i < kRepeaters ? QLatin1String("Repeater") : QLatin1String("Node")).arg(i);
+            contact.outPathLen = 0xFF;
+            contact.outPath = QByteArray(64, '\0');
+            // Half of the repeaters heard within the hour, half two days ago.
+            contact.lastMod = uint32_t(now - (i % 2 ? 600 : 172800));
+            contact.lastAdvert = contact.lastMod;
+            Database::upsertContact(session, contact);
+        }
+    });
+    return currentStore(name);
 }
 
 struct ChangeCounts {

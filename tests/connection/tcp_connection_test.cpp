@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -33,6 +34,15 @@ protected:
         auto connection = std::make_unique<TCPConnection>(autoReconnect, radio.host(), radio.port());
         connection->setReconnectDelay(kReconnectDelay);
         return connection;
+    }
+
+    // Connects, then `cut` ends the link from the radio's side; waits until
+    // the connection has announced the loss.
+    void connectThenCut(TCPConnection &connection, EventCapture &events, const std::function<void()> &cut) {
+        await(connection.connect());
+        ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
+        cut();
+        ASSERT_TRUE(events.waitFor(std::string("disconnected")));
     }
 
     FakeRadio radio;
@@ -99,10 +109,7 @@ TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
     auto connection = makeConnection(false);
     EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
-    await(connection->connect());
-    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
-    radio.closeLink();
-    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    ASSERT_NO_FATAL_FAILURE(connectThenCut(*connection, events, [&] { radio.closeLink(); }));
     EXPECT_FALSE(events.last<bool>(std::string("disconnected")));
     EXPECT_FALSE(connection->isConnected());
     // Past the time a reconnect attempt would have started.
@@ -122,10 +129,7 @@ TEST_F(TcpConnectionTest, AutoReconnectRetriesEveryDelayUntilTheRadioIsBack) {
     auto connection = makeConnection(true);
     EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
-    await(connection->connect());
-    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
-    radio.stop();
-    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    ASSERT_NO_FATAL_FAILURE(connectThenCut(*connection, events, [&] { radio.stop(); }));
     EXPECT_TRUE(events.last<bool>(std::string("disconnected")));
     ASSERT_TRUE(runUntil(
         [&] { return logs.countStartingWith(QStringLiteral("[TCPConnection] auto reconnect failed: ")) >= 2; }));
@@ -144,10 +148,7 @@ TEST_F(TcpConnectionTest, ExplicitDisconnectStopsAReconnectAttemptThatIsAlreadyW
     connection->setReconnectDelay(120ms);
     EventCapture events(*connection, kLinkEvents);
     LogCapture logs;
-    await(connection->connect());
-    ASSERT_TRUE(runUntil([&] { return radio.hasClient(); }));
-    radio.closeLink();
-    ASSERT_TRUE(events.waitFor(std::string("disconnected")));
+    ASSERT_NO_FATAL_FAILURE(connectThenCut(*connection, events, [&] { radio.closeLink(); }));
     // The reconnect loop is now waiting its delay.
     await(connection->disconnect());
     EXPECT_FALSE(connection->autoReconnect());

@@ -35,6 +35,15 @@ std::unique_ptr<WatchedQuery<QList<QuickMessage>>> watchQuickMessages(Database *
 struct Emissions {
     int count = 0;
     QList<QuickMessage> last;
+    // Ends the listening before the values it writes go.
+    QObject context;
+
+    void listenTo(WatchedQuery<QList<QuickMessage>> &watch) {
+        watch.listen(&context, [this](const QList<QuickMessage> &rows) {
+            ++count;
+            last = rows;
+        });
+    }
 };
 } // namespace
 
@@ -219,11 +228,7 @@ TEST_F(DatabaseTest, WatchEmitsOnListeningAndAfterWritesToItsTablesOnly) {
     Database *database = openDatabase();
     auto watch = watchQuickMessages(database);
     Emissions emissions;
-    QObject context;
-    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
-        ++emissions.count;
-        emissions.last = rows;
-    });
+    emissions.listenTo(*watch);
     ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
     EXPECT_TRUE(emissions.last.isEmpty());
 
@@ -251,11 +256,7 @@ TEST_F(DatabaseTest, WatchRunsCoalesceWithinOneTurn) {
     Database *database = openDatabase();
     auto watch = watchQuickMessages(database);
     Emissions emissions;
-    QObject context;
-    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
-        ++emissions.count;
-        emissions.last = rows;
-    });
+    emissions.listenTo(*watch);
     ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
 
     // Fifty writes issued together, as a message backlog is drained.
@@ -275,11 +276,7 @@ TEST_F(DatabaseTest, WatchWithAMinimumIntervalRunsOncePerIntervalAndReadsTheLast
     const auto interval = std::chrono::milliseconds(300);
     watch->setMinimumInterval(interval);
     Emissions emissions;
-    QObject context;
-    watch->listen(&context, [&](const QList<QuickMessage> &rows) {
-        ++emissions.count;
-        emissions.last = rows;
-    });
+    emissions.listenTo(*watch);
     ASSERT_TRUE(runUntil([&] { return emissions.count == 1; }));
 
     // Writes one after another, each committed before the next is issued, as

@@ -9,6 +9,7 @@
 #include "fault_scale.h"
 #include "link_relay.h"
 #include "sqlite_check.h"
+#include "waiting_messages.h"
 
 #include "connection/tcp_connection.h"
 #include "database/database.h"
@@ -35,8 +36,6 @@ using testing_support::runUntil;
 
 namespace {
 
-QString messageToken(int index) { return QStringLiteral("msg-%1.").arg(index, 4, 10, QLatin1Char('0')); }
-
 enum class Corruption { FlippedBit, DroppedByte, DuplicatedChunk };
 
 struct Damage {
@@ -52,20 +51,7 @@ class CorruptedStream : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(radio.start());
-        for (int i = 1; i <= 3; ++i)
-            radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i));
-        radio.state().channels = QList<FakeRadioChannel>(4);
-        radio.state().channels[0] = {QStringLiteral("Public"), QByteArray(16, '\x01')};
-        radio.state().channels[1] = {QStringLiteral("#hikes"), QByteArray(16, '\x02')};
-        const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 40);
-        for (int i = 0; i < count; ++i) {
-            const uint32_t sent = 1700000000 + uint32_t(i);
-            messages.append(i % 2 == 0
-                                ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % 3].publicKey.left(6),
-                                                                  0, sent, QStringLiteral("hello ") + messageToken(i))
-                                : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent,
-                                                                  QStringLiteral("Ann: ") + messageToken(i)));
-        }
+        messages = waitingMessages(radio, 3, 4, faultScale("TRELLUNE_FAULT_MESSAGES", 40));
         radio.setHandler(10, [this](const QByteArray &) {
             radio.send(next < messages.size() ? messages[next++] : FakeRadioFrames::noMoreMessages());
         });

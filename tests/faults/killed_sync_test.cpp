@@ -9,6 +9,7 @@
 #include "fault_scale.h"
 #include "probe_process.h"
 #include "sqlite_check.h"
+#include "waiting_messages.h"
 
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
@@ -30,25 +31,11 @@ namespace {
 constexpr int kSyncNextMessage = 10;
 constexpr int kContacts = 4;
 
-QString token(int index) { return QStringLiteral("msg-%1.").arg(index, 5, 10, QLatin1Char('0')); }
-
 class KilledSync : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(radio.start());
-        for (int i = 1; i <= kContacts; ++i)
-            radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i)); // chat nodes
-        radio.state().channels = {{QStringLiteral("Public"), QByteArray(16, '\x01')},
-                                  {QStringLiteral("#hikes"), QByteArray(16, '\x02')}};
-        const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 150);
-        for (int i = 0; i < count; ++i) {
-            const uint32_t sent = 1700000000 + uint32_t(i);
-            messages.append(
-                i % 2 == 0
-                    ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % kContacts].publicKey.left(6), 0,
-                                                      sent, QStringLiteral("hello ") + token(i))
-                    : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent, QStringLiteral("Ann: ") + token(i)));
-        }
+        messages = waitingMessages(radio, kContacts, 2, faultScale("TRELLUNE_FAULT_MESSAGES", 150), 5);
         // The radio hands the messages out in order and notes which request
         // took each one.
         radio.setHandler(kSyncNextMessage, [this](const QByteArray &) {

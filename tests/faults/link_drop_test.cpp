@@ -10,6 +10,7 @@
 #include "fault_scale.h"
 #include "link_relay.h"
 #include "sqlite_check.h"
+#include "waiting_messages.h"
 
 #include "connection/tcp_connection.h"
 #include "connection/usb_serial_connection.h"
@@ -159,26 +160,11 @@ private:
     int _ports = 0;
 };
 
-QString token(int index) { return QStringLiteral("msg-%1.").arg(index, 4, 10, QLatin1Char('0')); }
-
 class LinkDrop : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(radio.start());
-        for (int i = 1; i <= 3; ++i)
-            radio.state().contacts.append(FakeRadioFrames::numberedContact(4 * i));
-        radio.state().channels = QList<FakeRadioChannel>(4);
-        radio.state().channels[0] = {QStringLiteral("Public"), QByteArray(16, '\x01')};
-        radio.state().channels[1] = {QStringLiteral("#hikes"), QByteArray(16, '\x02')};
-        const int count = faultScale("TRELLUNE_FAULT_MESSAGES", 12);
-        for (int i = 0; i < count; ++i) {
-            const uint32_t sent = 1700000000 + uint32_t(i);
-            messages.append(
-                i % 2 == 0
-                    ? FakeRadioFrames::contactMessage(radio.state().contacts[(i / 2) % 3].publicKey.left(6), 0, sent,
-                                                      QStringLiteral("hello ") + token(i))
-                    : FakeRadioFrames::channelMessage(i % 4 == 1 ? 0 : 1, sent, QStringLiteral("Ann: ") + token(i)));
-        }
+        messages = waitingMessages(radio, 3, 4, faultScale("TRELLUNE_FAULT_MESSAGES", 12));
         // The radio hands the waiting messages out in order. One whose frame
         // the link cut is still the radio's: it goes out again next time.
         radio.setHandler(kSyncNextMessage, [this](const QByteArray &) {

@@ -12,21 +12,19 @@
 #include "screens/contacts/rename_contact_screen_state.h"
 #include "screens/contacts/share_contact_screen_state.h"
 #include "support/accessibility_walk.h"
-#include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/qr_pictures.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 #include "utils/clipboard_util.h"
 #include "utils/sensor_login_screen.h"
 #include "utils/trace_path_screen.h"
 
 #include <QAccessible>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QtQml/QQmlExtensionPlugin>
@@ -47,39 +45,30 @@ QAccessibleInterface *accessibleOf(QObject *object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-class ContactViewsTest : public ContactFixture {
+class ContactViewsTest : public testing_support::ViewTest<ContactFixture> {
 protected:
-    void SetUp() override {
-        ContactFixture::SetUp();
-        // Loading and drawing a view can hold the event loop longer than the state tests' short
-        // radio time-outs on a busy machine; these tests wait for answers, never for time-outs.
+    // Loading and drawing a view can hold the event loop longer than the state tests' short
+    // radio time-outs on a busy machine; these tests wait for answers, never for time-outs.
+    RequestTimeouts requestTimeouts() const override {
         RequestTimeouts timeouts;
         timeouts.radioDefault = timeouts.getContact = std::chrono::seconds(5);
         timeouts.telemetryMargin = std::chrono::milliseconds(100);
-        connection->setRequestTimeouts(timeouts);
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
+        return timeouts;
+    }
+    void SetUp() override {
+        ViewTest::SetUp();
         TileFetcher::resetShared(folder.filePath(QStringLiteral("tiles")))
             .addCaCertificates({testing_support::testCertificates().authority});
         testing_support::await(tiles.useForAllLayers());
-        warnings = std::make_unique<WarningCapture>();
     }
     void TearDown() override {
-        view.reset();
+        closeView();
         shownState.reset();
-        warnings.reset();
-        ContactFixture::TearDown();
+        ViewTest::TearDown();
     }
 
     void show(const QString &screen, const QVariantMap &arguments, QSize size = QSize(420, 1400)) {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties(arguments);
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(size);
-        view->show();
-        ASSERT_TRUE(runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get()));
+        showView(screen, arguments, size);
     }
     // Shows the view of the screen `screen` with the state `args` make, as
     // the navigator would; the state lives until the next one is shown.
@@ -89,12 +78,10 @@ protected:
         auto state = std::make_unique<State>(std::move(args));
         State &made = *state;
         shownState = std::move(state);
-        show(screen, {{QStringLiteral("screenState"), QVariant::fromValue(&made)}}, size);
+        show(screen, withState(&made), size);
         return made;
     }
-    void screenshot(const QString &name) {
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("contacts"), name));
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("contacts"), name); }
     QStringList names() const { return testing_support::accessibleNames(view.get()); }
     // Waits until a screen reader finds every one of `expected`.
     bool waitForNames(const QStringList &expected) const {
@@ -104,18 +91,10 @@ protected:
                                [&](const QString &name) { return shown.contains(name); });
         });
     }
-    void expectNoAccessibilityProblem() const {
-        QStringList problems;
-        for (const auto &problem : testing_support::findAccessibilityProblems(view.get()))
-            problems.append(problem.element + QStringLiteral(": ") + problem.problem);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    }
 
     testing_support::TileTestServer tiles;
-    std::unique_ptr<WarningCapture> warnings;
     // The state of the screen shown by showState(); goes after the view.
     std::unique_ptr<QObject> shownState;
-    std::unique_ptr<QQuickView> view;
 };
 
 struct TypeCase {
@@ -179,10 +158,10 @@ TEST_F(ContactViewsTest, ContactScreenShowsTheCardsAndRowsOfEachType) {
         const QStringList shown = names();
         for (const QString &name : c.hidden)
             EXPECT_FALSE(shown.contains(name)) << name.toStdString();
-        expectNoAccessibilityProblem();
+        expectNoAccessibilityProblems();
         screenshot(QString::fromLatin1(c.screenshot));
     }
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ContactViewsTest, ContactScreenWithoutARowShowsTheUnknownHeader) {
@@ -195,7 +174,7 @@ TEST_F(ContactViewsTest, ContactScreenWithoutARowShowsTheUnknownHeader) {
     EXPECT_FALSE(names().contains(QStringLiteral("Favourite")));
     EXPECT_TRUE(names().contains(QStringLiteral("Share")));
     screenshot(QStringLiteral("contact_unknown"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
@@ -224,7 +203,7 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
     ASSERT_TRUE(runUntil([&] { return map->property("loadedTiles").toInt() > 0; }, 10s));
     EXPECT_TRUE(waitForNames({QStringLiteral("Channel 1"), QStringLiteral("Copy"), QStringLiteral("Reload")}))
         << names().join(u'|').toStdString();
-    expectNoAccessibilityProblem();
+    expectNoAccessibilityProblems();
     screenshot(QStringLiteral("contact_telemetry"));
 
     // Automatic update on: the strip's second line and its stop button.
@@ -232,7 +211,7 @@ TEST_F(ContactViewsTest, TelemetryScreenShowsItsChannelsCardsAndMap) {
     EXPECT_TRUE(waitForNames({QStringLiteral("Stop Auto Update")})) << names().join(u'|').toStdString();
     screenshot(QStringLiteral("contact_telemetry_auto_update"));
     QMetaObject::invokeMethod(state, "stopAutoUpdate");
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ContactViewsTest, TelemetryScreenWithoutReadingsShowsItsEmptyState) {
@@ -244,7 +223,7 @@ TEST_F(ContactViewsTest, TelemetryScreenWithoutReadingsShowsItsEmptyState) {
     ASSERT_TRUE(runUntil([&] { return empty->isVisible(); }));
     EXPECT_TRUE(names().contains(QStringLiteral("Retry")));
     screenshot(QStringLiteral("contact_telemetry_unavailable"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ContactViewsTest, PermissionsScreenShowsTheCommandLineQuestionToChatUsersOnly) {
@@ -261,13 +240,13 @@ TEST_F(ContactViewsTest, PermissionsScreenShowsTheCommandLineQuestionToChatUsers
         auto *cli = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("remoteCliQuestion"));
         ASSERT_TRUE(cli);
         EXPECT_TRUE(runUntil([&] { return cli->isVisible() == (key == '\x11'); }));
-        expectNoAccessibilityProblem();
+        expectNoAccessibilityProblems();
         if (key == '\x11') {
             EXPECT_TRUE(state->property("allowTelemetryBase").toBool());
             screenshot(QStringLiteral("contact_permissions"));
         }
     }
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(ContactViewsTest, RenameScreenShowsBothNames) {
@@ -280,11 +259,11 @@ TEST_F(ContactViewsTest, RenameScreenShowsBothNames) {
     auto *custom = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("customNameField"));
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->property("text").toString(), QStringLiteral("Bob <i>x</i>"));
-    expectNoAccessibilityProblem();
+    expectNoAccessibilityProblems();
     screenshot(QStringLiteral("rename_contact"));
     // The view goes before its state.
     view.reset();
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The drawn code holds exactly the link that the menu copies.
@@ -310,9 +289,9 @@ TEST_F(ContactViewsTest, ShareScreenDrawsTheCopiedLinkAsItsQrCode) {
     ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Copied to Clipboard"));
     EXPECT_EQ(ClipboardUtil::readText(), std::optional(link));
-    expectNoAccessibilityProblem();
+    expectNoAccessibilityProblems();
     shot.save(testing_support::screenshotPath(QStringLiteral("contacts"), QStringLiteral("share_contact")));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // The title names the contact as plain text; the banner shows until closed;
@@ -357,7 +336,7 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     QAccessibleInterface *list = accessibleOf(lines);
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Command Line"));
-    expectNoAccessibilityProblem();
+    expectNoAccessibilityProblems();
     screenshot(QStringLiteral("contact_command_line"));
 
     // Each line is read once, as a row with nothing under it; pressing one
@@ -390,5 +369,5 @@ TEST_F(ContactViewsTest, CommandLineScreenShowsTheBannerAndOnlyTheConsoleLines) 
     close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(runUntil([&] { return !banner->isVisible(); }));
     EXPECT_TRUE(testing_support::await(Preferences::hasSeenRemoteCliRequiresPermission().get()));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }

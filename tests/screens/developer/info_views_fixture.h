@@ -2,50 +2,26 @@
 
 #include "screens/onboard/onboard_fixture.h"
 
-#include "support/drawn_frame.h"
-#include "support/screenshot_path.h"
-#include "support/warning_capture.h"
+#include "support/view_test.h"
 
-#include <QCoreApplication>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QSet>
-
-#include <chrono>
 
 // The information and developer screens under the test display, with a
 // connected fake radio: each view is shown with a state the test made, and
 // its screenshots go under screenshots/info-developer/.
-class InfoViewsFixture : public OnboardFixture {
+class InfoViewsFixture : public testing_support::ViewTest<OnboardFixture> {
 protected:
-    // Only stops a test that has already failed.
-    static constexpr std::chrono::seconds giveUp{20};
-
-    void SetUp() override {
-        OnboardFixture::SetUp();
-        if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
-        warnings = std::make_unique<WarningCapture>();
-    }
     void TearDown() override {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeView();
         state.reset();
-        warnings.reset();
-        OnboardFixture::TearDown();
+        ViewTest::TearDown();
     }
     // Shows the view of `screen` with `screenState`, which it keeps.
     void load(const QString &screen, std::unique_ptr<QObject> screenState, QSize size = QSize(420, 720)) {
         state = std::move(screenState);
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.get())}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();
-        view->resize(size);
-        view->show();
-        ASSERT_TRUE(testing_support::runUntil([&] { return view->isExposed(); }));
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
+        showView(screen, withState(state.get()), size);
     }
     template <typename State> State &shown() const { return *static_cast<State *>(state.get()); }
     // The items named `name` in the view's item tree (a delegate is an item
@@ -72,13 +48,8 @@ protected:
         const QList<QQuickItem *> found = items(name);
         return found.isEmpty() ? nullptr : found.constFirst();
     }
-    void screenshot(const QString &name) {
-        ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), giveUp));
-        view->grabWindow().save(testing_support::screenshotPath(QStringLiteral("info-developer"), name));
-    }
+    void screenshot(const QString &name) { saveScreenshot(QStringLiteral("info-developer"), name); }
 
-    std::unique_ptr<WarningCapture> warnings;
     // The view's state; it outlives the view.
     std::unique_ptr<QObject> state;
-    std::unique_ptr<QQuickView> view;
 };

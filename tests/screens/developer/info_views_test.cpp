@@ -67,12 +67,12 @@ TEST_F(InfoViewsTest, AboutShowsTheVersionTheCreditsTheBuiltInLinksAndTheTransla
     EXPECT_EQ(view->rootObject()->property("title").toString(), QStringLiteral("About Trellune"));
     QQuickItem *version = item(QStringLiteral("versionLine"));
     ASSERT_TRUE(version);
-    ASSERT_TRUE(runUntil([&] { return version->isVisible(); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return version->isVisible(); }, viewsGiveUp));
     EXPECT_EQ(version->property("text").toString(), QStringLiteral("Trellune v0.1.0"));
     EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("appIcon"))), QStringLiteral("Trellune"));
     EXPECT_EQ(testing_support::accessibleName(item(QStringLiteral("changeLogButton"))),
               QStringLiteral("View Change Log"));
-    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 11; }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 11; }, viewsGiveUp));
     screenshot(QStringLiteral("about_top"));
 
     ASSERT_TRUE(item(QStringLiteral("translationCard")));
@@ -80,7 +80,7 @@ TEST_F(InfoViewsTest, AboutShowsTheVersionTheCreditsTheBuiltInLinksAndTheTransla
     ASSERT_TRUE(scroller);
     scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
     screenshot(QStringLiteral("about_translations"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 // Links the web service gives, with their colours and brand icons.
@@ -92,9 +92,9 @@ TEST_F(InfoViewsTest, AboutShowsFetchedLinksWithTheirColoursAndIcons) {
         {"icon": "x_twitter", "title": "X", "url": "https://c.example/"},
         {"icon": "telegram", "title": "Telegram"}]}]})"));
     load(QStringLiteral("AboutScreen"), std::make_unique<AboutScreenState>(AboutScreenState::Args{}));
-    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 4; }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return shownLinkCards() == 4; }, viewsGiveUp));
     screenshot(QStringLiteral("about_fetched_links"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(InfoViewsTest, ChangeLogShowsTheShippedMarkdown) {
@@ -105,7 +105,7 @@ TEST_F(InfoViewsTest, ChangeLogShowsTheShippedMarkdown) {
     EXPECT_TRUE(text->property("text").toString().contains(QStringLiteral("v0.1.0")));
     EXPECT_TRUE(text->property("readOnly").toBool());
     screenshot(QStringLiteral("change_log"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
@@ -126,7 +126,7 @@ TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
         MemoryLogger::log(QStringLiteral("[Test] line %1").arg(i));
     QQuickItem *list = item(QStringLiteral("logList"));
     ASSERT_TRUE(list);
-    ASSERT_TRUE(runUntil([&] { return list->isVisible() && list->property("count").toInt() == 42; }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return list->isVisible() && list->property("count").toInt() == 42; }, viewsGiveUp));
     EXPECT_FALSE(empty->isVisible());
     // Not wrapped: the list is as wide as the long line and scrolls sideways.
     const qreal contentWidth = list->property("contentWidth").toReal();
@@ -142,7 +142,7 @@ TEST_F(InfoViewsTest, DebugLogsShowTheEmptyStateThenLinesAsTheyCome) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->property("textFormat").toInt(), int(Qt::PlainText));
     EXPECT_EQ(first->property("wrapMode").toInt(), 0);
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
@@ -155,8 +155,8 @@ TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
         QQuickItem *text = found ? found->findChild<QQuickItem *>(QStringLiteral("rowText")) : nullptr;
         return text ? text->property("text").toString() : QString();
     };
-    ASSERT_TRUE(
-        runUntil([&] { return textOf(QStringLiteral("driftRow")).startsWith(QStringLiteral("App Ahead")); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return textOf(QStringLiteral("driftRow")).startsWith(QStringLiteral("App Ahead")); },
+                         viewsGiveUp));
     // A row the keyboard is on keeps it while the texts change with the next
     // refresh.
     const QPointer<QQuickItem> focused = item(QStringLiteral("driftRow"));
@@ -164,7 +164,7 @@ TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
     focused->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(focused->hasActiveFocus());
     const QString appClock = textOf(QStringLiteral("appClockRow"));
-    ASSERT_TRUE(runUntil([&] { return textOf(QStringLiteral("appClockRow")) != appClock; }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return textOf(QStringLiteral("appClockRow")) != appClock; }, viewsGiveUp));
     EXPECT_EQ(item(QStringLiteral("driftRow")), focused.data());
     EXPECT_TRUE(focused && focused->hasActiveFocus());
     const QStringList rows = {QStringLiteral("appClockRow"), QStringLiteral("companionClockRow"),
@@ -176,7 +176,7 @@ TEST_F(InfoViewsTest, ClockDriftShowsBothClocksAndTheDrift) {
     const int drifted = shown<ClockDriftScreenState>().appSeconds() - shown<ClockDriftScreenState>().companionSeconds();
     EXPECT_NEAR(drifted, 90, 1);
     screenshot(QStringLiteral("clock_drift"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
@@ -203,9 +203,9 @@ TEST_F(InfoViewsTest, DeveloperMenuListsItsRowsInOrder) {
     EXPECT_EQ(shownRows, expected);
     QQuickItem *bleRow = item(QStringLiteral("bleSignalStrengthRow"));
     QMetaObject::invokeMethod(bleRow, "clicked");
-    ASSERT_TRUE(runUntil([&] { return bleRow->property("checked").toBool(); }, giveUp));
+    ASSERT_TRUE(runUntil([&] { return bleRow->property("checked").toBool(); }, viewsGiveUp));
     screenshot(QStringLiteral("developer_menu"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 TEST_F(InfoViewsTest, PasswordShowsTheFormWithItsTexts) {
@@ -228,7 +228,7 @@ TEST_F(InfoViewsTest, PasswordShowsTheFormWithItsTexts) {
     QMetaObject::invokeMethod(input, "textEdited");
     EXPECT_EQ(shown<DeveloperModePasswordScreenState>().password(), QStringLiteral("typed"));
     screenshot(QStringLiteral("developer_mode_password"));
-    EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
+    expectNoWarnings();
 }
 
 } // namespace
