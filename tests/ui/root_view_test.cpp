@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGeoCoordinate>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
 
@@ -207,7 +209,25 @@ TEST_F(RootViewTest, AScreenOpenedByItsStateGetsTheStateWhichGoesWithItsPage) {
 TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
     ASSERT_TRUE(stack);
+    // Keys reach the window the user works in. Other tests' windows on the
+    // same display may take the activation meanwhile (the scene then has no
+    // focused item), so each key waits for the window to be active again and
+    // is delivered before the event loop can hear of another change.
     const auto escape = [&] {
+        QElapsedTimer sinceRequest;
+        const bool active = testing_support::runUntil([&] {
+            if (window->isActive()) return true;
+            // Asked again now and then: another window may have taken it since.
+            if (!sinceRequest.isValid() || sinceRequest.elapsed() > 300) {
+                window->requestActivate();
+                sinceRequest.start();
+            }
+            return false;
+        });
+        if (!active) {
+            ADD_FAILURE() << "the window never became active";
+            return;
+        }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &press);
@@ -217,9 +237,6 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
         return testing_support::runUntil(
             [&] { return stack->property("depth").toInt() == depth && !stack->property("busy").toBool(); });
     };
-    // Keys reach the window the user works in.
-    window->requestActivate();
-    ASSERT_TRUE(testing_support::runUntil([&] { return window->isActive(); }));
     escape();
     EXPECT_EQ(stack->property("depth").toInt(), 1);
 
@@ -229,10 +246,12 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     auto second = Navigator::instance().open<RenameContactScreenState>({.contact = contact});
     ASSERT_TRUE(atRest(3));
 
-    bool answered = false;
-    auto question = [](bool &answered) -> QCoro::Task<void> {
+    // The flag is shared with the question: should the test end early, the
+    // dialog is answered when the window goes, after this frame has gone.
+    const auto answered = std::make_shared<bool>(false);
+    auto question = [](std::shared_ptr<bool> answered) -> QCoro::Task<void> {
         EXPECT_FALSE(co_await DialogUtil::showConfirmDialog(QStringLiteral("Leave?"), QStringLiteral("Leave")));
-        answered = true;
+        *answered = true;
     }(answered);
     QObject *dialog = nullptr;
     ASSERT_TRUE(testing_support::runUntil([&] {
@@ -242,7 +261,7 @@ TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
         return dialog && dialog->property("opened").toBool();
     }));
     escape();
-    ASSERT_TRUE(testing_support::runUntil([&] { return answered; }));
+    ASSERT_TRUE(testing_support::runUntil([&] { return *answered; }));
     EXPECT_EQ(stack->property("depth").toInt(), 3);
     // A dialog still fading out takes the next key too, as it would the user's.
     const QPointer<QObject> closing(dialog);
