@@ -9,6 +9,7 @@
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
+#include "support/window_activation.h"
 #include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
 #include "ui/navigator_stack.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGeoCoordinate>
@@ -209,22 +209,10 @@ TEST_F(RootViewTest, AScreenOpenedByItsStateGetsTheStateWhichGoesWithItsPage) {
 TEST_F(RootViewTest, EscapeClosesTheTopScreenAfterAnOpenDialog) {
     QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
     ASSERT_TRUE(stack);
-    // Keys reach the window the user works in. Other tests' windows on the
-    // same display may take the activation meanwhile (the scene then has no
-    // focused item), so each key waits for the window to be active again and
-    // is delivered before the event loop can hear of another change.
+    // Keys reach the window the user works in: each key waits for the
+    // window to be active (another test's window may have taken it).
     const auto escape = [&] {
-        QElapsedTimer sinceRequest;
-        const bool active = testing_support::runUntil([&] {
-            if (window->isActive()) return true;
-            // Asked again now and then: another window may have taken it since.
-            if (!sinceRequest.isValid() || sinceRequest.elapsed() > 300) {
-                window->requestActivate();
-                sinceRequest.start();
-            }
-            return false;
-        });
-        if (!active) {
+        if (!testing_support::activate(*window)) {
             ADD_FAILURE() << "the window never became active";
             return;
         }

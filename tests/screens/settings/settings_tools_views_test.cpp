@@ -16,6 +16,7 @@
 #include "support/accessibility_walk.h"
 #include "support/item_tree.h"
 #include "support/view_test.h"
+#include "support/window_activation.h"
 #include "utils/transport_key_util.h"
 
 #include <QFile>
@@ -47,8 +48,7 @@ protected:
         view.reset();
         state = std::move(screenState);
         ASSERT_NO_FATAL_FAILURE(showView(screen, withState(state.get())));
-        view->requestActivate();
-        ASSERT_TRUE(runUntil([&] { return view->isActive(); }));
+        ASSERT_TRUE(testing_support::activate(*view));
         ASSERT_NO_FATAL_FAILURE(waitForFrame());
     }
     QQuickItem *item(const QString &name) const { return treeItem(name); }

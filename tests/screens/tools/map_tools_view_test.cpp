@@ -5,6 +5,7 @@
 
 #include "../map/map_screen_view_fixture.h"
 #include "support/accessibility_walk.h"
+#include "support/window_activation.h"
 #include "widgets/map/overlay_point_layer.h"
 #include "widgets/map/tile_overlay_layer.h"
 
@@ -165,12 +166,7 @@ TEST_F(MapToolsViewTest, OverlayDiscsAreKeyboardStops) {
     // Test cases on one display take the activation from each other: keys go
     // to the view once it is the active window again, and what they did is
     // read before the event loop runs.
-    const auto activate = [&] {
-        return runUntil([&] {
-            if (!view.isActive()) view.requestActivate();
-            return view.isActive();
-        });
-    };
+    const auto activate = [&] { return testing_support::activate(view); };
     const auto press = [&](Qt::Key key) {
         ASSERT_TRUE(activate());
         QTest::keyClick(&view, key);
