@@ -2,12 +2,14 @@
 // over the local tile server, both on threads of their own so that their
 // answering never runs on the GUI thread measured. Run under xvfb-run.
 //
-// Measured: a refresh until the first frame drawn with the clustered
-// markers at zoom 2 (answer_to_drawn_ms: the answer's transfer over loopback,
-// its reading, the markers and their clusters), with the event loop's worst
-// lateness meanwhile (target: below 200 ms); and a keystroke in the search
-// bar until its result rows are in the list (rows_ms, target below 10 ms)
-// and until the frame showing them is drawn (drawn_ms).
+// Measured: from the answer's arrival (the web client's reply finished,
+// its whole body received) until the first frame drawn with the clustered
+// markers at zoom 2 (the answer's reading, the markers and their clusters;
+// target: below 200 ms), with the event loop's worst lateness from the
+// refresh until then; the same from the refresh press, the request and the
+// transfer over loopback included (press_to_drawn_*); and a keystroke in the
+// search bar until its result rows are in the list (rows_ms, target below
+// 10 ms) and until the frame showing them is drawn (drawn_ms).
 #include "api/api.h"
 #include "screens/map/internet_map_screen_state.h"
 #include "services/app_info_service_impl.h"
@@ -25,6 +27,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QNetworkAccessManager>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -34,7 +38,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,9 +111,41 @@ struct World {
     ~World() { API::setInstanceForTesting(nullptr); }
 };
 
+// When the web client's last reply came in whole: the moment its network
+// access manager reports it finished, before the client reads its body. The
+// manager is found as it takes its first reply as a child, so the watch must
+// be there before the first request.
+class AnswerWatch : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    AnswerWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~AnswerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    AnswerWatch(const AnswerWatch &) = delete;
+    AnswerWatch &operator=(const AnswerWatch &) = delete;
+
+    void clear() { _arrivedAt.reset(); }
+    std::optional<Clock::time_point> arrivedAt() const { return _arrivedAt; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ChildAdded) return false;
+        auto *manager = qobject_cast<QNetworkAccessManager *>(watched);
+        if (!manager || _managers.contains(manager)) return false;
+        _managers.append(manager);
+        connect(manager, &QNetworkAccessManager::finished, this, [this] { _arrivedAt = Clock::now(); });
+        return false;
+    }
+
+private:
+    QList<QNetworkAccessManager *> _managers;
+    std::optional<Clock::time_point> _arrivedAt;
+};
+
 // The internet map screen in a window of a phone's size, its nodes loaded.
 struct OpenMap {
     World world;
+    AnswerWatch answers;
     // Made as the navigator makes it; goes after the view.
     InternetMapScreenState screenState{InternetMapScreenState::Args{}};
     QQuickView view;
@@ -151,8 +189,9 @@ void reportMs(benchmark::State &state, const std::string &name, std::vector<doub
     state.counters[name + "_max_ms"] = ms.back();
 }
 
-// A refresh: first to no nodes, then (measured) to the 10,000 again, until
-// the frame with every cluster row of zoom 2 is drawn.
+// A refresh: first to no nodes, then (measured) to the 10,000 again, from
+// the answer's arrival until the frame with every cluster row of zoom 2 is
+// drawn; from the refresh press as well.
 void BM_InternetMapAnswerToClusteredMarkers(benchmark::State &state) {
     OpenMap open;
     if (!open.ready()) {
@@ -160,25 +199,34 @@ void BM_InternetMapAnswerToClusteredMarkers(benchmark::State &state) {
         return;
     }
     const int rows = open.settledRows();
-    Latencies latencies;
+    Latencies fromAnswer;
+    Latencies fromPress;
     double worst = 0;
     for (auto _ : state) {
         open.world.web.setNodes(R"({"nodes":[]})");
         open.screenState.loadNodes();
         processEventsUntil([&] { return !open.screenState.loading() && open.clusters->rowCount() == 0; });
         open.world.web.setNodes(open.world.nodes);
+        open.answers.clear();
         LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
         const DrawnWatch drawn(open.view, [&] { return open.clusters->rowCount() == rows; });
         open.screenState.loadNodes();
-        drawn.waitUntilDrawn();
-        const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
-        state.SetIterationTime(double(elapsed.count()) / 1e9);
-        latencies.add(elapsed);
+        const auto drawnAt = drawn.waitUntilDrawn();
+        const auto pressed = std::chrono::nanoseconds(timer.nsecsElapsed());
+        if (!open.answers.arrivedAt()) {
+            state.SkipWithError("no answer was seen arriving");
+            return;
+        }
+        const auto answered = std::chrono::duration_cast<std::chrono::nanoseconds>(drawnAt - *open.answers.arrivedAt());
+        state.SetIterationTime(double(answered.count()) / 1e9);
+        fromAnswer.add(answered);
+        fromPress.add(pressed);
         worst = std::max(worst, probe.worstMs());
     }
-    latencies.report(state);
+    fromAnswer.report(state);
+    fromPress.report(state, "press_to_drawn_");
     state.counters["worst_lateness_ms"] = worst;
     state.counters["zoom"] = open.map->zoom();
     state.counters["markers"] = open.screenState.markerCount();

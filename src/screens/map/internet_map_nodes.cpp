@@ -30,14 +30,12 @@ bool isFilter(const QString &filter) {
     return false;
 }
 
-QList<MapNode> usable(const QList<MapNode> &nodes) {
-    QList<MapNode> kept;
-    for (const MapNode &node : nodes) {
-        if (!node.type || !node.name || !onGlobe(node.latitude, 90) || !onGlobe(node.longitude, 180)) continue;
-        if (!node.publicKey || !HexUtil::hexToFixedLengthBytes(*node.publicKey, keyBytesLength)) continue;
-        kept.append(node);
-    }
-    return kept;
+QList<MapNode> usable(QList<MapNode> nodes) {
+    nodes.removeIf([](const MapNode &node) {
+        if (!node.type || !node.name || !onGlobe(node.latitude, 90) || !onGlobe(node.longitude, 180)) return true;
+        return !node.publicKey || !HexUtil::hexToFixedLengthBytes(*node.publicKey, keyBytesLength);
+    });
+    return nodes;
 }
 
 bool passes(const MapNode &node, const QString &filter, const QString &ownKeyHex) {

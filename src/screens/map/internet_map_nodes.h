@@ -25,7 +25,7 @@ bool isFilter(const QString &filter);
 // The nodes that can be drawn and opened: those with a type, a name, a finite
 // position on the globe and a key of 64 hexadecimal digits. The service's
 // order is kept.
-QList<MapNode> usable(const QList<MapNode> &nodes);
+QList<MapNode> usable(QList<MapNode> nodes);
 
 // Whether `filter` lets the node through; "my_uploads" keeps the nodes whose
 // uploader is `ownKeyHex` (lowercase hexadecimal), none when it is empty.

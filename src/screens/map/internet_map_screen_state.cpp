@@ -13,6 +13,7 @@
 #include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/navigator.h"
+#include "utils/off_event_loop.h"
 #include "widgets/map/map_marker_util.h"
 
 const ScreenRegistration &InternetMapScreenState::registration = ScreenRegistry::add<InternetMapScreenState>();
@@ -69,10 +70,19 @@ void InternetMapScreenState::loadNodes() {
 OwnedTask<void> InternetMapScreenState::load() {
     std::exception_ptr failure;
     try {
-        const NodesResponse response = co_await API::instance().mapNodes();
-        _nodes = InternetMapNodes::usable(response.nodes.value_or(QList<MapNode>()));
-        _searchIndex = InternetMapNodes::searchIndex(_nodes);
-        buildMarkers();
+        NodesResponse response = co_await API::instance().mapNodes();
+        // Thousands of nodes: kept, indexed and given their markers off the event loop.
+        const MarkerChoice choice = markerChoice();
+        LoadedNodes loaded = co_await offEventLoop(
+            std::function<LoadedNodes()>([nodes = std::move(response.nodes).value_or(QList<MapNode>()),
+                                          choice]() mutable { return loadedNodes(std::move(nodes), choice); }));
+        _nodes = std::move(loaded.nodes);
+        _searchIndex = std::move(loaded.searchIndex);
+        // The filter, the labels or the own radio may have changed meanwhile.
+        if (loaded.markers && choice == markerChoice())
+            setMarkers(std::move(*loaded.markers));
+        else
+            buildMarkers();
         rebuildSearch();
     } catch (...) {
         failure = std::current_exception();
@@ -81,34 +91,49 @@ OwnedTask<void> InternetMapScreenState::load() {
     if (failure) co_await DialogUtil::showErrorException(failure);
 }
 
-QList<int> InternetMapScreenState::filteredIndices() const {
-    const QString own = ownKeyHex();
-    QList<int> indices;
-    for (int i = 0; i < _nodes.size(); ++i)
-        if (InternetMapNodes::passes(_nodes[i], _filter, own)) indices.append(i);
-    return indices;
+InternetMapScreenState::LoadedNodes InternetMapScreenState::loadedNodes(QList<MapNode> nodes,
+                                                                        const MarkerChoice &choice) {
+    LoadedNodes loaded;
+    loaded.nodes = InternetMapNodes::usable(std::move(nodes));
+    loaded.searchIndex = InternetMapNodes::searchIndex(loaded.nodes);
+    if (!choice.showLabels) loaded.markers = markersOf(loaded.nodes, choice);
+    return loaded;
 }
 
-void InternetMapScreenState::buildMarkers() {
-    const QList<int> filtered = filteredIndices();
-    _markerShown = QList<bool>(_nodes.size(), false);
-    for (int index : filtered)
-        _markerShown[index] = true;
-    _markers.clear();
-    _markers.reserve(filtered.size());
-    _markerNodes.clear();
-    _markerNodes.reserve(filtered.size());
+InternetMapScreenState::MarkerChoice InternetMapScreenState::markerChoice() const {
+    return {_filter, ownKeyHex(), _showContactLabels};
+}
+
+InternetMapScreenState::Markers InternetMapScreenState::markersOf(const QList<MapNode> &nodes,
+                                                                  const MarkerChoice &choice) {
+    Markers built;
+    built.shown.reserve(nodes.size());
+    for (const MapNode &node : nodes)
+        built.shown.append(InternetMapNodes::passes(node, choice.filter, choice.ownKeyHex));
+    const qsizetype count = built.shown.count(true);
+    built.markers.reserve(count);
+    built.nodes.reserve(count);
     MapMarkerUtil::ContactOptions options;
     options.backgroundColour = QColor::fromRgba(markerColour);
     options.showContactInitials = false;
     options.hasTapAction = true;
-    for (int index : filtered) {
-        const MapNode &node = _nodes[index];
+    for (int index = 0; index < nodes.size(); ++index) {
+        if (!built.shown[index]) continue;
+        const MapNode &node = nodes[index];
         MapMarker marker = MapMarkerUtil::buildContactMapMarker(
-            *node.name, int(*node.type), QGeoCoordinate(*node.latitude, *node.longitude), _showContactLabels, options);
-        _markerNodes.insert(marker.key, index);
-        _markers.append(std::move(marker));
+            *node.name, int(*node.type), QGeoCoordinate(*node.latitude, *node.longitude), choice.showLabels, options);
+        built.nodes.insert(marker.key, index);
+        built.markers.append(std::move(marker));
     }
+    return built;
+}
+
+void InternetMapScreenState::buildMarkers() { setMarkers(markersOf(_nodes, markerChoice())); }
+
+void InternetMapScreenState::setMarkers(Markers markers) {
+    _markerShown = std::move(markers.shown);
+    _markers = std::move(markers.markers);
+    _markerNodes = std::move(markers.nodes);
     Q_EMIT markersChanged();
 }
 

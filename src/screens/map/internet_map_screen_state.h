@@ -118,6 +118,32 @@ Q_SIGNALS:
     void searchTextChanged();
 
 private:
+    // What the filter lets through of a list of nodes and the markers drawn for it.
+    struct Markers {
+        // Per node: whether the filter lets it through (its marker is shown).
+        QList<bool> shown;
+        QList<MapMarker> markers;
+        // Marker key -> index into the nodes.
+        QHash<QString, int> nodes;
+    };
+    // What the markers are made from besides the nodes.
+    struct MarkerChoice {
+        QString filter;
+        QString ownKeyHex;
+        bool showLabels = false;
+        bool operator==(const MarkerChoice &) const = default;
+    };
+    // The nodes of an answer as the screen shows them, made off the event loop.
+    struct LoadedNodes {
+        QList<MapNode> nodes;
+        InternetMapNodes::SearchIndex searchIndex;
+        // None when the markers carry labels: their texts are measured in the
+        // application's font, on the GUI thread.
+        std::optional<Markers> markers;
+    };
+    static Markers markersOf(const QList<MapNode> &nodes, const MarkerChoice &choice);
+    static LoadedNodes loadedNodes(QList<MapNode> nodes, const MarkerChoice &choice);
+
     OwnedTask<void> load();
     OwnedTask<void> openSheet(MapNode node);
     OwnedTask<void> addContact(MapNode node);
@@ -125,9 +151,10 @@ private:
     OwnedTask<void> deleteMarker(MapNode node);
     OwnedTask<void> askThenUpload(bool add);
     void setLoading(bool loading);
+    MarkerChoice markerChoice() const;
     void buildMarkers();
+    void setMarkers(Markers markers);
     void rebuildSearch();
-    QList<int> filteredIndices() const;
 
     QPointer<TileMap> _map;
     bool _loading = false;

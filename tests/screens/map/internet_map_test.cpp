@@ -312,6 +312,41 @@ TEST_F(InternetMapTest, TheOwnUploadsAreThoseOfTheCurrentRadio) {
     EXPECT_EQ(state->markerCount(), 0);
 }
 
+// A refresh builds its markers for the filter and the labels chosen before it,
+// and its search rows for the text typed.
+TEST_F(InternetMapTest, ARefreshKeepsTheChosenFilterLabelsAndSearch) {
+    web.nodesBody = testing_support::ToolsWebService::generatedNodes(150);
+    InternetMapScreenState *state = open();
+    ASSERT_TRUE(state);
+    const struct {
+        const char *name;
+        bool labels;
+    } cases[] = {{"without labels", false}, {"with labels", true}};
+    for (const auto &c : cases) {
+        if (state->showContactLabels() != c.labels) state->toggleContactLabels();
+        state->setFilter(QStringLiteral("repeater"));
+        state->setSearchText(QStringLiteral("node"));
+        web.nodesBody = testing_support::ToolsWebService::generatedNodes(300);
+        state->loadNodes();
+        ASSERT_TRUE(runUntil([&] { return !state->loading(); })) << c.name;
+        EXPECT_EQ(state->nodes().size(), 300) << c.name;
+        // Every fourth node is a repeater.
+        EXPECT_EQ(state->markerCount(), 75) << c.name;
+        EXPECT_EQ(state->searchLabel(), QStringLiteral("Search 75 Repeaters...")) << c.name;
+        EXPECT_EQ(state->searchResults()->rowCount(), 75) << c.name;
+        for (const MapMarker &marker : state->markerList())
+            ASSERT_EQ(marker.showLabel, c.labels) << c.name;
+        // A marker opens its own node's sheet.
+        const QString last = state->markerList().last().name;
+        InternetMapNodeSheetState *sheet = openSheetOf(*state, last);
+        ASSERT_TRUE(sheet) << c.name;
+        EXPECT_EQ(sheet->subtitle(), last) << c.name;
+        sheet->goBack();
+        ASSERT_TRUE(runUntil([&] { return navigator.top<InternetMapNodeSheetState>() == nullptr; })) << c.name;
+        state->setFilter(QStringLiteral("all"));
+    }
+}
+
 TEST_F(InternetMapTest, ALoadAskedForWhileOneRunsIsDroppedAndAFailureClearsTheFlag) {
     web.nodesBody = testing_support::ToolsWebService::generatedNodes(2);
     opener = Navigator::instance().open<InternetMapScreenState>({});
