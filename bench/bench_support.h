@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -96,7 +97,10 @@ private:
 };
 
 // The event loop's lateness: a timer due every `interval` records how late it
-// fires, from the probe's start until its end.
+// fires, from the probe's start until its end. It also records the most
+// processor time the thread spent between two of its firings: a bound on the
+// longest block of the thread that a loaded machine inflates less than the
+// lateness (a thread waiting for a processor is late without working).
 class LatenessProbe {
 public:
     explicit LatenessProbe(std::chrono::milliseconds interval = std::chrono::milliseconds(5)) : _interval(interval) {
@@ -104,25 +108,44 @@ public:
         _timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
             const auto now = std::chrono::steady_clock::now();
+            const auto cpu = threadCpuTime();
             _worst = std::max(_worst, now - _last - _interval);
+            _worstCpu = std::max(_worstCpu, cpu - _lastCpu);
             _last = now;
+            _lastCpu = cpu;
         });
         _last = std::chrono::steady_clock::now();
+        _lastCpu = threadCpuTime();
         _timer.start();
     }
     double worstMs() const { return double(_worst.count()) / 1e6; }
+    double worstCpuMs() const { return double(_worstCpu.count()) / 1e6; }
     // Starts a new worst, returning the one so far.
     double takeWorstMs() {
         const double worst = worstMs();
         _worst = std::chrono::nanoseconds(0);
         return worst;
     }
+    double takeWorstCpuMs() {
+        const double worst = worstCpuMs();
+        _worstCpu = std::chrono::nanoseconds(0);
+        return worst;
+    }
+
+    // The calling thread's processor time.
+    static std::chrono::nanoseconds threadCpuTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
 
 private:
     QTimer _timer;
     std::chrono::nanoseconds _interval;
     std::chrono::steady_clock::time_point _last;
+    std::chrono::nanoseconds _lastCpu{0};
     std::chrono::nanoseconds _worst{0};
+    std::chrono::nanoseconds _worstCpu{0};
 };
 
 // Sets the counter `name` to `value` if it is the worst (highest) yet: a

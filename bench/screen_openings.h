@@ -16,7 +16,9 @@
 // process also creates the screen's components for the first time: its time
 // and the event loop's worst lateness up to its end are counters of their
 // own (first_*). The later openings' times are reported as the median and
-// p95, and the worst lateness over them as worst_lateness_ms.
+// p95, the worst lateness over them as worst_lateness_ms, and the most
+// processor time the thread spent between two turns of the lateness probe
+// as worst_block_cpu_ms (first_block_cpu_ms for the first opening).
 class ScreenOpenings {
 public:
     // Whether the next opening added is the first.
@@ -27,15 +29,18 @@ public:
         if (_first) {
             state.counters["first_open_ms"] = double(elapsed.count()) / 1e6;
             state.counters["first_lateness_ms"] = probe.takeWorstMs();
+            state.counters["first_block_cpu_ms"] = probe.takeWorstCpuMs();
             _first = false;
         } else {
             _later.add(elapsed);
             _worst = std::max(_worst, probe.takeWorstMs());
+            _worstBlock = std::max(_worstBlock, probe.takeWorstCpuMs());
         }
     }
     void report(benchmark::State &state) {
         _later.report(state);
         state.counters["worst_lateness_ms"] = _worst;
+        state.counters["worst_block_cpu_ms"] = _worstBlock;
     }
 
     // Unloads the screen from `view`, then lets its state go.
@@ -50,4 +55,5 @@ private:
     bool _first = true;
     Latencies _later;
     double _worst = 0;
+    double _worstBlock = 0;
 };

@@ -10,8 +10,9 @@
 // until it holds its counts, with the lateness meanwhile. The first opening of
 // each screen also creates its components for the first time: it is reported
 // on its own (first_*). Also reported: the GUI thread's processor time from
-// the opening until that frame (gui_cpu_*), which a loaded machine changes
-// less than the times above. Run under xvfb-run.
+// the opening until that frame (gui_cpu_*), and the longest block of the GUI
+// thread in processor time (worst_block_cpu_ms), which a loaded machine
+// changes less than the times above. Run under xvfb-run.
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "database/sql_session.h"
@@ -31,8 +32,6 @@
 #include "window_bench_main.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,13 +98,6 @@ int contactsWithFlags(int mask) {
     return count;
 }
 
-// The calling thread's processor time.
-std::chrono::nanoseconds threadCpuTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // Waits half a second in the event loop, so that work after the measured moment counts in the lateness.
 void settle() {
     QElapsedTimer settling;
@@ -155,11 +147,11 @@ void openScreens(benchmark::State &state, const QString &url, const std::functio
             const DrawnWatch withCounts(view, [&] { return view.rootObject() && check(view); });
             screenState = std::make_unique<State>(typename State::Args{});
             view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(screenState.get())}});
-            const auto openingStart = threadCpuTime();
+            const auto openingStart = LatenessProbe::threadCpuTime();
             view.setSource(QUrl(url));
             if (!view.rootObject()) throw std::runtime_error("the screen did not load");
             withCounts.waitUntilDrawn();
-            if (!openings.isFirst()) opening.add(threadCpuTime() - openingStart);
+            if (!openings.isFirst()) opening.add(LatenessProbe::threadCpuTime() - openingStart);
         }
         const auto elapsed = std::chrono::nanoseconds(timer.nsecsElapsed());
         state.SetIterationTime(double(elapsed.count()) / 1e9);

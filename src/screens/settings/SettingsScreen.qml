@@ -15,12 +15,25 @@ Page {
     title: Strings.settings
 
     required property SettingsScreenState screenState
-    // The page is built in stages: the first screenful and the device
-    // information with the view, then from the second frame on one section
-    // between them a frame, so that no frame waits for the whole page.
+    // The page is built in stages: the top of the first screenful and the
+    // device information with the view, then from the second frame on one
+    // part a frame (the public part of the form, the radio's, the network's,
+    // the other settings in two halves, the tools), so that no frame waits
+    // for more than one part.
     property int framesStarted: 0
     // True until every section is there.
-    readonly property bool building: framesStarted < 4
+    readonly property bool building: framesStarted < 6
+    // How many of the other settings the first of their two frames makes.
+    readonly property int otherItemsFirst: 6
+
+    // The other settings from `from` up to before `to`.
+    function otherItems(from: int, to: real): var {
+        const items = screen.screenState.otherSettingsItems;
+        const part = [];
+        for (let i = from; i < Math.min(to, items.length); ++i)
+            part.push(items[i]);
+        return part;
+    }
 
     function save() {
         FocusUtil.dismissKeyboard(screen);
@@ -123,6 +136,24 @@ Page {
         }
     }
 
+    // A row of the other settings; a value it has trails it.
+    component OtherSettingsItem: SettingsListItem {
+        id: otherItem
+
+        required property var modelData
+        readonly property Item valueLabel: Label {
+            text: otherItem.modelData.value
+            font.pixelSize: 14
+        }
+
+        objectName: "item_" + modelData.key
+        Layout.fillWidth: true
+        background: CardBackground {}
+        iconName: modelData.icon
+        title: modelData.title
+        trailing: modelData.value.length > 0 ? valueLabel : arrow
+    }
+
     Connections {
         target: screen.building ? screen.Window.window : null
 
@@ -208,102 +239,111 @@ Page {
                     color: Material.hintTextColor
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
-
-                    SectionTitle {
-                        Layout.fillWidth: true
-                        text: Strings.public_info
-                    }
-                    CustomPopupMenu {
-                        objectName: "publicInfoMenu"
-                        text: Strings.public_info
-                        entries: [
-                            TextMenuItem {
-                                shown: screen.screenState.selfInfoLoaded
-                                iconName: "clear"
-                                text: Strings.clear_position
-                                action: () => screen.screenState.clearPosition()
-                            },
-                            TextMenuItem {
-                                shown: screen.screenState.selfInfoLoaded
-                                iconName: "qr_code"
-                                text: Strings.share_via_qr_code
-                                action: () => screen.screenState.shareViaQrCode()
-                            }
-                        ]
-                    }
-                }
-                FormField {
-                    objectName: "nameField"
-                    label: Strings.name
-                    text: screen.screenState.name
-                    onTextEdited: screen.screenState.name = text
-                    onAccepted: nextItemInFocusChain().forceActiveFocus()
-                }
-                FormField {
-                    objectName: "publicKeyField"
-                    label: Strings.public_key
-                    readOnly: true
-                    text: screen.screenState.publicKey
-                    rightPadding: copyKeyButton.width + 8
-
-                    ToolButton {
-                        id: copyKeyButton
-
-                        objectName: "copyKeyButton"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Strings.copy
-                        Accessible.name: Strings.copy
-                        contentItem: Icon {
-                            name: "content_copy"
-                        }
-                        onClicked: screen.screenState.copyPublicKey()
-                    }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    FormField {
-                        objectName: "latitudeField"
-                        label: Strings.latitude
-                        text: screen.screenState.latitude
-                        onTextEdited: screen.screenState.latitude = text
-                        onAccepted: nextItemInFocusChain().forceActiveFocus()
-                    }
-                    FormField {
-                        objectName: "longitudeField"
-                        label: Strings.longitude
-                        text: screen.screenState.longitude
-                        onTextEdited: screen.screenState.longitude = text
-                        onAccepted: nextItemInFocusChain().forceActiveFocus()
-                    }
-                    ToolButton {
-                        objectName: "mapButton"
-                        text: Strings.map
-                        Accessible.name: Strings.map
-                        contentItem: Icon {
-                            name: "map"
-                        }
-                        onClicked: screen.screenState.choosePosition()
-                    }
-                }
-                CheckRow {
-                    objectName: "advertLocationRow"
-                    visible: screen.screenState.advertLocationPolicySupported
-                    title: Strings.share_position_in_advert_not_question
-                    infoName: Strings.info
-                    checked: screen.screenState.advertLocationShared
-                    onToggled: screen.screenState.toggleAdvertLocationPolicy()
-                    onInfo: screen.screenState.showAdvertLocationInfo()
-                }
-
-                // The radio's part of the form comes on the next frame, so
-                // that no one frame builds the whole page.
+                // The public part of the form comes on the next frame.
                 Repeater {
                     model: screen.framesStarted >= 1 ? 1 : 0
+
+                    ColumnLayout {
+                        objectName: "publicInfoSection"
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        RowLayout {
+                            Layout.fillWidth: true
+
+                            SectionTitle {
+                                Layout.fillWidth: true
+                                text: Strings.public_info
+                            }
+                            CustomPopupMenu {
+                                objectName: "publicInfoMenu"
+                                text: Strings.public_info
+                                entries: [
+                                    TextMenuItem {
+                                        shown: screen.screenState.selfInfoLoaded
+                                        iconName: "clear"
+                                        text: Strings.clear_position
+                                        action: () => screen.screenState.clearPosition()
+                                    },
+                                    TextMenuItem {
+                                        shown: screen.screenState.selfInfoLoaded
+                                        iconName: "qr_code"
+                                        text: Strings.share_via_qr_code
+                                        action: () => screen.screenState.shareViaQrCode()
+                                    }
+                                ]
+                            }
+                        }
+                        FormField {
+                            objectName: "nameField"
+                            label: Strings.name
+                            text: screen.screenState.name
+                            onTextEdited: screen.screenState.name = text
+                            onAccepted: nextItemInFocusChain().forceActiveFocus()
+                        }
+                        FormField {
+                            objectName: "publicKeyField"
+                            label: Strings.public_key
+                            readOnly: true
+                            text: screen.screenState.publicKey
+                            rightPadding: copyKeyButton.width + 8
+
+                            ToolButton {
+                                id: copyKeyButton
+
+                                objectName: "copyKeyButton"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: Strings.copy
+                                Accessible.name: Strings.copy
+                                contentItem: Icon {
+                                    name: "content_copy"
+                                }
+                                onClicked: screen.screenState.copyPublicKey()
+                            }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+
+                            FormField {
+                                objectName: "latitudeField"
+                                label: Strings.latitude
+                                text: screen.screenState.latitude
+                                onTextEdited: screen.screenState.latitude = text
+                                onAccepted: nextItemInFocusChain().forceActiveFocus()
+                            }
+                            FormField {
+                                objectName: "longitudeField"
+                                label: Strings.longitude
+                                text: screen.screenState.longitude
+                                onTextEdited: screen.screenState.longitude = text
+                                onAccepted: nextItemInFocusChain().forceActiveFocus()
+                            }
+                            ToolButton {
+                                objectName: "mapButton"
+                                text: Strings.map
+                                Accessible.name: Strings.map
+                                contentItem: Icon {
+                                    name: "map"
+                                }
+                                onClicked: screen.screenState.choosePosition()
+                            }
+                        }
+                        CheckRow {
+                            objectName: "advertLocationRow"
+                            visible: screen.screenState.advertLocationPolicySupported
+                            title: Strings.share_position_in_advert_not_question
+                            infoName: Strings.info
+                            checked: screen.screenState.advertLocationShared
+                            onToggled: screen.screenState.toggleAdvertLocationPolicy()
+                            onInfo: screen.screenState.showAdvertLocationInfo()
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: screen.framesStarted >= 2 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "radioSection"
@@ -391,7 +431,7 @@ Page {
                 }
 
                 Repeater {
-                    model: screen.framesStarted >= 2 ? 1 : 0
+                    model: screen.framesStarted >= 3 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "networkSection"
@@ -454,7 +494,7 @@ Page {
                     }
                 }
                 Repeater {
-                    model: screen.framesStarted >= 3 ? 1 : 0
+                    model: screen.framesStarted >= 4 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "otherSection"
@@ -465,30 +505,24 @@ Page {
                             text: Strings.other_settings
                         }
                         Repeater {
-                            model: screen.screenState.otherSettingsItems
+                            model: screen.otherItems(0, screen.otherItemsFirst)
 
-                            SettingsListItem {
-                                id: otherItem
+                            OtherSettingsItem {
+                                onTapped: screen.screenState.openItem(modelData.key)
+                            }
+                        }
+                        // The rest on the next frame.
+                        Repeater {
+                            model: screen.framesStarted >= 5 ? screen.otherItems(screen.otherItemsFirst, Infinity) : []
 
-                                required property var modelData
-                                readonly property Item valueLabel: Label {
-                                    text: otherItem.modelData.value
-                                    font.pixelSize: 14
-                                }
-
-                                objectName: "item_" + modelData.key
-                                Layout.fillWidth: true
-                                background: CardBackground {}
-                                iconName: modelData.icon
-                                title: modelData.title
-                                trailing: modelData.value.length > 0 ? valueLabel : arrow
+                            OtherSettingsItem {
                                 onTapped: screen.screenState.openItem(modelData.key)
                             }
                         }
                     }
                 }
                 Repeater {
-                    model: screen.framesStarted >= 4 ? 1 : 0
+                    model: screen.framesStarted >= 6 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "toolsSection"
