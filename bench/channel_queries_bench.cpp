@@ -3,10 +3,10 @@
 // last message.
 #include "bench_support.h"
 #include "database/database.h"
+#include "database/rows/channel_util.h"
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
 #include "packets/channel_message_recv_response.h"
-#include "utils/channel_util.h"
 #include "utils/time_util.h"
 
 #include <QCoreApplication>

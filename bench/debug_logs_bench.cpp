@@ -7,11 +7,11 @@
 // lines of up to 2,000 characters until its first frame drawn with lines;
 // Copy Log and Save Log on those lines. Run under xvfb-run; the lines also
 // go to the standard error, as in the application.
-#include "logging/app_logger.h"
-#include "logging/memory_logger.h"
+#include "navigation/dialog_presenter.h"
+#include "navigation/dialog_util.h"
 #include "screens/debug_logs_screen/debug_logs_screen_state.h"
-#include "utils/dialog_presenter.h"
-#include "utils/dialog_util.h"
+#include "utils/app_logger.h"
+#include "utils/memory_logger.h"
 
 #include "app_window.h"
 #include "bench_support.h"

@@ -11,7 +11,6 @@
 // lateness meanwhile, and how the rows changed). Run under xvfb-run.
 #include "database/database.h"
 #include "database/sql_session.h"
-#include "logging/rx_memory_logger.h"
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
 #include "packets/contact_response.h"
@@ -20,6 +19,7 @@
 #include "screens/tools/rx_log_row.h"
 #include "screens/tools/rx_log_screen_state.h"
 #include "trellune/packet.h"
+#include "trellune/rx_memory_logger.h"
 #include "utils/time_util.h"
 
 #include "app_window.h"

@@ -2,8 +2,8 @@
 // a link is read or refused without failing, what it gives keeps its size
 // limits, and a link written back by the app's own link builders reads as the
 // same link.
+#include "navigation/deep_link.h"
 #include "trellune/packet.h"
-#include "utils/deep_link.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 

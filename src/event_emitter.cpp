@@ -1,6 +1,6 @@
 #include "event_emitter.h"
 
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QMetaObject>
 

@@ -1,8 +1,8 @@
 #include "constants_map.h"
-#include "logging/memory_logger.h"
 #include "preferences.h"
 #include "preferences/temporary_preference_store.h"
 #include "support/test_support.h"
+#include "utils/memory_logger.h"
 
 using testing_support::await;
 

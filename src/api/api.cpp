@@ -5,12 +5,12 @@
 #include "api/http_failure.h"
 #include "api/network_exception.h"
 #include "api/user_agent_interceptor.h"
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
 #include "preferences/string_preference.h"
 #include "services/app_info_service.h"
 #include "services/device_info_service.h"
 #include "services/service_locator.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 #include "utils/off_event_loop.h"
 

@@ -3,8 +3,8 @@
 #include "constants.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "logging/app_logger.h"
 #include "preferences.h"
+#include "utils/app_logger.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -16,7 +16,7 @@ const QString serviceUuid = QString::fromLatin1(Constants::ble.serviceUuid);
 const QString rxCharacteristicUuid = QString::fromLatin1(Constants::ble.rxCharacteristicUuid);
 const QString txCharacteristicUuid = QString::fromLatin1(Constants::ble.txCharacteristicUuid);
 
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString bleBoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 bool sameUuid(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
@@ -164,7 +164,7 @@ QCoro::Task<void> BleConnection::sendToRadioFrame(QByteArray frame, bool writeWi
 
 QCoro::Task<void> BleConnection::disconnect(bool allowAutoReconnect) {
     AppLogger::logDebug(
-        QStringLiteral("[BleConnection] disconnect(allowAutoReconnect=%1)").arg(boolText(allowAutoReconnect)));
+        QStringLiteral("[BleConnection] disconnect(allowAutoReconnect=%1)").arg(bleBoolText(allowAutoReconnect)));
     QPointer<BleConnection> self(this);
     const bool wasReady = _device.has_value();
     if (!allowAutoReconnect) {

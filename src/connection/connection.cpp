@@ -4,7 +4,6 @@
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "io/buffer_reader.h"
-#include "logging/app_logger.h"
 #include "packets/advert_path.h"
 #include "packets/advert_push.h"
 #include "packets/allowed_repeat_freq.h"
@@ -42,6 +41,7 @@
 #include "packets/telemetry_response_push.h"
 #include "packets/trace_data_push.h"
 #include "packets/tuning_params.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 
 #include <QLoggingCategory>

@@ -2,9 +2,9 @@
 // commands that change, share, export and import its entries.
 
 #include "connection/request_runner.h"
+#include "database/rows/contact_util.h"
 #include "io/buffer_writer.h"
 #include "packets/contacts_start_response.h"
-#include "utils/contact_util.h"
 
 #include <algorithm>
 #include <cmath>

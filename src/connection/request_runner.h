@@ -8,7 +8,7 @@
 #include "event_emitter.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/request_failure.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <optional>
 

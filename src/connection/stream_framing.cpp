@@ -2,7 +2,7 @@
 
 #include "constants.h"
 #include "io/buffer_writer.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <exception>
 #include <stdexcept>

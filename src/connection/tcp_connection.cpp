@@ -2,7 +2,7 @@
 
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -4,7 +4,7 @@
 #include "connection/serial_port_reader.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 #include "utils/completer.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "database/channel_message_history.h"
 
 #include "database/rows/channel_message.h"
+#include "database/rows/channel_util.h"
 #include "database/sql_session.h"
-#include "utils/channel_util.h"
 
 #include <limits>
 

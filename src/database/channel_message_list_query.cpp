@@ -1,6 +1,6 @@
 #include "database/channel_message_list_query.h"
 
-#include "utils/channel_util.h"
+#include "database/rows/channel_util.h"
 
 QList<QByteArray> ChannelMessageListQuery::roles() {
     return {"messageId",         "text",       "timestamp",       "senderTimestamp", "isOutgoing", "pathLen", "snr",

@@ -12,7 +12,7 @@
 
 namespace {
 // A channel's messages stored after its read mark (every message when it has none).
-const TemporaryTotals::CountedRows kUnread{
+const TemporaryTotals::CountedRows kUnreadChannelRows{
     QStringLiteral("channel_unread_totals"), QStringLiteral("secret"), QStringLiteral("channel_messages"),
     QStringLiteral("channel_secret"), [](const QString &row, const QString &secret) {
         return QStringLiteral("%1.\"timestamp\" > IFNULL((SELECT \"last_read_timestamp\" FROM "
@@ -20,16 +20,16 @@ const TemporaryTotals::CountedRows kUnread{
             .arg(row, secret);
     }};
 
-QString addUnread(const QString &row) { return TemporaryTotals::add(kUnread, row); }
-QString removeUnread(const QString &row) { return TemporaryTotals::remove(kUnread, row); }
-QString recountUnread(const QString &secret) { return TemporaryTotals::recount(kUnread, secret); }
+QString addUnreadChannelRow(const QString &row) { return TemporaryTotals::add(kUnreadChannelRows, row); }
+QString removeUnreadChannelRow(const QString &row) { return TemporaryTotals::remove(kUnreadChannelRows, row); }
+QString recountUnreadChannel(const QString &secret) { return TemporaryTotals::recount(kUnreadChannelRows, secret); }
 
-const char *const kTriggerNames[] = {
+const char *const kChannelTriggerNames[] = {
     "channel_totals_message_inserted",    "channel_totals_message_deleted",    "channel_totals_message_moved",
     "channel_totals_read_state_inserted", "channel_totals_read_state_updated", "channel_totals_read_state_deleted",
 };
 
-QString setUpScript() {
+QString channelSetUpScript() {
     const QString messages = QStringLiteral("ON \"main\".\"channel_messages\"");
     const QString readState = QStringLiteral("ON \"main\".\"channel_messages_read_state\"");
     const QString newRow = QStringLiteral("NEW");
@@ -38,27 +38,28 @@ QString setUpScript() {
         return TemporaryTotals::trigger(QLatin1String(name), event, body);
     };
     QStringList script;
-    for (const char *name : kTriggerNames)
+    for (const char *name : kChannelTriggerNames)
         script << QStringLiteral("DROP TRIGGER IF EXISTS \"temp\".\"%1\";").arg(QLatin1String(name));
     script << QStringLiteral("DROP TABLE IF EXISTS \"temp\".\"channel_unread_totals\";")
            << QStringLiteral("CREATE TEMP TABLE \"channel_unread_totals\" (\"secret\" BLOB NOT NULL PRIMARY KEY, "
                              "\"unread\" INTEGER NOT NULL);");
-    script << trigger(kTriggerNames[0], QStringLiteral("INSERT ") + messages, addUnread(newRow));
-    script << trigger(kTriggerNames[1], QStringLiteral("DELETE ") + messages, removeUnread(oldRow));
-    script << trigger(kTriggerNames[2], QStringLiteral("UPDATE OF \"channel_secret\", \"timestamp\" ") + messages,
-                      removeUnread(oldRow) + QLatin1Char(' ') + addUnread(newRow));
-    script << trigger(kTriggerNames[3], QStringLiteral("INSERT ") + readState,
-                      recountUnread(QStringLiteral("NEW.\"channel_secret\"")));
-    script << trigger(kTriggerNames[4], QStringLiteral("UPDATE ") + readState,
-                      recountUnread(QStringLiteral("OLD.\"channel_secret\"")) + QLatin1Char(' ') +
-                          recountUnread(QStringLiteral("NEW.\"channel_secret\"")));
-    script << trigger(kTriggerNames[5], QStringLiteral("DELETE ") + readState,
-                      recountUnread(QStringLiteral("OLD.\"channel_secret\"")));
+    script << trigger(kChannelTriggerNames[0], QStringLiteral("INSERT ") + messages, addUnreadChannelRow(newRow));
+    script << trigger(kChannelTriggerNames[1], QStringLiteral("DELETE ") + messages, removeUnreadChannelRow(oldRow));
+    script << trigger(kChannelTriggerNames[2],
+                      QStringLiteral("UPDATE OF \"channel_secret\", \"timestamp\" ") + messages,
+                      removeUnreadChannelRow(oldRow) + QLatin1Char(' ') + addUnreadChannelRow(newRow));
+    script << trigger(kChannelTriggerNames[3], QStringLiteral("INSERT ") + readState,
+                      recountUnreadChannel(QStringLiteral("NEW.\"channel_secret\"")));
+    script << trigger(kChannelTriggerNames[4], QStringLiteral("UPDATE ") + readState,
+                      recountUnreadChannel(QStringLiteral("OLD.\"channel_secret\"")) + QLatin1Char(' ') +
+                          recountUnreadChannel(QStringLiteral("NEW.\"channel_secret\"")));
+    script << trigger(kChannelTriggerNames[5], QStringLiteral("DELETE ") + readState,
+                      recountUnreadChannel(QStringLiteral("OLD.\"channel_secret\"")));
     return script.join(QLatin1Char('\n'));
 }
 
-void fill(SqlSession &session) {
-    const QString count = TemporaryTotals::count(kUnread, QStringLiteral("?1"));
+void fillChannelTotals(SqlSession &session) {
+    const QString count = TemporaryTotals::count(kUnreadChannelRows, QStringLiteral("?1"));
     for (const SqlValue &secret :
          distinctValues(session, QStringLiteral("channel_messages"), QStringLiteral("channel_secret")))
         session.write(count, {secret});
@@ -66,8 +67,8 @@ void fill(SqlSession &session) {
 } // namespace
 
 void ChannelMessageTotals::ensure(SqlSession &session) {
-    TemporaryTotals::ensure(session, QStringLiteral("channel_totals_"), int(std::size(kTriggerNames)), setUpScript(),
-                            fill);
+    TemporaryTotals::ensure(session, QStringLiteral("channel_totals_"), int(std::size(kChannelTriggerNames)),
+                            channelSetUpScript(), fillChannelTotals);
 }
 
 QHash<QString, int64_t> ChannelMessageTotals::unreadCounts(SqlSession &session) {

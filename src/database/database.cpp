@@ -2,7 +2,7 @@
 
 #include "database/migrations.h"
 #include "database/query_watcher.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 #include "utils/user_file.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // channel, sent or received, each tied to its channel by the channel's secret.
 #include "database/database.h"
 #include "database/rows/channel_messages_companion.h"
+#include "database/rows/channel_util.h"
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
 #include "packets/channel_message_recv_response.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 

@@ -1,10 +1,10 @@
 // Queries of the table "channels": the radio's channel slots with the
 // application's settings of each slot.
 #include "database/database.h"
+#include "database/rows/channel_util.h"
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
 #include "packets/channel_info_response.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 

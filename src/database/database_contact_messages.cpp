@@ -5,7 +5,7 @@
 #include "database/rows/contact_messages_companion.h"
 #include "database/rows/contacts_companion.h"
 #include "database/table_statements.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 

@@ -1,7 +1,7 @@
 #include "database/store_list_model.h"
 
 #include "database/database.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "manager/ack_code_manager.h"
 
 #include "database/database.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 QList<AckCodeManager::Entry> &AckCodeManager::expectedAckCodes() {
     static QList<Entry> entries;

@@ -3,9 +3,9 @@
 #include "connection/connection.h"
 #include "database/database.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 

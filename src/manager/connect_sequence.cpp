@@ -1,10 +1,10 @@
 #include "manager/connect_sequence.h"
 
 #include "connection/usb_serial_connection.h"
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "utils/app_logger.h"
 #include "utils/exception_util.h"
 #include "utils/time_util.h"
 

@@ -2,10 +2,10 @@
 
 #include "connection/ble_connection.h"
 #include "exceptions/device_not_connected_exception.h"
-#include "logging/app_logger.h"
 #include "manager/ble_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "manager/message_sync.h"
 
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "utils/app_logger.h"
 
 #include <variant>
 

@@ -7,8 +7,8 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
+#include "navigation/dialog_util.h"
 #include "utils/crypto_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 

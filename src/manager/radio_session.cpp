@@ -9,6 +9,9 @@
 #include "manager/message_sync.h"
 #include "manager/radio_device_events.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/setup_screen.h"
 #include "notifications/notification_manager.h"
 #include "packets/advert_push.h"
 #include "packets/contact_deleted_push.h"
@@ -18,11 +21,8 @@
 #include "preferences.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/setup_screen.h"
 
 #include <QPointer>
 

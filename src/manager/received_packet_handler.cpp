@@ -1,14 +1,14 @@
 #include "manager/received_packet_handler.h"
 
-#include "logging/rx_memory_logger.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/transport_key_util.h"
 #include "manager/ack_code_manager.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
-#include "utils/channel_util.h"
+#include "trellune/rx_memory_logger.h"
 #include "utils/result_dropped.h"
 #include "utils/task_owner.h"
-#include "utils/transport_key_util.h"
 
 #include <qcoro/qcorotimer.h>
 

@@ -3,11 +3,11 @@
 #include "connection/ble_connection.h"
 #include "constants.h"
 #include "exceptions/companion_error_exception.h"
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "preferences.h"
+#include "utils/app_logger.h"
 #include "utils/exception_util.h"
 
 #include <QDebug>

@@ -4,13 +4,13 @@
 #include "manager/request_manager.h"
 
 #include "database/database.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/contact_util.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
-#include "utils/channel_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 
 #include <functional>

@@ -4,17 +4,17 @@
 #include "manager/request_manager.h"
 
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/trellune_url_util.h"
 
 #include <cmath>

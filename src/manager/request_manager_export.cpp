@@ -5,13 +5,13 @@
 #include "manager/request_manager.h"
 
 #include "database/database.h"
+#include "database/rows/channel_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "trellune/trellune_path.h"
-#include "utils/channel_util.h"
 #include "utils/decimal_util.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 

@@ -4,22 +4,22 @@
 
 #include "constants.h"
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "r.h"
 #include "telemetry/cayenne_lpp.h"
 #include "trellune/trellune_path.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
-#include "utils/trace_path_screen.h"
 
 #include <QStringList>
 

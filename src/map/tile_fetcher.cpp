@@ -1,7 +1,7 @@
 #include "tile_fetcher.h"
 
 #include "constants_map.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QCoreApplication>
 #include <QDir>

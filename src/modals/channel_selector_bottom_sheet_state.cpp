@@ -1,8 +1,8 @@
 #include "modals/channel_selector_bottom_sheet_state.h"
 
+#include "database/rows/channel_util.h"
 #include "manager/database_manager.h"
 #include "modals/picker_lists.h"
-#include "utils/channel_util.h"
 
 const ScreenRegistration &ChannelSelectorBottomSheetState::registration =
     ScreenRegistry::add<ChannelSelectorBottomSheetState>("ChannelSelectorBottomSheet");

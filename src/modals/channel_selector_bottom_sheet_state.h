@@ -2,7 +2,7 @@
 
 #include "database/watched_query.h"
 #include "modals/picker_page.h"
-#include "utils/screen_registry.h"
+#include "navigation/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,11 +1,11 @@
 #include "modals/contact_selector_bottom_sheet_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "modals/contact_share_sheet_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/online_map_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/contacts/share_contact_screen_state.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 #include "utils/trellune_url_util.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/contact_share_sheet.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/contact_share_sheet.h"
 #include "utils/owned_task.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "modals/known_repeaters_bottom_sheet_state.h"
 
+#include "database/rows/contact_util.h"
+#include "navigation/navigator.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/discovered_contact_screen_state.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 const ScreenRegistration &KnownRepeatersBottomSheetState::registration =
     ScreenRegistry::add<KnownRepeatersBottomSheetState>("KnownRepeatersBottomSheet");

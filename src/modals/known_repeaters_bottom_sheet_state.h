@@ -2,7 +2,7 @@
 
 #include "modals/picker_lists.h"
 #include "modals/picker_page.h"
-#include "utils/screen_registry.h"
+#include "navigation/screen_registry.h"
 
 #include <QByteArray>
 #include <QtQml/qqmlregistration.h>

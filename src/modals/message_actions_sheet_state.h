@@ -2,8 +2,8 @@
 
 #include "database/rows/channel_message.h"
 #include "database/rows/contact_message.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "modals/new_chat_selector_bottom_sheet_state.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/contact_util.h"
 #include "manager/database_manager.h"
+#include "navigation/channel_messages_screen.h"
+#include "navigation/navigation_util.h"
 #include "r.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/channel_util.h"
-#include "utils/contact_util.h"
-#include "utils/navigation_util.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 

@@ -3,7 +3,7 @@
 #include "database/watched_query.h"
 #include "modals/picker_lists.h"
 #include "modals/picker_page.h"
-#include "utils/screen_registry.h"
+#include "navigation/screen_registry.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>

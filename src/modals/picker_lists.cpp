@@ -1,8 +1,8 @@
 #include "modals/picker_lists.h"
 
 #include "constants.h"
-#include "utils/channel_util.h"
-#include "utils/contact_util.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/contact_util.h"
 #include "utils/hex_util.h"
 
 #include <algorithm>

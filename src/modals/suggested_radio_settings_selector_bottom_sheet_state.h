@@ -2,7 +2,7 @@
 
 #include "api/response/v1/suggested_radio_setting.h"
 #include "modals/picker_page.h"
-#include "utils/screen_registry.h"
+#include "navigation/screen_registry.h"
 
 #include <QList>
 #include <QString>

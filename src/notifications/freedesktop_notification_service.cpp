@@ -1,7 +1,7 @@
 #include "notifications/freedesktop_notification_service.h"
 
-#include "logging/app_logger.h"
 #include "r.h"
+#include "utils/app_logger.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>

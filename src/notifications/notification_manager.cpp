@@ -2,8 +2,9 @@
 
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
-#include "logging/app_logger.h"
+#include "database/rows/contact_util.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "notifications/freedesktop_notification_service.h"
 #include "packets/contact_message_recv_response.h"
 #include "packets/self_info_response.h"
@@ -11,10 +12,9 @@
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "r.h"
-#include "utils/contact_util.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 
 #include <QHash>

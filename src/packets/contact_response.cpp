@@ -1,7 +1,7 @@
 #include "packets/contact_response.h"
 
 #include "io/buffer_reader.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 ContactResponse ContactResponse::decode(BufferReader &reader) {
     ContactResponse contact;

@@ -3,15 +3,15 @@
 #include "connection/tcp_connection.h"
 #include "database/record_support.h"
 #include "database/rows/channel_message.h"
+#include "database/rows/transport_key_util.h"
 #include "database/table_statements.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
 #include "probe/store_command_line.h"
 #include "screens/channels/channel_messages_screen_state.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
-#include "utils/transport_key_util.h"
 
 #include <QTimer>
 

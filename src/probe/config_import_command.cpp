@@ -3,13 +3,13 @@
 #include "connection/tcp_connection.h"
 #include "database/database.h"
 #include "manager/configuration_import.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
 #include "probe/silent_navigator_host.h"
 #include "probe/store_command_line.h"
-#include "utils/dialog_util.h"
 #include "utils/exception_util.h"
-#include "utils/navigator.h"
 
 namespace config_import_command {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "connection/connection.h"
 #include "constants.h"
-#include "logging/memory_logger.h"
 #include "packets/record_json.h"
 #include "probe/probe_output.h"
+#include "utils/memory_logger.h"
 
 #include <QCoreApplication>
 

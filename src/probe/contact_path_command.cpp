@@ -1,7 +1,7 @@
 #include "probe/contact_path_command.h"
 
+#include "database/rows/contact_path_text.h"
 #include "probe/probe_output.h"
-#include "utils/contact_path_text.h"
 
 int runContactPathCommand(const QStringList &args) {
     if (args.size() != 3 || args.at(1) != QLatin1String("--bytes-per-hop")) return probeUsage(contactPathCommand);

@@ -1,8 +1,8 @@
 #include "probe/coverage_file_command.h"
 
+#include "navigation/dialog_util.h"
 #include "probe/probe_output.h"
 #include "screens/tools/coverage_map_tool_screen_state.h"
-#include "utils/dialog_util.h"
 #include "utils/json_util.h"
 
 #include <nlohmann/json.hpp>

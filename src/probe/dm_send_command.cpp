@@ -7,14 +7,14 @@
 #include "manager/ack_code_manager.h"
 #include "manager/database_manager.h"
 #include "manager/direct_message_sender.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "packets/send_confirmed_push.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
 #include "probe/silent_navigator_host.h"
 #include "probe/store_command_line.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 #include <qcoro/qcorotimer.h>
 

@@ -1,17 +1,17 @@
 #include "probe/link_command.h"
 
+#include "navigation/add_contact_screen.h"
+#include "navigation/companion_setup_screen.h"
+#include "navigation/create_channel_screen.h"
+#include "navigation/dialog_presenter.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
+#include "navigation/navigator_host.h"
+#include "navigation/stand_in_screen_state.h"
 #include "objects/companion_setup/companion_setup_v1.h"
 #include "probe/probe_output.h"
-#include "utils/add_contact_screen.h"
-#include "utils/companion_setup_screen.h"
-#include "utils/create_channel_screen.h"
-#include "utils/dialog_presenter.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
-#include "utils/navigator_host.h"
-#include "utils/stand_in_screen_state.h"
 
 #include <QEventLoop>
 #include <QTimer>

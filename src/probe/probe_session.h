@@ -1,7 +1,7 @@
 #pragma once
 
 #include "event_emitter.h"
-#include "utils/dialog_presenter.h"
+#include "navigation/dialog_presenter.h"
 
 #include <nlohmann/json.hpp>
 

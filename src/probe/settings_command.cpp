@@ -3,11 +3,11 @@
 #include "connection/tcp_connection.h"
 #include "constants.h"
 #include "database/database.h"
+#include "navigation/dialog_util.h"
 #include "probe/probe_output.h"
 #include "probe/probe_session.h"
 #include "probe/store_command_line.h"
 #include "screens/settings/settings_screen_state.h"
-#include "utils/dialog_util.h"
 
 #include <nlohmann/json.hpp>
 

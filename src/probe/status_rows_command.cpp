@@ -5,7 +5,7 @@
 #include "packets/room_stats.h"
 #include "probe/probe_args.h"
 #include "probe/probe_output.h"
-#include "utils/status_row_presenter.h"
+#include "telemetry/status_row_presenter.h"
 
 #include <optional>
 

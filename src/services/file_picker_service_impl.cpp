@@ -1,7 +1,7 @@
 #include "services/file_picker_service_impl.h"
 
-#include "utils/dialog_presenter.h"
-#include "utils/dialog_util.h"
+#include "navigation/dialog_presenter.h"
+#include "navigation/dialog_util.h"
 
 QCoro::Task<std::optional<QString>> FilePickerServiceImpl::pickImage() {
     DialogPresenter *presenter = DialogUtil::presenter();

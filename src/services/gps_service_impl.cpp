@@ -1,9 +1,9 @@
 #include "services/gps_service_impl.h"
 
 #include "exceptions/custom_exception.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "utils/completer.h"
-#include "utils/navigator.h"
 
 #include <QGeoPositionInfoSource>
 

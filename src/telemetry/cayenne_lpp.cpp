@@ -1,7 +1,7 @@
 #include "telemetry/cayenne_lpp.h"
 
 #include "io/buffer_reader.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 #include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 

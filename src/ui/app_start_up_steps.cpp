@@ -5,14 +5,14 @@
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/notification_route_opener.h"
 #include "notifications/notification_manager.h"
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "ui/navigator_stack.h"
 #include "ui/screen_preloader.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/notification_route_opener.h"
 #include "utils/platform_util.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,6 @@
 
 #include "generated/i18n/locale_rule.h"
 #include "generated/i18n/lookup_app_localizations.h"
-#include "logging/app_logger.h"
 #include "preferences.h"
 #include "preferences/string_preference.h"
 #include "r.h"
@@ -10,6 +9,7 @@
 #include "ui/qt_translations.h"
 #include "ui/system_appearance.h"
 #include "ui/theme.h"
+#include "utils/app_logger.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "ui/back_mouse_button_filter.h"
 
-#include "utils/navigator.h"
+#include "navigation/navigator.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "ui/icon_font.h"
 
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "ui/navigator_stack.h"
 
-#include "utils/navigator.h"
-#include "utils/screen_registry.h"
+#include "navigation/navigator.h"
+#include "navigation/screen_registry.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
 #include "ui/qml_dialog_presenter.h"
 
-#include "utils/dialog_util.h"
+#include "navigation/dialog_util.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/dialog_presenter.h"
 #include "utils/completer.h"
-#include "utils/dialog_presenter.h"
 #include "utils/task_owner.h"
 
 #include <QHash>

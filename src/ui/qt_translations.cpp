@@ -1,6 +1,6 @@
 #include "ui/qt_translations.h"
 
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "ui/screen_availability.h"
 
-#include "utils/navigator.h"
+#include "navigation/navigator.h"
 
 ScreenAvailability::ScreenAvailability(QObject *parent) : QObject(parent) {}
 

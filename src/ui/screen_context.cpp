@@ -2,8 +2,8 @@
 
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
-#include "utils/navigator.h"
 
 Connection &ScreenContext::radio() const { return ConnectionManager::connection(); }
 

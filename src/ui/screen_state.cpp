@@ -1,9 +1,9 @@
 #include "ui/screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 

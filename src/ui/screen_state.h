@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/navigated_state.h"
 #include "ui/screen_context.h"
-#include "utils/navigated_state.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 

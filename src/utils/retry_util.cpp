@@ -1,6 +1,6 @@
 #include "utils/retry_util.h"
 
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 #include "utils/exception_util.h"
 
 namespace {

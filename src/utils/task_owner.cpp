@@ -1,6 +1,6 @@
 #include "utils/task_owner.h"
 
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <exception>
 

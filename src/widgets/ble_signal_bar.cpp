@@ -1,6 +1,6 @@
 #include "widgets/ble_signal_bar.h"
 
-#include "utils/dialog_util.h"
+#include "navigation/dialog_util.h"
 #include "widgets/signal_bar_presentation.h"
 
 SignalLevel BleSignalBar::determineSignalLevel(int rssi) {

@@ -1,11 +1,11 @@
 #include "widgets/channel_list_item_state.h"
 
+#include "database/rows/channel_util.h"
 #include "manager/request_manager.h"
+#include "navigation/navigator.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
 #include "screens/channels/share_channel_screen_state.h"
-#include "utils/channel_util.h"
-#include "utils/navigator.h"
 #include "utils/owned_task.h"
 #include "utils/task_owner.h"
 #include "widgets/list_item_presentation.h"

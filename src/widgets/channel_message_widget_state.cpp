@@ -1,14 +1,14 @@
 #include "widgets/channel_message_widget_state.h"
 
+#include "database/rows/channel_util.h"
+#include "database/rows/contact_util.h"
+#include "database/rows/path_util.h"
 #include "manager/connection_manager.h"
 #include "modals/message_actions_sheet_state.h"
+#include "navigation/navigator.h"
 #include "r.h"
-#include "utils/channel_util.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/message_util.h"
-#include "utils/navigator.h"
-#include "utils/path_util.h"
 #include "utils/time_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "widgets/contact_list_item_state.h"
 
-#include "utils/contact_util.h"
+#include "database/rows/contact_util.h"
 #include "widgets/list_item_presentation.h"
 
 ContactListItemState::ContactListItemState(QObject *parent) : QObject(parent) {}

@@ -1,12 +1,12 @@
 #include "widgets/contact_message_widget_state.h"
 
+#include "database/rows/contact_util.h"
 #include "modals/message_actions_sheet_state.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "widgets/contact_presentation.h"
 
-#include "utils/contact_util.h"
+#include "database/rows/contact_util.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "constants.h"
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "database/rows/path_util.h"
 #include "r.h"
 #include "utils/channel_notification_setting.h"
-#include "utils/path_util.h"
 #include "utils/time_util.h"
 
 ListItemPresentation::ListItemPresentation(QObject *parent) : QObject(parent) {}

@@ -5,9 +5,9 @@
 #include "exceptions/companion_error_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 #include "widgets/command_line_secrets.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/message_bubble_state.h"
 
-#include "utils/clipboard_util.h"
+#include "navigation/clipboard_util.h"
 #include "widgets/message_action_rows.h"
 
 MessageBubbleState::MessageBubbleState(QObject *parent) : QObject(parent) {}

@@ -1,7 +1,7 @@
 #include "widgets/snr_signal_bar.h"
 
 #include "manager/connection_manager.h"
-#include "utils/dialog_util.h"
+#include "navigation/dialog_util.h"
 #include "widgets/signal_bar_presentation.h"
 
 #include <QLocale>

@@ -4,8 +4,8 @@
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 namespace {
 std::optional<QString> lowerOrNone(const QString &hex) {

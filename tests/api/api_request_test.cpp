@@ -1,7 +1,7 @@
 #include "api_test_fixture.h"
 
 #include "api/http_failure.h"
-#include "logging/memory_logger.h"
+#include "utils/memory_logger.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "connection/connection.h"
 #include "constants.h"
-#include "logging/memory_logger.h"
 #include "support/test_support.h"
+#include "utils/memory_logger.h"
 
 #include <QStringList>
 

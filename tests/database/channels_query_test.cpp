@@ -1,7 +1,7 @@
 #include "store_query_fixture.h"
 
+#include "database/rows/channel_util.h"
 #include "packets/channel_info_response.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 
 using testing_support::await;

@@ -2,9 +2,9 @@
 #include "sqlite_file.h"
 #include "store_records.h"
 
-#include "logging/memory_logger.h"
 #include "manager/ack_code_manager.h"
 #include "utils/hex_util.h"
+#include "utils/memory_logger.h"
 #include "utils/time_util.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "sqlite_file.h"
 
 #include "database/schema.h"
-#include "logging/memory_logger.h"
+#include "utils/memory_logger.h"
 
 #include <deque>
 #include <vector>

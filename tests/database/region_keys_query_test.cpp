@@ -1,7 +1,7 @@
 #include "store_query_fixture.h"
 
 #include "database/rows/region_transport_key_x.h"
-#include "utils/transport_key_util.h"
+#include "database/rows/transport_key_util.h"
 
 using testing_support::await;
 

@@ -1,13 +1,13 @@
 // The user-level contact operations against the fake radio, a real database
 // and the recording presenter.
+#include "database/rows/contact_util.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
 #include "ui/app_start_up_steps.h"
 #include "user_operations_fixture.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

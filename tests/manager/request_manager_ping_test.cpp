@@ -1,15 +1,15 @@
 // Ping, trace and telemetry of one contact against the fake radio, a real
 // database, the recording presenter and the recording screen stack.
 #include "exceptions/companion_error_exception.h"
+#include "navigation/navigator.h"
+#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "screens/tools/trace_path_screen_state.h"
 #include "support/screen_registration.h"
 #include "user_operations_fixture.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
-#include "utils/trace_path_screen.h"
 
 #include <functional>
 

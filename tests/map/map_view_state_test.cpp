@@ -4,12 +4,12 @@
 
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
 #include "packets/contact_response.h"
 #include "preferences.h"
 #include "preferences/preference_store.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/test_support.h"
-#include "utils/dialog_util.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

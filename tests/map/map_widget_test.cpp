@@ -1,5 +1,5 @@
 #include "map/tile_fetcher.h"
-#include "utils/navigation_util.h"
+#include "navigation/navigation_util.h"
 #include "widgets/map/map_marker_util.h"
 #include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/marker_cluster_model.h"

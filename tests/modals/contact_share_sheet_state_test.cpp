@@ -1,13 +1,13 @@
 // The share sheets against the fake radio, the recording screen stack and the
 // recording dialog presenter.
 #include "modals/contact_share_sheet_state.h"
+#include "navigation/contact_sharing.h"
 
 #include "constants.h"
 #include "manager/user_operations_fixture.h"
+#include "navigation/contact_share_sheet.h"
+#include "navigation/navigator.h"
 #include "screens/contacts/share_contact_screen_state.h"
-#include "utils/contact_share_sheet.h"
-#include "utils/contact_util.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 #include "utils/trellune_url_util.h"
 
@@ -78,7 +78,7 @@ protected:
 } // namespace
 
 TEST_F(ContactShareSheetTest, OpensTheSheetOfAContactWithItsFiveRows) {
-    await(ContactUtil::shareContact(contactRow()));
+    await(ContactSharing::shareContact(contactRow()));
     ASSERT_EQ(view->stack.size(), 1u);
     EXPECT_EQ(view->stack.back().name, QStringLiteral("ContactShareSheet"));
     auto state = openSheet();
@@ -101,7 +101,7 @@ TEST_F(ContactShareSheetTest, OpensTheSheetOfAContactWithItsFiveRows) {
 }
 
 TEST_F(ContactShareSheetTest, OpensTheSheetOfADiscoveredContactWithItsThreeRows) {
-    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    await(ContactSharing::shareDiscoveredContact(discoveredRow()));
     auto state = openSheet();
     EXPECT_EQ(state->title(), QStringLiteral("Share Discovered Contact"));
     EXPECT_EQ(state->subtitle(), QStringLiteral("Wanderer"));
@@ -112,14 +112,14 @@ TEST_F(ContactShareSheetTest, OpensTheSheetOfADiscoveredContactWithItsThreeRows)
 
 TEST_F(ContactShareSheetTest, NothingOpensWithoutAWindow) {
     view.reset();
-    await(ContactUtil::shareContact(contactRow()));
-    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    await(ContactSharing::shareContact(contactRow()));
+    await(ContactSharing::shareDiscoveredContact(discoveredRow()));
     view = std::make_unique<RecordingNavigatorHost>();
     EXPECT_TRUE(view->pushed.empty());
 }
 
 TEST_F(ContactShareSheetTest, CopyingThePublicKeyClosesTheSheetThenCopiesItsHex) {
-    await(ContactUtil::shareContact(contactRow()));
+    await(ContactSharing::shareContact(contactRow()));
     choose(openSheet(), "copy_public_key");
     ASSERT_TRUE(testing_support::runUntil([&] { return !presenter.messageBars.empty(); }));
     EXPECT_EQ(clipboard(), QString::fromLatin1(kKey.toHex()));
@@ -134,8 +134,8 @@ TEST_F(ContactShareSheetTest, TheQrCodeRowOpensTheShareScreenWithTheContact) {
     } cases[] = {{false, QStringLiteral("Our <b>repeater</b>"), 2}, {true, QStringLiteral("Wanderer"), 1}};
     for (const auto &c : cases) {
         view->pushed.clear();
-        await(c.discovered ? ContactUtil::shareDiscoveredContact(discoveredRow())
-                           : ContactUtil::shareContact(contactRow()));
+        await(c.discovered ? ContactSharing::shareDiscoveredContact(discoveredRow())
+                           : ContactSharing::shareContact(contactRow()));
         choose(openSheet(), "show_qr_code");
         ASSERT_EQ(view->pushed.size(), 2u);
         const auto *screen = view->top<ShareContactScreenState>();
@@ -157,7 +157,7 @@ TEST_F(ContactShareSheetTest, TheRadioRowsAskTheRadioForTheContactsKey) {
                  {"copy_link_to_clipboard", Constants::commandCodes.exportContact}};
     for (const auto &c : cases) {
         radio.clearReceivedFrames();
-        await(ContactUtil::shareContact(contactRow()));
+        await(ContactSharing::shareContact(contactRow()));
         choose(openSheet(), c.action);
         ASSERT_TRUE(testing_support::runUntil([&] { return !sent(c.commandCode).isEmpty(); })) << c.action;
         EXPECT_EQ(sent(c.commandCode).first().mid(1, 32), kKey) << c.action;
@@ -167,7 +167,7 @@ TEST_F(ContactShareSheetTest, TheRadioRowsAskTheRadioForTheContactsKey) {
 TEST_F(ContactShareSheetTest, ADiscoveredContactsLinkIsTheContactLinkUntilTheRadioHasItsAdvert) {
     // The radio has no advert of it.
     radio.setReplies(Constants::commandCodes.exportContact, {FakeRadioFrames::error(2)});
-    await(ContactUtil::shareDiscoveredContact(discoveredRow()));
+    await(ContactSharing::shareDiscoveredContact(discoveredRow()));
     choose(openSheet(), "copy_link_to_clipboard");
     ASSERT_TRUE(testing_support::runUntil([&] { return presenter.messageBars.size() == 2; }));
     EXPECT_EQ(sent(Constants::commandCodes.exportContact).size(), 1);
@@ -179,7 +179,7 @@ TEST_F(ContactShareSheetTest, ADiscoveredContactsLinkIsTheContactLinkUntilTheRad
 }
 
 TEST_F(ContactShareSheetTest, UploadingToTheInternetMapAsksFirst) {
-    await(ContactUtil::shareContact(contactRow()));
+    await(ContactSharing::shareContact(contactRow()));
     choose(openSheet(), "upload_to_internet_map");
     ASSERT_TRUE(testing_support::runUntil([&] { return !presenter.confirmations.empty(); }));
     // Declined: the action ends, and nothing reached the radio.
@@ -188,7 +188,7 @@ TEST_F(ContactShareSheetTest, UploadingToTheInternetMapAsksFirst) {
 }
 
 TEST_F(ContactShareSheetTest, TheCloseButtonOnlyClosesTheSheet) {
-    await(ContactUtil::shareContact(contactRow()));
+    await(ContactSharing::shareContact(contactRow()));
     auto state = openSheet();
     state->goBack();
     EXPECT_TRUE(view->stack.empty());

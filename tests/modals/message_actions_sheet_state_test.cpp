@@ -1,9 +1,9 @@
 #include "modals/message_actions_sheet_state.h"
 
+#include "navigation/navigator.h"
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QPointer>
 

@@ -8,12 +8,13 @@
 
 #include "api/api.h"
 #include "api/api_test_fixture.h"
+#include "database/rows/contact_util.h"
 #include "preferences.h"
 #include "support/https_test_server.h"
-#include "utils/contact_util.h"
 
 #include "database/database.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "packets/channel_info_response.h"
 #include "packets/contact_response.h"
 #include "preferences/preference_store.h"
@@ -21,7 +22,6 @@
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,6 +4,11 @@
 #include "database/rows/contact.h"
 #include "database/sql_session.h"
 #include "manager/database_manager.h"
+#include "navigation/channel_messages_screen.h"
+#include "navigation/contact_messages_screen.h"
+#include "navigation/discover_screen.h"
+#include "navigation/navigator.h"
+#include "navigation/notification_route_opener.h"
 #include "notifications/freedesktop_notification_service.h"
 #include "packets/contact_message_recv_response.h"
 #include "packets/contact_response.h"
@@ -17,11 +22,6 @@
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/contact_messages_screen.h"
-#include "utils/discover_screen.h"
-#include "utils/navigator.h"
-#include "utils/notification_route_opener.h"
 #include "utils/task_owner.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "probe_runner.h"
 
+#include "database/rows/transport_key_util.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
-#include "utils/transport_key_util.h"
 
 #include <gtest/gtest.h>
 

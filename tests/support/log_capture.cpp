@@ -1,6 +1,6 @@
 #include "support/log_capture.h"
 
-#include "logging/memory_logger.h"
+#include "utils/memory_logger.h"
 
 LogCapture::LogCapture() {
     _connection =

@@ -1,6 +1,6 @@
 #include "support/recording_dialog_presenter.h"
 
-#include "utils/dialog_util.h"
+#include "navigation/dialog_util.h"
 
 namespace {
 template <typename T> T takeFirst(std::deque<T> &script, T whenEmpty) {

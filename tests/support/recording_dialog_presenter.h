@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/dialog_presenter.h"
+#include "navigation/dialog_presenter.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "support/recording_navigator_host.h"
 
-#include "utils/navigator.h"
+#include "navigation/navigator.h"
 
 #include <algorithm>
 

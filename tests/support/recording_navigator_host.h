@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/navigator_host.h"
+#include "navigation/navigator_host.h"
 
 #include <QPointer>
 

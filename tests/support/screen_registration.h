@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/navigator.h"
+#include "navigation/screen_registry.h"
+#include "navigation/stand_in_screen_state.h"
 #include "support/recording_navigator_host.h"
-#include "utils/navigator.h"
-#include "utils/screen_registry.h"
-#include "utils/stand_in_screen_state.h"
 
 #include <QList>
 #include <QString>

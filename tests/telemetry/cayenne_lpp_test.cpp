@@ -1,6 +1,6 @@
 #include "io/buffer_reader.h"
-#include "logging/memory_logger.h"
 #include "telemetry/cayenne_lpp.h"
+#include "utils/memory_logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,11 @@
 #include "api/api.h"
 #include "database/rows/contact.h"
 #include "manager/ble_manager.h"
+#include "navigation/dialog_choice.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
+#include "navigation/screen_registry.h"
 #include "preferences/preference_store.h"
 #include "preferences/string_preference.h"
 #include "r.h"
@@ -15,13 +20,8 @@
 #include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
 #include "ui/navigator_stack.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_choice.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
-#include "utils/screen_registry.h"
 
+#include "navigation/contact_sharing.h"
 #include <QAccessible>
 #include <QDirIterator>
 #include <QFile>
@@ -207,7 +207,7 @@ const RootViewScene rootViewScenes[] = {
          contact.publicKey = QByteArray(32, '\x42');
          contact.type = 1;
          contact.advName = QStringLiteral("Hiker one");
-         return ContactUtil::shareContact(contact);
+         return ContactSharing::shareContact(contact);
      },
      "shareRows"},
 };

@@ -1,6 +1,7 @@
 #include "ui/app_state.h"
 #include "ui/theme.h"
 
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/preference_store.h"
 #include "preferences/string_preference.h"
@@ -9,7 +10,6 @@
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -2,10 +2,10 @@
 // the user in a dialog, and only a yes resets the file.
 #include "database/database.h"
 #include "database/sql_session.h"
+#include "navigation/dialog_presenter.h"
+#include "navigation/dialog_util.h"
 #include "support/test_support.h"
 #include "ui/app_start_up_steps.h"
-#include "utils/dialog_presenter.h"
-#include "utils/dialog_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "root_window_test.h"
 
 #include "database/rows/contact.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "screens/contacts/rename_contact_screen_state.h"
 #include "screens/map/discover_map_screen_state.h"
@@ -13,10 +15,8 @@
 #include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
 #include "ui/navigator_stack.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
+#include "navigation/contact_sharing.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -137,7 +137,7 @@ TEST_F(RootViewTest, OpensTheShareSheetOfAContactAndClosesIt) {
     contact.publicKey = QByteArray(32, '\x42');
     contact.type = 1;
     contact.advName = QStringLiteral("Hiker <i>one</i>");
-    testing_support::await(ContactUtil::shareContact(contact));
+    testing_support::await(ContactSharing::shareContact(contact));
     QQuickItem *rows = nullptr;
     ASSERT_TRUE(testing_support::runUntil([&] {
         rows = window->findChild<QQuickItem *>(QStringLiteral("shareRows"));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "navigation/dialog_util.h"
 #include "preferences/preference_store.h"
 #include "support/drawn_frame.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
 #include "ui/app_state.h"
-#include "utils/dialog_util.h"
 
 #include <QCoreApplication>
 #include <QEvent>

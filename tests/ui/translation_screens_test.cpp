@@ -3,6 +3,7 @@
 #include "database/rows/contact.h"
 #include "generated/i18n/app_localizations.h"
 #include "generated/i18n/locale_rule.h"
+#include "navigation/dialog_util.h"
 #include "preferences/preference_store.h"
 #include "r.h"
 #include "support/drawn_frame.h"
@@ -11,9 +12,8 @@
 #include "support/warning_capture.h"
 #include "ui/app_start_up_steps.h"
 #include "ui/app_state.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 
+#include "navigation/contact_sharing.h"
 #include <QCoreApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -109,7 +109,7 @@ TEST_P(TranslationScreens, ShowTheLanguageOnEveryScreen) {
     contact.publicKey = QByteArray(32, '\x42');
     contact.type = 1;
     contact.advName = QStringLiteral("Hiker one");
-    testing_support::await(ContactUtil::shareContact(contact));
+    testing_support::await(ContactSharing::shareContact(contact));
     QQuickItem *rows = nullptr;
     QObject *stack = window->findChild<QObject *>(QStringLiteral("screenStack"));
     ASSERT_TRUE(stack);

@@ -1,5 +1,5 @@
-#include "logging/memory_logger.h"
 #include "support/test_support.h"
+#include "utils/memory_logger.h"
 #include "utils/retry_util.h"
 
 #include "exceptions/request_failure.h"

@@ -6,12 +6,12 @@
 #include "database/table_statements.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
+#include "navigation/navigator.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
 #include "screens/channels/share_channel_screen_state.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 #include "widgets/channel_list_item_state.h"
 #include "widgets/contact_list_item_state.h"

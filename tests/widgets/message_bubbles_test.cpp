@@ -3,11 +3,11 @@
 
 #include "manager/connection_manager.h"
 #include "modals/message_actions_sheet_state.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/navigator.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/clipboard_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "widgets/message_composer_state.h"
 
 #include "manager/user_operations_fixture.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "screens/channels/quick_messages_screen_state.h"
-#include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QGeoCoordinate>

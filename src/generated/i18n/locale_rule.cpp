@@ -1,7 +1,7 @@
 #include "generated/i18n/locale_rule.h"
 
 #include "generated/i18n/app_localizations.h"
-#include "logging/app_logger.h"
+#include "utils/app_logger.h"
 
 #include <algorithm>
 

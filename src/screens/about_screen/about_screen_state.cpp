@@ -2,6 +2,9 @@
 
 #include "api/response/v1/links_response.h"
 #include "manager/config_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/about_screen/link_icon.h"
@@ -11,9 +14,6 @@
 #include "services/service_locator.h"
 #include "ui/icon_font.h"
 #include "utils/colour_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/response/v1/link_section.h"
+#include "navigation/screen_registry.h"
 #include "screens/about_screen/about_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>

@@ -1,13 +1,13 @@
 #include "add_channel_screen_state.h"
 
 #include "constants.h"
+#include "navigation/channel_messages_screen.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "utils/call.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
 
 #include <QUrl>
 

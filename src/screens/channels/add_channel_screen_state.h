@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
 #include "utils/qr_code.h"
-#include "utils/screen_registry.h"
 #include "utils/task_owner.h"
 
 #include <QObject>

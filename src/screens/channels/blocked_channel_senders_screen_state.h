@@ -3,8 +3,8 @@
 #include "database/rows/blocked_channel_message_sender.h"
 #include "database/rows/channel.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>

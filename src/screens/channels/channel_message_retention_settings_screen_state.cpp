@@ -1,9 +1,9 @@
 #include "channel_message_retention_settings_screen_state.h"
 
 #include "database/database.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 #include <QVariantMap>
 

@@ -6,13 +6,13 @@
 #include "manager/channel_message_sender.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 #include <algorithm>
 

@@ -2,10 +2,13 @@
 
 #include "database/channel_message_history.h"
 #include "database/channel_message_list_model.h"
+#include "database/rows/channel_util.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/channel_message_sender.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
@@ -17,10 +20,7 @@
 #include "screens/channels/share_channel_screen_state.h"
 #include "utils/call.h"
 #include "utils/channel_notification_setting.h"
-#include "utils/channel_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/channel.h"
+#include "navigation/channel_messages_screen.h"
+#include "navigation/screen_registry.h"
 #include "screens/conversation/conversation_screen_state.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QAbstractItemModel>
 #include <QObject>

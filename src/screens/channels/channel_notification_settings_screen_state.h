@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/channel.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
 #include "utils/channel_notification_setting.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

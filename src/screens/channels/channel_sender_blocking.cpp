@@ -1,8 +1,8 @@
 #include "channel_sender_blocking.h"
 
 #include "database/database.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
-#include "utils/dialog_util.h"
 
 QCoro::Task<void> ChannelSenderBlocking::block(std::shared_ptr<Database> database, QByteArray channelSecret,
                                                QString name) {

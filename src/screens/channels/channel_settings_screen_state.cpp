@@ -2,8 +2,12 @@
 
 #include "database/channel_message_history.h"
 #include "database/database.h"
+#include "database/rows/channel_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/channels/blocked_channel_senders_screen_state.h"
 #include "screens/channels/channel_message_retention_settings_screen_state.h"
@@ -12,11 +16,7 @@
 #include "screens/channels/rename_channel_screen_state.h"
 #include "utils/call.h"
 #include "utils/channel_notification_setting.h"
-#include "utils/channel_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 #include "utils/time_util.h"
 
 namespace {

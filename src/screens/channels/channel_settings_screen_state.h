@@ -2,8 +2,8 @@
 
 #include "database/rows/channel.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,18 +1,18 @@
 #include "create_channel_screen_state.h"
 
 #include "database/rows/channel.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/transport_key_util.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
-#include "utils/channel_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/random_util.h"
-#include "utils/showing_failure.h"
-#include "utils/transport_key_util.h"
 
 #include <QRegularExpression>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/channel.h"
+#include "navigation/create_channel_screen.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/create_channel_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "heard_paths_screen_state.h"
 
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
 
 #include <algorithm>

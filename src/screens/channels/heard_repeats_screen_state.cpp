@@ -1,8 +1,8 @@
 #include "heard_repeats_screen_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "r.h"
-#include "utils/contact_util.h"
 
 const ScreenRegistration &HeardRepeatsScreenState::registration =
     ScreenRegistry::add<HeardRepeatsScreenState>("HeardRepeatsScreen");

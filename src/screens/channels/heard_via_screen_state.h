@@ -1,7 +1,7 @@
 #pragma once
 
 #include "heard_paths_screen_state.h"
-#include "utils/screen_registry.h"
+#include "navigation/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,10 +1,10 @@
 #include "quick_messages_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/channels/add_quick_message_screen_state.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 namespace {
 // Calls with arguments that need destroying go through call(): see

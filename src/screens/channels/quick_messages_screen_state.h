@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/database.h"
+#include "navigation/screen_registry.h"
 #include "quick_message_list_model.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,9 +1,9 @@
 #include "rename_channel_screen_state.h"
 
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 const ScreenRegistration &RenameChannelScreenState::registration =
     ScreenRegistry::add<RenameChannelScreenState>("RenameChannelScreen");

@@ -1,12 +1,12 @@
 #include "share_channel_screen_state.h"
 
+#include "navigation/channel_messages_screen.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
-#include "utils/channel_messages_screen.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/task_owner.h"
 #include "utils/trellune_url_util.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/channel.h"
+#include "navigation/screen_registry.h"
+#include "navigation/share_channel_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
-#include "utils/share_channel_screen.h"
 
 #include <QObject>
 #include <QString>

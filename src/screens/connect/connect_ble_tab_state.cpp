@@ -1,16 +1,16 @@
 #include "screens/connect/connect_ble_tab_state.h"
 
 #include "connection/ble_connection.h"
-#include "logging/app_logger.h"
 #include "manager/ble_manager.h"
 #include "manager/config_manager.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/connect/connect_screen_state.h"
-#include "utils/dialog_util.h"
+#include "utils/app_logger.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 #include <QCoreApplication>
 #include <QPointer>

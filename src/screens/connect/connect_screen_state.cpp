@@ -1,9 +1,9 @@
 #include "screens/connect/connect_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 const ScreenRegistration &ConnectScreenState::registration = ScreenRegistry::add<ConnectScreenState>("ConnectScreen");
 

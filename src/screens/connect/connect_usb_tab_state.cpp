@@ -2,11 +2,11 @@
 
 #include "connection/serial_port_driver.h"
 #include "connection/usb_serial_connection.h"
-#include "logging/app_logger.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "screens/connect/connect_screen_state.h"
-#include "utils/dialog_util.h"
+#include "utils/app_logger.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,12 +3,12 @@
 #include "connection/tcp_connection.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
 #include "packets/self_info_response.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/connect/tcp_connection_history.h"
-#include "utils/dialog_util.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "contact_command_line_screen_state.h"
 
+#include "database/rows/contact_util.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 namespace {
 // Command-line traffic among the direct messages.

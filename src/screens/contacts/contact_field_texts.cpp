@@ -1,10 +1,10 @@
 #include "contact_field_texts.h"
 
 #include "database/rows/contact.h"
+#include "database/rows/contact_util.h"
+#include "database/rows/path_util.h"
 #include "r.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
-#include "utils/path_util.h"
 #include "utils/time_util.h"
 
 std::optional<int> ContactFieldTexts::bytesPerHop(int64_t outPathLen) {

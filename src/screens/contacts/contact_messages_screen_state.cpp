@@ -2,21 +2,22 @@
 
 #include "database/contact_message_history.h"
 #include "database/contact_message_list_query.h"
+#include "database/rows/contact_util.h"
+#include "database/rows/path_util.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/direct_message_send_observer.h"
 #include "manager/direct_message_sender.h"
 #include "manager/request_manager.h"
+#include "navigation/contact_sharing.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
-#include "utils/path_util.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -227,7 +228,7 @@ void ContactMessagesScreenState::openRemoteManagement() {
 }
 
 void ContactMessagesScreenState::share() {
-    if (_contact) ContactUtil::shareContact(*_contact);
+    if (_contact) ContactSharing::shareContact(*_contact);
 }
 
 void ContactMessagesScreenState::openSetPath() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/contact_messages_screen.h"
+#include "navigation/screen_registry.h"
 #include "packets/login_success_push.h"
 #include "screens/conversation/conversation_screen_state.h"
-#include "utils/contact_messages_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QAbstractItemModel>
 #include <QObject>

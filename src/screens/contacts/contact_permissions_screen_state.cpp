@@ -1,14 +1,14 @@
 #include "contact_permissions_screen_state.h"
 
 #include "constants.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 const ScreenRegistration &ContactPermissionsScreenState::registration =
     ScreenRegistry::add<ContactPermissionsScreenState>("ContactPermissionsScreen");

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/screen_registry.h"
 #include "screens/remote/node_contact_watch.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

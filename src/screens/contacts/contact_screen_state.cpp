@@ -1,5 +1,6 @@
 #include "contact_screen_state.h"
 
+#include "navigation/contact_sharing.h"
 #include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/contacts/contact_permissions_screen_state.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
@@ -8,16 +9,16 @@
 #include "screens/map/map_screen_state.h"
 
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/repeater_login_screen.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/repeater_login_screen.h"
-#include "utils/showing_failure.h"
 
 #include <QGeoCoordinate>
 
@@ -129,7 +130,7 @@ OwnedTask<void> ContactScreenState::runTelemetryLogin(Contact contact) {
 
 void ContactScreenState::share() {
     if (!_contact) return;
-    runDetached(tasks(), [contact = *_contact] { return ContactUtil::shareContact(contact); });
+    runDetached(tasks(), [contact = *_contact] { return ContactSharing::shareContact(contact); });
 }
 
 void ContactScreenState::rename() {

@@ -3,11 +3,11 @@
 #include "contact_field_texts.h"
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
+#include "navigation/contact_screen.h"
+#include "navigation/navigator.h"
+#include "navigation/screen_registry.h"
+#include "navigation/sensor_login_screen.h"
 #include "ui/screen_state.h"
-#include "utils/contact_screen.h"
-#include "utils/navigator.h"
-#include "utils/screen_registry.h"
-#include "utils/sensor_login_screen.h"
 
 #include <QObject>
 #include <QString>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/screen_registry.h"
 #include "objects/map_tile_layer.h"
 #include "screens/remote/node_contact_watch.h"
 #include "telemetry/cayenne_lpp_telemetry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/map/map_tile_layer_choice.h"
 
 #include <QHash>

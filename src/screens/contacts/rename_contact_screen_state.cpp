@@ -3,9 +3,9 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 #include "utils/validation_util.h"
 

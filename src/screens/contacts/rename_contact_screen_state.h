@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "share_contact_screen_state.h"
 
+#include "database/rows/contact_util.h"
+#include "navigation/clipboard_util.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 

@@ -1,13 +1,13 @@
 #include "screens/conversation/conversation_screen_state.h"
 
-#include "logging/app_logger.h"
+#include "navigation/dialog_util.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
 #include "services/screen_wakelock_service.h"
 #include "services/service_locator.h"
+#include "utils/app_logger.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 #include <qcoro/qcorotimer.h>
 

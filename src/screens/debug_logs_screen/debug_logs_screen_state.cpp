@@ -1,9 +1,9 @@
 #include "screens/debug_logs_screen/debug_logs_screen_state.h"
 
-#include "logging/memory_logger.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
+#include "utils/memory_logger.h"
 #include "utils/time_util.h"
 
 #include <QFontDatabase>

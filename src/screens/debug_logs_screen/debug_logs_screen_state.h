@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/developer/debug_logs_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QFont>

@@ -2,13 +2,13 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/setup_screen.h"
 #include "preferences.h"
 #include "screens/developer/clock_drift_screen_state.h"
 #include "screens/remote/telemetry_screen.h"
 #include "screens/tools/repeater_health_screen.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/setup_screen.h"
 
 const ScreenRegistration &DeveloperMenuScreenState::registration = ScreenRegistry::add<DeveloperMenuScreenState>();
 

@@ -1,8 +1,8 @@
 #include "screens/developer/developer_mode_password_screen_state.h"
 
+#include "navigation/dialog_util.h"
 #include "preferences.h"
 #include "utils/crypto_util.h"
-#include "utils/dialog_util.h"
 #include "utils/task_owner.h"
 
 const ScreenRegistration &DeveloperModePasswordScreenState::registration =

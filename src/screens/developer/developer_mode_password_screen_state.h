@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/developer/developer_mode_password_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -4,15 +4,15 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 #include <QTimer>
 #include <QUrl>

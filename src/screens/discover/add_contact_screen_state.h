@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/add_contact_screen.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/add_contact_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "screens/discover/discover_list_model.h"
 
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "database/table_statements.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 

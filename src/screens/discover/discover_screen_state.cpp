@@ -3,6 +3,9 @@
 #include "manager/database_manager.h"
 #include "manager/discovered_contacts_import.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/nullable_int_preference.h"
@@ -12,10 +15,7 @@
 #include "screens/discover/heard_node_add.h"
 #include "screens/settings/contact_settings_screen.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "database/database.h"
+#include "navigation/discover_screen.h"
+#include "navigation/screen_registry.h"
 #include "screens/discover/discover_list_model.h"
 #include "ui/screen_state.h"
-#include "utils/discover_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,8 +1,15 @@
 #include "screens/discover/discovered_contact_screen_state.h"
 
+#include "database/rows/contact_util.h"
+#include "database/rows/discovered_contact_util.h"
+#include "database/rows/path_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/contact_sharing.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/heard_node_add.h"
@@ -10,14 +17,8 @@
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
-#include "utils/dialog_util.h"
-#include "utils/discovered_contact_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/path_util.h"
 #include "utils/time_util.h"
 
 #include <QGeoCoordinate>
@@ -115,7 +116,7 @@ void DiscoveredContactScreenState::viewContact() {
 void DiscoveredContactScreenState::share() {
     if (!_row) return;
     tasks().start([row = *_row]() -> OwnedTask<void> {
-        co_await call([&] { return ContactUtil::shareDiscoveredContact(row); });
+        co_await call([&] { return ContactSharing::shareDiscoveredContact(row); });
     });
 }
 

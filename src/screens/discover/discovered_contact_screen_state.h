@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/database.h"
+#include "navigation/screen_registry.h"
 #include "screens/discover/view_path_screen_state.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "database/database.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 OwnedTask<void> HeardNodeAdd::run(std::shared_ptr<Database> database, DiscoveredContact row, Hooks hooks) {
     const AppLocalizations &strings = R::strings();

@@ -1,8 +1,8 @@
 #include "screens/discover/path_view.h"
 
+#include "database/rows/contact_util.h"
 #include "map/polyline_geometry.h"
 #include "r.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
 
 #include <QHash>

@@ -1,19 +1,19 @@
 #include "screens/discover/set_contact_path_screen_state.h"
 
+#include "database/rows/contact_path_text.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
 #include "modals/known_repeaters_bottom_sheet_state.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "trellune/trellune_path.h"
 #include "utils/call.h"
-#include "utils/contact_path_text.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 #include <QStringList>
 

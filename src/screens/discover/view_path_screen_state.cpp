@@ -1,18 +1,18 @@
 #include "screens/discover/view_path_screen_state.h"
 
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "database/table_statements.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "modals/known_repeaters_bottom_sheet_state.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "widgets/map/map_polyline_layer.h"
 
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/discover/path_view.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 #include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"

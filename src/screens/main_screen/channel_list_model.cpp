@@ -1,6 +1,6 @@
 #include "screens/main_screen/channel_list_model.h"
 
-#include "utils/channel_util.h"
+#include "database/rows/channel_util.h"
 #include "utils/hex_util.h"
 
 #include <algorithm>

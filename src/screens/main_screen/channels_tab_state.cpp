@@ -1,10 +1,10 @@
 #include "screens/main_screen/channels_tab_state.h"
 
 #include "manager/radio_session.h"
+#include "navigation/channel_messages_screen.h"
 #include "preferences.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/channel_messages_screen.h"
 
 ChannelsTabState::ChannelsTabState(RadioSession &session, QObject *parent) : ListTabState(session, parent) {}
 

@@ -1,8 +1,8 @@
 #include "screens/main_screen/chat_list_model.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
 #include "r.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 
 #include <algorithm>

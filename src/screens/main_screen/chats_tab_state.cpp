@@ -1,9 +1,9 @@
 #include "screens/main_screen/chats_tab_state.h"
 
 #include "modals/new_chat_selector_bottom_sheet_state.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
-#include "utils/navigator.h"
 
 ChatsTabState::ChatsTabState(ChatListModel *chats, QObject *parent) : QObject(parent), _chats(chats) {
     connect(_chats, &ChatListModel::countsChanged, this, &ChatsTabState::searchHintChanged);

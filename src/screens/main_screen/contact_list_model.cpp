@@ -1,7 +1,7 @@
 #include "screens/main_screen/contact_list_model.h"
 
 #include "constants.h"
-#include "utils/contact_util.h"
+#include "database/rows/contact_util.h"
 #include "utils/hex_util.h"
 
 #include <algorithm>

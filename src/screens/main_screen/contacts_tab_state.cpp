@@ -5,17 +5,17 @@
 #include "manager/database_manager.h"
 #include "manager/radio_session.h"
 #include "manager/request_manager.h"
+#include "navigation/contact_screen.h"
+#include "navigation/contact_sharing.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/discover/set_contact_path_screen_state.h"
 #include "utils/call.h"
-#include "utils/contact_screen.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 #include <algorithm>
 
@@ -147,7 +147,7 @@ void ContactsTabState::openContactDetails(const QString &publicKeyHex) {
 }
 
 void ContactsTabState::shareContact(const QString &publicKeyHex) {
-    runContactAction(publicKeyHex, &ContactUtil::shareContact);
+    runContactAction(publicKeyHex, &ContactSharing::shareContact);
 }
 
 void ContactsTabState::setContactPath(const QString &publicKeyHex) {

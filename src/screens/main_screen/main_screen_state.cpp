@@ -1,11 +1,18 @@
 #include "screens/main_screen/main_screen_state.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
 #include "manager/battery_level.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/radio_session.h"
 #include "manager/request_manager.h"
+#include "navigation/add_contact_screen.h"
+#include "navigation/contact_messages_screen.h"
+#include "navigation/dialog_util.h"
+#include "navigation/discover_screen.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/about_screen/about_screen.h"
@@ -18,14 +25,7 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/tools/tools_screen.h"
 #include "ui/back_mouse_button_filter.h"
-#include "utils/add_contact_screen.h"
-#include "utils/channel_util.h"
-#include "utils/contact_messages_screen.h"
-#include "utils/dialog_util.h"
-#include "utils/discover_screen.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 #include <QPointer>
 

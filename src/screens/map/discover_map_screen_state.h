@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QGeoCoordinate>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "screens/map/internet_map_node_sheet_state.h"
 
+#include "database/rows/contact_util.h"
 #include "r.h"
 #include "screens/map/internet_map_nodes.h"
-#include "utils/contact_util.h"
 #include "utils/time_util.h"
 
 const ScreenRegistration &InternetMapNodeSheetState::registration =

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/response/v1/map_node.h"
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

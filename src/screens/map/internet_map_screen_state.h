@@ -1,10 +1,10 @@
 #pragma once
 
 #include "api/response/v1/map_node.h"
+#include "navigation/screen_registry.h"
 #include "screens/map/internet_map_nodes.h"
 #include "screens/map/internet_map_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_search_result_model.h"
 #include "widgets/map/map_tile_layer_choice.h"

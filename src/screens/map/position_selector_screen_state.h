@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "ui/screen_state.h"
 #include "utils/owned_task.h"
-#include "utils/screen_registry.h"
 #include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"
 

@@ -1,11 +1,11 @@
 #include "screens/onboard/set_name_tab_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/showing_failure.h"
 #include "utils/validation_util.h"
 
 SetNameTabState::SetNameTabState(QObject *parent) : QObject(parent) {

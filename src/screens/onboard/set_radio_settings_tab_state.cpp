@@ -2,12 +2,12 @@
 
 #include "manager/connection_manager.h"
 #include "modals/suggested_radio_settings_selector_bottom_sheet_state.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "preferences.h"
 #include "r.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
+#include "navigation/setup_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
-#include "utils/setup_screen.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 
 #include "exceptions/custom_exception.h"
+#include "navigation/dialog_util.h"
 #include "screens/qr_code_scanner_screen/camera_qr_frame_source.h"
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
 #include "services/file_picker_service.h"
 #include "services/service_locator.h"
-#include "utils/dialog_util.h"
 #include "utils/qr_image_decoder.h"
 #include "utils/result_dropped.h"
 

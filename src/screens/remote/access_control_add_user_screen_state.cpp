@@ -1,10 +1,10 @@
 #include "access_control_add_user_screen_state.h"
 
+#include "database/rows/contact_util.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "screens/remote/node_reply.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 
 namespace {
 constexpr int kSensorNodeType = 4;

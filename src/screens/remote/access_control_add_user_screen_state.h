@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/rows/contact.h"
+#include "navigation/screen_registry.h"
 #include "objects/acl_permissions.h"
 #include "screens/remote/node_setting_screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QMetaType>

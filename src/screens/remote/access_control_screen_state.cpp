@@ -2,15 +2,15 @@
 
 #include "connection/connection.h"
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/remote/node_reply.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 #include <algorithm>
 

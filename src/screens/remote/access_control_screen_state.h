@@ -1,11 +1,11 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "objects/acl_permissions.h"
 #include "packets/access_list_item.h"
 #include "screens/remote/access_control_add_user_screen_state.h"
 #include "screens/remote/access_control_screen.h"
 #include "screens/remote/node_setting_screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "busy_actions.h"
 
-#include "utils/showing_failure.h"
+#include "navigation/showing_failure.h"
 #include "utils/task_owner.h"
 
 BusyActions::BusyActions(std::function<void()> changed, ShowFailure showFailure)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/change_admin_password_screen.h"
 #include "screens/remote/change_password_screen_state.h"
-#include "utils/screen_registry.h"
 
 // Changing a node's admin password.
 class ChangeAdminPasswordScreenState : public ChangePasswordScreenState {

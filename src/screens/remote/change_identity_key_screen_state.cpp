@@ -1,11 +1,11 @@
 #include "change_identity_key_screen_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

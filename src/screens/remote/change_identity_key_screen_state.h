@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/change_identity_key_screen.h"
 #include "screens/remote/identity_key.h"
 #include "screens/remote/node_setting_screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QString>
 

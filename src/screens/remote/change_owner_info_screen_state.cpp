@@ -1,15 +1,15 @@
 #include "change_owner_info_screen_state.h"
 
 #include "connection/connection.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "screens/remote/node_reply.h"
 #include "screens/remote/owner_info_text.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 const ScreenRegistration &ChangeOwnerInfoScreenState::registration =
     ScreenRegistry::add<ChangeOwnerInfoScreenState>("ChangeOwnerInfoScreen");

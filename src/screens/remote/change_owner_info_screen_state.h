@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/node_contact_watch.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>

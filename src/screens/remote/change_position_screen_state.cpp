@@ -1,12 +1,12 @@
 #include "change_position_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/map/position_selector_screen_state.h"
 #include "screens/remote/node_reply.h"
 #include "screens/remote/node_setting_input.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 const ScreenRegistration &ChangePositionScreenState::registration = ScreenRegistry::add<ChangePositionScreenState>();
 

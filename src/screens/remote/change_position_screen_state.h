@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/change_position_screen.h"
 #include "screens/remote/node_setting_screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QString>
 

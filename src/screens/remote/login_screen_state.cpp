@@ -2,9 +2,15 @@
 
 #include "connection/connection.h"
 #include "database/database.h"
+#include "database/rows/contact_util.h"
+#include "database/rows/path_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/contact_messages_screen.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/discover/set_contact_path_screen_state.h"
@@ -12,13 +18,7 @@
 #include "screens/remote/repeater_management_screen_state.h"
 #include "screens/remote/sensor_management_screen_state.h"
 #include "utils/call.h"
-#include "utils/contact_messages_screen.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/path_util.h"
-#include "utils/showing_failure.h"
 
 using namespace std::chrono_literals;
 

@@ -1,15 +1,15 @@
 #include "management_screen_state.h"
 
 #include "database/database.h"
+#include "database/rows/contact_util.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 namespace {
 constexpr int kCommandLineTxtType = 1;

@@ -1,8 +1,8 @@
 #include "neighbour_map_content.h"
 
+#include "database/rows/contact_util.h"
+#include "database/rows/discovered_contact_util.h"
 #include "r.h"
-#include "utils/contact_util.h"
-#include "utils/discovered_contact_util.h"
 
 QString NeighbourMapContent::Pair::name() const {
     if (contact) {

@@ -1,12 +1,12 @@
 #include "network_settings_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/remote/node_reply.h"
 #include "screens/remote/region_replies.h"
 #include "screens/settings/region_selector_screen.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 namespace {
 // Lines of an information dialog: "• " before each, a blank line between.

@@ -1,10 +1,10 @@
 #include "node_setting_screen_state.h"
 
 #include "connection/connection.h"
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
 #include "utils/call.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 
 NodeSettingScreenState::NodeSettingScreenState(QByteArray publicKey, QObject *parent)

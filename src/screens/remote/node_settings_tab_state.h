@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/navigated_state.h"
 #include "screens/remote/busy_actions.h"
 #include "screens/remote/node_contact_watch.h"
-#include "utils/navigated_state.h"
 #include "utils/task_owner.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/node_mode_screen_state.h"
 #include "screens/remote/repeat_settings_screen.h"
-#include "utils/screen_registry.h"
 
 // Whether a repeater repeats ("repeat").
 class RepeatSettingsScreenState : public NodeModeScreenState {

@@ -1,9 +1,9 @@
 #include "repeater_add_region_screen_state.h"
 
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "screens/remote/node_reply.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 const ScreenRegistration &RepeaterAddRegionScreenState::registration =
     ScreenRegistry::add<RepeaterAddRegionScreenState>();

@@ -1,8 +1,8 @@
 #include "repeater_default_region_scope_screen_state.h"
 
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 const ScreenRegistration &RepeaterDefaultRegionScopeScreenState::registration =
     ScreenRegistry::add<RepeaterDefaultRegionScopeScreenState>();

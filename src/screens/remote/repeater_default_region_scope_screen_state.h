@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/node_setting_screen_state.h"
 #include "screens/remote/region_replies.h"
 #include "screens/remote/repeater_default_region_scope_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QString>
 #include <QStringList>

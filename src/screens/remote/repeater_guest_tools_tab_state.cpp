@@ -2,15 +2,15 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/level_gate.h"
 #include "screens/remote/repeater_neighbours_map_screen.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
-#include "utils/showing_failure.h"
 
 RepeaterGuestToolsTabState::RepeaterGuestToolsTabState(QByteArray publicKey, std::optional<int> firmwareLevel,
                                                        QObject *parent)

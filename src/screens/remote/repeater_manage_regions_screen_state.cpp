@@ -1,14 +1,14 @@
 #include "repeater_manage_regions_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/remote/node_reply.h"
 #include "screens/remote/repeater_add_region_screen_state.h"
 #include "screens/remote/repeater_default_region_scope_screen_state.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 namespace {
 const QString kUnscoped = QStringLiteral("*");

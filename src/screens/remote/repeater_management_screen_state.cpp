@@ -1,10 +1,10 @@
 #include "repeater_management_screen_state.h"
 
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/remote/repeater_command_help_screen_state.h"
 #include "utils/call.h"
-#include "utils/navigator.h"
 
 namespace {
 constexpr int kStatusTab = 0;

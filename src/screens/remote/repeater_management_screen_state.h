@@ -1,10 +1,10 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/management_screen_state.h"
 #include "screens/remote/repeater_guest_tools_tab_state.h"
 #include "screens/remote/repeater_settings_tab_state.h"
 #include "screens/remote/repeater_status_tab_state.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QtQml/qqmlregistration.h>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/neighbour_map_content.h"
 #include "screens/remote/node_setting_screen_state.h"
 #include "screens/remote/repeater_neighbours_map_screen.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 #include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"

@@ -2,6 +2,8 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "objects/neighbours_reply.h"
 #include "r.h"
 #include "screens/remote/change_identity_key_screen.h"
@@ -12,8 +14,6 @@
 #include "screens/remote/repeater_manage_regions_screen.h"
 #include "screens/remote/repeater_neighbours_map_screen.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 
 RepeaterSettingsTabState::RepeaterSettingsTabState(const NavigatedState &screen, QByteArray publicKey,
                                                    std::optional<int> firmwareLevel, QObject *parent)

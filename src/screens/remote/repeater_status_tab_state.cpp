@@ -4,8 +4,8 @@
 #include "manager/connection_manager.h"
 #include "preferences.h"
 #include "r.h"
+#include "telemetry/status_row_presenter.h"
 #include "utils/call.h"
-#include "utils/status_row_presenter.h"
 
 RepeaterStatusTabState::RepeaterStatusTabState(QByteArray publicKey, std::optional<int64_t> clockAtLogin,
                                                QObject *parent)

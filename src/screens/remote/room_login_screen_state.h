@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/room_login_screen.h"
+#include "navigation/screen_registry.h"
 #include "screens/remote/login_screen_state.h"
-#include "utils/room_login_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "navigation/room_management_screen.h"
+#include "navigation/screen_registry.h"
 #include "screens/remote/management_screen_state.h"
 #include "screens/remote/room_settings_tab_state.h"
 #include "screens/remote/room_status_tab_state.h"
-#include "utils/room_management_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

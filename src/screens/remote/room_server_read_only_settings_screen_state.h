@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/node_mode_screen_state.h"
 #include "screens/remote/room_server_read_only_settings_screen.h"
-#include "utils/screen_registry.h"
 
 // Whether a room server lets readers in without a password ("allow.read.only").
 class RoomServerReadOnlySettingsScreenState : public NodeModeScreenState {

@@ -1,8 +1,8 @@
 #include "room_settings_tab_state.h"
 
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/remote/room_server_read_only_settings_screen.h"
-#include "utils/navigator.h"
 
 RoomSettingsTabState::RoomSettingsTabState(const NavigatedState &screen, QByteArray publicKey,
                                            std::optional<int> firmwareLevel, QObject *parent)

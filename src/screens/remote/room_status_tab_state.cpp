@@ -3,7 +3,7 @@
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
 #include "r.h"
-#include "utils/status_row_presenter.h"
+#include "telemetry/status_row_presenter.h"
 
 RoomStatusTabState::RoomStatusTabState(QByteArray publicKey, QObject *parent)
     : StatusTabState(std::move(publicKey), parent) {}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
+#include "navigation/sensor_login_screen.h"
 #include "screens/remote/login_screen_state.h"
-#include "utils/screen_registry.h"
-#include "utils/sensor_login_screen.h"
 
 #include <QtQml/qqmlregistration.h>
 

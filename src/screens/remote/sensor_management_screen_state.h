@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/remote/management_screen_state.h"
 #include "screens/remote/sensor_management_screen.h"
 #include "screens/remote/sensor_settings_tab_state.h"
-#include "utils/screen_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,10 +1,10 @@
 #include "status_tab_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/retry_util.h"
-#include "utils/showing_failure.h"
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/remote/node_contact_watch.h"
-#include "utils/status_row.h"
+#include "telemetry/status_row.h"
 #include "utils/task_owner.h"
 
 #include <QByteArray>

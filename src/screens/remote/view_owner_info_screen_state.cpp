@@ -1,8 +1,8 @@
 #include "view_owner_info_screen_state.h"
 
+#include "database/rows/contact_util.h"
+#include "navigation/clipboard_util.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
 
 const ScreenRegistration &ViewOwnerInfoScreenState::registration =
     ScreenRegistry::add<ViewOwnerInfoScreenState>("ViewOwnerInfoScreen");

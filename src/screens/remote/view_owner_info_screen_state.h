@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "packets/owner_info_response.h"
 #include "screens/remote/node_contact_watch.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QByteArray>
 #include <QObject>

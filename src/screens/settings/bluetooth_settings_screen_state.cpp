@@ -1,9 +1,9 @@
 #include "screens/settings/bluetooth_settings_screen_state.h"
 
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 namespace {
 

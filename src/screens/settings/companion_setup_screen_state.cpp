@@ -2,16 +2,16 @@
 
 #include "connection/connection.h"
 #include "database/database.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/contact_util.h"
+#include "database/rows/transport_key_util.h"
 #include "manager/connection_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigation_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/channel_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
-#include "utils/navigation_util.h"
-#include "utils/showing_failure.h"
-#include "utils/transport_key_util.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/companion_setup_screen.h"
+#include "navigation/screen_registry.h"
 #include "screens/settings/companion_setup_items.h"
 #include "ui/screen_state.h"
-#include "utils/companion_setup_screen.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QSet>

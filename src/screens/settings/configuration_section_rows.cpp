@@ -1,7 +1,7 @@
 #include "screens/settings/configuration_section_rows.h"
 
+#include "database/rows/contact_util.h"
 #include "r.h"
-#include "utils/contact_util.h"
 #include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 

@@ -2,9 +2,9 @@
 
 #include "connection/connection.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "packets/auto_add_config.h"
 #include "screens/settings/contact_settings_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

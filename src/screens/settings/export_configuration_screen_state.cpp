@@ -2,12 +2,12 @@
 
 #include "manager/configuration_export.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/settings/configuration_section_rows.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 #include <QDateTime>
 #include <QVariantMap>

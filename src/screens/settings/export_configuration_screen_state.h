@@ -1,10 +1,10 @@
 #pragma once
 
 #include "manager/configuration_selection.h"
+#include "navigation/screen_registry.h"
 #include "objects/companion_config.h"
 #include "screens/settings/export_configuration_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "connection/connection.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/settings/connected_radio_name.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 const ScreenRegistration &FactoryResetScreenState::registration =
     ScreenRegistry::add<FactoryResetScreenState>("FactoryResetScreen");

@@ -1,10 +1,10 @@
 #include "screens/settings/import_configuration_screen_state.h"
 
 #include "manager/configuration_import.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "screens/settings/configuration_section_rows.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
 
 #include <QPointer>

@@ -2,10 +2,10 @@
 
 #include "database/database.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "screens/settings/connected_radio_name.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 const ScreenRegistration &LocalCommandLineScreenState::registration =
     ScreenRegistry::add<LocalCommandLineScreenState>("LocalCommandLineScreen");

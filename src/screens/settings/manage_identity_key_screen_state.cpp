@@ -4,14 +4,14 @@
 #include "exceptions/custom_exception.h"
 #include "exceptions/request_failure.h"
 #include "manager/connection_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "packets/private_key_response.h"
 #include "r.h"
 #include "screens/settings/connected_radio_name.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/showing_failure.h"
 
 #include <chrono>
 

@@ -2,8 +2,8 @@
 
 #include "connection/connection.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/dialog_util.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 namespace {
 const QString kGetBuzzer = QStringLiteral("get buzzer");

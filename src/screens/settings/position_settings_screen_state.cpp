@@ -1,9 +1,9 @@
 #include "screens/settings/position_settings_screen_state.h"
 
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 namespace {
 const QString kGps = QStringLiteral("gps");

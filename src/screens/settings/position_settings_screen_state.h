@@ -1,9 +1,9 @@
 #pragma once
 
 #include "connection/connection.h"
+#include "navigation/screen_registry.h"
 #include "screens/settings/position_settings_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QString>

@@ -4,12 +4,12 @@
 #include "database/database.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "packets/contact_response.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 const ScreenRegistration &PurgeDataScreenState::registration =
     ScreenRegistry::add<PurgeDataScreenState>("PurgeDataScreen");

@@ -1,8 +1,8 @@
 #include "screens/settings/radio_settings_save.h"
 
+#include "database/rows/transport_key_util.h"
 #include "r.h"
 #include "utils/decimal_util.h"
-#include "utils/transport_key_util.h"
 #include "utils/validation_util.h"
 
 #include <limits>

@@ -6,14 +6,14 @@
 #include "database/database.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/frequency_dialog_choice.h"
+#include "navigation/navigator.h"
 #include "r.h"
 #include "screens/settings/factory_reset_screen.h"
 #include "screens/settings/settings_screen_state.h"
 #include "utils/call.h"
 #include "utils/decimal_util.h"
-#include "utils/dialog_util.h"
-#include "utils/frequency_dialog_choice.h"
-#include "utils/navigator.h"
 
 #include <limits>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "api/response/v1/suggested_radio_setting.h"
+#include "navigation/screen_registry.h"
 #include "packets/device_info_response.h"
 #include "packets/self_info_response.h"
 #include "screens/settings/radio_settings_save.h"
 #include "screens/settings/settings_screen.h"
 #include "ui/screen_state.h"
 #include "utils/request_generation.h"
-#include "utils/screen_registry.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -3,9 +3,9 @@
 #include "connection/connection.h"
 #include "database/database.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 const ScreenRegistration &TelemetrySettingsScreenState::registration =
     ScreenRegistry::add<TelemetrySettingsScreenState>();

@@ -2,10 +2,10 @@
 
 #include "connection/connection.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 
 #include <algorithm>
 

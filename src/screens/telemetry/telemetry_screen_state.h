@@ -3,10 +3,10 @@
 #include "database/rows/contact.h"
 #include "database/rows/contact_telemetry_data.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/remote/telemetry_screen.h"
 #include "screens/telemetry/sensors_tab_state.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QHash>
 #include <QList>

@@ -4,18 +4,18 @@
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/contact_screen.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "packets/control_data_push.h"
 #include "r.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "screens/tools/repeater_regions_screen_state.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_screen.h"
 #include "utils/decimal_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 #include <QTimer>
 

@@ -3,10 +3,10 @@
 #include "database/rows/contact.h"
 #include "database/rows/discovered_contact.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/tools/node_discover_answer.h"
 #include "screens/tools/node_discover_request.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "screens/tools/hop_size_warning.h"
 
+#include "navigation/dialog_util.h"
 #include "preferences/bool_preference.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 
 QCoro::Task<void> warnAboutHopSize(BoolPreference &seen) {
     if (seen.value()) co_return;

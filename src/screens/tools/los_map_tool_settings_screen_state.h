@@ -1,8 +1,8 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
 #include "screens/tools/los_map_tool_screen_state.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QMetaType>
 #include <QObject>

@@ -1,13 +1,13 @@
 #include "screens/tools/repeater_health_screen_state.h"
 
 #include "database/database.h"
+#include "navigation/contact_screen.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/int_preference.h"
 #include "preferences/string_preference.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/contact_screen.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <algorithm>

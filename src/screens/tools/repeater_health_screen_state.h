@@ -2,9 +2,9 @@
 
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/tools/repeater_health_screen.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "screens/tools/repeater_regions_screen_state.h"
 
 #include "database/database.h"
+#include "database/rows/transport_key_util.h"
 #include "exceptions/device_not_connected_exception.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/transport_key_util.h"
 
 namespace {
 const QString kUnscopedRegionName = QStringLiteral("*");

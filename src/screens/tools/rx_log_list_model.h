@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/rows/channel.h"
-#include "logging/rx_log_entry.h"
 #include "screens/tools/rx_log_row.h"
+#include "trellune/rx_log_entry.h"
 
 #include <QAbstractListModel>
 #include <QHash>

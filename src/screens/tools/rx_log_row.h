@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/rows/channel.h"
-#include "logging/rx_log_entry.h"
+#include "trellune/rx_log_entry.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "screens/tools/rx_log_screen_state.h"
 
 #include "database/database.h"
-#include "logging/rx_memory_logger.h"
 #include "manager/connection_manager.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
 #include "r.h"
+#include "trellune/rx_memory_logger.h"
 #include "utils/call.h"
-#include "utils/clipboard_util.h"
-#include "utils/dialog_util.h"
 #include "utils/time_util.h"
 
 const ScreenRegistration &RxLogScreenState::registration = ScreenRegistry::add<RxLogScreenState>("RxLogScreen");

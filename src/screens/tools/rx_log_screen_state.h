@@ -2,9 +2,9 @@
 
 #include "database/rows/channel.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/tools/rx_log_list_model.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

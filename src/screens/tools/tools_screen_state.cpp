@@ -1,5 +1,7 @@
 #include "screens/tools/tools_screen_state.h"
 
+#include "navigation/navigator.h"
+#include "navigation/trace_path_screen.h"
 #include "r.h"
 #include "screens/settings/discover_regions_screen.h"
 #include "screens/tools/coverage_map_tool_screen.h"
@@ -8,8 +10,6 @@
 #include "screens/tools/noise_floor_screen_state.h"
 #include "screens/tools/rx_log_screen_state.h"
 #include "screens/tools/trace_path_map_screen_state.h"
-#include "utils/navigator.h"
-#include "utils/trace_path_screen.h"
 
 namespace {
 // How a card opens a declared screen: with default arguments.

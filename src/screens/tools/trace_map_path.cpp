@@ -1,6 +1,6 @@
 #include "screens/tools/trace_map_path.h"
 
-#include "utils/contact_util.h"
+#include "database/rows/contact_util.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "database/rows/contact.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/tools/trace_map_path.h"
 #include "screens/tools/trace_screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/map/map_marker.h"
 #include "widgets/map/map_tile_layer_choice.h"
 #include "widgets/map/tile_map.h"

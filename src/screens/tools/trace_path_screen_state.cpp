@@ -5,6 +5,8 @@
 #include "manager/connection_manager.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
 #include "modals/known_repeaters_bottom_sheet_state.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
@@ -12,9 +14,7 @@
 #include "screens/tools/hop_size_warning.h"
 #include "screens/tools/trace_path_text.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 namespace {

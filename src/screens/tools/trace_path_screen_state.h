@@ -1,9 +1,9 @@
 #pragma once
 
+#include "navigation/screen_registry.h"
+#include "navigation/trace_path_screen.h"
 #include "screens/tools/trace_hop.h"
 #include "screens/tools/trace_screen_state.h"
-#include "utils/screen_registry.h"
-#include "utils/trace_path_screen.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "screens/tools/trace_screen_state.h"
 
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/showing_failure.h"
 
 void TraceScreenState::runTrace() {
     if (isBusy()) return;

@@ -1,8 +1,8 @@
 #include "current_position_button_state.h"
 
+#include "navigation/dialog_util.h"
 #include "services/gps_service.h"
 #include "services/service_locator.h"
-#include "utils/dialog_util.h"
 
 #include <exception>
 

@@ -1,11 +1,11 @@
 #include "discover_map_view_state.h"
 
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/discover/discovered_contact_screen_state.h"
 #include "trellune/trellune_path.h"
-#include "utils/navigator.h"
 
 namespace {
 MapViewNode nodeOf(const DiscoveredContact &contact) {

@@ -1,6 +1,6 @@
 #include "map_link_opener.h"
 
-#include "utils/navigation_util.h"
+#include "navigation/navigation_util.h"
 #include "utils/task_owner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "map_search_result_model.h"
 
-#include "utils/contact_util.h"
+#include "database/rows/contact_util.h"
 
 namespace {
 bool sameRow(const MapViewNode &a, const MapViewNode &b) {

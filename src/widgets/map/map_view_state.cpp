@@ -1,13 +1,13 @@
 #include "map_view_state.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigation_util.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "r.h"
 #include "screens/contacts/contact_screen_state.h"
-#include "utils/contact_util.h"
-#include "utils/navigation_util.h"
-#include "utils/navigator.h"
 
 namespace {
 MapViewNode nodeOf(const Contact &contact) {

@@ -1,13 +1,13 @@
 #include "map_view_state_base.h"
 
+#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/request_manager.h"
 #include "map/web_mercator.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/dialog_util.h"
 #include "preferences.h"
 #include "r.h"
-#include "utils/clipboard_util.h"
-#include "utils/contact_util.h"
-#include "utils/dialog_util.h"
 #include "utils/time_util.h"
 #include "widgets/map/map_marker_util.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/map/raster_tile_set.h"
 
-#include "logging/app_logger.h"
 #include "map/tile_fetcher.h"
+#include "utils/app_logger.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "generated/i18n/locale_rule.h"
-#include "logging/memory_logger.h"
+#include "utils/memory_logger.h"
 
 #include <gtest/gtest.h>
 

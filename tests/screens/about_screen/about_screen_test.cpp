@@ -1,5 +1,6 @@
 #include "api/api.h"
 #include "api/api_test_fixture.h"
+#include "navigation/navigation_util.h"
 #include "preferences.h"
 #include "preferences/temporary_preference_store.h"
 #include "screens/about_screen/about_screen_state.h"
@@ -13,7 +14,6 @@
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
 #include "ui/icon_font.h"
-#include "utils/navigation_util.h"
 
 #include <QScopeGuard>
 #include <QUrl>

@@ -5,6 +5,7 @@
 #include "manager/channel_message_sender.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/radio_store_fixture.h"
+#include "navigation/navigator.h"
 #include "packets/channel_info_response.h"
 #include "preferences/preference_store.h"
 #include "screens/channels/channel_messages_screen_state.h"
@@ -13,7 +14,6 @@
 #include "support/recording_navigator_host.h"
 #include "support/recording_wakelock.h"
 #include "support/screen_registration.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // reaches, and a screenshot is saved under screenshots/channel-management/.
 #include "constants.h"
 #include "database/rows/channel_messages_companion.h"
+#include "database/rows/channel_util.h"
 #include "database/table_statements.h"
 #include "manager/database_manager.h"
 #include "packets/channel_info_response.h"
@@ -24,7 +25,6 @@
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
 

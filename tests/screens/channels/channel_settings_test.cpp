@@ -3,14 +3,14 @@
 #include "channel_conversation_fixture.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
+#include "navigation/dialog_util.h"
 #include "screens/channels/blocked_channel_senders_screen_state.h"
 #include "screens/channels/channel_message_retention_settings_screen_state.h"
 #include "screens/channels/channel_notification_settings_screen_state.h"
 #include "screens/channels/channel_participants_screen_state.h"
 #include "screens/channels/channel_settings_screen_state.h"
 #include "screens/channels/rename_channel_screen_state.h"
-#include "utils/channel_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 
 #include <QPointer>

@@ -2,16 +2,16 @@
 #include "channel_conversation_fixture.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
+#include "database/rows/transport_key_util.h"
+#include "navigation/dialog_util.h"
 #include "screens/channels/add_channel_screen_state.h"
 #include "screens/channels/create_channel_screen_state.h"
 #include "screens/channels/share_channel_screen_state.h"
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "support/fake_radio_frames.h"
-#include "utils/channel_util.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/task_owner.h"
-#include "utils/transport_key_util.h"
 
 #include <QCryptographicHash>
 #include <QPointer>

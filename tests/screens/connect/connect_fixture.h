@@ -6,6 +6,7 @@
 #include "connection/tcp_connection.h"
 #include "manager/ble_manager.h"
 #include "manager/connection_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/temporary_preference_store.h"
 #include "screens/connect/connect_screen_state.h"
 #include "screens/connect/connect_usb_tab_state.h"
@@ -17,7 +18,6 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QCoreApplication>
 

@@ -7,6 +7,7 @@
 #include "manager/direct_message_sender.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/radio_store_fixture.h"
+#include "navigation/navigator.h"
 #include "packets/send_confirmed_push.h"
 #include "preferences/preference_store.h"
 #include "screens/contacts/contact_messages_screen_state.h"
@@ -14,7 +15,6 @@
 #include "support/recording_navigator_host.h"
 #include "support/recording_wakelock.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "contact_conversation_fixture.h"
 #include "support/arrival_watch.h"
 
+#include "navigation/contact_messages_screen.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
-#include "utils/contact_messages_screen.h"
 
 #include <QSignalSpy>
 

@@ -3,12 +3,12 @@
 #include "database/database.h"
 #include "manager/radio_store_fixture.h"
 #include "manager/request_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "support/fake_radio_frames.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <gtest/gtest.h>

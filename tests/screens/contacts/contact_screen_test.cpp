@@ -2,6 +2,7 @@
 #include "contact_fixture.h"
 
 #include "database/rows/contact.h"
+#include "navigation/trace_path_screen.h"
 #include "screens/contacts/contact_field_texts.h"
 #include "screens/contacts/contact_screen_state.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
@@ -9,7 +10,6 @@
 #include "screens/remote/repeater_login_screen_state.h"
 #include "support/later_watch.h"
 #include "support/screen_registration.h"
-#include "utils/trace_path_screen.h"
 
 #include <QGeoCoordinate>
 #include <QPointer>

@@ -4,6 +4,9 @@
 #include "contact_fixture.h"
 
 #include "map/tile_fetcher.h"
+#include "navigation/clipboard_util.h"
+#include "navigation/sensor_login_screen.h"
+#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "screens/contacts/contact_command_line_screen_state.h"
 #include "screens/contacts/contact_permissions_screen_state.h"
@@ -19,9 +22,6 @@
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
 #include "support/view_test.h"
-#include "utils/clipboard_util.h"
-#include "utils/sensor_login_screen.h"
-#include "utils/trace_path_screen.h"
 
 #include <QAccessible>
 #include <QQuickItem>

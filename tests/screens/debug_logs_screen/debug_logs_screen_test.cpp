@@ -1,9 +1,9 @@
-#include "logging/memory_logger.h"
 #include "preferences/temporary_preference_store.h"
 #include "screens/debug_logs_screen/debug_logs_screen_state.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
+#include "utils/memory_logger.h"
 #include "utils/time_util.h"
 
 #include <QAbstractItemModelTester>

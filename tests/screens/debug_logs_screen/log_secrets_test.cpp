@@ -1,6 +1,5 @@
 #include "screens/remote/remote_fixture.h"
 
-#include "logging/memory_logger.h"
 #include "manager/request_manager.h"
 #include "screens/debug_logs_screen/debug_logs_screen_state.h"
 #include "screens/developer/developer_mode_password_screen_state.h"
@@ -8,6 +7,7 @@
 #include "screens/remote/change_guest_password_screen_state.h"
 #include "screens/remote/repeater_login_screen_state.h"
 #include "support/bcrypt_hash.h"
+#include "utils/memory_logger.h"
 
 #include <QClipboard>
 #include <QFile>

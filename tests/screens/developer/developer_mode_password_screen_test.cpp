@@ -1,3 +1,4 @@
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/temporary_preference_store.h"
 #include "screens/developer/developer_mode_password_screen_state.h"
@@ -5,7 +6,6 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <gtest/gtest.h>
 

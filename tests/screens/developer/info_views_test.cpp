@@ -5,7 +5,6 @@
 
 #include "api/api.h"
 #include "api/api_test_fixture.h"
-#include "logging/memory_logger.h"
 #include "preferences.h"
 #include "screens/about_screen/about_screen_state.h"
 #include "screens/changelog_screen/change_log_screen_state.h"
@@ -17,6 +16,7 @@
 #include "services/service_locator.h"
 #include "support/accessibility_walk.h"
 #include "support/https_test_server.h"
+#include "utils/memory_logger.h"
 
 #include <QPointer>
 #include <QtQml/QQmlExtensionPlugin>

@@ -4,13 +4,13 @@
 #include "database/rows/discovered_contacts_companion.h"
 #include "database/table_statements.h"
 #include "manager/radio_store_fixture.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "support/fake_radio_frames.h"
 #include "support/flood_routed_contact.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 #include "utils/time_util.h"
 
 #include <gtest/gtest.h>

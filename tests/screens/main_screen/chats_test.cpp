@@ -1,6 +1,7 @@
 #include "main_screen_fixture.h"
 
 #include "database/database_test_seam.h"
+#include "navigation/notification_route_opener.h"
 #include "notifications/notification_manager.h"
 #include "screens/main_screen/chat_list_model.h"
 #include "screens/main_screen/chats_tab_state.h"
@@ -8,7 +9,6 @@
 #include "support/screen_registration.h"
 #include "utils/completer.h"
 #include "utils/hex_util.h"
-#include "utils/notification_route_opener.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

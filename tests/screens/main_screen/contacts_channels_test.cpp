@@ -1,14 +1,14 @@
 #include "main_screen_fixture.h"
 
 #include "constants.h"
+#include "database/rows/channel_util.h"
+#include "navigation/navigator.h"
+#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "screens/main_screen/channel_list_model.h"
 #include "screens/main_screen/contact_list_model.h"
 #include "support/screen_registration.h"
-#include "utils/channel_util.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
-#include "utils/trace_path_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

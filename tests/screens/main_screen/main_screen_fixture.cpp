@@ -1,9 +1,9 @@
 #include "main_screen_fixture.h"
 
 #include "database/database_test_seam.h"
+#include "navigation/navigator.h"
 #include "notifications/notification_manager.h"
 #include "preferences/preference_store.h"
-#include "utils/navigator.h"
 
 using testing_support::await;
 

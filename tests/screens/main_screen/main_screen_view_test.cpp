@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "constants.h"
+#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "screens/about_screen/about_screen_state.h"
 #include "screens/channels/add_channel_screen_state.h"
@@ -17,7 +18,6 @@
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
 #include "utils/hex_util.h"
-#include "utils/trace_path_screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>

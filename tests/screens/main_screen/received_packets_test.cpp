@@ -1,10 +1,10 @@
 #include "main_screen_fixture.h"
 
 #include "group_text_packets.h"
-#include "logging/rx_memory_logger.h"
 #include "manager/ack_code_manager.h"
 #include "manager/request_manager.h"
 #include "preferences.h"
+#include "trellune/rx_memory_logger.h"
 #include "utils/hex_util.h"
 
 using namespace std::chrono_literals;

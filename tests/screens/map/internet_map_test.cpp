@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "support/fake_radio.h"
 #include "support/fake_radio_frames.h"
@@ -15,7 +16,6 @@
 #include "support/test_support.h"
 #include "support/tools_web_service.h"
 #include "utils/crypto_util.h"
-#include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "screens/map/position_selector_screen_state.h"
 
 #include "map/tile_fetcher.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "services/gps_service_impl.h"
 #include "services/service_locator.h"
@@ -12,7 +13,6 @@
 #include "support/test_support.h"
 #include "support/tile_test_server.h"
 #include "support/warning_capture.h"
-#include "utils/navigator.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -2,13 +2,13 @@
 
 #include "connection/tcp_connection.h"
 #include "manager/connection_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/temporary_preference_store.h"
 #include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <memory>
 

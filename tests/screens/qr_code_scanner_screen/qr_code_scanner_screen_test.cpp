@@ -1,5 +1,6 @@
 #include "qr_fixtures.h"
 
+#include "navigation/navigator.h"
 #include "screens/qr_code_scanner_screen/camera_qr_frame_source.h"
 #include "screens/qr_code_scanner_screen/qr_code_scanner_screen_state.h"
 #include "screens/qr_code_scanner_screen/qr_frame_decoder.h"
@@ -12,7 +13,6 @@
 #include "support/shown_language.h"
 #include "support/test_support.h"
 #include "support/warning_capture.h"
-#include "utils/navigator.h"
 
 #include <QFile>
 #include <QPointer>

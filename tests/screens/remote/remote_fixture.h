@@ -6,6 +6,7 @@
 #include "io/buffer_writer.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "packets/contact_response.h"
 #include "preferences/preference_store.h"
 #include "support/fake_radio.h"
@@ -13,7 +14,6 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QCoreApplication>
 #include <QPointer>

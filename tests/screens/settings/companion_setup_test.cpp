@@ -1,11 +1,11 @@
 #include "settings_tools_fixture.h"
 
+#include "database/rows/transport_key_util.h"
 #include "manager/request_manager.h"
+#include "navigation/navigation_util.h"
 #include "screens/settings/companion_setup_items.h"
 #include "screens/settings/companion_setup_screen_state.h"
 #include "utils/hex_util.h"
-#include "utils/navigation_util.h"
-#include "utils/transport_key_util.h"
 
 #include <QUrl>
 

@@ -1,5 +1,6 @@
 #include "settings_tools_fixture.h"
 
+#include "database/rows/transport_key_util.h"
 #include "manager/configuration_export.h"
 #include "manager/configuration_import.h"
 #include "manager/request_manager.h"
@@ -8,7 +9,6 @@
 #include "screens/settings/import_configuration_screen_state.h"
 #include "support/log_capture.h"
 #include "utils/hex_util.h"
-#include "utils/transport_key_util.h"
 
 #include <QFile>
 

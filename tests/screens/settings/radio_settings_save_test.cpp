@@ -1,6 +1,6 @@
 #include "screens/settings/radio_settings_save.h"
 
-#include "utils/transport_key_util.h"
+#include "database/rows/transport_key_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "settings_tools_fixture.h"
 
 #include "database/rows/region_transport_key.h"
+#include "database/rows/transport_key_util.h"
 #include "screens/channels/create_channel_screen_state.h"
 #include "screens/settings/regions/add_region_screen_state.h"
 #include "screens/settings/regions/region_selector_screen_state.h"
-#include "utils/transport_key_util.h"
 
 #include <QAbstractItemModel>
 

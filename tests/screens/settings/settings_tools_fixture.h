@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/navigator.h"
 #include "preferences/preference_store.h"
 #include "support/answered_timeouts.h"
 #include "support/fake_radio.h"
@@ -11,7 +12,6 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,6 @@
 #include "settings_tools_fixture.h"
 
+#include "database/rows/transport_key_util.h"
 #include "manager/configuration_export.h"
 #include "preferences.h"
 #include "screens/settings/companion_setup_screen_state.h"
@@ -17,7 +18,6 @@
 #include "support/item_tree.h"
 #include "support/view_test.h"
 #include "support/window_activation.h"
-#include "utils/transport_key_util.h"
 
 #include <QFile>
 #include <QQuickItem>

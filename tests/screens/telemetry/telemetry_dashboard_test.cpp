@@ -2,11 +2,11 @@
 
 #include "database/rows/telemetry_contact.h"
 #include "modals/contact_selector_bottom_sheet_state.h"
+#include "navigation/stand_in_screen_state.h"
 #include "screens/telemetry/telemetry_reading.h"
 #include "screens/telemetry/telemetry_screen_state.h"
 #include "screens/telemetry/telemetry_tile_layout.h"
 #include "telemetry/cayenne_lpp.h"
-#include "utils/stand_in_screen_state.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QPointer>

@@ -3,12 +3,12 @@
 
 #include "exceptions/custom_exception.h"
 #include "map_tool_fixture.h"
+#include "navigation/navigator.h"
 #include "preferences.h"
 #include "screens/tools/los_map_tool_screen.h"
 #include "support/screen_registration.h"
 #include "support/test_support.h"
 #include "utils/hex_util.h"
-#include "utils/navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>

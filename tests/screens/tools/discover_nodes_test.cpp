@@ -5,11 +5,11 @@
 #include "tools_fixture.h"
 
 #include "database/rows/region_transport_key.h"
+#include "database/rows/transport_key_util.h"
 #include "screens/remote/view_owner_info_screen_state.h"
 #include "screens/tools/discover_nodes_screen_state.h"
 #include "screens/tools/repeater_region_item.h"
 #include "screens/tools/repeater_regions_screen_state.h"
-#include "utils/transport_key_util.h"
 
 #include <QCryptographicHash>
 

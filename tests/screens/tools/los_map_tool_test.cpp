@@ -4,9 +4,9 @@
 #include "connection/tcp_connection.h"
 #include "manager/connection_manager.h"
 #include "map_tool_fixture.h"
+#include "navigation/navigator.h"
 #include "support/fake_radio.h"
 #include "support/test_support.h"
-#include "utils/navigator.h"
 
 #include <QUrlQuery>
 

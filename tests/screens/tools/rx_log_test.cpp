@@ -4,9 +4,9 @@
 #include "tools_fixture.h"
 
 #include "database/rows/channel.h"
-#include "logging/rx_memory_logger.h"
 #include "screens/tools/rx_log_row.h"
 #include "screens/tools/rx_log_screen_state.h"
+#include "trellune/rx_memory_logger.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

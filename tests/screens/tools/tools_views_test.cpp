@@ -3,7 +3,6 @@
 // screenshots/tools/.
 #include "tools_fixture.h"
 
-#include "logging/rx_memory_logger.h"
 #include "map/tile_fetcher.h"
 #include "screens/tools/discover_nodes_screen_state.h"
 #include "screens/tools/noise_floor_screen_state.h"
@@ -20,6 +19,7 @@
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
 #include "support/warning_capture.h"
+#include "trellune/rx_memory_logger.h"
 #include "utils/hex_util.h"
 
 #include <QQuickItem>

@@ -2,12 +2,12 @@
 // result with their label sides, and the state against the fake radio.
 #include "tools_fixture.h"
 
+#include "database/rows/contact_util.h"
 #include "preferences.h"
 #include "preferences/string_list_preference.h"
 #include "screens/tools/trace_map_path.h"
 #include "screens/tools/trace_path_map_screen_state.h"
 #include "screens/tools/trace_path_position_sheet_state.h"
-#include "utils/contact_util.h"
 #include "utils/hex_util.h"
 #include "widgets/map/map_marker.h"
 

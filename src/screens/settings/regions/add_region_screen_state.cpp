@@ -2,11 +2,11 @@
 
 #include "api/generic_exception.h"
 #include "database/database.h"
+#include "database/rows/transport_key_util.h"
 #include "exceptions/custom_exception.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "r.h"
 #include "utils/call.h"
-#include "utils/transport_key_util.h"
 
 #include <QRegularExpression>
 

@@ -2,16 +2,16 @@
 
 #include "connection/connection.h"
 #include "database/database.h"
-#include "logging/app_logger.h"
+#include "database/rows/transport_key_util.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
+#include "utils/app_logger.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
 #include "utils/hex_util.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
-#include "utils/transport_key_util.h"
 
 namespace {
 void logDiscovery(const QString &text) { AppLogger::logDebug(QStringLiteral("[DiscoverRegionsScreen] ") + text); }

@@ -2,11 +2,11 @@
 
 #include "database/rows/region_transport_key.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "packets/control_data_push.h"
 #include "screens/settings/discover_regions_screen.h"
 #include "screens/tools/node_discover_request.h"
 #include "ui/screen_state.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>

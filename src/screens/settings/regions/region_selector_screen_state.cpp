@@ -5,14 +5,14 @@
 #include "database/rows/region_transport_key_x.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
+#include "navigation/dialog_util.h"
+#include "navigation/navigator.h"
+#include "navigation/showing_failure.h"
 #include "r.h"
 #include "screens/settings/discover_regions_screen.h"
 #include "screens/settings/regions/add_region_screen_state.h"
 #include "utils/call.h"
-#include "utils/dialog_util.h"
-#include "utils/navigator.h"
 #include "utils/result_dropped.h"
-#include "utils/showing_failure.h"
 
 #include <algorithm>
 

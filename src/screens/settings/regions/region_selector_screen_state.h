@@ -2,10 +2,10 @@
 
 #include "database/rows/region_transport_key.h"
 #include "database/watched_query.h"
+#include "navigation/screen_registry.h"
 #include "screens/settings/region_selector_screen.h"
 #include "ui/screen_state.h"
 #include "utils/request_generation.h"
-#include "utils/screen_registry.h"
 #include "widgets/keyed_row_list_model.h"
 
 #include <QList>
