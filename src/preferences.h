@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/response/v1/links_response.h"
-#include "api/response/v1/suggested_radio_setting.h"
+#include "objects/suggested_radio_setting.h"
 #include "objects/tcp_connection_history_entry.h"
 #include "packets/self_info_response.h"
 #include "preferences/bool_preference.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
 #include "database/rows/discovered_contact.h"
+#include "objects/suggested_radio_setting.h"
 
 #include <QList>
 #include <QSet>

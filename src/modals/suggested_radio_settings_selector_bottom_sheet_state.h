@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "modals/picker_page.h"
 #include "navigation/screen_registry.h"
+#include "objects/suggested_radio_setting.h"
 
 #include <QList>
 #include <QString>

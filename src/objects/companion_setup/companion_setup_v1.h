@@ -1,8 +1,8 @@
 #pragma once
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "objects/companion_setup/companion_setup_v1_channel.h"
 #include "objects/companion_setup/companion_setup_v1_contact.h"
+#include "objects/suggested_radio_setting.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/response/v1/suggested_radio_setting.h"
+#include "objects/suggested_radio_setting.h"
 
 #include <QList>
 #include <QString>

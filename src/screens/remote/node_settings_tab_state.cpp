@@ -1,6 +1,5 @@
 #include "node_settings_tab_state.h"
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "connection/connection.h"
 #include "exceptions/request_failure.h"
 #include "exceptions/unexpected_response_exception.h"
@@ -10,6 +9,7 @@
 #include "navigation/dialog_util.h"
 #include "navigation/navigator.h"
 #include "objects/radio_settings_reply.h"
+#include "objects/suggested_radio_setting.h"
 #include "r.h"
 #include "screens/contacts/contact_telemetry_screen_state.h"
 #include "screens/remote/access_control_screen.h"

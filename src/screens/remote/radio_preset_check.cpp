@@ -1,7 +1,7 @@
 #include "radio_preset_check.h"
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "constants.h"
+#include "objects/suggested_radio_setting.h"
 #include "r.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/response/v1/suggested_radio_setting.h"
 #include "navigation/screen_registry.h"
+#include "objects/suggested_radio_setting.h"
 #include "packets/device_info_response.h"
 #include "packets/self_info_response.h"
 #include "screens/settings/radio_settings_save.h"

@@ -1,4 +1,4 @@
-#include "api/response/v1/suggested_radio_setting.h"
+#include "objects/suggested_radio_setting.h"
 #include "screens/remote/command_line_controller.h"
 #include "screens/remote/guest_login_policy.h"
 #include "screens/remote/level_gate.h"

@@ -1,6 +1,6 @@
 #include "remote_fixture.h"
 
-#include "api/response/v1/suggested_radio_setting.h"
+#include "objects/suggested_radio_setting.h"
 #include "screens/remote/access_control_screen_state.h"
 #include "screens/remote/change_admin_password_screen_state.h"
 #include "screens/remote/change_advert_intervals_screen_state.h"

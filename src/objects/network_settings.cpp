@@ -1,4 +1,4 @@
-#include "api/response/v1/network_settings.h"
+#include "objects/network_settings.h"
 
 #include "utils/json_util.h"
 

@@ -1,4 +1,4 @@
-#include "api/response/v1/suggested_radio_setting.h"
+#include "objects/suggested_radio_setting.h"
 
 #include "utils/json_util.h"
 

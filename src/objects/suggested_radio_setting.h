@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/response/v1/network_settings.h"
+#include "objects/network_settings.h"
 
 #include <QString>
 
