@@ -1,7 +1,7 @@
 // Decoding a received-packet stream the way the main screen and the packet log do: every
 // packet is decoded, hashed and its payload read; every group text is tried against 40 stored
 // channels. Reports packets per second.
-#include "trellune/decrypted_group_text_payload.h"
+#include "database/rows/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 
 #include "group_text_payload.h"

@@ -3,8 +3,8 @@
 // reads or fails with RangeError. The input's first byte picks a channel
 // whose MAC is put on the ciphertext so that decryption is reached, not
 // just the MAC check.
+#include "database/rows/decrypted_group_text_payload.h"
 #include "io/buffer_reader.h"
-#include "trellune/decrypted_group_text_payload.h"
 #include "utils/crypto_util.h"
 
 #include "fuzz_support.h"

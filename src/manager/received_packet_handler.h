@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/rows/channel.h"
+#include "database/rows/decrypted_group_text_payload.h"
 #include "packets/log_rx_data_push.h"
-#include "trellune/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 #include "utils/owned_task.h"
 

@@ -1,9 +1,9 @@
 #include "probe/grptxt_command.h"
 
+#include "database/rows/decrypted_group_text_payload.h"
 #include "probe/probe_args.h"
 #include "probe/probe_output.h"
 #include "probe/trellune_json.h"
-#include "trellune/decrypted_group_text_payload.h"
 
 int runGrpTxtCommand(const QStringList &args) {
     const auto secret = args.size() == 2 ? hexArgument(args[0]) : std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "database/rows/decrypted_group_text_payload.h"
 #include "telemetry/cayenne_lpp_telemetry.h"
-#include "trellune/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 

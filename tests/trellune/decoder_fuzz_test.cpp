@@ -1,9 +1,9 @@
 // Random and truncated input for every over-the-air and sensor-data decoder: each either gives a
 // result or fails with its documented failure, never anything else (run under the sanitizer
 // build, this also catches reads outside the input).
+#include "database/rows/decrypted_group_text_payload.h"
 #include "io/buffer_reader.h"
 #include "telemetry/cayenne_lpp.h"
-#include "trellune/decrypted_group_text_payload.h"
 #include "trellune/packet.h"
 #include "trellune/trellune_path.h"
 #include "utils/hex_util.h"

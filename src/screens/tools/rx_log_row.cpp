@@ -1,8 +1,8 @@
 #include "screens/tools/rx_log_row.h"
 
 #include "database/rows/contact_util.h"
+#include "database/rows/decrypted_group_text_payload.h"
 #include "r.h"
-#include "trellune/decrypted_group_text_payload.h"
 #include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"

@@ -1,4 +1,4 @@
-#include "trellune/decrypted_group_text_payload.h"
+#include "database/rows/decrypted_group_text_payload.h"
 
 #include "io/buffer_reader.h"
 #include "utils/crypto_util.h"

@@ -1,5 +1,5 @@
+#include "database/rows/decrypted_group_text_payload.h"
 #include "io/buffer_reader.h"
-#include "trellune/decrypted_group_text_payload.h"
 
 #include <gtest/gtest.h>
 
