@@ -98,7 +98,9 @@ OwnedTask<void> ReceivedPacketHandler::handleRxLogGroupTxt(std::chrono::millisec
         if (!inbound) co_return;
         co_await database->upsertChannelMessageHeardRepeat(inbound->id, packet.path(), packet.pathLen(), push.snr);
         if (!packet.transportCode1() || !packet.transportCode2()) co_return;
-        const QList<RegionTransportKey> regions = co_await TransportKeyUtil::findRegionsByPacket(packet);
+        const QList<RegionTransportKey> regions = co_await TransportKeyUtil::findRegionsByPacket(
+            // Held until the read is done, also when another database becomes current meanwhile.
+            DatabaseManager::currentDatabase(), packet);
         std::optional<QString> names;
         if (!regions.isEmpty()) {
             QStringList list;

@@ -1,7 +1,6 @@
 #include "database/rows/transport_key_util.h"
 
 #include "database/database.h"
-#include "manager/database_manager.h"
 #include "utils/crypto_util.h"
 
 #include <QtEndian>
@@ -26,11 +25,10 @@ QByteArray TransportKeyUtil::getHashtagRegionKey(const QString &regionName) {
     return CryptoUtil::sha256(name.toUtf8()).left(16);
 }
 
-QCoro::Task<QList<RegionTransportKey>> TransportKeyUtil::findRegionsByPacket(Packet packet) {
+QCoro::Task<QList<RegionTransportKey>> TransportKeyUtil::findRegionsByPacket(std::shared_ptr<Database> database,
+                                                                             Packet packet) {
     QList<RegionTransportKey> matches;
     if (!packet.hasTransportCodes() || !packet.transportCode1()) co_return matches;
-    // Held until the read is done, also when another database becomes current meanwhile.
-    const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
     if (!database) co_return matches;
     QList<RegionTransportKey> keys;
     try {

@@ -9,14 +9,19 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class Database;
+
 // Region transport keys.
 class TransportKeyUtil {
 public:
     // 16 bytes: SHA-256 over "#" + name (the "#" added when missing).
     static QByteArray getHashtagRegionKey(const QString &regionName);
 
-    // The regions of the current database whose key produced the packet's first transport code,
-    // in stored order. Empty for a packet without transport codes, without an open database and
-    // when reading the keys fails. Never throws.
-    static QCoro::Task<QList<RegionTransportKey>> findRegionsByPacket(Packet packet);
+    // The regions of `database` whose key produced the packet's first transport code, in stored
+    // order. Empty for a packet without transport codes, without a database and when reading the
+    // keys fails. Never throws.
+    static QCoro::Task<QList<RegionTransportKey>> findRegionsByPacket(std::shared_ptr<Database> database,
+                                                                      Packet packet);
 };

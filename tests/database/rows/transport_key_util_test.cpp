@@ -65,22 +65,29 @@ TEST_F(FindRegionsByPacketTest, MatchesTheFirstTransportCodeInStoredOrder) {
         {"no region", "14 3412 0000", {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(idsOf(await(TransportKeyUtil::findRegionsByPacket(packet(c.headerAndCodes)))), c.ids) << c.name;
+        EXPECT_EQ(idsOf(await(TransportKeyUtil::findRegionsByPacket(DatabaseManager::currentDatabase(),
+                                                                    packet(c.headerAndCodes)))),
+                  c.ids)
+            << c.name;
 }
 
 TEST_F(FindRegionsByPacketTest, NothingMatchesWithoutCodesKeysOrDatabase) {
     // No database open yet.
-    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(packet("14 1709 0000"))).isEmpty());
+    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(DatabaseManager::currentDatabase(), packet("14 1709 0000")))
+                    .isEmpty());
     store({});
-    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(packet("14 1709 0000"))).isEmpty());
+    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(DatabaseManager::currentDatabase(), packet("14 1709 0000")))
+                    .isEmpty());
     store({QStringLiteral("#nz")});
     // Flood and direct routes carry no transport codes.
     for (const char *raw : {"1500", "1600"}) {
-        EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(Packet::fromBytes(QByteArray::fromHex(raw) + kPayload)))
+        EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(DatabaseManager::currentDatabase(),
+                                                                Packet::fromBytes(QByteArray::fromHex(raw) + kPayload)))
                         .isEmpty())
             << raw;
     }
     // A database that can no longer be read.
     await(DatabaseManager::currentDatabase()->close());
-    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(packet("14 1709 0000"))).isEmpty());
+    EXPECT_TRUE(await(TransportKeyUtil::findRegionsByPacket(DatabaseManager::currentDatabase(), packet("14 1709 0000")))
+                    .isEmpty());
 }
