@@ -5,7 +5,6 @@
 #include "api/http_failure.h"
 #include "api/network_exception.h"
 #include "api/user_agent_interceptor.h"
-#include "manager/connection_manager.h"
 #include "preferences/string_preference.h"
 #include "services/app_info_service.h"
 #include "services/device_info_service.h"
@@ -83,13 +82,27 @@ StringPreference &API::baseUrlPreference() {
     return preference;
 }
 
+namespace {
+FirmwareVersionInterceptor::DeviceInfoSource &currentDeviceInfoSource() {
+    static FirmwareVersionInterceptor::DeviceInfoSource source;
+    return source;
+}
+} // namespace
+
+void API::setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source) {
+    currentDeviceInfoSource() = std::move(source);
+}
+
 QCoro::Task<API::Options> API::applicationOptions() {
     const std::optional<QString> baseUrl = co_await baseUrlPreference().get();
     co_return Options{
         .baseUrl = baseUrl.value_or(QStringLiteral(TRELLUNE_API_BASE_URL)),
         .appInfoService = ServiceLocator::get<AppInfoService>(),
         .deviceInfoService = ServiceLocator::get<DeviceInfoService>(),
-        .currentDeviceInfo = [] { return ConnectionManager::currentDeviceInfo(); },
+        .currentDeviceInfo = []() -> std::optional<DeviceInfoResponse> {
+            const FirmwareVersionInterceptor::DeviceInfoSource &source = currentDeviceInfoSource();
+            return source ? source() : std::nullopt;
+        },
     };
 }
 

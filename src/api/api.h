@@ -56,8 +56,11 @@ public:
     static API &instance();
     // What the application's client is set up with: the service address
     // setting, the package and device information services of the service
-    // locator and the connection manager's current device information.
+    // locator and the radio's current device information.
     static QCoro::Task<Options> applicationOptions();
+    // Where the application's client reads the radio's current device
+    // information; until one is set it has none.
+    static void setCurrentDeviceInfoSource(FirmwareVersionInterceptor::DeviceInfoSource source);
     // The service address setting ("api_base_url"); its default is the
     // address the program was built with.
     static StringPreference &baseUrlPreference();

@@ -1,5 +1,6 @@
 #include "manager/connection_manager.h"
 
+#include "api/api.h"
 #include "connection/ble_connection.h"
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/ble_manager.h"
@@ -143,6 +144,8 @@ QCoro::Task<void> ConnectionManager::setCurrentSelfInfo(SelfInfoResponse respons
 }
 
 QCoro::Task<void> ConnectionManager::setCurrentDeviceInfo(DeviceInfoResponse response) {
+    // The web service's client reads the radio's device information from here once there is one.
+    API::setCurrentDeviceInfoSource(&ConnectionManager::currentDeviceInfo);
     managerState().deviceInfo = std::move(response);
     co_return;
 }
