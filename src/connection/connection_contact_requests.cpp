@@ -2,9 +2,9 @@
 // commands that change, share, export and import its entries.
 
 #include "connection/request_runner.h"
-#include "database/rows/contact_util.h"
 #include "io/buffer_writer.h"
 #include "packets/contacts_start_response.h"
+#include "utils/decimal_util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,8 +156,8 @@ QCoro::Task<void> Connection::setContactPath(const ContactResponse &contact, QBy
 
 QCoro::Task<void> Connection::setContactPosition(const ContactResponse &contact, double latitude, double longitude) {
     ContactResponse changed = contact;
-    changed.advLat = int32_t(ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude));
-    changed.advLon = int32_t(ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude));
+    changed.advLat = int32_t(DecimalUtil::toMicroDegrees(latitude, DecimalUtil::maxLatitude));
+    changed.advLon = int32_t(DecimalUtil::toMicroDegrees(longitude, DecimalUtil::maxLongitude));
     return rewriteContact(changed);
 }
 

@@ -1,13 +1,13 @@
 #include "manager/configuration_import.h"
 
 #include "database/database.h"
-#include "database/rows/contact_util.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
 #include "navigation/dialog_util.h"
 #include "r.h"
+#include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 #include "utils/json_util.h"
@@ -139,8 +139,8 @@ private:
         const std::optional<double> latitude = optionalDecimal(*position.latitude);
         const std::optional<double> longitude = optionalDecimal(*position.longitude);
         if (!latitude || !longitude) co_return;
-        const int64_t latitudeMicro = ContactUtil::toMicroDegrees(*latitude, ContactUtil::maxLatitude);
-        const int64_t longitudeMicro = ContactUtil::toMicroDegrees(*longitude, ContactUtil::maxLongitude);
+        const int64_t latitudeMicro = DecimalUtil::toMicroDegrees(*latitude, DecimalUtil::maxLatitude);
+        const int64_t longitudeMicro = DecimalUtil::toMicroDegrees(*longitude, DecimalUtil::maxLongitude);
         co_await radio().setAdvertLatLon(latitudeMicro, longitudeMicro);
     }
 

@@ -5,12 +5,12 @@
 
 #include "database/database.h"
 #include "database/rows/channel_util.h"
-#include "database/rows/contact_util.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "navigation/dialog_util.h"
 #include "r.h"
+#include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 
 #include <functional>
@@ -82,8 +82,8 @@ QCoro::Task<void> RequestManager::setAdvertLatLong(double latitude, double longi
     const AppLocalizations &strings = R::strings();
     std::function<QCoro::Task<void>()> save = [latitude, longitude] {
         return ConnectionManager::connection().setAdvertLatLon(
-            ContactUtil::toMicroDegrees(latitude, ContactUtil::maxLatitude),
-            ContactUtil::toMicroDegrees(longitude, ContactUtil::maxLongitude));
+            DecimalUtil::toMicroDegrees(latitude, DecimalUtil::maxLatitude),
+            DecimalUtil::toMicroDegrees(longitude, DecimalUtil::maxLongitude));
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(save));
     if (failure) {

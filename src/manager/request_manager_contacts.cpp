@@ -4,7 +4,6 @@
 #include "manager/request_manager.h"
 
 #include "database/database.h"
-#include "database/rows/contact_util.h"
 #include "exceptions/companion_error_exception.h"
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
@@ -13,6 +12,7 @@
 #include "navigation/dialog_util.h"
 #include "navigation/navigator.h"
 #include "r.h"
+#include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
@@ -72,8 +72,8 @@ QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QSt
     }
 
     const QByteArray path = pathField(options.outPath);
-    const int64_t latitude = ContactUtil::toMicroDegrees(options.latitude, ContactUtil::maxLatitude);
-    const int64_t longitude = ContactUtil::toMicroDegrees(options.longitude, ContactUtil::maxLongitude);
+    const int64_t latitude = DecimalUtil::toMicroDegrees(options.latitude, DecimalUtil::maxLatitude);
+    const int64_t longitude = DecimalUtil::toMicroDegrees(options.longitude, DecimalUtil::maxLongitude);
     co_await ConnectionManager::connection().addOrUpdateContact(publicKey, type, options.flags, options.outPathLen,
                                                                 path, name, options.lastAdvert, latitude, longitude,
                                                                 options.lastModified);

@@ -88,3 +88,8 @@ std::optional<int64_t> DecimalUtil::floorScaled(const QString &text, int digits)
     // Towards minus infinity: -45.1234567 is -45123457 millionths.
     return cutOff ? -magnitude - 1 : -magnitude;
 }
+
+int64_t DecimalUtil::toMicroDegrees(double degrees, double limit) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > limit) throw std::invalid_argument("coordinate out of range");
+    return nearestMillionths(degrees);
+}

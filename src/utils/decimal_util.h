@@ -25,6 +25,12 @@ public:
     static int64_t nearestThousandths(double value);
     static int64_t nearestMillionths(double value);
 
+    static constexpr double maxLatitude = 90;
+    static constexpr double maxLongitude = 180;
+    // Degrees as the nearest whole micro-degree. Throws std::invalid_argument
+    // for a value that is not finite or lies beyond -limit..limit.
+    static int64_t toMicroDegrees(double degrees, double limit);
+
     // ⌊text × 10^digits⌋ worked out on the decimal text itself, so that
     // 128.003 MHz is 128003 kHz (a binary double gives 128002). The text is
     // an optional sign, digits and at most one point, with at least one

@@ -6,7 +6,6 @@
 #include "packets/self_info_response.h"
 #include "r.h"
 
-#include "utils/decimal_util.h"
 #include "utils/hash_util.h"
 #include "utils/hex_util.h"
 
@@ -142,11 +141,6 @@ uint32_t ContactUtil::getColourForContactName(int type, const QString &name, int
 
 uint32_t ContactUtil::getColourForName(const QString &name, int lightness) {
     return hslColour(HashUtil::fnv1aHash(name) % 360, 0.6, lightness / 100.0);
-}
-
-int64_t ContactUtil::toMicroDegrees(double degrees, double limit) {
-    if (!std::isfinite(degrees) || std::fabs(degrees) > limit) throw std::invalid_argument("coordinate out of range");
-    return DecimalUtil::nearestMillionths(degrees);
 }
 
 bool ContactUtil::hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees) {

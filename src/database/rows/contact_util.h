@@ -49,12 +49,6 @@ public:
     // HSL(fnv1aHash(name) mod 360, 0.6, lightness / 100), opaque.
     static uint32_t getColourForName(const QString &name, int lightness);
 
-    static constexpr double maxLatitude = 90;
-    static constexpr double maxLongitude = 180;
-    // Degrees as the nearest whole micro-degree. Throws std::invalid_argument
-    // for a value that is not finite or lies beyond -limit..limit.
-    static int64_t toMicroDegrees(double degrees, double limit);
-
     // Positions are whole micro-degrees; (0, 0) means unset; degrees outside
     // -90..90 and -180..180 are not a position.
     static bool hasValidPosition(int64_t latitudeMicroDegrees, int64_t longitudeMicroDegrees);

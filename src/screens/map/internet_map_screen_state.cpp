@@ -1,7 +1,6 @@
 #include "screens/map/internet_map_screen_state.h"
 
 #include "api/api.h"
-#include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/online_map_manager.h"
@@ -12,6 +11,7 @@
 #include "r.h"
 #include "screens/map/internet_map_node_sheet_state.h"
 #include "screens/map/internet_map_nodes.h"
+#include "utils/decimal_util.h"
 #include "utils/hex_util.h"
 #include "utils/off_event_loop.h"
 #include "widgets/map/map_marker_util.h"
@@ -31,8 +31,8 @@ MapViewNode rowOf(const MapNode &node, int index) {
     row.publicKey = InternetMapNodes::keyBytes(node);
     row.type = int(node.type.value_or(-1));
     row.displayName = node.name.value_or(QString());
-    row.advLat = ContactUtil::toMicroDegrees(node.latitude.value_or(0), ContactUtil::maxLatitude);
-    row.advLon = ContactUtil::toMicroDegrees(node.longitude.value_or(0), ContactUtil::maxLongitude);
+    row.advLat = DecimalUtil::toMicroDegrees(node.latitude.value_or(0), DecimalUtil::maxLatitude);
+    row.advLon = DecimalUtil::toMicroDegrees(node.longitude.value_or(0), DecimalUtil::maxLongitude);
     return row;
 }
 } // namespace
