@@ -56,7 +56,8 @@ void notifyContactMessage(const Contact &contact, const ContactMessageRecvRespon
         });
     } else if (contact.type == types.room && message.txtType == texts.signedPlain) {
         TaskOwner::application().start([contact, message]() -> OwnedTask<void> {
-            co_await NotificationManager::instance().showNotificationForRoomMessage(contact, message);
+            co_await NotificationManager::instance().showNotificationForRoomMessage(contact, message,
+                                                                                    &DatabaseManager::currentDatabase);
         });
     }
 }

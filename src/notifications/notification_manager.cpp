@@ -1,9 +1,9 @@
 #include "notifications/notification_manager.h"
 
+#include "database/database.h"
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
 #include "database/rows/contact_util.h"
-#include "manager/database_manager.h"
 #include "navigation/navigator.h"
 #include "notifications/freedesktop_notification_service.h"
 #include "packets/contact_message_recv_response.h"
@@ -89,11 +89,12 @@ QCoro::Task<void> NotificationManager::showNotificationForContactMessage(Contact
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForRoomMessage(Contact roomContact,
-                                                                      ContactMessageRecvResponse message) {
+                                                                      ContactMessageRecvResponse message,
+                                                                      DatabaseSource currentDatabase) {
     if (!Navigator::instance().hasContext()) co_return;
     if (!co_await Preferences::isRoomMessageNotificationsEnabled().get()) co_return;
     QString author = QStringLiteral("Unknown User");
-    const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
+    const std::shared_ptr<Database> database = currentDatabase();
     if (message.roomPostAuthorPubKeyPrefix && !message.roomPostAuthorPubKeyPrefix->isEmpty() && database) {
         const std::optional<Contact> found =
             co_await database->getContactByPubKeyPrefix(*message.roomPostAuthorPubKeyPrefix);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class Database;
 class NotificationService;
 struct Channel;
 struct Contact;
@@ -45,7 +46,10 @@ public:
     QCoro::Task<void> showLocalNotification(QString title, QString body, QVariantMap payload,
                                             std::optional<int> notificationId = std::nullopt);
     QCoro::Task<void> showNotificationForContactMessage(Contact contact, QString text);
-    QCoro::Task<void> showNotificationForRoomMessage(Contact roomContact, ContactMessageRecvResponse message);
+    // The post's author is looked up in the database `currentDatabase` answers when it is needed.
+    using DatabaseSource = std::function<std::shared_ptr<Database>()>;
+    QCoro::Task<void> showNotificationForRoomMessage(Contact roomContact, ContactMessageRecvResponse message,
+                                                     DatabaseSource currentDatabase);
     QCoro::Task<void> showNotificationForChannelMessage(Channel channel, QString text);
     QCoro::Task<void> showNotificationForNewContactDiscovered(QString name, int type);
     QCoro::Task<void> showNotificationForContactsFull();

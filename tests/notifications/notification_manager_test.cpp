@@ -148,7 +148,8 @@ TEST_F(NotificationManagerTest, EachKindArrivesWithItsTitleBodyAndPayload) {
          std::nullopt},
         {"room post of an unknown author",
          [post] {
-             return manager().showNotificationForRoomMessage(contact(roomKey, QStringLiteral("Town Hall")), post);
+             return manager().showNotificationForRoomMessage(contact(roomKey, QStringLiteral("Town Hall")), post,
+                                                             &DatabaseManager::currentDatabase);
          },
          QStringLiteral("Town Hall"),
          QStringLiteral("Unknown User: meet at noon"),
@@ -264,7 +265,8 @@ TEST_F(NotificationManagerTest, SettingsAndTheWindowGateEachKind) {
         {"room", Preferences::isRoomMessageNotificationsEnabled(),
          [] {
              return manager().showNotificationForRoomMessage(contact(roomKey, QStringLiteral("Hall")),
-                                                             ContactMessageRecvResponse{});
+                                                             ContactMessageRecvResponse{},
+                                                             &DatabaseManager::currentDatabase);
          }},
         {"channel", Preferences::isChannelMessageNotificationsEnabled(),
          [] { return manager().showNotificationForChannelMessage(channel(true, true), QStringLiteral("hi")); }},
@@ -344,7 +346,7 @@ TEST_F(NotificationManagerTest, DismissingAConversationClosesOnlyItsNotification
     RecordingNavigatorHost window;
     await(manager().showNotificationForContactMessage(contact(aliceKey, QStringLiteral("Alice")), QStringLiteral("1")));
     await(manager().showNotificationForRoomMessage(contact(aliceKey, QStringLiteral("Alice")),
-                                                   ContactMessageRecvResponse{}));
+                                                   ContactMessageRecvResponse{}, &DatabaseManager::currentDatabase));
     await(manager().showNotificationForContactMessage(contact(roomKey, QStringLiteral("Other")), QStringLiteral("2")));
     await(manager().showNotificationForChannelMessage(channel(true, true), QStringLiteral("3")));
     manager().dismissNotificationsForContact(aliceKey);
@@ -522,7 +524,8 @@ TEST_F(NotificationStoreTest, RoomPostsAreSignedByTheStoredAuthor) {
     ContactMessageRecvResponse post;
     post.text = QStringLiteral("hello");
     post.roomPostAuthorPubKeyPrefix = QByteArray::fromHex("deadbeef");
-    await(manager().showNotificationForRoomMessage(contact(roomKey, QStringLiteral("Hall")), post));
+    await(manager().showNotificationForRoomMessage(contact(roomKey, QStringLiteral("Hall")), post,
+                                                   &DatabaseManager::currentDatabase));
     EXPECT_EQ(only().body, QStringLiteral("Carol: hello"));
 }
 

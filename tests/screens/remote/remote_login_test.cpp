@@ -1,6 +1,7 @@
 #include "remote_fixture.h"
 
 #include "constants.h"
+#include "manager/database_manager.h"
 #include "notifications/freedesktop_notification_service.h"
 #include "notifications/notification_manager.h"
 #include "packets/contact_message_recv_response.h"
@@ -57,7 +58,8 @@ protected:
         await(setupLocalNotifications());
         ContactMessageRecvResponse post;
         post.text = QStringLiteral("welcome back");
-        await(NotificationManager::instance().showNotificationForRoomMessage(storedNode(), post));
+        await(NotificationManager::instance().showNotificationForRoomMessage(storedNode(), post,
+                                                                             &DatabaseManager::currentDatabase));
         ASSERT_EQ(notifications->open.size(), 1u);
     }
 
