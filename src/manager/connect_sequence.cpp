@@ -58,8 +58,8 @@ QCoro::Task<void> ConnectSequence::identify(Connection &connection) {
     try {
         stopIfSuperseded();
         if (qobject_cast<UsbSerialConnection *>(&connection)) {
-            AppLogger::logDebug(
-                QStringLiteral("[MainScreen] waiting 2 seconds for possible esp32 reboot on windows usb connections"));
+            AppLogger::logDebug(QStringLiteral(
+                "[ConnectSequence] waiting 2 seconds for possible esp32 reboot on windows usb connections"));
             co_await QCoro::sleepFor(usbSettleDelay);
             stopIfSuperseded();
         }

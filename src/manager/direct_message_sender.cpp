@@ -42,7 +42,7 @@ Budget budgetFor(bool direct, bool unlimited, int maxDirect, int maxFlood) {
     if (!unlimited) {
         maxDirect = direct ? 2 : 0;
         maxFlood = direct ? 1 : 3;
-        AppLogger::logDebug(QStringLiteral("[ContactMessagesScreen] FirmwareVersionManager unlimited text message "
+        AppLogger::logDebug(QStringLiteral("[DirectMessageSender] FirmwareVersionManager unlimited text message "
                                            "retries not supported. Using maxDirectPathAttempts=%1, "
                                            "maxFloodPathAttempts=%2")
                                 .arg(maxDirect)

@@ -46,11 +46,11 @@ QCoro::Task<void> MessageSync::onContactMessageReceived(ContactMessageRecvRespon
         co_await database->storeReceivedContactMessage(selfInfo->publicKey, message);
     switch (received.outcome) {
     case Outcome::noConversation:
-        AppLogger::logDebug(QStringLiteral("[MainScreen] couldn't find contact, received message has been dropped"));
+        AppLogger::logDebug(QStringLiteral("[MessageSync] couldn't find contact, received message has been dropped"));
         co_return;
     case Outcome::duplicate:
         AppLogger::logDebug(QStringLiteral(
-            "[MainScreen] duplicate message already exists in database, received message has been dropped"));
+            "[MessageSync] duplicate message already exists in database, received message has been dropped"));
         co_return;
     case Outcome::stored:
     case Outcome::blocked: break;
@@ -67,10 +67,10 @@ QCoro::Task<void> MessageSync::onChannelMessageReceived(ChannelMessageRecvRespon
     const ReceivedMessage<Channel> received = co_await database->storeReceivedChannelMessage(message);
     switch (received.outcome) {
     case Outcome::noConversation:
-        AppLogger::logDebug(QStringLiteral("[MainScreen] couldn't find channel, received message has been dropped"));
+        AppLogger::logDebug(QStringLiteral("[MessageSync] couldn't find channel, received message has been dropped"));
         co_return;
     case Outcome::blocked:
-        AppLogger::logDebug(QStringLiteral("[MainScreen] channel message blocked: ") + message.text);
+        AppLogger::logDebug(QStringLiteral("[MessageSync] channel message blocked: ") + message.text);
         co_return;
     case Outcome::stored:
     case Outcome::duplicate: break;

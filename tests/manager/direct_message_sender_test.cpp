@@ -142,7 +142,7 @@ TEST_F(DirectMessageSenderTest, AttemptsFollowTheProtocolTheSettingsAndThePath) 
         int64_t maxAttempts;
         QString logLine; // empty: no such line
     };
-    const QString log = QStringLiteral("[ContactMessagesScreen] FirmwareVersionManager unlimited text message retries "
+    const QString log = QStringLiteral("[DirectMessageSender] FirmwareVersionManager unlimited text message retries "
                                        "not supported. Using maxDirectPathAttempts=%1, maxFloodPathAttempts=%2");
     const QList<Case> cases{
         {"protocol 3 with a path", 3, true, 5, 5, QStringLiteral("TTRT"), 3, log.arg(2).arg(1)},
@@ -167,7 +167,7 @@ TEST_F(DirectMessageSenderTest, AttemptsFollowTheProtocolTheSettingsAndThePath) 
         EXPECT_EQ(row.maxAttempts, c.maxAttempts);
         EXPECT_EQ(row.error, QStringLiteral("timeout"));
         if (c.logLine.isEmpty()) {
-            EXPECT_EQ(logs.countStartingWith(QStringLiteral("[ContactMessagesScreen] FirmwareVersionManager")), 0);
+            EXPECT_EQ(logs.countStartingWith(QStringLiteral("[DirectMessageSender] FirmwareVersionManager")), 0);
         } else {
             EXPECT_TRUE(logs.contains(c.logLine)) << logs.lines().join(QLatin1Char('\n')).toStdString();
         }

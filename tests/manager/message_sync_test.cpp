@@ -82,11 +82,11 @@ TEST_F(MessageSyncTest, DrainsTheQueueIntoTheStore) {
         1);
     EXPECT_TRUE(await(database->getContact(alice.publicKey))->lastMessageSentOrReceivedAt.has_value());
     EXPECT_TRUE(await(database->getChannel(2))->lastMessageSentOrReceivedAt.has_value());
-    for (const char *line : {"[MainScreen] duplicate message already exists in database, received message has been "
+    for (const char *line : {"[MessageSync] duplicate message already exists in database, received message has been "
                              "dropped",
-                             "[MainScreen] channel message blocked: Mallory: buy now",
-                             "[MainScreen] couldn't find contact, received message has been dropped",
-                             "[MainScreen] couldn't find channel, received message has been dropped",
+                             "[MessageSync] channel message blocked: Mallory: buy now",
+                             "[MessageSync] couldn't find contact, received message has been dropped",
+                             "[MessageSync] couldn't find channel, received message has been dropped",
                              "Unhandled ChannelDataRecvResponse{channelIdx=2, dataType=9, dataLen=1}"}) {
         EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
     }

@@ -62,7 +62,7 @@ TEST_F(MainScreenMessageSyncTest, AMessageOnAnUnusedSlotIsDroppedWithItsLogLine)
     LogCapture log;
     connectAndSync();
     EXPECT_EQ(rowCount(QStringLiteral("channel_messages")), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("[MainScreen] couldn't find channel, received message has been dropped")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[MessageSync] couldn't find channel, received message has been dropped")));
     // It was fetched all the same: the summary counts it.
     ASSERT_TRUE(runUntil([&] { return !notifications->shown.empty(); }));
     EXPECT_EQ(notifications->shown[0].title, QStringLiteral("1 New Message"));
