@@ -3,8 +3,8 @@
 #include "connection/connection.h"
 #include "database/database.h"
 #include "manager/connection_manager.h"
-#include "navigation/dialog_util.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/call.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
@@ -88,7 +88,7 @@ OwnedTask<void> ChannelMessageSender::run(std::shared_ptr<const Request> request
         const std::exception_ptr failure = std::current_exception();
         if (send.observer) {
             send.observer->sendBusyEnded();
-            DialogUtil::showErrorException(failure, R::strings().failed_to_send_message());
+            ShownWindow::current().showErrorException(failure, R::strings().failed_to_send_message());
         }
     }
     co_await clearScopeQuietly();

@@ -5,8 +5,8 @@
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "manager/request_manager.h"
-#include "navigation/dialog_util.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
@@ -265,9 +265,9 @@ QCoro::Task<void> ConfigurationImport::runWithDialogs(CompanionConfig config, Co
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(steps));
     const AppLocalizations &strings = R::strings();
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_import_config(), outcomeDuration);
+        co_await ShownWindow::current().showErrorException(failure, strings.failed_to_import_config(), outcomeDuration);
     } else {
-        co_await DialogUtil::showSuccessMessage(strings.config_imported(), std::nullopt, outcomeDuration);
+        co_await ShownWindow::current().showSuccessMessage(strings.config_imported(), std::nullopt, outcomeDuration);
     }
 }
 

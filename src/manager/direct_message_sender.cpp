@@ -11,11 +11,11 @@
 #include "manager/database_manager.h"
 #include "manager/firmware_version_manager.h"
 #include "manager/request_manager.h"
-#include "navigation/dialog_util.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/app_logger.h"
 #include "utils/call.h"
 #include "utils/hex_util.h"
@@ -136,7 +136,8 @@ QCoro::Task<QString> DirectMessageSender::send(Request request) {
             }
         }
         endBusy(*running);
-        if (running->request.observer) DialogUtil::showErrorException(failure, R::strings().failed_to_send_message());
+        if (running->request.observer)
+            ShownWindow::current().showErrorException(failure, R::strings().failed_to_send_message());
         if (!running->rowId) {
             outcome = QString::fromLatin1(notSent);
         } else if (running->ended) {

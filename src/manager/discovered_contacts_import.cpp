@@ -5,9 +5,9 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "navigation/dialog_util.h"
 #include "objects/companion_config.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "trellune/trellune_path.h"
 #include "utils/completer.h"
 #include "utils/decimal_util.h"
@@ -151,10 +151,8 @@ DiscoveredContactsImport::importFile(QString path, std::optional<QByteArray> own
 }
 
 QCoro::Task<void> DiscoveredContactsImport::importWithDialogs() {
-    DialogPresenter *presenter = DialogUtil::presenter();
-    if (!presenter) co_return;
     QStringList anyFile{QStringLiteral("* (*)")};
-    const std::optional<QString> path = co_await presenter->pickOpenFile(std::move(anyFile));
+    const std::optional<QString> path = co_await ShownWindow::current().pickOpenFile(std::move(anyFile));
     if (!path) co_return;
     std::optional<QByteArray> ownPublicKey;
     if (const auto self = ConnectionManager::currentSelfInfo()) ownPublicKey = self->publicKey;
@@ -164,15 +162,15 @@ QCoro::Task<void> DiscoveredContactsImport::importWithDialogs() {
             const AppLocalizations &strings = R::strings();
             QString message = strings.are_you_sure_you_want_to_import_these_nodes();
             QString title = strings.import_x_nodes(count);
-            co_return co_await DialogUtil::showConfirmDialog(std::move(message), std::move(title));
+            co_return co_await ShownWindow::current().showConfirmDialog(std::move(message), std::move(title));
         };
         const std::optional<Outcome> outcome = co_await importFile(*path, ownPublicKey, std::move(confirm));
         imported = outcome.has_value();
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(run));
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, R::strings().failed_to_import());
+        co_await ShownWindow::current().showErrorException(failure, R::strings().failed_to_import());
     } else if (imported) {
-        co_await DialogUtil::showSuccessMessage(R::strings().discovered_contacts_imported());
+        co_await ShownWindow::current().showSuccessMessage(R::strings().discovered_contacts_imported());
     }
 }

@@ -7,7 +7,7 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/firmware_version_manager.h"
-#include "navigation/dialog_util.h"
+#include "services/shown_window.h"
 #include "utils/crypto_util.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
@@ -27,7 +27,7 @@ SelfInfoResponse currentSelfInfo() {
 }
 
 QCoro::Task<void> showAnswer(const ApiResponse &response) {
-    if (response.message) co_await DialogUtil::showInfoMessage(*response.message);
+    if (response.message) co_await ShownWindow::current().showInfoMessage(*response.message);
 }
 
 QString addContactConfirmation() {
@@ -80,7 +80,7 @@ QString OnlineMapManager::uploadData(const QStringList &links, const SelfInfoRes
 QCoro::Task<bool> OnlineMapManager::addContactMarker(Contact contact) {
     std::exception_ptr failure;
     try {
-        if (!co_await DialogUtil::showConfirmDialog(addContactConfirmation(), addContactTitle())) {
+        if (!co_await ShownWindow::current().showConfirmDialog(addContactConfirmation(), addContactTitle())) {
             co_return false;
         }
         const ExportContactResponse exported = co_await connectedRadio().exportContact(contact.publicKey);
@@ -90,9 +90,9 @@ QCoro::Task<bool> OnlineMapManager::addContactMarker(Contact contact) {
         failure = std::current_exception();
     }
     if (CompanionErrorException::hasCode(failure, 2)) {
-        co_await DialogUtil::showErrorMessage(contactNotFoundText(), contactNotFoundTitle());
+        co_await ShownWindow::current().showErrorMessage(contactNotFoundText(), contactNotFoundTitle());
     } else {
-        co_await DialogUtil::showErrorException(failure);
+        co_await ShownWindow::current().showErrorException(failure);
     }
     co_return false;
 }
@@ -103,7 +103,7 @@ QCoro::Task<bool> OnlineMapManager::addSelfMarker() {
         const bool policyApplies = co_await FirmwareVersionManager::isSharePositionInAdvertSupported();
         const SelfInfoResponse selfInfo = co_await connectedRadio().getSelfInfo();
         if (policyApplies && selfInfo.advertLocationPolicy != 1) {
-            co_await DialogUtil::showErrorMessage(sharePositionNeededText());
+            co_await ShownWindow::current().showErrorMessage(sharePositionNeededText());
             co_return false;
         }
         const ExportContactResponse exported = co_await connectedRadio().exportContact();
@@ -112,7 +112,7 @@ QCoro::Task<bool> OnlineMapManager::addSelfMarker() {
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await DialogUtil::showErrorException(failure);
+    co_await ShownWindow::current().showErrorException(failure);
     co_return false;
 }
 
@@ -130,7 +130,7 @@ QCoro::Task<bool> OnlineMapManager::addMarkers(QStringList links) {
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await DialogUtil::showErrorException(failure);
+    co_await ShownWindow::current().showErrorException(failure);
     co_return false;
 }
 
@@ -148,7 +148,7 @@ QCoro::Task<bool> OnlineMapManager::removeMarker(std::optional<QByteArray> publi
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await DialogUtil::showErrorException(failure);
+    co_await ShownWindow::current().showErrorException(failure);
     co_return false;
 }
 

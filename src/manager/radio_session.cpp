@@ -9,9 +9,6 @@
 #include "manager/message_sync.h"
 #include "manager/radio_device_events.h"
 #include "manager/request_manager.h"
-#include "navigation/dialog_util.h"
-#include "navigation/navigator.h"
-#include "navigation/setup_screen.h"
 #include "notifications/notification_manager.h"
 #include "packets/advert_push.h"
 #include "packets/contact_deleted_push.h"
@@ -20,6 +17,7 @@
 #include "packets/send_confirmed_push.h"
 #include "preferences.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/call.h"
 #include "utils/hex_util.h"
 #include "utils/result_dropped.h"
@@ -73,15 +71,15 @@ void showIdentifyFailure(const QString &failure) {
     const QString message = strings.failed_to_fetch_device_info_description() + QStringLiteral("\n\n") + failure;
     const QString title = strings.failed_to_fetch_device_info();
     TaskOwner::application().start([message, title]() -> OwnedTask<void> {
-        co_await DialogUtil::showErrorMessage(message, title, std::chrono::milliseconds(kIdentifyFailureDuration));
+        co_await ShownWindow::current().showErrorMessage(message, title,
+                                                         std::chrono::milliseconds(kIdentifyFailureDuration));
     });
 }
 
 // The first-run setup runs beside the syncs; nothing waits for it.
 void openSetupScreen(const QByteArray &publicKey) {
-    TaskOwner::application().start([publicKey]() -> OwnedTask<void> {
-        co_await Navigator::instance().open<SetupScreen>({.publicKey = publicKey});
-    });
+    TaskOwner::application().start(
+        [publicKey]() -> OwnedTask<void> { co_await ShownWindow::current().openRadioSetup(publicKey); });
 }
 } // namespace
 

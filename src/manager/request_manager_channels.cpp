@@ -8,8 +8,8 @@
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "navigation/dialog_util.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 
@@ -61,7 +61,8 @@ QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
     // destroys temporaries of a co_await expression twice.
     const QString question = strings.are_you_sure_you_want_to_remove_this_channel() + QLatin1Char(' ') +
                              strings.please_make_sure_to_save_a_copy_of_the_secret_key_if_you_still_need_it();
-    const bool confirmed = co_await DialogUtil::showConfirmDialog(question, strings.remove_channel(), strings.remove());
+    const bool confirmed =
+        co_await ShownWindow::current().showConfirmDialog(question, strings.remove_channel(), strings.remove());
     if (!confirmed) co_return;
     std::function<QCoro::Task<void>()> clear = [channelIdx]() -> QCoro::Task<void> {
         co_await ConnectionManager::connection().deleteChannel(channelIdx);
@@ -70,9 +71,9 @@ QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(clear));
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_remove_channel());
+        co_await ShownWindow::current().showErrorException(failure, strings.failed_to_remove_channel());
     } else {
-        co_await DialogUtil::showSuccessMessage(strings.channel_has_been_removed());
+        co_await ShownWindow::current().showSuccessMessage(strings.channel_has_been_removed());
     }
     co_await syncChannel(channelIdx);
 }
@@ -87,9 +88,9 @@ QCoro::Task<void> RequestManager::setAdvertLatLong(double latitude, double longi
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(save));
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_save_position());
+        co_await ShownWindow::current().showErrorException(failure, strings.failed_to_save_position());
     } else {
-        co_await DialogUtil::showSuccessMessage(strings.position_has_been_saved());
+        co_await ShownWindow::current().showSuccessMessage(strings.position_has_been_saved());
     }
     // The radio reports the position it keeps; without a link there is none to read.
     std::function<QCoro::Task<void>()> reread = []() -> QCoro::Task<void> {

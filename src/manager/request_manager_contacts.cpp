@@ -8,10 +8,8 @@
 #include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "navigation/clipboard_util.h"
-#include "navigation/dialog_util.h"
-#include "navigation/navigator.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/decimal_util.h"
 #include "utils/exception_util.h"
 #include "utils/hex_util.h"
@@ -41,15 +39,15 @@ QByteArray pathField(const QByteArray &path) {
 QCoro::Task<void> showShareFailure(std::exception_ptr failure, int noAdvertCode) {
     const AppLocalizations &strings = R::strings();
     if (CompanionErrorException::hasCode(failure, noAdvertCode)) {
-        co_await DialogUtil::showErrorMessage(strings.you_havent_received_a_recent_advert_from_this_contact(),
-                                              strings.failed_to_share_contact());
+        co_await ShownWindow::current().showErrorMessage(
+            strings.you_havent_received_a_recent_advert_from_this_contact(), strings.failed_to_share_contact());
     } else {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_share_contact());
+        co_await ShownWindow::current().showErrorException(failure, strings.failed_to_share_contact());
     }
 }
 } // namespace
 
-bool RequestManager::hasView() { return Navigator::instance().hasContext(); }
+bool RequestManager::hasView() { return ShownWindow::current().isShown(); }
 
 QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QString name, AddContactOptions options) {
     if (!hasView()) co_return false;
@@ -64,7 +62,7 @@ QCoro::Task<bool> RequestManager::addContact(int type, QByteArray publicKey, QSt
         const auto database = DatabaseManager::currentDatabase();
         if (database && co_await database->getContact(publicKey)) {
             const AppLocalizations &strings = R::strings();
-            const bool overwrite = co_await DialogUtil::showConfirmDialog(
+            const bool overwrite = co_await ShownWindow::current().showConfirmDialog(
                 strings.are_you_sure_you_want_to_add_this_contact_existing_contact_will_be_overwritten(),
                 strings.contact_already_exists());
             if (!overwrite) co_return false;
@@ -89,7 +87,7 @@ QCoro::Task<bool> RequestManager::removeContact(QByteArray publicKey, bool showC
     if (!hasView()) co_return false;
     const AppLocalizations &strings = R::strings();
     if (showConfirmationDialog) {
-        const bool confirmed = co_await DialogUtil::showConfirmDialog(
+        const bool confirmed = co_await ShownWindow::current().showConfirmDialog(
             strings.are_you_sure_you_want_to_remove_this_contact(), strings.remove_contact(), strings.remove());
         if (!confirmed) co_return false;
     }
@@ -100,10 +98,10 @@ QCoro::Task<bool> RequestManager::removeContact(QByteArray publicKey, bool showC
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(remove));
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, strings.failed_to_remove_contact());
+        co_await ShownWindow::current().showErrorException(failure, strings.failed_to_remove_contact());
         co_return false;
     }
-    co_await DialogUtil::showSuccessMessage(strings.contact_has_been_removed());
+    co_await ShownWindow::current().showSuccessMessage(strings.contact_has_been_removed());
     co_return true;
 }
 
@@ -120,7 +118,7 @@ using Rewrite = std::function<QCoro::Task<void>(Connection &)>;
 QCoro::Task<void> rewriteAndResync(QByteArray publicKey, QString failureTitle, Rewrite rewrite) {
     std::function<QCoro::Task<void>()> step = [rewrite]() { return rewrite(ConnectionManager::connection()); };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(step));
-    if (failure) co_await DialogUtil::showErrorException(failure, failureTitle);
+    if (failure) co_await ShownWindow::current().showErrorException(failure, failureTitle);
     co_await RequestManager::syncContact(publicKey);
 }
 } // namespace
@@ -170,9 +168,9 @@ QCoro::Task<void> RequestManager::resetContactPath(QByteArray publicKey, bool sh
     if (shouldShowResultDialog) {
         const AppLocalizations &strings = R::strings();
         if (failure) {
-            co_await DialogUtil::showErrorException(failure, strings.failed_to_reset_path());
+            co_await ShownWindow::current().showErrorException(failure, strings.failed_to_reset_path());
         } else {
-            co_await DialogUtil::showSuccessMessage(strings.path_has_been_reset());
+            co_await ShownWindow::current().showSuccessMessage(strings.path_has_been_reset());
         }
     }
     co_await syncContact(publicKey);
@@ -197,7 +195,7 @@ QCoro::Task<void> RequestManager::shareContact(QByteArray publicKey) {
     if (failure) {
         co_await showShareFailure(failure, kShareNoAdvert);
     } else {
-        co_await DialogUtil::showSuccessMessage(R::strings().contact_has_been_adverted());
+        co_await ShownWindow::current().showSuccessMessage(R::strings().contact_has_been_adverted());
     }
 }
 
@@ -206,7 +204,7 @@ QCoro::Task<void> RequestManager::exportContact(std::optional<QByteArray> public
     std::function<QCoro::Task<void>()> copyLink = [publicKey]() -> QCoro::Task<void> {
         const ExportContactResponse exported = co_await ConnectionManager::connection().exportContact(publicKey);
         const QString link = TrelluneUrlUtil::advert(exported.advert);
-        co_await ClipboardUtil::copy(link);
+        co_await ShownWindow::current().copyToClipboard(link);
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(copyLink));
     if (failure) co_await showShareFailure(failure, kExportNoAdvert);

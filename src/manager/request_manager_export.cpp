@@ -8,8 +8,8 @@
 #include "database/rows/channel_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "navigation/dialog_util.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "trellune/trellune_path.h"
 #include "utils/decimal_util.h"
 #include "utils/exception_util.h"
@@ -77,14 +77,14 @@ QCoro::Task<void> saveDocument(std::function<QCoro::Task<QByteArray>()> build, Q
     bool saved = false;
     std::function<QCoro::Task<void>()> save = [&]() -> QCoro::Task<void> {
         const QByteArray bytes = co_await build();
-        const std::optional<QString> path = co_await DialogUtil::saveFile(suggestedName, bytes);
+        const std::optional<QString> path = co_await ShownWindow::current().saveFile(suggestedName, bytes);
         saved = path.has_value();
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(save));
     if (failure) {
-        co_await DialogUtil::showErrorException(failure, R::strings().failed_to_export());
+        co_await ShownWindow::current().showErrorException(failure, R::strings().failed_to_export());
     } else if (saved) {
-        co_await DialogUtil::showSuccessMessage(savedMessage);
+        co_await ShownWindow::current().showSuccessMessage(savedMessage);
     }
 }
 } // namespace

@@ -7,13 +7,11 @@
 #include "database/rows/contact_util.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
-#include "navigation/dialog_util.h"
-#include "navigation/navigator.h"
-#include "navigation/trace_path_screen.h"
 #include "preferences.h"
 #include "preferences/bool_preference.h"
 #include "preferences/int_preference.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "telemetry/cayenne_lpp.h"
 #include "trellune/trellune_path.h"
 #include "utils/decimal_util.h"
@@ -57,12 +55,12 @@ QCoro::Task<bool> confirmPing(Contact contact, QByteArray prefix, QString prefix
                                                "request.")
                                     .arg(sharing)
                                     .arg(prefixHex);
-        if (!co_await DialogUtil::showConfirmDialog(message, strings.ping_warning())) co_return false;
+        if (!co_await ShownWindow::current().showConfirmDialog(message, strings.ping_warning())) co_return false;
     }
     if (contact.type == kRoomServer && !co_await Preferences::hasSeenPingRoomServerRequiresRepeatOn().get()) {
         // Shown once, whatever the answer.
         co_await Preferences::hasSeenPingRoomServerRequiresRepeatOn().set(true);
-        if (!co_await DialogUtil::showConfirmDialog(
+        if (!co_await ShownWindow::current().showConfirmDialog(
                 strings.room_servers_must_have_repeat_mode_enabled_to_be_able_to_ping_them(),
                 strings.ping_room_server()))
             co_return false;
@@ -100,12 +98,12 @@ QCoro::Task<void> RequestManager::pingContact(Contact contact) {
     };
     const std::exception_ptr failure = co_await ExceptionUtil::capture(std::move(ping));
     if (failure) {
-        const QString message =
-            toLine + QLatin1Char('\n') + strings.error() + QStringLiteral(": ") + DialogUtil::textForException(failure);
-        co_await DialogUtil::showErrorMessage(message, strings.ping_failed());
+        const QString message = toLine + QLatin1Char('\n') + strings.error() + QStringLiteral(": ") +
+                                ShownWindow::textForException(failure);
+        co_await ShownWindow::current().showErrorMessage(message, strings.ping_failed());
     } else if (!cancelled) {
         const QString message = result.join(QLatin1Char('\n'));
-        co_await DialogUtil::showSuccessMessage(message, strings.ping_success(), kPingResultDuration);
+        co_await ShownWindow::current().showSuccessMessage(message, strings.ping_success(), kPingResultDuration);
     }
 }
 
@@ -114,12 +112,12 @@ QCoro::Task<void> RequestManager::traceContact(Contact contact) {
     const AppLocalizations &strings = R::strings();
     if (contact.type != kRepeater) {
         const QString message = strings.unsupported_contact_type_x(contact.type);
-        co_await DialogUtil::showErrorMessage(message);
+        co_await ShownWindow::current().showErrorMessage(message);
         co_return;
     }
     const std::optional<TrellunePath> path = TrellunePath::fromPathAndLength(contact.outPath, int(contact.outPathLen));
     if (!path) {
-        co_await DialogUtil::showInfoMessage(strings.no_path_info());
+        co_await ShownWindow::current().showInfoMessage(strings.no_path_info());
         co_return;
     }
     QList<QByteArray> entries = path->hops();
@@ -127,8 +125,7 @@ QCoro::Task<void> RequestManager::traceContact(Contact contact) {
     for (auto hop = path->hops().crbegin(); hop != path->hops().crend(); ++hop)
         entries.append(*hop);
     const TrellunePath roundTrip(path->hashSize(), entries);
-    // The screen runs on its own; it answers nothing.
-    Navigator::instance().open<TracePathScreen>({.subtitle = ContactUtil::getDisplayName(contact), .path = roundTrip});
+    ShownWindow::current().openPathTrace(ContactUtil::getDisplayName(contact), roundTrip);
 }
 
 QCoro::Task<CayenneLppTelemetry> RequestManager::fetchContactTelemetry(QByteArray publicKey) {

@@ -1,10 +1,8 @@
 #include "navigation/dialog_util.h"
 
 #include "database/rows/contact_util.h"
-#include "exceptions/companion_error_exception.h"
-#include "exceptions/custom_exception.h"
-#include "exceptions/value_range_exception.h"
 #include "navigation/add_contact_screen.h"
+#include "navigation/navigation_window.h"
 #include "navigation/navigator.h"
 #include "preferences.h"
 #include "preferences/int_preference.h"
@@ -30,7 +28,10 @@ void DialogUtil::closeAll() {
     if (DialogPresenter *shown = presenter()) shown->closeAll();
 }
 
-void DialogUtil::setPresenter(DialogPresenter *presenter) { currentPresenter = presenter; }
+void DialogUtil::setPresenter(DialogPresenter *presenter) {
+    NavigationWindow::install();
+    currentPresenter = presenter;
+}
 
 QCoro::Task<void> DialogUtil::showMessageBar(DialogPresenter::MessageBarKind kind, QString message, QString title,
                                              std::chrono::milliseconds duration) {
@@ -62,22 +63,7 @@ QCoro::Task<void> DialogUtil::showInfoMessage(QString message, std::optional<QSt
                             title.value_or(R::strings().info()), duration.value_or(infoDuration));
 }
 
-QString DialogUtil::textForException(const std::exception_ptr &error) {
-    if (!error) return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const CustomException &exception) {
-        return exception.message;
-    } catch (const CompanionErrorException &exception) {
-        return exception.toString();
-    } catch (const ValueRangeException &exception) {
-        return R::strings().must_be_between_x_and_y(exception.minimum, exception.maximum);
-    } catch (const std::exception &exception) {
-        return QString::fromUtf8(exception.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
+QString DialogUtil::textForException(const std::exception_ptr &error) { return ShownWindow::textForException(error); }
 
 QCoro::Task<void> DialogUtil::showErrorException(std::exception_ptr error, std::optional<QString> title,
                                                  std::optional<std::chrono::milliseconds> duration) {

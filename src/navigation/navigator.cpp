@@ -1,5 +1,6 @@
 #include "navigation/navigator.h"
 
+#include "navigation/navigation_window.h"
 #include "navigation/navigator_host.h"
 #include "utils/app_logger.h"
 
@@ -9,6 +10,7 @@ Navigator &Navigator::instance() {
 }
 
 void Navigator::setHost(NavigatorHost *host) {
+    NavigationWindow::install();
     if (_host == host) return;
     _host = host;
     // Screens of a window that went away can no longer close through it.

@@ -4,7 +4,6 @@
 #include "database/rows/channel.h"
 #include "database/rows/contact.h"
 #include "database/rows/contact_util.h"
-#include "navigation/navigator.h"
 #include "notifications/freedesktop_notification_service.h"
 #include "packets/contact_message_recv_response.h"
 #include "packets/self_info_response.h"
@@ -12,6 +11,7 @@
 #include "preferences/bool_preference.h"
 #include "preferences/custom_preference.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/app_logger.h"
 #include "utils/hex_util.h"
 #include "utils/message_util.h"
@@ -80,7 +80,7 @@ QCoro::Task<void> NotificationManager::showLocalNotification(QString title, QStr
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForContactMessage(Contact contact, QString text) {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isContactMessageNotificationsEnabled().get()) co_return;
     const QVariantMap payload{{QStringLiteral("type"), QStringLiteral("contact.message")},
                               {QStringLiteral("group_key"), getGroupKeyForContact(contact.publicKey)},
@@ -91,7 +91,7 @@ QCoro::Task<void> NotificationManager::showNotificationForContactMessage(Contact
 QCoro::Task<void> NotificationManager::showNotificationForRoomMessage(Contact roomContact,
                                                                       ContactMessageRecvResponse message,
                                                                       DatabaseSource currentDatabase) {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isRoomMessageNotificationsEnabled().get()) co_return;
     QString author = QStringLiteral("Unknown User");
     const std::shared_ptr<Database> database = currentDatabase();
@@ -108,7 +108,7 @@ QCoro::Task<void> NotificationManager::showNotificationForRoomMessage(Contact ro
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForChannelMessage(Channel channel, QString text) {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isChannelMessageNotificationsEnabled().get()) co_return;
     if (!channel.isNewMessageNotificationEnabled) {
         if (!channel.isSelfMentionNotificationEnabled) co_return;
@@ -122,7 +122,7 @@ QCoro::Task<void> NotificationManager::showNotificationForChannelMessage(Channel
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForNewContactDiscovered(QString name, int type) {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isNewContactDiscoveredNotificationsEnabled().get()) co_return;
     const AppLocalizations &strings = R::strings();
     const QString title = type == 2   ? strings.new_repeater_discovered()
@@ -135,7 +135,7 @@ QCoro::Task<void> NotificationManager::showNotificationForNewContactDiscovered(Q
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForContactsFull() {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isContactsFullNotificationsEnabled().get()) co_return;
     co_await dismissNotificationById(contactsFullNotificationId);
     const QVariantMap payload{{QStringLiteral("type"), QStringLiteral("contacts_full")}};
@@ -144,7 +144,7 @@ QCoro::Task<void> NotificationManager::showNotificationForContactsFull() {
 }
 
 QCoro::Task<void> NotificationManager::showNotificationForMultipleNewMessages(int count) {
-    if (!Navigator::instance().hasContext()) co_return;
+    if (!ShownWindow::current().isShown()) co_return;
     if (!co_await Preferences::isNewMessagesWhileDisconnectedNotificationsEnabled().get()) co_return;
     co_await dismissNotificationById(newMessagesNotificationId);
     const QVariantMap payload{{QStringLiteral("type"), QStringLiteral("new_messages")}};

@@ -1,8 +1,8 @@
 #include "services/gps_service_impl.h"
 
 #include "exceptions/custom_exception.h"
-#include "navigation/navigator.h"
 #include "r.h"
+#include "services/shown_window.h"
 #include "utils/completer.h"
 
 #include <QGeoPositionInfoSource>
@@ -24,7 +24,7 @@ struct DeleteLater {
 } // namespace
 
 QCoro::Task<std::optional<QGeoPositionInfo>> GpsServiceImpl::getCurrentPosition() {
-    if (!Navigator::instance().hasContext()) co_return std::nullopt;
+    if (!ShownWindow::current().isShown()) co_return std::nullopt;
     const std::unique_ptr<QGeoPositionInfoSource, DeleteLater> source(_sourceFactory(nullptr));
     if (!source || source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods)
         throw CustomException(R::strings().location_services_are_disabled());
