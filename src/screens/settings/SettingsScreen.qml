@@ -287,6 +287,8 @@ Page {
                             readOnly: true
                             text: screen.screenState.publicKey
                             rightPadding: copyKeyButton.width + 8
+                            // A key wider than the field shows its start.
+                            onTextChanged: cursorPosition = 0
 
                             ToolButton {
                                 id: copyKeyButton
