@@ -90,6 +90,8 @@ Page {
                     readOnly: true
                     text: screen.screenState.secretText
                     placeholderText: Strings.secret_key
+                    // A key wider than the field shows its start.
+                    onTextChanged: cursorPosition = 0
                     Accessible.name: Strings.secret_key
                     font.family: "monospace"
                 }

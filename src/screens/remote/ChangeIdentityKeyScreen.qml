@@ -71,6 +71,8 @@ Page {
                 echoMode: field.hidden ? TextInput.Password : TextInput.Normal
                 passwordCharacter: "•"
                 text: field.text
+                // A key wider than the field shows its start.
+                onTextChanged: cursorPosition = 0
             }
         }
         ToolButton {
