@@ -2,17 +2,19 @@
 
 #include "connection/connection.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 PendingRequestBase::PendingRequestBase(Connection &connection) : _connection(&connection) {}
 
 PendingRequestBase::~PendingRequestBase() = default;
 
 void PendingRequestBase::TimeoutDeleter::operator()(ResettableTimeout *timeout) const {
-    // The time-out may be the one whose callback is running right now.
-    timeout->cancel();
-    timeout->deleteLater();
+    // The time-out may be the one whose callback is running right now: it then
+    // goes once the callback has returned.
+    if (timeout->isFiring()) {
+        timeout->cancel();
+        timeout->deleteLater();
+    } else {
+        delete timeout;
+    }
 }
 
 void PendingRequestBase::fail(std::exception_ptr error) {
@@ -81,8 +83,4 @@ bool PendingRequestBase::decide() {
     _timeout.reset();
     _commandSlot.release();
     return true;
-}
-
-void PendingRequestBase::later(std::function<void()> step) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(step), Qt::QueuedConnection);
 }

@@ -63,9 +63,6 @@ protected:
     bool decide();
     virtual void deliverFailure(std::exception_ptr error) = 0;
 
-    // Resumes the waiting caller on the next turn of the event loop.
-    static void later(std::function<void()> step);
-
 private:
     struct TimeoutDeleter {
         void operator()(ResettableTimeout *timeout) const;
@@ -85,22 +82,21 @@ public:
     template <typename U = T>
     requires(!std::is_void_v<U>) void succeed(U value) {
         if (!decide()) return;
-        later([completer = _completer, value = std::move(value)]() mutable { completer.complete(std::move(value)); });
+        _completer.complete(std::move(value));
     }
 
     template <typename U = T>
     requires std::is_void_v<U>
     void succeed() {
         if (!decide()) return;
-        later([completer = _completer]() mutable { completer.complete(); });
+        _completer.complete();
     }
 
     QCoro::Task<T> result() const { return _completer.future(); }
 
 private:
-    void deliverFailure(std::exception_ptr error) override {
-        later([completer = _completer, error]() mutable { completer.fail(error); });
-    }
+    // The completer resumes the waiting caller on a later turn of the event loop.
+    void deliverFailure(std::exception_ptr error) override { _completer.fail(std::move(error)); }
 
     Completer<T> _completer;
 };

@@ -143,6 +143,9 @@ QCoro::Task<void> TCPConnection::sendToRadioFrame(QByteArray frame, bool) {
     std::exception_ptr failure;
     try {
         if (socket->write(bytes) != bytes.size()) throw TransportException(socket->errorString());
+        // Hands the bytes to the system now instead of on the socket's next
+        // turn; whatever it does not take yet is waited for.
+        socket->flush();
         co_await waitUntilFlushed(socket);
     } catch (...) {
         failure = std::current_exception();

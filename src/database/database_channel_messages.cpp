@@ -48,8 +48,8 @@ QCoro::Task<ReceivedMessage<Channel>> Database::storeReceivedChannelMessage(Chan
     const QString senderName = ChannelUtil::getChannelMessageSenderName(received.text);
     return run([received, now, senderName](SqlSession &session) {
         using Outcome = ReceivedMessage<Channel>::Outcome;
-        // The lookups and the insert (or the count) share one transaction; the time follows in its own.
-        const ReceivedMessage<Channel> stored = session.transaction([&] {
+        // The lookups, the insert (or the count) and the channel's last-message time share one transaction.
+        return session.transaction([&] {
             ReceivedMessage<Channel> result;
             result.conversation = getChannel(session, received.channelIdx);
             // A slot the radio reports unused holds no channel, whatever its row says.
@@ -63,12 +63,10 @@ QCoro::Task<ReceivedMessage<Channel>> Database::storeReceivedChannelMessage(Chan
                 return result;
             }
             insertRow(session, incomingMessage(*result.conversation, received, now));
+            updateChannelLastMessageSentOrReceivedAt(session, secret, now);
             result.outcome = Outcome::stored;
             return result;
         });
-        if (stored.outcome == Outcome::stored)
-            updateChannelLastMessageSentOrReceivedAt(session, stored.conversation->secret, now);
-        return stored;
     });
 }
 

@@ -111,8 +111,8 @@ QCoro::Task<ReceivedMessage<Contact>> Database::storeReceivedContactMessage(QByt
     const int64_t now = TimeUtil::getCurrentTimestampMilliseconds();
     auto job = [ownPublicKey, message, now](SqlSession &session) {
         using Outcome = ReceivedMessage<Contact>::Outcome;
-        // The lookups and the insert share one transaction; the time follows in its own.
-        const ReceivedMessage<Contact> received = session.transaction([&] {
+        // The lookups, the insert and the contact's last-message time share one transaction.
+        return session.transaction([&] {
             ReceivedMessage<Contact> result;
             result.conversation = getContactByPubKeyPrefix(session, message.pubKeyPrefix);
             if (!result.conversation) return result;
@@ -121,12 +121,10 @@ QCoro::Task<ReceivedMessage<Contact>> Database::storeReceivedContactMessage(QByt
                 return result;
             }
             insertIncoming(session, ownPublicKey, *result.conversation, message, now);
+            updateContactLastMessageSentOrReceivedAt(session, result.conversation->publicKey, now);
             result.outcome = Outcome::stored;
             return result;
         });
-        if (received.outcome == Outcome::stored)
-            updateContactLastMessageSentOrReceivedAt(session, received.conversation->publicKey, now);
-        return received;
     };
     co_return co_await run(std::move(job));
 }

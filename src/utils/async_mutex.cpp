@@ -1,9 +1,7 @@
 #include "utils/async_mutex.h"
 
 #include "exceptions/abandoned_exception.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "utils/later_turn.h"
 
 #include <algorithm>
 
@@ -11,8 +9,7 @@ namespace {
 // Resumes on the next turn of the event loop, so a long queue never deepens
 // the stack and nobody resumes inside the call that freed the mutex.
 void resumeLater(std::shared_ptr<void> keep, std::coroutine_handle<> handle) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [keep = std::move(keep), handle] { handle.resume(); }, Qt::QueuedConnection);
+    LaterTurn::post([keep = std::move(keep), handle] { handle.resume(); });
 }
 } // namespace
 

@@ -7,7 +7,11 @@ ResettableTimeout::ResettableTimeout(std::chrono::milliseconds duration, std::fu
     // A coarse timer may fire up to 5% early; time-outs must never be short.
     _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(duration);
-    connect(&_timer, &QTimer::timeout, this, [this] { _callback(); });
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        _firing = true;
+        _callback();
+        _firing = false;
+    });
 }
 
 void ResettableTimeout::reset() { _timer.start(); }

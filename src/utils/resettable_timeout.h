@@ -16,8 +16,11 @@ public:
     void reset();
     void cancel();
     bool isActive() const { return _timer.isActive(); }
+    // True while the callback runs: the time-out must not be deleted then.
+    bool isFiring() const { return _firing; }
 
 private:
     QTimer _timer;
     std::function<void()> _callback;
+    bool _firing = false;
 };
