@@ -16,23 +16,33 @@ Page {
 
     required property SettingsScreenState screenState
     // The page is built in stages: the top of the first screenful and the
-    // device information with the view, then from the second frame on one
-    // part a frame (the public part of the form, the radio's, the network's,
-    // the other settings in two halves, the tools), so that no frame waits
-    // for more than one part.
+    // counts with the view, then from the second frame on one part a frame
+    // (the public part of the form and the radio's, each in two halves, the
+    // network's, the other settings and the tools a few rows at a time, the
+    // rest of the device information), so that no frame waits for more than
+    // one part. The first opening after the start makes every type of the
+    // page for the first time, which costs about twice as much as a later
+    // opening: the parts are small enough for that one too.
     property int framesStarted: 0
+    // The frame of the first part of the other settings, and of the tools.
+    readonly property int otherFrame: 6
+    readonly property int toolsFrame: otherFrame + 4
+    // The frame of the device information below the counts, the last part.
+    readonly property int deviceFrame: toolsFrame + 3
     // True until every section is there.
-    readonly property bool building: framesStarted < 6
-    // How many of the other settings the first of their two frames makes.
-    readonly property int otherItemsFirst: 6
+    readonly property bool building: framesStarted < deviceFrame
+    // How many rows of the other settings or the tools a frame makes.
+    readonly property int rowsPerFrame: 3
 
-    // The other settings from `from` up to before `to`.
-    function otherItems(from: int, to: real): var {
-        const items = screen.screenState.otherSettingsItems;
-        const part = [];
-        for (let i = from; i < Math.min(to, items.length); ++i)
-            part.push(items[i]);
-        return part;
+    // The rows of `items` that the part `part` makes, counted from 0; the
+    // last part (`last`) makes every row left.
+    function rowsOf(items: var, part: int, last: bool): var {
+        const from = part * screen.rowsPerFrame;
+        const to = last ? items.length : Math.min(from + screen.rowsPerFrame, items.length);
+        const rows = [];
+        for (let i = from; i < to; ++i)
+            rows.push(items[i]);
+        return rows;
     }
 
     function save() {
@@ -152,6 +162,41 @@ Page {
         iconName: modelData.icon
         title: modelData.title
         trailing: modelData.value.length > 0 ? valueLabel : arrow
+    }
+
+    // The rows of the other settings that one frame makes.
+    component OtherSettingsPart: Repeater {
+        required property int part
+        property bool last: false
+
+        model: screen.framesStarted >= screen.otherFrame + part ? screen.rowsOf(screen.screenState.otherSettingsItems, part, last) : []
+
+        delegate: Component {
+            OtherSettingsItem {
+                onTapped: screen.screenState.openItem(modelData.key)
+            }
+        }
+    }
+
+    // The rows of the tools that one frame makes.
+    component ToolsPart: Repeater {
+        required property int part
+        property bool last: false
+
+        model: screen.framesStarted >= screen.toolsFrame + part ? screen.rowsOf(screen.screenState.extraToolsItems, part, last) : []
+
+        delegate: Component {
+            SettingsListItem {
+                required property var modelData
+
+                objectName: "item_" + modelData.key
+                Layout.fillWidth: true
+                background: CardBackground {}
+                iconName: modelData.icon
+                title: modelData.title
+                onTapped: screen.screenState.openItem(modelData.key)
+            }
+        }
     }
 
     Connections {
@@ -304,48 +349,58 @@ Page {
                                 onClicked: screen.screenState.copyPublicKey()
                             }
                         }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
+                        // The position on the next frame.
+                        Repeater {
+                            model: screen.framesStarted >= 2 ? 1 : 0
 
-                            FormField {
-                                objectName: "latitudeField"
-                                label: Strings.latitude
-                                text: screen.screenState.latitude
-                                onTextEdited: screen.screenState.latitude = text
-                                onAccepted: nextItemInFocusChain().forceActiveFocus()
-                            }
-                            FormField {
-                                objectName: "longitudeField"
-                                label: Strings.longitude
-                                text: screen.screenState.longitude
-                                onTextEdited: screen.screenState.longitude = text
-                                onAccepted: nextItemInFocusChain().forceActiveFocus()
-                            }
-                            ToolButton {
-                                objectName: "mapButton"
-                                text: Strings.map
-                                Accessible.name: Strings.map
-                                contentItem: Icon {
-                                    name: "map"
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 12
+
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 8
+
+                                    FormField {
+                                        objectName: "latitudeField"
+                                        label: Strings.latitude
+                                        text: screen.screenState.latitude
+                                        onTextEdited: screen.screenState.latitude = text
+                                        onAccepted: nextItemInFocusChain().forceActiveFocus()
+                                    }
+                                    FormField {
+                                        objectName: "longitudeField"
+                                        label: Strings.longitude
+                                        text: screen.screenState.longitude
+                                        onTextEdited: screen.screenState.longitude = text
+                                        onAccepted: nextItemInFocusChain().forceActiveFocus()
+                                    }
+                                    ToolButton {
+                                        objectName: "mapButton"
+                                        text: Strings.map
+                                        Accessible.name: Strings.map
+                                        contentItem: Icon {
+                                            name: "map"
+                                        }
+                                        onClicked: screen.screenState.choosePosition()
+                                    }
                                 }
-                                onClicked: screen.screenState.choosePosition()
+                                CheckRow {
+                                    objectName: "advertLocationRow"
+                                    visible: screen.screenState.advertLocationPolicySupported
+                                    title: Strings.share_position_in_advert_not_question
+                                    infoName: Strings.info
+                                    checked: screen.screenState.advertLocationShared
+                                    onToggled: screen.screenState.toggleAdvertLocationPolicy()
+                                    onInfo: screen.screenState.showAdvertLocationInfo()
+                                }
                             }
-                        }
-                        CheckRow {
-                            objectName: "advertLocationRow"
-                            visible: screen.screenState.advertLocationPolicySupported
-                            title: Strings.share_position_in_advert_not_question
-                            infoName: Strings.info
-                            checked: screen.screenState.advertLocationShared
-                            onToggled: screen.screenState.toggleAdvertLocationPolicy()
-                            onInfo: screen.screenState.showAdvertLocationInfo()
                         }
                     }
                 }
 
                 Repeater {
-                    model: screen.framesStarted >= 2 ? 1 : 0
+                    model: screen.framesStarted >= 3 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "radioSection"
@@ -390,50 +445,60 @@ Page {
                             Accessible.name: Strings.bandwidth
                             onActivated: index => screen.screenState.bandwidthIndex = index
                         }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
+                        // The rest of the radio's part on the next frame.
+                        Repeater {
+                            model: screen.framesStarted >= 4 ? 1 : 0
 
-                            ComboBox {
-                                objectName: "spreadingFactorBox"
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                model: [5, 6, 7, 8, 9, 10, 11, 12]
-                                currentIndex: screen.screenState.spreadingFactor < 0 ? -1 : screen.screenState.spreadingFactor - 5
-                                displayText: currentIndex < 0 ? Strings.spreading_factor : currentText
-                                Accessible.name: Strings.spreading_factor
-                                onActivated: index => screen.screenState.spreadingFactor = index + 5
+                                spacing: 12
+
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 8
+
+                                    ComboBox {
+                                        objectName: "spreadingFactorBox"
+                                        Layout.fillWidth: true
+                                        model: [5, 6, 7, 8, 9, 10, 11, 12]
+                                        currentIndex: screen.screenState.spreadingFactor < 0 ? -1 : screen.screenState.spreadingFactor - 5
+                                        displayText: currentIndex < 0 ? Strings.spreading_factor : currentText
+                                        Accessible.name: Strings.spreading_factor
+                                        onActivated: index => screen.screenState.spreadingFactor = index + 5
+                                    }
+                                    ComboBox {
+                                        objectName: "codingRateBox"
+                                        Layout.fillWidth: true
+                                        model: [5, 6, 7, 8]
+                                        currentIndex: screen.screenState.codingRate < 0 ? -1 : screen.screenState.codingRate - 5
+                                        displayText: currentIndex < 0 ? Strings.coding_rate : currentText
+                                        Accessible.name: Strings.coding_rate
+                                        onActivated: index => screen.screenState.codingRate = index + 5
+                                    }
+                                }
+                                FormField {
+                                    objectName: "txPowerField"
+                                    label: Strings.transmit_power_dbm
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    text: screen.screenState.txPower
+                                    onTextEdited: screen.screenState.txPower = text
+                                }
+                                CheckRow {
+                                    objectName: "clientRepeatRow"
+                                    visible: screen.screenState.clientRepeatSupported
+                                    title: Strings.enable_repeat_mode
+                                    infoName: Strings.repeat_mode
+                                    checked: screen.screenState.clientRepeat
+                                    onToggled: screen.screenState.toggleClientRepeat()
+                                    onInfo: screen.screenState.showRepeatInfo()
+                                }
                             }
-                            ComboBox {
-                                objectName: "codingRateBox"
-                                Layout.fillWidth: true
-                                model: [5, 6, 7, 8]
-                                currentIndex: screen.screenState.codingRate < 0 ? -1 : screen.screenState.codingRate - 5
-                                displayText: currentIndex < 0 ? Strings.coding_rate : currentText
-                                Accessible.name: Strings.coding_rate
-                                onActivated: index => screen.screenState.codingRate = index + 5
-                            }
-                        }
-                        FormField {
-                            objectName: "txPowerField"
-                            label: Strings.transmit_power_dbm
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            text: screen.screenState.txPower
-                            onTextEdited: screen.screenState.txPower = text
-                        }
-                        CheckRow {
-                            objectName: "clientRepeatRow"
-                            visible: screen.screenState.clientRepeatSupported
-                            title: Strings.enable_repeat_mode
-                            infoName: Strings.repeat_mode
-                            checked: screen.screenState.clientRepeat
-                            onToggled: screen.screenState.toggleClientRepeat()
-                            onInfo: screen.screenState.showRepeatInfo()
                         }
                     }
                 }
 
                 Repeater {
-                    model: screen.framesStarted >= 3 ? 1 : 0
+                    model: screen.framesStarted >= 5 ? 1 : 0
 
                     ColumnLayout {
                         objectName: "networkSection"
@@ -496,7 +561,7 @@ Page {
                     }
                 }
                 Repeater {
-                    model: screen.framesStarted >= 4 ? 1 : 0
+                    model: screen.framesStarted >= screen.otherFrame ? 1 : 0
 
                     ColumnLayout {
                         objectName: "otherSection"
@@ -506,25 +571,23 @@ Page {
                         SectionTitle {
                             text: Strings.other_settings
                         }
-                        Repeater {
-                            model: screen.otherItems(0, screen.otherItemsFirst)
-
-                            OtherSettingsItem {
-                                onTapped: screen.screenState.openItem(modelData.key)
-                            }
+                        OtherSettingsPart {
+                            part: 0
                         }
-                        // The rest on the next frame.
-                        Repeater {
-                            model: screen.framesStarted >= 5 ? screen.otherItems(screen.otherItemsFirst, Infinity) : []
-
-                            OtherSettingsItem {
-                                onTapped: screen.screenState.openItem(modelData.key)
-                            }
+                        OtherSettingsPart {
+                            part: 1
+                        }
+                        OtherSettingsPart {
+                            part: 2
+                        }
+                        OtherSettingsPart {
+                            part: 3
+                            last: true
                         }
                     }
                 }
                 Repeater {
-                    model: screen.framesStarted >= 6 ? 1 : 0
+                    model: screen.framesStarted >= screen.toolsFrame ? 1 : 0
 
                     ColumnLayout {
                         objectName: "toolsSection"
@@ -534,19 +597,15 @@ Page {
                         SectionTitle {
                             text: Strings.extra_tools
                         }
-                        Repeater {
-                            model: screen.screenState.extraToolsItems
-
-                            SettingsListItem {
-                                required property var modelData
-
-                                objectName: "item_" + modelData.key
-                                Layout.fillWidth: true
-                                background: CardBackground {}
-                                iconName: modelData.icon
-                                title: modelData.title
-                                onTapped: screen.screenState.openItem(modelData.key)
-                            }
+                        ToolsPart {
+                            part: 0
+                        }
+                        ToolsPart {
+                            part: 1
+                        }
+                        ToolsPart {
+                            part: 2
+                            last: true
                         }
                     }
                 }
@@ -591,42 +650,51 @@ Page {
                         }
                     }
                 }
-                Pane {
-                    objectName: "storageCard"
-                    Layout.fillWidth: true
-                    visible: screen.screenState.storageShown
-                    Material.elevation: 1
-                    background: CardBackground {}
+                // The rest of the device information comes with the last part.
+                Repeater {
+                    model: screen.building ? 0 : 1
 
-                    ColumnLayout {
-                        anchors.fill: parent
+                    Pane {
+                        objectName: "storageCard"
+                        Layout.fillWidth: true
+                        visible: screen.screenState.storageShown
+                        Material.elevation: 1
+                        background: CardBackground {}
 
-                        Label {
-                            text: Strings.storage
-                            font.weight: Font.Medium
-                        }
-                        Label {
-                            objectName: "storageText"
-                            text: screen.screenState.storageText
-                        }
-                        ProgressBar {
-                            Layout.fillWidth: true
-                            value: screen.screenState.storageFraction
-                            Accessible.name: Strings.storage
+                        ColumnLayout {
+                            anchors.fill: parent
+
+                            Label {
+                                text: Strings.storage
+                                font.weight: Font.Medium
+                            }
+                            Label {
+                                objectName: "storageText"
+                                text: screen.screenState.storageText
+                            }
+                            ProgressBar {
+                                Layout.fillWidth: true
+                                value: screen.screenState.storageFraction
+                                Accessible.name: Strings.storage
+                            }
                         }
                     }
                 }
-                SettingsListItem {
-                    objectName: "item_view_telemetry"
-                    Layout.fillWidth: true
-                    visible: screen.screenState.selfInfoLoaded
-                    background: CardBackground {}
-                    iconName: "show_chart"
-                    title: Strings.view_telemetry
-                    onTapped: screen.screenState.viewTelemetry()
+                Repeater {
+                    model: screen.building ? 0 : 1
+
+                    SettingsListItem {
+                        objectName: "item_view_telemetry"
+                        Layout.fillWidth: true
+                        visible: screen.screenState.selfInfoLoaded
+                        background: CardBackground {}
+                        iconName: "show_chart"
+                        title: Strings.view_telemetry
+                        onTapped: screen.screenState.viewTelemetry()
+                    }
                 }
                 Repeater {
-                    model: screen.screenState.deviceLines
+                    model: screen.building ? [] : screen.screenState.deviceLines
 
                     Label {
                         required property string modelData
