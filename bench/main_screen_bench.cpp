@@ -321,6 +321,7 @@ void queuedMessagesPush(benchmark::State &state, const Size &size) {
         runEventLoopFor(std::chrono::seconds(1));
         state.SetIterationTime(double(elapsed.count()) / 1e9);
         keepWorst(state, "worst_lateness_ms", probe.worstMs());
+        keepWorst(state, "worst_block_cpu_ms", probe.worstCpuMs());
     }
     state.counters["chat_rows"] = chats->rowCount();
     state.counters["model_resets"] = resets;

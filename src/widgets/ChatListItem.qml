@@ -34,6 +34,32 @@ ItemDelegate {
     readonly property string previewText: ListItemPresentation.chatPreview(preview, sentBySelf)
     readonly property string badgeLine: ListItemPresentation.chatBadgeLine(unreadCount, showPreviews)
 
+    // The check box is built only in selection mode: a list builds a screen
+    // of rows at once when chats move into view, and a hidden box costs as
+    // much as a shown one.
+    property Item selectionBox: null
+    readonly property Component selectionBoxKind: Component {
+        CheckBox {
+            objectName: "selectionBox"
+            // The owner changes the selection: the box only shows it.
+            checkable: false
+            checked: row.selected
+            padding: 0
+            Accessible.name: row.title
+            onClicked: row.run(row.tapAction)
+        }
+    }
+    function updateSelectionBox() {
+        if (row.selectionMode && !row.selectionBox) {
+            row.selectionBox = row.selectionBoxKind.createObject(row);
+        } else if (!row.selectionMode && row.selectionBox) {
+            row.selectionBox.destroy();
+            row.selectionBox = null;
+        }
+    }
+    onSelectionModeChanged: updateSelectionBox()
+    Component.onCompleted: updateSelectionBox()
+
     function run(action) {
         if (typeof action === "function")
             action();
@@ -122,15 +148,11 @@ ItemDelegate {
                 }
             }
         }
-        CheckBox {
-            objectName: "selectionBox"
-            visible: row.selectionMode
-            // The owner changes the selection: the box only shows it.
-            checkable: false
-            checked: row.selected
-            padding: 0
-            Accessible.name: row.title
-            onClicked: row.run(row.tapAction)
+        Item {
+            implicitWidth: row.selectionBox ? row.selectionBox.implicitWidth : 0
+            implicitHeight: row.selectionBox ? row.selectionBox.implicitHeight : 0
+            visible: row.selectionBox !== null
+            children: row.selectionBox ? [row.selectionBox] : []
         }
     }
 }

@@ -274,7 +274,8 @@ TEST_F(ListElementsTest, ChatRowsPlaceTheirBadgeByThePreviewSettingAndRunTheirAc
     EXPECT_FALSE(child(read, "chatTitle")->property("font").value<QFont>().bold());
     EXPECT_TRUE(child(read, "chatTitle")->property("font").value<QFont>().italic());
     EXPECT_TRUE(child(read, "selectionBox")->property("checked").toBool());
-    EXPECT_FALSE(child(item("unreadChat"), "selectionBox")->isVisible());
+    // Out of selection mode a row has no box.
+    EXPECT_FALSE(item("unreadChat")->findChild<QQuickItem *>(QStringLiteral("selectionBox")));
 
     click(unread);
     longPress(unread, [&] { return calls().size() == 2; });
