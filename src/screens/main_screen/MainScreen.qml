@@ -59,6 +59,27 @@ Page {
         }
     }
 
+    // A tab's view, built when the tab is first selected, then kept. It is
+    // built from its file: a loader cannot build a component bound to this
+    // file's scope.
+    component TabSlot: Loader {
+        id: slot
+
+        required property MainScreenState screenState
+        required property int tabIndex
+        required property url view
+        property var viewProperties: ({})
+        readonly property bool selected: screenState.selectedTab === tabIndex
+
+        function build() {
+            if (selected && !item)
+                setSource(view, viewProperties);
+        }
+
+        onSelectedChanged: build()
+        Component.onCompleted: build()
+    }
+
     Component.onCompleted: {
         if (autoStart)
             screenState.start();
@@ -340,7 +361,9 @@ Page {
         implicitWidth: 0
         implicitHeight: 0
 
-        // Every tab stays built and keeps its state; only the selected one shows.
+        // Every tab stays built and keeps its state; only the selected one
+        // shows. The start shows one: the contacts and channels tabs are
+        // built when first selected.
         StackLayout {
             anchors.fill: parent
             currentIndex: screen.screenState.selectedTab
@@ -351,18 +374,30 @@ Page {
                 objectName: "chatsTabView"
                 screenState: screen.screenState
             }
-            ContactsTab {
+            TabSlot {
                 id: contactsTab
 
-                objectName: "contactsTabView"
                 screenState: screen.screenState
+                tabIndex: 1
+                view: "qrc:/Trellune/ContactsTab.qml"
+                viewProperties: ({
+                        objectName: "contactsTabView",
+                        screenState: screen.screenState
+                    })
             }
-            ChannelsTab {
+            TabSlot {
                 id: channelsTab
 
-                objectName: "channelsTabView"
                 screenState: screen.screenState
+                tabIndex: 2
+                view: "qrc:/Trellune/ChannelsTab.qml"
+                viewProperties: ({
+                        objectName: "channelsTabView",
+                        screenState: screen.screenState
+                    })
             }
+            // Built at the start: built on its first selection, the map
+            // would make that opening slow.
             MapWidget {
                 objectName: "mapTabView"
             }
@@ -397,13 +432,13 @@ Page {
             objectName: "contactsTab"
             text: Strings.contacts
             iconName: "person"
-            onReselected: contactsTab.scrollToTop()
+            onReselected: (contactsTab.item as ContactsTab).scrollToTop()
         }
         NavigationButton {
             objectName: "channelsTab"
             text: Strings.channels
             iconName: "tag"
-            onReselected: channelsTab.scrollToTop()
+            onReselected: (channelsTab.item as ChannelsTab).scrollToTop()
         }
         NavigationButton {
             objectName: "mapTab"

@@ -160,6 +160,32 @@ TEST_F(MainScreenViewTest, DisconnectedWithoutData) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }
 
+// The start builds neither the contacts nor the channels tab: each is built
+// when first selected, and the same one shows again after another tab did.
+TEST_F(MainScreenViewTest, BuildsTheListTabsWhenFirstSelectedAndKeepsThem) {
+    struct Tab {
+        int index;
+        const char *view;
+    };
+    const Tab tabs[] = {{1, "contactsTabView"}, {2, "channelsTabView"}};
+    startState();
+    show();
+    for (const Tab &tab : tabs)
+        EXPECT_FALSE(item(tab.view)) << tab.view;
+    for (const Tab &tab : tabs) {
+        SCOPED_TRACE(tab.view);
+        ASSERT_NO_FATAL_FAILURE(selectTab(tab.index));
+        const QPointer<QQuickItem> built = item(tab.view);
+        ASSERT_TRUE(built);
+        EXPECT_TRUE(built->isVisible());
+        ASSERT_NO_FATAL_FAILURE(selectTab(0));
+        EXPECT_FALSE(built->isVisible());
+        ASSERT_NO_FATAL_FAILURE(selectTab(tab.index));
+        EXPECT_EQ(item(tab.view), built.data());
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
+}
+
 TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     FakeRadioContact alice = FakeRadioFrames::numberedContact(1);
     alice.type = 1;
