@@ -29,6 +29,8 @@ protected:
 
 TEST(LaterTurn, StepsOfOneTurnRunLaterInOrderAndShareOneQueuedCall) {
     std::vector<int> ran;
+    // Whatever earlier tests left queued is not counted.
+    QCoreApplication::sendPostedEvents();
     QueuedCallCounter counter;
     for (int i = 0; i < 3; ++i)
         LaterTurn::post([&ran, i] { ran.push_back(i); });
