@@ -13,11 +13,10 @@ namespace {
 // The steps waiting for the application's next turn. Their posted event goes to
 // an object of the application: when the application is gone, so are the
 // object, its posted event and the steps, as the application's own posted
-// events are.
+// events are. Steps are waiting exactly while their posted event is.
 struct Waiting {
     std::vector<std::function<void()>> steps;
     QPointer<QObject> anchor;
-    bool scheduled = false;
 };
 
 Waiting &waiting() {
@@ -29,7 +28,6 @@ void runWaiting() {
     Waiting &state = waiting();
     std::vector<std::function<void()>> steps = std::move(state.steps);
     state.steps.clear();
-    state.scheduled = false;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         try {
             steps[i]();
@@ -56,11 +54,8 @@ void LaterTurn::post(std::function<void()> step) {
     Waiting &state = waiting();
     if (!state.anchor) {
         state.steps.clear();
-        state.scheduled = false;
         state.anchor = new QObject(application);
     }
     state.steps.push_back(std::move(step));
-    if (state.scheduled) return;
-    state.scheduled = true;
-    QMetaObject::invokeMethod(state.anchor, &runWaiting, Qt::QueuedConnection);
+    if (state.steps.size() == 1) QMetaObject::invokeMethod(state.anchor, &runWaiting, Qt::QueuedConnection);
 }
