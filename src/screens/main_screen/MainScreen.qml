@@ -63,17 +63,18 @@ Page {
     // built from its file: a loader cannot build a component bound to this
     // file's scope.
     component TabSlot: Loader {
-        id: slot
-
         required property MainScreenState screenState
         required property int tabIndex
         required property url view
-        property var viewProperties: ({})
+        required property string viewName
         readonly property bool selected: screenState.selectedTab === tabIndex
 
         function build() {
             if (selected && !item)
-                setSource(view, viewProperties);
+                setSource(view, {
+                    objectName: viewName,
+                    screenState: screenState
+                });
         }
 
         onSelectedChanged: build()
@@ -380,10 +381,7 @@ Page {
                 screenState: screen.screenState
                 tabIndex: 1
                 view: "qrc:/Trellune/ContactsTab.qml"
-                viewProperties: ({
-                        objectName: "contactsTabView",
-                        screenState: screen.screenState
-                    })
+                viewName: "contactsTabView"
             }
             TabSlot {
                 id: channelsTab
@@ -391,10 +389,7 @@ Page {
                 screenState: screen.screenState
                 tabIndex: 2
                 view: "qrc:/Trellune/ChannelsTab.qml"
-                viewProperties: ({
-                        objectName: "channelsTabView",
-                        screenState: screen.screenState
-                    })
+                viewName: "channelsTabView"
             }
             // Built at the start: built on its first selection, the map
             // would make that opening slow.
