@@ -10,11 +10,17 @@
 
 namespace {
 BleCentral *g_central = nullptr;
+// Made on first use: opening the platform's stack talks to the system's
+// Bluetooth service, which a radio on another link never needs.
+BleCentral *g_platformCentral = nullptr;
 
 BleCentral &platformCentral() {
-    static auto *central = new QtBleCentral();
-    return *central;
+    if (!g_platformCentral) g_platformCentral = new QtBleCentral();
+    return *g_platformCentral;
 }
+
+// The stack in use, or nullptr while the platform's has not been opened.
+BleCentral *openedCentral() { return g_central ? g_central : g_platformCentral; }
 
 QCoro::Task<void> clearRememberedDevice() { co_await Preferences::bleAutoConnectDeviceName().clear(); }
 } // namespace
@@ -54,10 +60,11 @@ QCoro::Task<bool> BleManager::isBluetoothOn() {
 }
 
 QCoro::Task<void> BleManager::disconnect() {
-    BleCentral &stack = central();
-    for (const auto &device : stack.connectedDevices()) {
+    // A stack never opened has no device connected.
+    BleCentral *stack = openedCentral();
+    for (const auto &device : stack ? stack->connectedDevices() : QList<BleDevice>()) {
         try {
-            co_await stack.disconnectDevice(device.id);
+            co_await stack->disconnectDevice(device.id);
         } catch (const std::exception &) {
             // Every device gets its turn.
         }

@@ -32,7 +32,7 @@ public:
     // any adapter it yields false at once.
     static QCoro::Task<bool> isBluetoothOn();
     // Disconnects every connected device, ignoring errors, and forgets the
-    // auto-connect device.
+    // auto-connect device. A platform stack not yet opened stays closed.
     static QCoro::Task<void> disconnect();
     // The advertised name, else the platform's name (both trimmed), else
     // "Unknown Device Name".

@@ -100,6 +100,9 @@ TEST_F(ProbeConnect, AFailingStepEndsTheSequence) {
     radio.setReplies(22, {FakeRadioFrames::error(1)});
     const ProbeRun run = connect();
     EXPECT_EQ(json(run.lines), json::array({{{"step", "getDeviceInfo"}, {"error", "error"}}}));
+    // Disconnecting a TCP link opens no Bluetooth stack: here, without a
+    // Bluetooth service, opening one says so on the error output.
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("Bluez"))) << run.standardError.toStdString();
 }
 
 TEST_F(ProbeConnect, NeedsADataFolder) {
