@@ -10,6 +10,12 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/types.h>
+#endif
+
 namespace {
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -19,6 +25,29 @@ QCoro::Task<void> nextTurn() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [turn]() mutable { turn.complete(); }, Qt::QueuedConnection);
     co_await turn.future();
+}
+
+// Writes what the system takes of `bytes` at once, straight to the socket's
+// descriptor, and yields how many it took. Only for a socket with nothing
+// queued: handing the bytes to the socket instead would switch its write
+// notifier on and off around the write, each switch a wake-up of the event
+// loop. Yields 0 on a failure: the socket's own write then meets it and
+// reports it as always.
+qint64 writeDirectly(QTcpSocket &socket, const QByteArray &bytes) {
+#ifdef Q_OS_LINUX
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0 || socket.bytesToWrite() > 0) return 0;
+    for (;;) {
+        const ssize_t written =
+            ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written >= 0) return qint64(written);
+        if (errno != EINTR) return 0;
+    }
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(bytes);
+    return 0;
+#endif
 }
 } // namespace
 
@@ -142,11 +171,16 @@ QCoro::Task<void> TCPConnection::sendToRadioFrame(QByteArray frame, bool) {
     QPointer<QTcpSocket> socket(_socket);
     std::exception_ptr failure;
     try {
-        if (socket->write(bytes) != bytes.size()) throw TransportException(socket->errorString());
-        // Hands the bytes to the system now instead of on the socket's next
-        // turn; whatever it does not take yet is waited for.
-        socket->flush();
-        co_await waitUntilFlushed(socket);
+        const qint64 written = writeDirectly(*socket, bytes);
+        if (written < bytes.size()) {
+            // What the system did not take yet goes through the socket, behind
+            // nothing: hands it to the system now instead of on the socket's
+            // next turn, and waits for whatever it does not take yet.
+            const QByteArray rest = written > 0 ? bytes.mid(written) : bytes;
+            if (socket->write(rest) != rest.size()) throw TransportException(socket->errorString());
+            socket->flush();
+            co_await waitUntilFlushed(socket);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -113,7 +113,9 @@ public:
     // Drops the fourteen tables in reverse schema order.
     QCoro::Task<void> deleteAllTables();
 
-    // Runs `job(SqlSession &)` on the worker and yields its result.
+    // Runs `job(SqlSession &)` on the worker and yields its result. The
+    // caller resumes in the event loop's turn that hands the result over,
+    // once the job's changes are announced.
     template <typename F> auto run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
     // As run(), inside one transaction: committed when `body` returns, rolled
     // back when it throws. Its changes are announced once, after the commit.
@@ -427,15 +429,17 @@ Database::Work Database::wrap(F job, Completer<std::invoke_result_t<F &, SqlSess
     using T = std::invoke_result_t<F &, SqlSession &>;
     return [job = std::move(job), completer](SqlSession &session) mutable -> Delivery {
         try {
+            // The delivery runs at the top of its own event, after the
+            // changes were announced: the caller resumes right there.
             if constexpr (std::is_void_v<T>) {
                 job(session);
-                return [completer]() mutable { completer.complete(); };
+                return [completer]() mutable { completer.completeHere(); };
             } else {
                 auto value = std::make_shared<T>(job(session));
-                return [completer, value]() mutable { completer.complete(std::move(*value)); };
+                return [completer, value]() mutable { completer.completeHere(std::move(*value)); };
             }
         } catch (...) {
-            return [completer, error = std::current_exception()]() mutable { completer.fail(error); };
+            return [completer, error = std::current_exception()]() mutable { completer.failHere(error); };
         }
     };
 }

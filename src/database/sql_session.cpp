@@ -2,6 +2,7 @@
 
 #include "database/database_exception.h"
 #include "database/schema.h"
+#include "database/wal_write_gathering.h"
 
 // Declares the pre-update hook, which the system's SQLite is built with.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
@@ -25,8 +26,9 @@ bool isBlank(const char *text) {
 
 std::unique_ptr<SqlSession> SqlSession::open(const QString &path, std::chrono::milliseconds busyTimeout) {
     sqlite3 *db = nullptr;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, WalWriteGathering::vfsName());
     if (code != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
         sqlite3_close_v2(db);

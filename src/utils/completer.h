@@ -22,11 +22,17 @@ template <typename T> struct CompleterState {
     bool done = false;
     std::vector<std::coroutine_handle<>> waiters;
 
-    void finish() {
+    void finish(bool resumeHere = false) {
         done = true;
         auto resume = std::move(waiters);
         waiters.clear();
-        if (!resume.empty()) resumeCompleterWaiters(std::move(resume));
+        if (resume.empty()) return;
+        if (!resumeHere) {
+            resumeCompleterWaiters(std::move(resume));
+            return;
+        }
+        for (auto handle : resume)
+            handle.resume();
     }
 };
 
@@ -82,6 +88,34 @@ public:
     }
 
     template <typename E> void failWith(E error) { fail(std::make_exception_ptr(std::move(error))); }
+
+    // As complete() and fail(), for a caller that runs at the top of an event
+    // of its own (a result handed over from another thread), where nothing is
+    // in progress that a waiter could disturb: the waiters resume inside this
+    // call instead of on a later turn, which would cost the event loop another
+    // wake-up.
+    template <typename U = T>
+    requires(!std::is_void_v<U>) void completeHere(U value) {
+        auto &shared = state();
+        if (shared.done) return;
+        shared.value = std::move(value);
+        shared.finish(true);
+    }
+
+    template <typename U = T>
+    requires std::is_void_v<U>
+    void completeHere() {
+        auto &shared = state();
+        if (shared.done) return;
+        shared.finish(true);
+    }
+
+    void failHere(std::exception_ptr error) {
+        auto &shared = state();
+        if (shared.done) return;
+        shared.error = std::move(error);
+        shared.finish(true);
+    }
 
     // The waiting side; it does not keep the completer from being dropped.
     QCoro::Task<T> future() const {

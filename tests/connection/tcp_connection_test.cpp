@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -71,6 +75,48 @@ TEST_F(TcpConnectionTest, SendWritesTheFrameWithDirectionAndLength) {
     EXPECT_EQ(radio.strayByteCount(), 0);
     ASSERT_TRUE(events.waitFor(std::string("tx")));
     EXPECT_EQ(events.last<QByteArray>(std::string("tx")), frame);
+}
+
+TEST_F(TcpConnectionTest, FramesWrittenWhileTheSystemIsFullArriveWholeAndInOrder) {
+    // A peer that reads nothing at first: the system's buffers fill, part of
+    // a frame is taken, and the frames after it queue behind it.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TCPConnection connection(false, QStringLiteral("127.0.0.1"), server.serverPort());
+    await(connection.connect());
+    ASSERT_TRUE(runUntil([&] { return server.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    peer->setReadBufferSize(1);
+
+    constexpr int kFrames = 320;
+    constexpr int kFrameSize = 60000;
+    auto frameAt = [](int index) {
+        QByteArray frame(kFrameSize, char(index * 7));
+        frame[0] = char(index & 0xff);
+        frame[1] = char(index >> 8);
+        return frame;
+    };
+    std::vector<QCoro::Task<void>> sends;
+    for (int i = 0; i < kFrames; ++i)
+        sends.push_back(connection.sendToRadioFrame(frameAt(i)));
+    EXPECT_FALSE(sends.back().isReady()) << "the system took every frame: nothing was queued";
+
+    QByteArray received = peer->readAll();
+    peer->setReadBufferSize(0);
+    const qsizetype expected = qsizetype(kFrames) * (kFrameSize + 3);
+    ASSERT_TRUE(runUntil([&] {
+        received += peer->readAll();
+        return received.size() >= expected;
+    }));
+    for (auto &send : sends)
+        await(std::move(send));
+    ASSERT_EQ(received.size(), expected);
+    for (int i = 0; i < kFrames; ++i) {
+        const qsizetype at = qsizetype(i) * (kFrameSize + 3);
+        ASSERT_EQ(received.at(at), '<') << "frame " << i;
+        ASSERT_EQ(uint8_t(received.at(at + 1)) | (uint8_t(received.at(at + 2)) << 8), kFrameSize) << "frame " << i;
+        ASSERT_EQ(received.mid(at + 3, kFrameSize), frameAt(i)) << "frame " << i;
+    }
 }
 
 TEST_F(TcpConnectionTest, FramesFromTheRadioReachTheDispatcherInOrderAcrossChunks) {

@@ -381,6 +381,29 @@ TEST_F(DatabaseTest, ClosingEndsWatchesAndLaterOperationsFail) {
     await(database->close());
 }
 
+TEST_F(DatabaseTest, ACallerResumesAsItsResultArrivesAfterTheAnnouncementAndMayDropTheDatabaseThere) {
+    auto database = std::make_unique<Database>(radioKey('b'));
+    await(database->waitUntilReady());
+    QList<TableUpdate> announced;
+    QObject::connect(database.get(), &Database::tablesUpdated,
+                     [&](const QList<TableUpdate> &updates) { announced.append(updates); });
+    bool afterAnnouncement = false;
+    bool closed = false;
+    auto caller = [&]() -> QCoro::Task<void> {
+        co_await database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("a")); });
+        afterAnnouncement = !announced.isEmpty();
+        // Closed and destroyed from inside the event that handed the result over.
+        co_await database->close();
+        database.reset();
+        closed = true;
+    };
+    auto running = caller();
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_TRUE(afterAnnouncement) << "the caller resumed before the change was announced";
+    SqliteFile file(filePath(radioKey('b')));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT COUNT(*) FROM quick_messages")).toInt(), 1);
+}
+
 TEST_F(DatabaseTest, ReopeningKeepsTheData) {
     Database *database = openDatabase();
     await(database->run([](SqlSession &s) { return addQuickMessage(s, QStringLiteral("kept")); }));

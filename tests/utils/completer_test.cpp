@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,6 +57,43 @@ TEST(Completer, WaitersResumeOnALaterTurnNeverInsideTheCompletingCall) {
     EXPECT_FALSE(got) << "the waiter ran inside the destructor";
     ASSERT_TRUE(testing_support::runUntil([&] { return got.has_value(); }));
     EXPECT_EQ(*got, 7);
+}
+
+TEST(Completer, CompletingHereResumesTheWaitersInsideTheCall) {
+    struct Case {
+        const char *name;
+        std::function<void(Completer<int> &)> decide;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"value", [](Completer<int> &completer) { completer.completeHere(4); }, 4},
+        {"failure",
+         [](Completer<int> &completer) { completer.failHere(std::make_exception_ptr(std::runtime_error("gone"))); },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Completer<int> completer;
+        int resumed = 0;
+        std::optional<int> got;
+        auto waiter = [&]() -> QCoro::Task<void> {
+            try {
+                got = co_await completer.future();
+            } catch (const std::runtime_error &) {
+            }
+            ++resumed;
+        };
+        auto first = waiter();
+        auto second = waiter();
+        c.decide(completer);
+        EXPECT_EQ(resumed, 2) << "the waiters were left for a later turn";
+        EXPECT_EQ(got, c.value);
+        // Whatever comes after the first outcome changes nothing.
+        completer.completeHere(9);
+        testing_support::processEvents();
+        EXPECT_EQ(resumed, 2);
+        EXPECT_EQ(got, c.value);
+    }
 }
 
 TEST(Completer, DroppingTheLastCopyWithoutAnOutcomeFailsTheWaiters) {
