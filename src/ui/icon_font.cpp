@@ -26,6 +26,11 @@ QString IconFont::loadFamily(const QString &path) {
         AppLogger::logDebug(QStringLiteral("icon font missing: ") + path);
         return {};
     }
+    // The system may hold other copies of the same family (the icon font's
+    // compressed web formats, which every thread that draws them has to
+    // unpack). Of copies alike, the one registered last is drawn: the system's
+    // fonts are read first, so that this file comes after them.
+    QFontDatabase::families();
     const int id = QFontDatabase::addApplicationFont(path);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {

@@ -2,6 +2,8 @@
 #include "widgets/contact_presentation.h"
 
 #include <QFile>
+#include <QFont>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,4 +67,18 @@ TEST(IconFont, LoadsTheInstalledFontAndNamesNoFamilyForAMissingOrBadFile) {
     bad.write("not a font");
     bad.close();
     EXPECT_EQ(IconFont::loadFamily(bad.fileName()), QString());
+}
+
+// The system holds the same family in other files too (compressed web
+// formats, slow to open); the family's name draws from the file loaded.
+TEST(IconFont, ItsFamilyDrawsFromTheLoadedFile) {
+    ASSERT_TRUE(IconFont::instance()->isAvailable()) << "run scripts/setup.sh: the icon font is missing";
+    const QRawFont drawn = QRawFont::fromFont(QFont(IconFont::instance()->family()));
+    ASSERT_TRUE(drawn.isValid());
+    // The font engine keeps the file it reads mapped while it lives.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains(IconFont::installedPath));
+    EXPECT_FALSE(mapped.contains("MaterialIcons-Regular.woff"));
 }
