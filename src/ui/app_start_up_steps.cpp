@@ -33,6 +33,10 @@ void AppStartUpSteps::bindToolkit() {
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELLUNE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Trellune"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Text drawn as the desktop draws it: the default, glyphs drawn from
+    // distance fields, costs their making on both threads at the start. Text
+    // shown scaled asks for distance fields itself.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     // The icons' font, before any view draws one.
     IconFont::instance();
     // External addresses go to the desktop's own handler for their scheme.

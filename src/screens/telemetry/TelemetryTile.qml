@@ -46,7 +46,9 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: valueLine.implicitHeight * valueLine.scale
 
-            // The value and its second unit on one baseline, shrunk (never grown) to the tile's width.
+            // The value and its second unit on one baseline, shrunk (never grown)
+            // to the tile's width: drawn from distance fields, which stay sharp
+            // at any scale.
             Row {
                 id: valueLine
 
@@ -58,6 +60,7 @@ Rectangle {
                     id: valueText
 
                     objectName: "tileValue"
+                    renderType: Text.QtRendering
                     text: tile.reading.value
                     font.bold: true
                     font.pixelSize: 16
@@ -68,6 +71,7 @@ Rectangle {
                     // On the value's baseline.
                     y: valueText.baselineOffset - secondaryText.baselineOffset
                     visible: tile.reading.secondary !== ""
+                    renderType: Text.QtRendering
                     text: tile.reading.secondary
                     font.pixelSize: 11
                 }
