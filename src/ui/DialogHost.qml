@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Trellune
 
@@ -62,8 +61,11 @@ Item {
         function onAddContactRequested(request, name, shortPublicKey, type) {
             host.openDialog(addContactDialog, {request, name, shortPublicKey, contactType: type});
         }
+        // From its own file, so that the file dialogs' module loads on the
+        // first pick rather than at the start.
         function onImagePickRequested(request) {
-            imageDialog.createObject(host, {request, presenter: host.presenter, visible: true});
+            const component = Qt.createComponent("qrc:/Trellune/ImageFileDialog.qml");
+            component.createObject(host, {request, presenter: host.presenter, visible: true});
         }
     }
 
@@ -398,37 +400,6 @@ Item {
                         label: Strings.dismiss
                         onClicked: dialog.finish(null)
                     }
-                }
-            }
-        }
-    }
-
-    Component {
-        id: imageDialog
-
-        FileDialog {
-            id: picker
-
-            property QmlDialogPresenter presenter
-            property int request: 0
-
-            objectName: "imageFileDialog"
-            fileMode: FileDialog.OpenFile
-            nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
-            onAccepted: {
-                picker.presenter.answer(picker.request, picker.selectedFile);
-                destroy();
-            }
-            onRejected: {
-                picker.presenter.answer(picker.request, null);
-                destroy();
-            }
-
-            Connections {
-                target: picker.presenter
-
-                function onCloseAllRequested() {
-                    picker.reject();
                 }
             }
         }
