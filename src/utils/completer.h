@@ -55,7 +55,8 @@ template <typename T> struct CompleterSource {
 // A future completed from outside: an event listener, a timer or a callback.
 // The first complete or fail wins; later ones are ignored. Waiters resume on a
 // later turn of the event loop, never inside the call that completes (so
-// never inside a destructor or a listener). Copies share one outcome; when
+// never inside a destructor or a listener), unless the completing side asks
+// for it with completeHere() or failHere(). Copies share one outcome; when
 // the last copy is dropped without one, the waiters fail with
 // AbandonedException.
 template <typename T> class Completer {
@@ -66,25 +67,17 @@ public:
 
     template <typename U = T>
     requires(!std::is_void_v<U>) void complete(U value) {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.value = std::move(value);
-        shared.finish();
+        settle(Resume::laterTurn, [&](auto &shared) { shared.value = std::move(value); });
     }
 
     template <typename U = T>
     requires std::is_void_v<U>
     void complete() {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.finish();
+        settle(Resume::laterTurn, [](auto &) {});
     }
 
     void fail(std::exception_ptr error) {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.error = std::move(error);
-        shared.finish();
+        settle(Resume::laterTurn, [&](auto &shared) { shared.error = std::move(error); });
     }
 
     template <typename E> void failWith(E error) { fail(std::make_exception_ptr(std::move(error))); }
@@ -96,25 +89,17 @@ public:
     // wake-up.
     template <typename U = T>
     requires(!std::is_void_v<U>) void completeHere(U value) {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.value = std::move(value);
-        shared.finish(true);
+        settle(Resume::here, [&](auto &shared) { shared.value = std::move(value); });
     }
 
     template <typename U = T>
     requires std::is_void_v<U>
     void completeHere() {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.finish(true);
+        settle(Resume::here, [](auto &) {});
     }
 
     void failHere(std::exception_ptr error) {
-        auto &shared = state();
-        if (shared.done) return;
-        shared.error = std::move(error);
-        shared.finish(true);
+        settle(Resume::here, [&](auto &shared) { shared.error = std::move(error); });
     }
 
     // The waiting side; it does not keep the completer from being dropped.
@@ -136,6 +121,16 @@ private:
     };
 
     detail::CompleterState<T> &state() const { return *_source->state; }
+
+    enum class Resume { laterTurn, here };
+
+    // The first outcome wins: `give` stores it, then the waiters resume.
+    template <typename Give> void settle(Resume resume, Give give) {
+        auto &shared = state();
+        if (shared.done) return;
+        give(shared);
+        shared.finish(resume == Resume::here);
+    }
 
     std::shared_ptr<detail::CompleterSource<T>> _source;
 };
