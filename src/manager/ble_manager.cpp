@@ -25,7 +25,10 @@ BleCentral *openedCentral() { return g_central ? g_central : g_platformCentral; 
 QCoro::Task<void> clearRememberedDevice() { co_await Preferences::bleAutoConnectDeviceName().clear(); }
 } // namespace
 
-BleCentral &BleManager::central() { return g_central ? *g_central : platformCentral(); }
+BleCentral &BleManager::central() {
+    BleCentral *opened = openedCentral();
+    return opened ? *opened : platformCentral();
+}
 
 void BleManager::setCentral(BleCentral *central) { g_central = central; }
 
