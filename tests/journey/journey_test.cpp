@@ -130,6 +130,13 @@ protected:
         return control && _a11y->press(control->object);
     }
 
+    // Presses the shown page's Back and waits until the page has left,
+    // known by something only it shows. Until then its Back is still on the
+    // screen, and a second press would fall on it instead of the page below.
+    bool goBackFrom(const QString &name, const QString &role) {
+        return press(R::strings().back(), QStringLiteral("push button")) && waitGone(name, role);
+    }
+
     // Moves the keyboard to the field, empties it and types the text, key by
     // key, as a person at the keyboard does.
     bool typeInto(const QString &fieldName, const QString &text) {
@@ -230,8 +237,7 @@ TEST_F(AppJourneyTest, ConnectsOverTcpAndTalksInAChannel) {
     EXPECT_TRUE(waitShown(answer, row)) << shown();
 
     // Back to the chats, then the window closes and the app ends.
-    ASSERT_TRUE(press(strings.back(), button)) << shown();
-    EXPECT_TRUE(waitGone(QStringLiteral("Bob: Morning all"), row)) << shown();
+    ASSERT_TRUE(goBackFrom(QStringLiteral("Bob: Morning all"), row)) << shown();
     EXPECT_TRUE(waitShown(QStringLiteral("#hiking"), row)) << shown();
     ASSERT_TRUE(_desktop.closeWindow(_appWindow));
     ASSERT_TRUE(runUntil([&] { return _app.state() == QProcess::NotRunning; }, kStepBound))
@@ -336,9 +342,9 @@ TEST_F(AppJourneyTest, ToolsOpenTheirScreens) {
     ASSERT_TRUE(press(strings.owner_info(), QStringLiteral("menu item"))) << shown();
     // The owner's lines, their address as a link.
     ASSERT_TRUE(waitShown(QStringLiteral("ridge@example.org"), QStringLiteral("link"))) << shown();
-    ASSERT_TRUE(press(strings.back(), button)) << shown();
-    ASSERT_TRUE(press(strings.back(), button)) << shown();
-    ASSERT_TRUE(press(strings.back(), button)) << shown();
+    ASSERT_TRUE(goBackFrom(QStringLiteral("ridge@example.org"), QStringLiteral("link"))) << shown();
+    ASSERT_TRUE(goBackFrom(QStringLiteral("Ridge Repeater"), row)) << shown();
+    ASSERT_TRUE(goBackFrom(strings.trace_path_using_map(), row)) << shown();
 
     // A repeater reached over two hops: its trace goes there and back.
     ASSERT_TRUE(press(strings.contacts(), QStringLiteral("page tab"))) << shown();
