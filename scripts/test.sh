@@ -22,7 +22,14 @@ jobs="$(nproc)"
 work_dir="$(mktemp -d)"
 display_pid=""
 cleanup() {
+  local status=$?
   [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
+  # A failed run shows what the display server said: a test that could not
+  # open the display is explained there.
+  if [ "$status" -ne 0 ] && [ -s "$work_dir/xvfb.log" ]; then
+    echo "test.sh: the virtual display's log:" >&2
+    tail -n 50 "$work_dir/xvfb.log" >&2
+  fi
   rm -rf "$work_dir"
 }
 trap cleanup EXIT
@@ -40,10 +47,13 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 
 # One X server for the whole run. -displayfd writes the display number once
 # the server accepts connections; the test processes wait for it too.
+# -noreset: by default the server resets whenever its last client leaves, and
+# drops a connection that arrives meanwhile; test processes come and go all
+# through the run, so one starting at such a moment could not open the display.
 start_display() {
   local fifo="$work_dir/display"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$work_dir/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$work_dir/xvfb.log" &
   display_pid=$!
   local number
   if ! read -r -t 60 number <"$fifo"; then
