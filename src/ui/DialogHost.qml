@@ -65,7 +65,11 @@ Item {
         // first pick rather than at the start.
         function onImagePickRequested(request) {
             const component = Qt.createComponent("qrc:/Trellune/ImageFileDialog.qml");
-            component.createObject(host, {request, presenter: host.presenter, visible: true});
+            const picker = component.createObject(host, {request, presenter: host.presenter, visible: true});
+            // A picker that could not be made (the engine says why) answers as
+            // one cancelled: the request never waits for a dialog not shown.
+            if (!picker)
+                host.presenter.answer(request, null);
         }
     }
 
