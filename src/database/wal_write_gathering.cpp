@@ -27,23 +27,51 @@ sqlite3_vfs *defaultVfs() { return static_cast<sqlite3_vfs *>(sqlite3_vfs_find(n
 struct GatheringFile {
     sqlite3_file base;
     sqlite3_file *real;
-    bool gathers;
+    // A log file gathers only while it is paired with its connection's
+    // database file, whose shared-memory locks show where each write
+    // transaction ends.
+    bool gathers = false;
+    // For a database file: its connection's log, while that is open.
+    GatheringFile *log = nullptr;
+    // For a log file: its connection's database file.
+    GatheringFile *database = nullptr;
     // The gathered bytes belong at `start` onwards.
     std::vector<char> gathered;
     sqlite3_int64 start = 0;
+    // The end of the furthest byte the current write transaction has put in
+    // the log (written or gathered). A write below it replaces bytes of this
+    // transaction: a page written again, or a frame header whose checksum
+    // is set again after such pages, which may be the commit's last one.
+    sqlite3_int64 reach = 0;
     // The last write was the header of a commit's last frame: the write of
     // its page completes the commit.
     bool commitHeaderSeen = false;
 
+    // Writes out what is gathered. Whatever could not be written stays
+    // gathered, so that the next flush tries it again.
     int flush() {
-        commitHeaderSeen = false;
         int code = SQLITE_OK;
-        for (std::size_t done = 0; done < gathered.size() && code == SQLITE_OK; done += kMaxWrite) {
+        std::size_t done = 0;
+        while (done < gathered.size()) {
             const std::size_t length = std::min(kMaxWrite, gathered.size() - done);
             code = real->pMethods->xWrite(real, gathered.data() + done, int(length), start + sqlite3_int64(done));
+            if (code != SQLITE_OK) break;
+            done += length;
         }
-        gathered.clear();
+        gathered.erase(gathered.begin(), gathered.begin() + std::ptrdiff_t(done));
+        start += sqlite3_int64(done);
         return code;
+    }
+
+    // The connection gave up its write lock. A commit is written out when its
+    // last frame is complete, and what a commit sets again afterwards is
+    // written straight through, so anything still gathered belongs to a
+    // transaction that did not commit: it is dropped, since another writer
+    // may now put its own frames where these would have gone.
+    void writeTransactionEnded() {
+        gathered.clear();
+        reach = 0;
+        commitHeaderSeen = false;
     }
 };
 
@@ -61,9 +89,23 @@ bool isCommitHeader(const void *data, int amount) {
     return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
+// The layer's table for a file whose default methods have this version.
+const sqlite3_io_methods *methodsFor(int version);
+
+bool isGatheringFile(const sqlite3_file *file) {
+    return file && file->pMethods &&
+           (file->pMethods == methodsFor(1) || file->pMethods == methodsFor(2) || file->pMethods == methodsFor(3));
+}
+
 int gatheringClose(sqlite3_file *file) {
     GatheringFile &gathering = self(file);
     const int flushed = gathering.flush();
+    // SQLite closes a connection's log before its database file.
+    if (gathering.database) gathering.database->log = nullptr;
+    if (gathering.log) {
+        gathering.log->database = nullptr;
+        gathering.log->gathers = false;
+    }
     const int closed = gathering.real->pMethods->xClose(gathering.real);
     gathering.~GatheringFile();
     return flushed != SQLITE_OK ? flushed : closed;
@@ -78,13 +120,21 @@ int gatheringWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int
     GatheringFile &gathering = self(file);
     if (!gathering.gathers) return gathering.real->pMethods->xWrite(gathering.real, data, amount, offset);
     const bool completesCommit = gathering.commitHeaderSeen;
+    gathering.commitHeaderSeen = isCommitHeader(data, amount);
+    if (offset < gathering.reach) {
+        // Bytes this transaction already put in the log are replaced; they
+        // go out now, after what is gathered, so that nothing a commit set
+        // again waits for a later call.
+        if (const int code = gathering.flush(); code != SQLITE_OK) return code;
+        return gathering.real->pMethods->xWrite(gathering.real, data, amount, offset);
+    }
     if (!gathering.gathered.empty() && offset != gathering.start + sqlite3_int64(gathering.gathered.size())) {
         if (const int code = gathering.flush(); code != SQLITE_OK) return code;
     }
     if (gathering.gathered.empty()) gathering.start = offset;
     const auto *bytes = static_cast<const char *>(data);
     gathering.gathered.insert(gathering.gathered.end(), bytes, bytes + amount);
-    gathering.commitHeaderSeen = isCommitHeader(data, amount);
+    gathering.reach = offset + amount;
     if (completesCommit || gathering.gathered.size() >= kMaxGathered) return gathering.flush();
     return SQLITE_OK;
 }
@@ -123,7 +173,16 @@ int gatheringDeviceCharacteristics(sqlite3_file *file) {
 int gatheringShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **out) {
     return real(file)->pMethods->xShmMap(real(file), region, size, extend, out);
 }
+// The first of SQLite's shared-memory locks is the log's write lock, taken
+// on the database file for the length of each write transaction.
+constexpr int kWriteLock = 0;
+
 int gatheringShmLock(sqlite3_file *file, int offset, int count, int flags) {
+    GatheringFile &gathering = self(file);
+    if (gathering.log && (flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kWriteLock &&
+        kWriteLock < offset + count) {
+        gathering.log->writeTransactionEnded();
+    }
     return real(file)->pMethods->xShmLock(real(file), offset, count, flags);
 }
 void gatheringShmBarrier(sqlite3_file *file) { real(file)->pMethods->xShmBarrier(real(file)); }
@@ -182,14 +241,23 @@ int gatheringOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int fl
     auto *gathering = new (file) GatheringFile;
     gathering->base.pMethods = nullptr;
     gathering->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + realFileOffset());
-    gathering->gathers = (flags & SQLITE_OPEN_WAL) != 0;
     sqlite3_vfs *underlying = realVfs(vfs);
     const int code = underlying->xOpen(underlying, name, gathering->real, flags, outFlags);
     // SQLite closes a file whose methods are set, even when opening failed.
-    if (gathering->real->pMethods) {
-        gathering->base.pMethods = methodsFor(gathering->real->pMethods->iVersion);
-    } else {
+    if (!gathering->real->pMethods) {
         gathering->~GatheringFile();
+        return code;
+    }
+    gathering->base.pMethods = methodsFor(gathering->real->pMethods->iVersion);
+    // A connection's log is paired with its database file when that, too,
+    // was opened through the layer and has no log paired yet.
+    if ((flags & SQLITE_OPEN_WAL) != 0 && name) {
+        sqlite3_file *database = sqlite3_database_file_object(name);
+        if (isGatheringFile(database) && !self(database).log) {
+            gathering->database = &self(database);
+            gathering->database->log = gathering;
+            gathering->gathers = true;
+        }
     }
     return code;
 }

@@ -9,8 +9,19 @@
 // out at once when the commit's last frame is complete, before SQLite records
 // the commit as visible. Anything else done to the log (a read, a sync, a size
 // query, a truncation, closing it) and any write that does not follow on
-// writes out what is gathered first. Every other file, and every other call,
-// goes to the default layer unchanged.
+// writes out what is gathered first; a write over bytes the same transaction
+// already put in the log goes straight through. Every other file, and every
+// other call, goes to the default layer unchanged.
+//
+// A transaction that spills pages before its commit and is then rolled back
+// must leave no trace: once it gives up the write lock, another connection
+// may commit its own frames at the same place in the log. The log is
+// therefore paired with its connection's database file, whose shared-memory
+// locks SQLite takes the write lock on, and what is still gathered when the
+// write lock is released is dropped. A log whose database file was not opened
+// through the layer is not gathered at all. (A connection in exclusive locking
+// mode takes no shared-memory locks; it is then the only one using the files,
+// and what it leaves gathered is written at its log's next use.)
 //
 // Files written through it are ordinary SQLite files: other connections,
 // with or without this layer, read and write them as usual.
