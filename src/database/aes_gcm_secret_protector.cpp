@@ -2,6 +2,7 @@
 
 #include "database/database_exception.h"
 #include "database/keychain_entry.h"
+#include "utils/app_logger.h"
 #include "utils/random_util.h"
 
 #include <QDir>
@@ -31,6 +32,10 @@ constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 const QLatin1String kPrefix("aesgcm1:");
+// The secret service's entries: the key, and the keys values may still be
+// protected with (the keys one after another).
+const QLatin1String kKeyEntry("secret_key");
+const QLatin1String kEarlierKeysEntry("earlier_secret_keys");
 // How long a key file shorter than a key may still be one that an older
 // version, which created the file before writing the key into it, is writing.
 constexpr std::chrono::seconds kUnfinishedWriteTime(1);
@@ -172,10 +177,30 @@ std::optional<QByteArray> replaceShortKeyFile(const QString &path, int fd) {
     syncFolder(path);
     return temporary.key;
 }
+
+// The secret sealed (nonce, ciphertext and tag) under `key`; nothing when
+// the key is not the one or the value was changed.
+std::optional<QString> openSealed(const QByteArray &sealed, QByteArray key) {
+    const QByteArray nonce = sealed.left(kNonceSize);
+    QByteArray tag = sealed.right(kTagSize);
+    const QByteArray input = sealed.mid(kNonceSize, sealed.size() - kNonceSize - kTagSize);
+    QByteArray output(input.size(), '\0');
+    auto context = newContext();
+    int length = 0;
+    int finalLength = 0;
+    const bool ok = context &&
+                    EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) == 1 &&
+                    EVP_DecryptUpdate(context.get(), bytes(output), &length, bytes(input), int(input.size())) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+                    EVP_DecryptFinal_ex(context.get(), bytes(output) + length, &finalLength) == 1;
+    if (!ok) return std::nullopt;
+    return QString::fromUtf8(output.left(length + finalLength));
+}
 } // namespace
 
-AesGcmSecretProtector::AesGcmSecretProtector(QString keyFile, QString keychainService)
-    : _keyFile(std::move(keyFile)), _keychainService(std::move(keychainService)) {}
+AesGcmSecretProtector::AesGcmSecretProtector(QString keyFile, QString keychainService,
+                                             std::chrono::milliseconds serviceTimeout)
+    : _keyFile(std::move(keyFile)), _keychainService(std::move(keychainService)), _serviceTimeout(serviceTimeout) {}
 
 QString AesGcmSecretProtector::defaultKeyFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secret_key");
@@ -185,27 +210,87 @@ QString AesGcmSecretProtector::defaultKeychainService() { return QStringLiteral(
 
 QByteArray AesGcmSecretProtector::key(bool create) {
     std::lock_guard lock(_mutex);
+    return loadKey(create);
+}
+
+QList<QByteArray> AesGcmSecretProtector::readingKeys() {
+    std::lock_guard lock(_mutex);
+    return QList<QByteArray>{loadKey(false)} + _earlierKeys;
+}
+
+QByteArray AesGcmSecretProtector::loadKey(bool create) {
     if (!_key.isEmpty()) return _key;
+    if (_serviceFailed) throw DatabaseException(QStringLiteral("the secret service failed earlier in this run"));
     if (_keychainService.isEmpty()) return _key = keyFromFile(create);
-    const KeychainEntry entry(_keychainService, QStringLiteral("secret_key"));
+    const KeychainEntry entry(_keychainService, kKeyEntry, _serviceTimeout);
     const KeychainEntry::Read stored = entry.read();
-    if (stored.outcome == KeychainEntry::Outcome::NoService) return _key = keyFromFile(create);
+    switch (stored.outcome) {
+    case KeychainEntry::Outcome::NoService: return _key = keyFromFile(create);
+    case KeychainEntry::Outcome::Failed: serviceFailed(QStringLiteral("did not answer when asked for the key"));
+    case KeychainEntry::Outcome::Found:
+        if (stored.data.size() != kKeySize) throw DatabaseException(QStringLiteral("the stored key is damaged"));
+        readEarlierKeys();
+        keepFileKeyBeside(stored.data);
+        return _key = stored.data;
+    case KeychainEntry::Outcome::NotFound: break;
+    }
     if (QFileInfo(_keyFile).size() >= kKeySize) {
-        // A key kept in the file before the secret service answered: it is
-        // the one earlier values were protected with, so it moves over. (A
-        // shorter file, left by a crash of an older version, holds none.)
+        // A key kept in the file while no service ran: the one earlier values
+        // were protected with, so it becomes the service's key. (A shorter
+        // file, left by a crash of an older version, holds none.)
         const QByteArray fileKey = keyFromFile(false);
         if (entry.write(fileKey)) QFile::remove(_keyFile);
         return _key = fileKey;
     }
-    if (stored.outcome == KeychainEntry::Outcome::Found) {
-        if (stored.data.size() != kKeySize) throw DatabaseException(QStringLiteral("the stored key is damaged"));
-        return _key = stored.data;
-    }
     if (!create) throw DatabaseException(QStringLiteral("no key yet"));
     const QByteArray newKey = RandomUtil::secureRandomBytes(kKeySize);
-    if (entry.write(newKey)) return _key = newKey;
-    return _key = keyFromFile(true);
+    // A service that answered but does not keep the key gets no second one in a file.
+    if (!entry.write(newKey)) serviceFailed(QStringLiteral("did not keep a new key"));
+    return _key = newKey;
+}
+
+void AesGcmSecretProtector::readEarlierKeys() {
+    _earlierKeys.clear();
+    const KeychainEntry::Read earlier = KeychainEntry(_keychainService, kEarlierKeysEntry, _serviceTimeout).read();
+    if (earlier.outcome == KeychainEntry::Outcome::NotFound) return;
+    if (earlier.outcome != KeychainEntry::Outcome::Found)
+        serviceFailed(QStringLiteral("did not answer when asked for the earlier keys"));
+    // An entry that is not whole keys is read as far as it goes and never written over.
+    _earlierKeysWritable = earlier.data.size() % kKeySize == 0;
+    if (!_earlierKeysWritable) AppLogger::logDebug(QStringLiteral("[SecretProtector] the earlier keys are damaged"));
+    for (qsizetype at = 0; at + kKeySize <= earlier.data.size(); at += kKeySize)
+        _earlierKeys.append(earlier.data.mid(at, kKeySize));
+}
+
+void AesGcmSecretProtector::keepFileKeyBeside(const QByteArray &serviceKey) {
+    if (QFileInfo(_keyFile).size() < kKeySize) return; // none, or one left short by a crash: no key in it
+    QByteArray fileKey;
+    try {
+        fileKey = keyFromFile(false);
+    } catch (const DatabaseException &) {
+        return; // gone meanwhile (another process moved it), or damaged: left as it is
+    }
+    if (fileKey != serviceKey && !_earlierKeys.contains(fileKey)) {
+        // Values protected with it while no service ran stay readable in this
+        // run whatever happens, and in later runs once the service keeps it.
+        _earlierKeys.append(fileKey);
+        if (!_earlierKeysWritable ||
+            !KeychainEntry(_keychainService, kEarlierKeysEntry, _serviceTimeout).write(_earlierKeys.join())) {
+            AppLogger::logDebug(
+                QStringLiteral("[SecretProtector] the secret service did not keep the key file's key; the file stays"));
+            return;
+        }
+    }
+    QFile::remove(_keyFile);
+}
+
+void AesGcmSecretProtector::serviceFailed(const QString &what) {
+    _serviceFailed = true;
+    const QString message = QStringLiteral("the secret service %1: remembered passwords can be neither read nor "
+                                           "kept until the next start")
+                                .arg(what);
+    AppLogger::logDebug(QStringLiteral("[SecretProtector] ") + message);
+    throw DatabaseException(message);
 }
 
 QByteArray AesGcmSecretProtector::keyFromFile(bool create) {
@@ -255,27 +340,31 @@ QString AesGcmSecretProtector::protect(const QString &plain) {
 
 std::optional<QString> AesGcmSecretProtector::unprotect(const QString &stored) {
     if (!stored.startsWith(kPrefix)) return stored;
+    const std::optional<Opened> opened = openStored(stored);
+    if (!opened) return std::nullopt;
+    return opened->plain;
+}
+
+std::optional<QString> AesGcmSecretProtector::reprotected(const QString &stored) {
+    // A value from before protection, or from a store whose values were never protected.
+    if (!stored.startsWith(kPrefix)) return protect(stored);
+    const std::optional<Opened> opened = openStored(stored);
+    if (!opened || opened->underCurrentKey) return std::nullopt;
+    return protect(opened->plain);
+}
+
+std::optional<AesGcmSecretProtector::Opened> AesGcmSecretProtector::openStored(const QString &stored) {
     const auto decoded =
         QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < kNonceSize + kTagSize) return std::nullopt;
-    QByteArray secretKey;
+    QList<QByteArray> keys;
     try {
-        secretKey = key(false);
+        keys = readingKeys();
     } catch (const DatabaseException &) {
         return std::nullopt;
     }
-    const QByteArray nonce = decoded.decoded.left(kNonceSize);
-    QByteArray tag = decoded.decoded.right(kTagSize);
-    const QByteArray input = decoded.decoded.mid(kNonceSize, decoded.decoded.size() - kNonceSize - kTagSize);
-    QByteArray output(input.size(), '\0');
-    auto context = newContext();
-    int length = 0;
-    int finalLength = 0;
-    const bool ok =
-        context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(secretKey), bytes(nonce)) == 1 &&
-        EVP_DecryptUpdate(context.get(), bytes(output), &length, bytes(input), int(input.size())) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(context.get(), bytes(output) + length, &finalLength) == 1;
-    if (!ok) return std::nullopt;
-    return QString::fromUtf8(output.left(length + finalLength));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (std::optional<QString> plain = openSealed(decoded.decoded, keys[i])) return Opened{*plain, i == 0};
+    }
+    return std::nullopt;
 }

@@ -50,12 +50,14 @@ KeychainEntry::KeychainEntry(QString service, QString key, std::chrono::millisec
 KeychainEntry::Read KeychainEntry::read() const {
     if (!secretServiceRuns()) return {};
     auto *job = newJob<QKeychain::ReadPasswordJob>(_service, _key);
-    if (!runJob(job, _timeout)) return {};
+    if (!runJob(job, _timeout)) return {Outcome::Failed, {}};
     Read result;
     switch (job->error()) {
     case QKeychain::NoError: result = {Outcome::Found, job->binaryData()}; break;
     case QKeychain::EntryNotFound: result.outcome = Outcome::NotFound; break;
-    default: result.outcome = Outcome::NoService; break;
+    // QtKeychain has no way to reach a service on this desktop: the same in every run.
+    case QKeychain::NoBackendAvailable: result.outcome = Outcome::NoService; break;
+    default: result.outcome = Outcome::Failed; break;
     }
     delete job;
     return result;

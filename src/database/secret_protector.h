@@ -19,6 +19,11 @@ public:
     // The secret of a stored value; a value that is not in protected form is
     // the secret itself, and one that cannot be unprotected gives std::nullopt.
     virtual std::optional<QString> unprotect(const QString &stored) = 0;
+    // The form a stored value should be kept in instead: for a value in
+    // clear, or one protected under a key that no longer protects new values.
+    // std::nullopt when it is to stay as it is, also when it cannot be read.
+    // Throws when the secret cannot be protected.
+    virtual std::optional<QString> reprotected(const QString &stored) = 0;
 
     // The protector of this platform, created on first use.
     static std::shared_ptr<SecretProtector> current();

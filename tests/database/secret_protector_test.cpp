@@ -1,8 +1,11 @@
 #include "database/aes_gcm_secret_protector.h"
+#include "database/database_exception.h"
 #include "database/keychain_entry.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +15,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -168,7 +173,10 @@ namespace {
 // A secret service entry of this test's own, removed at the end.
 class SecretServiceTest : public SecretProtectorTest {
 protected:
-    void TearDown() override { KeychainEntry(service, QStringLiteral("secret_key")).remove(); }
+    void TearDown() override {
+        KeychainEntry(service, QStringLiteral("secret_key")).remove();
+        KeychainEntry(service, QStringLiteral("earlier_secret_keys")).remove();
+    }
 
     // Whether a secret service answers and stores entries in this session.
     bool secretServiceRuns() const {
@@ -220,6 +228,93 @@ TEST_F(SecretServiceTest, ANewKeyIsKeptInTheSecretServiceAndNeverInAFile) {
     EXPECT_FALSE(QFile::exists(keyFile()));
     EXPECT_EQ(keyInTheService().size(), 32);
     EXPECT_EQ(AesGcmSecretProtector(keyFile(), service).unprotect(stored), QStringLiteral("pässword"));
+}
+
+namespace {
+// The session's secret service, stopped (as one waiting for an unlock
+// prompt that nobody answers) until the end of the scope.
+class StoppedSecretService {
+public:
+    StoppedSecretService() {
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        if (pid.isValid() && ::kill(pid_t(pid.value()), SIGSTOP) == 0) _pid = pid_t(pid.value());
+    }
+    ~StoppedSecretService() {
+        if (_pid > 0) ::kill(_pid, SIGCONT);
+    }
+    StoppedSecretService(const StoppedSecretService &) = delete;
+    StoppedSecretService &operator=(const StoppedSecretService &) = delete;
+    bool stopped() const { return _pid > 0; }
+
+private:
+    pid_t _pid = 0;
+};
+} // namespace
+
+TEST_F(SecretServiceTest, AServiceThatDoesNotAnswerInTimeGetsNoSecondKeyAndItsKeyReadsOnceItAnswers) {
+    if (!secretServiceRuns()) GTEST_SKIP() << "no secret service in this session";
+    // An earlier run kept the key in the service and a password under it.
+    const QString stored = AesGcmSecretProtector(keyFile(), service).protect(QStringLiteral("pässword"));
+    const QByteArray serviceKey = keyInTheService();
+    ASSERT_EQ(serviceKey.size(), 32);
+    {
+        const StoppedSecretService stopped;
+        ASSERT_TRUE(stopped.stopped());
+        // Reading first or protecting first: neither starts a key of its own.
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(readFirst ? "reading first" : "protecting first");
+            AesGcmSecretProtector protector(keyFile(), service, std::chrono::milliseconds(300));
+            if (readFirst) EXPECT_EQ(protector.unprotect(stored), std::nullopt);
+            EXPECT_THROW(protector.protect(QStringLiteral("new")), DatabaseException);
+            // The rest of the run does not wait for the service again.
+            EXPECT_EQ(protector.unprotect(stored), std::nullopt);
+            EXPECT_FALSE(QFile::exists(keyFile())) << "a second key in the file";
+        }
+    }
+    // The next run, the service answers: its key, never replaced, reads the password.
+    AesGcmSecretProtector later(keyFile(), service);
+    EXPECT_EQ(later.unprotect(stored), QStringLiteral("pässword"));
+    EXPECT_EQ(keyInTheService(), serviceKey);
+}
+
+TEST_F(SecretServiceTest, AKeyFileBesideAnotherKeyInTheServiceLosesNoPassword) {
+    if (!secretServiceRuns()) GTEST_SKIP() << "no secret service in this session";
+    // The service keeps a key and a password under it; a run that did not
+    // reach it (an older version, when the service was slow) kept a key in
+    // the file and another password under that one.
+    const QString underService = AesGcmSecretProtector(keyFile(), service).protect(QStringLiteral("service pässword"));
+    const QByteArray serviceKey = keyInTheService();
+    QTemporaryDir otherFolder;
+    const QString otherFile = otherFolder.filePath(QStringLiteral("secret_key"));
+    const QString underFile = AesGcmSecretProtector(otherFile).protect(QStringLiteral("file pässword"));
+    writeFile(keyFile(), fileContents(otherFile), std::chrono::hours(1));
+
+    AesGcmSecretProtector protector(keyFile(), service);
+    EXPECT_EQ(protector.unprotect(underService), QStringLiteral("service pässword"));
+    EXPECT_EQ(protector.unprotect(underFile), QStringLiteral("file pässword"));
+    EXPECT_EQ(keyInTheService(), serviceKey) << "the service's key was replaced";
+    EXPECT_FALSE(QFile::exists(keyFile())) << "the file's key is kept in the service now";
+
+    // A value under the file's key moves to the service's key; the others stay.
+    const std::optional<QString> moved = protector.reprotected(underFile);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(protector.reprotected(underService), std::nullopt);
+    EXPECT_EQ(protector.reprotected(*moved), std::nullopt);
+    const QString added = protector.protect(QStringLiteral("new"));
+    QTemporaryDir serviceKeyFolder;
+    const QString serviceKeyFile = serviceKeyFolder.filePath(QStringLiteral("secret_key"));
+    writeFile(serviceKeyFile, serviceKey);
+    AesGcmSecretProtector serviceKeyOnly(serviceKeyFile);
+    EXPECT_EQ(serviceKeyOnly.unprotect(*moved), QStringLiteral("file pässword"));
+    EXPECT_EQ(serviceKeyOnly.unprotect(added), QStringLiteral("new"));
+
+    // Later runs read every value without the file.
+    AesGcmSecretProtector later(keyFile(), service);
+    EXPECT_EQ(later.unprotect(underService), QStringLiteral("service pässword"));
+    EXPECT_EQ(later.unprotect(underFile), QStringLiteral("file pässword"));
+    EXPECT_EQ(later.unprotect(*moved), QStringLiteral("file pässword"));
+    EXPECT_EQ(keyInTheService(), serviceKey);
 }
 
 TEST_F(SecretServiceTest, WithoutASecretServiceTheKeyIsKeptInTheUserOnlyFile) {
