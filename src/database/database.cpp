@@ -180,6 +180,9 @@ QCoro::Task<void> Database::open() {
             }
         };
         co_await runNow(std::move(createIndexes));
+        // Also when the file is at the current version already: an older
+        // version may have written passwords in clear.
+        co_await runNow([](SqlSession &session) { protectRememberedPasswords(session); });
     } catch (...) {
         failure = std::current_exception();
     }

@@ -408,6 +408,10 @@ private:
 
     QCoro::Task<void> open();
     QCoro::Task<void> migrate(int from);
+    // Puts every remembered password that is in clear, or protected under a
+    // key that no longer protects new ones, under the current key
+    // (database_contacts.cpp). One that cannot be, stays as it is.
+    static void protectRememberedPasswords(SqlSession &session);
     // Runs on the worker now, even before the database is ready.
     template <typename F> auto runNow(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlSession &>>;
     template <typename F> Work wrap(F job, Completer<std::invoke_result_t<F &, SqlSession &>> completer);

@@ -4,6 +4,7 @@
 #include "database/rows/contacts_companion.h"
 #include "database/table_changes.h"
 #include "database/table_statements.h"
+#include "utils/app_logger.h"
 #include "utils/time_util.h"
 
 namespace {
@@ -165,6 +166,38 @@ QCoro::Task<int64_t> Database::setRoomPassword(QByteArray publicKey, std::option
     ContactsCompanion companion;
     companion.roomPassword = std::move(password);
     co_return co_await updateContact(this, std::move(companion), std::move(publicKey));
+}
+
+void Database::protectRememberedPasswords(SqlSession &session) {
+    const QLatin1String columns[] = {QLatin1String("repeater_admin_password"), QLatin1String("room_password")};
+    try {
+        const SqlResult rows = session.select(
+            QStringLiteral("SELECT \"id\", \"repeater_admin_password\", \"room_password\" FROM \"contacts\" "
+                           "WHERE \"repeater_admin_password\" IS NOT NULL OR \"room_password\" IS NOT NULL"));
+        if (rows.isEmpty()) return;
+        const std::shared_ptr<SecretProtector> protector = SecretProtector::current();
+        // Rewritten in place: a reader gets the same password before and
+        // after, so nothing is announced.
+        session.transaction([&] {
+            for (int i = 0; i < rows.size(); ++i) {
+                const std::vector<SqlValue> &row = rows.row(i);
+                for (size_t c = 0; c < std::size(columns); ++c) {
+                    const QString *stored = std::get_if<QString>(&row[c + 1]);
+                    if (!stored) continue;
+                    const std::optional<QString> replacement = protector->reprotected(*stored);
+                    if (!replacement) continue;
+                    session.execute(
+                        QStringLiteral("UPDATE \"contacts\" SET \"%1\" = ?1 WHERE \"id\" = ?2 AND \"%1\" = ?3")
+                            .arg(columns[c]),
+                        {*replacement, row[0], *stored});
+                }
+            }
+        });
+    } catch (const std::exception &error) {
+        // Read as before; the next opening tries again.
+        AppLogger::logDebug(QStringLiteral("[Database] remembered passwords left as they are: ") +
+                            QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<int64_t> Database::setLastRemoteManagementSessionInfo(QByteArray publicKey,

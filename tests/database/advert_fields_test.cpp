@@ -48,15 +48,18 @@ class AdvertFieldsTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
+        previousProtector = SecretProtector::current();
         SecretProtector::setCurrentForTesting(
             std::make_shared<AesGcmSecretProtector>(folder() + QStringLiteral("/secret_key")));
         database = openDatabase();
     }
     void TearDown() override {
         DatabaseFixture::TearDown();
-        SecretProtector::setCurrentForTesting(nullptr);
+        // The process's own again: the platform's would reach the session's secret service.
+        SecretProtector::setCurrentForTesting(previousProtector);
     }
     Database *database = nullptr;
+    std::shared_ptr<SecretProtector> previousProtector;
 };
 
 // Both tables keep a radio record's advert the same way, and give the radio

@@ -16,13 +16,15 @@ class ContactsTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
+        previousProtector = SecretProtector::current();
         SecretProtector::setCurrentForTesting(
             std::make_shared<AesGcmSecretProtector>(folder() + QStringLiteral("/secret_key")));
         database = openDatabase();
     }
     void TearDown() override {
         DatabaseFixture::TearDown();
-        SecretProtector::setCurrentForTesting(nullptr);
+        // The process's own again: the platform's would reach the session's secret service.
+        SecretProtector::setCurrentForTesting(previousProtector);
         TimeUtil::setClockForTesting({});
     }
 
@@ -33,6 +35,7 @@ protected:
     }
 
     Database *database = nullptr;
+    std::shared_ptr<SecretProtector> previousProtector;
     const QByteArray alice = publicKey('\xa1');
     const QByteArray bob = publicKey('\xb0');
 };
@@ -122,6 +125,58 @@ TEST_F(ContactsTest, PasswordsAreProtectedAtRest) {
     EXPECT_EQ(stored(alice).roomPassword, QStringLiteral("hunter2"));
     EXPECT_EQ(stored(bob).roomPassword, QStringLiteral("legacy"));
     EXPECT_EQ(stored(bob).repeaterAdminPassword, std::nullopt);
+}
+
+TEST_F(ContactsTest, PasswordsKeptInClearAreProtectedWhenTheStoreOpens) {
+    // An older version wrote them in clear, and the file is at the current version already.
+    await(database->upsertContact(contactRecord(alice, QStringLiteral("Alice"))));
+    await(database->upsertContact(contactRecord(bob, QStringLiteral("Bob"))));
+    await(database->setRoomPassword(alice, QStringLiteral("hunter2")));
+    const QString rawRoom = QStringLiteral("SELECT room_password FROM contacts WHERE adv_name = 'Alice'");
+    QString aliceBefore;
+    {
+        SqliteFile file(filePath());
+        aliceBefore = file.scalar(rawRoom).toString();
+        file.exec(QStringLiteral("UPDATE contacts SET room_password = 'legacy', repeater_admin_password = 'admin pw' "
+                                 "WHERE adv_name = 'Bob'"));
+    }
+    await(database->close());
+    database = openDatabase();
+    {
+        SqliteFile file(filePath());
+        EXPECT_EQ(file.scalar(rawRoom).toString(), aliceBefore) << "a protected value stays as it is";
+        const std::vector<QVariantList> bobRaw = file.query(
+            QStringLiteral("SELECT room_password, repeater_admin_password FROM contacts WHERE adv_name = 'Bob'"));
+        ASSERT_EQ(bobRaw.size(), 1u);
+        for (const QVariant &value : bobRaw.front()) {
+            EXPECT_TRUE(value.toString().startsWith(QLatin1String("aesgcm1:"))) << value.toString().toStdString();
+            EXPECT_FALSE(value.toString().contains(QLatin1String("legacy")) ||
+                         value.toString().contains(QLatin1String("admin pw")));
+        }
+    }
+    EXPECT_EQ(stored(alice).roomPassword, QStringLiteral("hunter2"));
+    EXPECT_EQ(stored(alice).repeaterAdminPassword, std::nullopt);
+    EXPECT_EQ(stored(bob).roomPassword, QStringLiteral("legacy"));
+    EXPECT_EQ(stored(bob).repeaterAdminPassword, QStringLiteral("admin pw"));
+}
+
+TEST_F(ContactsTest, PasswordsInClearThatCannotBeProtectedStayAndTheStoreOpens) {
+    await(database->upsertContact(contactRecord(bob, QStringLiteral("Bob"))));
+    {
+        SqliteFile file(filePath());
+        file.exec(QStringLiteral("UPDATE contacts SET room_password = 'legacy' WHERE adv_name = 'Bob'"));
+    }
+    await(database->close());
+    // A key file longer than a key may hold the key and more: nothing is protected under it.
+    QFile keyFile(folder() + QStringLiteral("/damaged_key"));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(QByteArray(33, 'k'));
+    keyFile.close();
+    SecretProtector::setCurrentForTesting(std::make_shared<AesGcmSecretProtector>(keyFile.fileName()));
+    database = openDatabase();
+    EXPECT_EQ(SqliteFile(filePath()).scalar(QStringLiteral("SELECT room_password FROM contacts")),
+              QStringLiteral("legacy"));
+    EXPECT_EQ(stored(bob).roomPassword, QStringLiteral("legacy"));
 }
 
 TEST_F(ContactsTest, ContactsNotInList) {

@@ -4,6 +4,7 @@
 #include "sqlite_file.h"
 
 #include "database/schema.h"
+#include "database/secret_protector.h"
 #include "utils/memory_logger.h"
 
 #include <deque>
@@ -155,11 +156,16 @@ TEST_F(MigrationTest, Version8KeepsItsRowsAndGainsChannelsWithEveryColumn) {
     }
     openDatabase();
     SqliteFile file(filePath());
-    EXPECT_EQ(
-        file.query(QStringLiteral(
-                       "SELECT adv_name, room_password, last_message_sent_or_received_at, custom_name FROM contacts"))
-            .front(),
-        (QVariantList{QStringLiteral("Alice"), QStringLiteral("pw"), qint64(99), QVariant()}));
+    EXPECT_EQ(file.query(QStringLiteral("SELECT adv_name, last_message_sent_or_received_at, custom_name FROM contacts"))
+                  .front(),
+              (QVariantList{QStringLiteral("Alice"), qint64(99), QVariant()}));
+    // The password kept in clear is protected now.
+    EXPECT_EQ(SecretProtector::current()->unprotect(
+                  file.scalar(QStringLiteral("SELECT room_password FROM contacts")).toString()),
+              QStringLiteral("pw"));
+    EXPECT_TRUE(file.scalar(QStringLiteral("SELECT room_password FROM contacts"))
+                    .toString()
+                    .startsWith(QLatin1String("aesgcm1:")));
     EXPECT_EQ(file.query(QStringLiteral("SELECT text, attempt, max_attempts FROM contact_messages")).front(),
               (QVariantList{QStringLiteral("hello"), qint64(0), QVariant()}));
     file.exec(QStringLiteral("INSERT INTO channels (channel_idx, name, secret) VALUES (0, 'Public', x'00')"));
