@@ -93,13 +93,21 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest_in build "$PWD/scripts/with_secret_service.sh" ctest "${ctest_args[@]}"
 
-# The secret service's own tests once more without a service: the key of
-# remembered passwords then lives in a file. (Run directly: ctest would list
-# the cases of every test binary again first.) The tests that start the real
-# application give it a desktop of their own, without a service.
+# The secret service's own case without a service: the key of remembered
+# passwords then lives in a file. (Run directly: ctest would list the cases of
+# every test binary again first.) In a process of its own: one that reached
+# the session bus keeps it, and the case skips. The phase fails unless the
+# case ran and was not skipped. The tests that start the real application
+# give it a desktop of their own, without a service.
 phase "tests without a secret service"
+no_service_report="$work_dir/without-secret-service.xml"
 ctest_in build env QT_LOGGING_RULES="trellune.debug=false" \
-    ./tests/bin/database_test --gtest_filter='SecretServiceTest.*'
+    ./tests/bin/database_test --gtest_filter='SecretServiceTest.WithoutASecretServiceTheKeyIsKeptInTheUserOnlyFile' \
+    --gtest_output="xml:$no_service_report"
+if ! grep -q 'result="completed"' "$no_service_report" || grep -q 'result="skipped"' "$no_service_report"; then
+  echo "test.sh: the case without a secret service did not run" >&2
+  exit 1
+fi
 
 # Every parser of outside input under libFuzzer for a few seconds (a small
 # clang tree of just the parser sources; scripts/fuzz.sh runs one longer).
