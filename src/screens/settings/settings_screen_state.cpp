@@ -43,6 +43,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -73,6 +74,12 @@ qsizetype characterEnd(const QString &text, int count) {
         end = next;
     }
     return end;
+}
+
+// Whether the bandwidth dropdown offers `kHz`.
+bool isListedBandwidth(double kHz) {
+    const auto &bandwidths = Constants::loraSettings.bandwidths;
+    return std::find(bandwidths.begin(), bandwidths.end(), kHz) != bandwidths.end();
 }
 
 // Micro-degrees as the shortest decimal degrees: 45123456 is "45.123456", 0 "0.0".
@@ -179,7 +186,8 @@ void SettingsScreenState::applySelfInfo(const SelfInfoResponse &self) {
     _latitude = degrees(self.advLat);
     _longitude = degrees(self.advLon);
     _advertLocationPolicy = self.advertLocationPolicy;
-    _bandwidth = self.radioBw / 1000.0;
+    const double bandwidth = self.radioBw / 1000.0;
+    _bandwidth = isListedBandwidth(bandwidth) ? std::optional(bandwidth) : std::nullopt;
     _spreadingFactor = self.radioSf;
     _codingRate = self.radioCr;
     _txPower = QString::number(self.txPower);

@@ -31,7 +31,8 @@ class Database;
 // information, device information (which gates the optional rows), counts,
 // storage. The rows the device information gates show until it is applied;
 // a save before then reads it first, so that nothing the form never loaded
-// is written.
+// is written. The form holds only what its controls show: a radio bandwidth
+// the dropdown does not offer leaves the bandwidth unset.
 class SettingsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT

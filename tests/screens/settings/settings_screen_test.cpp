@@ -150,6 +150,27 @@ TEST_F(SettingsScreenTest, APastedPairFillsBothCoordinates) {
     EXPECT_EQ(screen.name(), QString(30, QLatin1Char('n')) + QStringLiteral("🇳🇿"));
 }
 
+// The form holds only what its dropdown shows: a radio at 100 kHz leaves the
+// bandwidth unset, and the save asks for one instead of sending 100 kHz back.
+TEST_F(SettingsScreenTest, ABandwidthOffTheListIsNotSaved) {
+    radio.state().radioBandwidthHz = 100000;
+    auto screen = openLoaded();
+    EXPECT_EQ(screen->bandwidthIndex(), -1);
+    EXPECT_FALSE(screen->form().bandwidth);
+    presenter.messageBars.clear();
+    markFrames();
+    saveAndWait(*screen);
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Error | Bandwidth is required!")});
+    // Only the test's own round trip reached the radio.
+    EXPECT_EQ(framesSinceMark(), QStringList{QStringLiteral("14")});
+
+    screen->setBandwidthIndex(7); // 125 kHz
+    presenter.messageBars.clear();
+    saveAndWait(*screen);
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Success | Settings Saved!")});
+    EXPECT_EQ(radio.state().radioBandwidthHz, 125000u);
+}
+
 // The radio receives the whole form in its fixed order, then the form is read again.
 TEST_F(SettingsScreenTest, SavingSendsTheFormInOrderThenReadsItBack) {
     radio.state().firmwareProtocolVersion = 11;
