@@ -54,7 +54,7 @@ OwnedTask<void> SettingsScreenState::runSave() {
     // A form whose gated rows were never loaded would write client repeat off
     // and clear the default scope unseen: those rows are read first.
     if (!_deviceInfoApplied) {
-        if (const std::exception_ptr failure = co_await getDeviceInfo()) {
+        if (const std::exception_ptr failure = co_await getDeviceInfo(_rereads)) {
             setBusy(false);
             co_await DialogUtil::showErrorException(failure, R::strings().failed_to_fetch_device_info());
             co_return;
@@ -98,7 +98,7 @@ OwnedTask<void> SettingsScreenState::runSave() {
     } else {
         co_await DialogUtil::showSuccessMessage(R::strings().settings_saved());
     }
-    co_await getSelfInfo();
+    co_await getSelfInfo(_rereads);
 }
 
 OwnedTask<void> SettingsScreenState::send(Step step, const RadioSettingsSave::Values &values) {
@@ -245,7 +245,7 @@ OwnedTask<void> SettingsScreenState::runClearPosition() {
         co_return;
     }
     co_await DialogUtil::showSuccessMessage(R::strings().position_cleared());
-    co_await getSelfInfo();
+    co_await getSelfInfo(_rereads);
 }
 
 void SettingsScreenState::reboot() { tasks().start(runReboot()); }

@@ -76,6 +76,13 @@ qsizetype characterEnd(const QString &text, int count) {
     return end;
 }
 
+// The current radio, looked up again for every request: the radio may be
+// replaced while a reply is awaited, and the old one gone.
+Connection &currentRadio(const ScreenContext &context) {
+    if (!context.hasRadio()) throw DeviceNotConnectedException();
+    return context.radio();
+}
+
 // Whether the bandwidth dropdown offers `kHz`.
 bool isListedBandwidth(double kHz) {
     const auto &bandwidths = Constants::loraSettings.bandwidths;
@@ -150,8 +157,8 @@ OwnedTask<void> SettingsScreenState::reload() {
     loadSuggestedRadioSettings();
     // The store counts while the radio answers; the counts show with the device information.
     QCoro::Task<std::optional<StoredCounts>> counts = readStoredCounts(context().store());
-    co_await getSelfInfo();
-    co_await getDeviceInfo();
+    co_await getSelfInfo(_loads);
+    co_await getDeviceInfo(_loads);
     co_await showStoredCounts(std::move(counts));
     co_await updateStorage();
 }
@@ -164,11 +171,11 @@ void SettingsScreenState::loadSuggestedRadioSettings() {
     recomputePresetName();
 }
 
-OwnedTask<void> SettingsScreenState::getSelfInfo() {
+OwnedTask<void> SettingsScreenState::getSelfInfo(RequestGeneration &requests) {
     std::exception_ptr error;
     try {
-        if (!context().hasRadio()) throw DeviceNotConnectedException();
-        const SelfInfoResponse self = co_await _loads.latest(context().radio().getSelfInfo());
+        const SelfInfoResponse self =
+            co_await call([&] { return requests.latest(currentRadio(context()).getSelfInfo()); });
         applySelfInfo(self);
     } catch (const std::exception &) {
         error = std::current_exception();
@@ -196,14 +203,14 @@ void SettingsScreenState::applySelfInfo(const SelfInfoResponse &self) {
     Q_EMIT formChanged();
 }
 
-OwnedTask<std::exception_ptr> SettingsScreenState::getDeviceInfo() {
+OwnedTask<std::exception_ptr> SettingsScreenState::getDeviceInfo(RequestGeneration &requests) {
     try {
-        if (!context().hasRadio()) throw DeviceNotConnectedException();
-        Connection &radio = context().radio();
-        const DeviceInfoResponse info = co_await _loads.latest(radio.getDeviceInfo());
+        const DeviceInfoResponse info =
+            co_await call([&] { return requests.latest(currentRadio(context()).getDeviceInfo()); });
         const int version = info.firmwareProtocolVersion;
         std::optional<DefaultFloodScopeResponse> scope;
-        if (version >= kDefaultScopeVersion) scope = co_await _loads.latest(radio.getDefaultFloodScope());
+        if (version >= kDefaultScopeVersion)
+            scope = co_await call([&] { return requests.latest(currentRadio(context()).getDefaultFloodScope()); });
         _deviceInfo = info;
         _clientRepeat = info.clientRepeat && (*info.clientRepeat & 1) != 0;
         _advertLocationPolicySupported = version >= 6;

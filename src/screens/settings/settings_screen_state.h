@@ -185,10 +185,11 @@ Q_SIGNALS:
 
 private:
     void loadSuggestedRadioSettings();
-    OwnedTask<void> getSelfInfo();
+    // The reads of the form, each request made through `requests`.
+    OwnedTask<void> getSelfInfo(RequestGeneration &requests);
     // Applies the device information (and the default scope from version
     // 11); the failure, or none.
-    OwnedTask<std::exception_ptr> getDeviceInfo();
+    OwnedTask<std::exception_ptr> getDeviceInfo(RequestGeneration &requests);
     // The store's channel and contact counts; none when the store fails.
     struct StoredCounts {
         int channels = 0;
@@ -247,4 +248,8 @@ private:
     QList<SuggestedRadioSetting> _presets;
     // The form's loads: a reload started later wins.
     RequestGeneration _loads;
+    // What the actions read again (a save's device information, the form
+    // after a save or a cleared position), kept apart from the loads so that
+    // an action never cuts a running load short.
+    RequestGeneration _rereads;
 };

@@ -1,10 +1,14 @@
 #include "screens/onboard/onboard_fixture.h"
 
+#include "database/database.h"
+#include "manager/database_manager.h"
 #include "preferences.h"
 #include "screens/settings/settings_screen_state.h"
 #include "support/fake_radio_frames.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -17,6 +21,7 @@ constexpr int setAdvertNameCode = 8;
 constexpr int rebootCode = 19;
 constexpr int settingsDeviceQueryCode = 22;
 constexpr int batteryCode = 20;
+constexpr int defaultScopeQueryCode = 64;
 // Only stops a test that has already failed.
 constexpr auto kSettingsGiveUp = 20s;
 
@@ -51,9 +56,26 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !screen.isBusy() && screen.isIdle(); }, kSettingsGiveUp));
         roundTrip();
     }
+    // A radio database in a temporary folder, current until the test ends.
+    std::shared_ptr<Database> openStore() {
+        Database::setDocumentsDirectoryOverride(_storeFolder.path());
+        await(DatabaseManager::setCurrentDatabase(QString(64, QLatin1Char('e'))));
+        _storeOpened = true;
+        const std::shared_ptr<Database> store = DatabaseManager::currentDatabase();
+        await(store->waitUntilReady());
+        return store;
+    }
+    void TearDown() override {
+        OnboardFixture::TearDown();
+        if (!_storeOpened) return;
+        await(DatabaseManager::resetForTesting());
+        Database::setDocumentsDirectoryOverride({});
+    }
 
 private:
     qsizetype _firstFrame = 0;
+    QTemporaryDir _storeFolder;
+    bool _storeOpened = false;
 };
 
 // Before the device information every optional row shows; each protocol
@@ -241,6 +263,60 @@ TEST_F(SettingsScreenTest, ASaveBeforeTheDeviceInformationReadsItFirst) {
     EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Success | Settings Saved!")});
     EXPECT_EQ(radio.state().clientRepeat, 1);
     EXPECT_EQ(radio.state().defaultFloodScopeName, QStringLiteral("hiking"));
+}
+
+// A save tapped while the first load waits for the device information reads
+// it on its own: the load still ends, with the stored counts and the storage card.
+TEST_F(SettingsScreenTest, ASaveDuringTheFirstLoadLeavesTheLoadToFinish) {
+    const std::shared_ptr<Database> store = openStore();
+    await(store->upsertChannel(ChannelInfoResponse{0, QStringLiteral("Public"), QByteArray(16, '\x8b')}));
+    ContactResponse contact;
+    contact.publicKey = QByteArray(32, '\x42');
+    contact.type = 1;
+    contact.advName = QStringLiteral("Hiker");
+    contact.outPath = QByteArray(64, '\0');
+    await(store->upsertContact(contact));
+    radio.state().firmwareProtocolVersion = 11;
+    int held = 0;
+    radio.setHandler(settingsDeviceQueryCode, [&](const QByteArray &) { ++held; });
+    SettingsScreenState screen({});
+    ASSERT_TRUE(runUntil([&] { return held == 1 && screen.selfInfoLoaded(); }, kSettingsGiveUp));
+
+    presenter.messageBars.clear();
+    screen.save();
+    EXPECT_TRUE(screen.isBusy());
+    radio.resetHandler(settingsDeviceQueryCode);
+    for (; held > 0; --held)
+        radio.send(FakeRadioFrames::deviceInfo(radio.state()));
+    ASSERT_TRUE(runUntil([&] { return !screen.isBusy() && screen.isIdle(); }, kSettingsGiveUp));
+    EXPECT_EQ(barTexts(), QStringList{QStringLiteral("Success | Settings Saved!")});
+    EXPECT_EQ(screen.channelsText(), QStringLiteral("Channels: 1/8"));
+    EXPECT_EQ(screen.contactsText(), QStringLiteral("Contacts: 1/%1").arg(radio.state().maxContactsHalf * 2));
+    EXPECT_TRUE(screen.storageShown());
+}
+
+// A request waited for on one radio does not pin the next to it: once the
+// device information arrives, the default scope is asked of the radio current then.
+TEST_F(SettingsScreenTest, EachLoadRequestGoesToTheCurrentRadio) {
+    radio.state().firmwareProtocolVersion = 11;
+    radio.setHandler(settingsDeviceQueryCode, [](const QByteArray &) {});
+    FakeRadio other;
+    ASSERT_TRUE(other.start());
+    other.state().defaultFloodScopeName = QStringLiteral("hiking");
+    TCPConnection otherConnection(false, other.host(), other.port());
+    otherConnection.setRequestTimeouts(testing_support::answeredTimeouts());
+    await(otherConnection.connect());
+    {
+        SettingsScreenState screen({});
+        ASSERT_TRUE(runUntil([&] { return !sent(settingsDeviceQueryCode).isEmpty(); }, kSettingsGiveUp));
+        ConnectionManager::setCurrentConnection(&otherConnection);
+        radio.send(FakeRadioFrames::deviceInfo(radio.state()));
+        ASSERT_TRUE(runUntil([&] { return screen.deviceInfoLoaded() && screen.isIdle(); }, kSettingsGiveUp));
+        EXPECT_TRUE(radio.receivedFrames(defaultScopeQueryCode).isEmpty());
+        EXPECT_EQ(other.receivedFrames(defaultScopeQueryCode).size(), 1);
+        EXPECT_EQ(screen.defaultScope(), QStringLiteral("hiking"));
+    }
+    ConnectionManager::setCurrentConnection(connection.get());
 }
 
 TEST_F(SettingsScreenTest, AFailingCommandNamesItsStepAndKeepsWhatWasSent) {
