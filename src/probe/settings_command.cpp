@@ -107,7 +107,8 @@ void printForm(const SettingsScreenState &state) {
 }
 
 QCoro::Task<void> readAndSave(const Arguments &arguments, TCPConnection &connection) {
-    PrintingDialogPresenter presenter;
+    // Information dialogs are printed too: a save may end on one.
+    PrintingDialogPresenter presenter(true);
     DialogUtil::setPresenter(&presenter);
     {
         SettingsScreenState state({});
@@ -120,7 +121,9 @@ QCoro::Task<void> readAndSave(const Arguments &arguments, TCPConnection &connect
             }
             const auto tap = printSentFrames(connection);
             state.save();
-            co_await waitFor([&state] { return !state.isBusy() && state.isIdle(); });
+            // Until the save's task has ended, its last message shown, not
+            // only until its busy flag clears.
+            co_await waitFor([&state] { return state.isIdle(); });
             connection.off(std::string("tx"), tap);
             printForm(state);
         }

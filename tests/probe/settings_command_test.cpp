@@ -86,6 +86,19 @@ TEST_F(ProbeSettings, SavesTheFieldsGivenAndPrintsWhatHappened) {
     EXPECT_EQ(forms.back()["pathHashMode"], 2);
     EXPECT_EQ(radio.state().name, QStringLiteral("Base"));
 
+    // Client repeat at a frequency outside every allowed range: the ranges are
+    // asked for, then the save ends on its restriction dialog, which is printed.
+    radio.state().allowedRepeatRanges = {{869400, 869500}};
+    const ProbeRun restricted = settings({QStringLiteral("--save"), QStringLiteral("clientRepeat=true")});
+    EXPECT_EQ(linesWith(restricted, "frame"), std::vector<json>{json("3c")});
+    EXPECT_EQ(linesWith(restricted, "dialog"),
+              std::vector<json>({{{"kind", "infoDialog"},
+                                  {"title", "Repeat Mode Restricted"},
+                                  {"message", "The frequency you have selected is not allowed when repeat mode is "
+                                              "enabled.\n\nPlease disable repeat mode, or switch to a frequency "
+                                              "allowed below:\n\n869.4MHz - 869.5MHz"}}}));
+    EXPECT_EQ(linesWith(restricted, "form").size(), 2u);
+
     // A refused form: its message, nothing sent.
     const ProbeRun refused = settings({QStringLiteral("--save"), QStringLiteral("txPower=300")});
     EXPECT_TRUE(linesWith(refused, "frame").empty());
