@@ -89,6 +89,12 @@ bool isListedBandwidth(double kHz) {
     return std::find(bandwidths.begin(), bandwidths.end(), kHz) != bandwidths.end();
 }
 
+// The degrees a coordinate field reads as; none when it does not read.
+std::optional<double> degreesOf(const QString &text) {
+    if (!DecimalUtil::floorScaled(text, 0)) return std::nullopt;
+    return text.trimmed().toDouble();
+}
+
 // Micro-degrees as the shortest decimal degrees: 45123456 is "45.123456", 0 "0.0".
 QString degrees(int32_t microDegrees) { return DecimalUtil::shortestText(microDegrees / 1e6); }
 
@@ -650,11 +656,11 @@ void SettingsScreenState::applyPreset(const SuggestedRadioSetting &preset) {
 void SettingsScreenState::choosePosition() { tasks().start(runChoosePosition()); }
 
 OwnedTask<void> SettingsScreenState::runChoosePosition() {
-    const std::optional<int64_t> latitude = DecimalUtil::floorScaled(_latitude, 6);
-    const std::optional<int64_t> longitude = DecimalUtil::floorScaled(_longitude, 6);
+    // Both fields read and neither is 0: the selector starts there.
+    const std::optional<double> latitude = degreesOf(_latitude);
+    const std::optional<double> longitude = degreesOf(_longitude);
     std::optional<QGeoCoordinate> initial;
-    if (latitude && longitude && *latitude != 0 && *longitude != 0)
-        initial = QGeoCoordinate(_latitude.toDouble(), _longitude.toDouble());
+    if (latitude && longitude && *latitude != 0 && *longitude != 0) initial = QGeoCoordinate(*latitude, *longitude);
     const std::optional<QGeoCoordinate> picked =
         co_await Navigator::instance().open<PositionSelectorScreenState>({.position = initial});
     if (!picked) co_return;

@@ -3,11 +3,14 @@
 #include "database/database.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
+#include "screens/map/position_selector_screen_state.h"
+#include "screens/settings/regions/region_selector_screen_state.h"
 #include "screens/settings/settings_screen_state.h"
 #include "support/fake_radio_frames.h"
 
 #include <gtest/gtest.h>
 
+#include <QGeoCoordinate>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -356,6 +359,126 @@ TEST_F(SettingsScreenTest, RepeatModeChecksTheFrequencyAgainstTheAllowedRanges) 
             EXPECT_EQ(presenter.infoDialogs.front().title, QStringLiteral("Repeat Mode Restricted"));
             EXPECT_TRUE(presenter.infoDialogs.front().message.endsWith(QStringLiteral("\n\n869.4MHz - 869.65MHz")));
         }
+    }
+}
+
+// The form's pickers and end buttons, one screen in turn: what each opens and
+// from what, and what its answer leaves in the form.
+TEST_F(SettingsScreenTest, ThePickersAndButtonsFillTheForm) {
+    const std::shared_ptr<Database> store = openStore();
+    await(store->upsertRegionTransportKey(QByteArray(16, '\x11'), QStringLiteral("#hiking")));
+    const SuggestedRadioSetting wide{.title = QStringLiteral("EU Wide"),
+                                     .frequency = QStringLiteral("869.5250"),
+                                     .spreadingFactor = QStringLiteral("11"),
+                                     .bandwidth = QStringLiteral("62.5"),
+                                     .codingRate = QStringLiteral("5")};
+    await(Preferences::configSuggestedRadioSettingsEntries().set(QList<SuggestedRadioSetting>{wide}));
+    radio.state().firmwareProtocolVersion = 11;
+    radio.state().radioBandwidthHz = 62500;
+    auto screen = openLoaded();
+    // Frequencies compare as texts: the preset's 869.5250 is not the loaded 869.525.
+    EXPECT_EQ(screen->frequency(), QStringLiteral("869.525"));
+    EXPECT_EQ(screen->presetName(), QStringLiteral("Custom"));
+
+    // What the screen on top starts from.
+    const auto openedWith = [&]() -> QString {
+        if (const auto *picker = navigator.top<PositionSelectorScreenState>()) {
+            if (!picker->hasSelection()) return QStringLiteral("no position");
+            return QString::number(picker->selectedLatitude()) + QLatin1Char(',') +
+                   QString::number(picker->selectedLongitude());
+        }
+        if (const auto *selector = navigator.top<RegionSelectorScreenState>()) {
+            if (!runUntil([&] { return selector->hasRegions(); }, kSettingsGiveUp)) return QStringLiteral("no list");
+            const QAbstractItemModel *rows = selector->regions();
+            const int selected = rows->roleNames().key(QByteArrayLiteral("selected"));
+            const int name = rows->roleNames().key(QByteArrayLiteral("name"));
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                if (rows->index(row, 0).data(selected).toBool()) return rows->index(row, 0).data(name).toString();
+            }
+            return QStringLiteral("no region");
+        }
+        return {};
+    };
+    // The message shown, "" for none.
+    const auto shown = [&]() -> QString {
+        QStringList texts;
+        for (const auto &bar : presenter.messageBars)
+            texts.append(bar.title + QStringLiteral(" | ") + bar.message + QStringLiteral(" | ") +
+                         QString::number(bar.duration.count()) + QStringLiteral(" ms"));
+        for (const auto &dialog : presenter.infoDialogs)
+            texts.append(dialog.title + QStringLiteral(" | ") + dialog.message);
+        return texts.join(QLatin1Char('\n'));
+    };
+
+    // The form as "latitude | longitude | frequency | preset | scope".
+    const auto form = [&] {
+        return QStringList{screen->latitude(), screen->longitude(), screen->frequency(), screen->presetName(),
+                           screen->defaultScope()}
+            .join(QStringLiteral(" | "));
+    };
+
+    struct Case {
+        const char *what;
+        // "latitude | longitude | scope" before the action.
+        const char *before;
+        void (SettingsScreenState::*action)();
+        // The screen pushed, "" for none, and what it starts from.
+        const char *opens;
+        const char *openedWith;
+        QVariant answer;
+        const char *after;
+        const char *shown;
+    };
+    const QVariant hiking =
+        QVariant::fromValue(RegionChoice{RegionChoice::Region{QStringLiteral("#hiking"), QByteArray(16, '\x11')}});
+    const Case cases[] = {
+        {"a preset copies its frequency text", "0.0 | 0.0 | ", &SettingsScreenState::chooseRadioPreset,
+         "SuggestedRadioSettingsSelectorBottomSheet", "", QVariant::fromValue(wide),
+         "0.0 | 0.0 | 869.5250 | EU Wide | ",
+         "Info | Please click the check mark to save the selected radio settings. | 5000 ms"},
+        {"the map opens on no position at 0,0", "0.0 | 0.0 | ", &SettingsScreenState::choosePosition,
+         "PositionSelectorScreen", "no position", QVariant(), "0.0 | 0.0 | 869.5250 | EU Wide | ", ""},
+        {"the map opens on no position for an empty field", "-36.8 |  | ", &SettingsScreenState::choosePosition,
+         "PositionSelectorScreen", "no position", QVariant::fromValue(QGeoCoordinate(-36.8484612, 174.7633356)),
+         "-36.848461 | 174.763336 | 869.5250 | EU Wide | ", ""},
+        {"the map opens on the typed position", "-36.8 | 174.5 | ", &SettingsScreenState::choosePosition,
+         "PositionSelectorScreen", "-36.8,174.5", QVariant(), "-36.8 | 174.5 | 869.5250 | EU Wide | ", ""},
+        {"a position below a micro-degree is not 0", "0.0000001 | 5 | ", &SettingsScreenState::choosePosition,
+         "PositionSelectorScreen", "1e-07,5", QVariant::fromValue(QGeoCoordinate(0, 5)),
+         "0.000000 | 5.000000 | 869.5250 | EU Wide | ", ""},
+        {"an empty scope opens the selector on no region", "0.0 | 0.0 | ", &SettingsScreenState::selectRegionScope,
+         "RegionSelectorScreen", "no region", hiking, "0.0 | 0.0 | 869.5250 | EU Wide | hiking", ""},
+        {"a scope opens the selector on its region", "0.0 | 0.0 | hiking", &SettingsScreenState::selectRegionScope,
+         "RegionSelectorScreen", "hiking", QVariant::fromValue(RegionChoice{}), "0.0 | 0.0 | 869.5250 | EU Wide | ",
+         ""},
+        {"the scope's button clears it", "0.0 | 0.0 | hiking", &SettingsScreenState::defaultScopeButton, "", "",
+         QVariant(), "0.0 | 0.0 | 869.5250 | EU Wide | ", ""},
+        {"without a scope the button explains the field", "0.0 | 0.0 | ", &SettingsScreenState::defaultScopeButton, "",
+         "", QVariant(), "0.0 | 0.0 | 869.5250 | EU Wide | ",
+         "Default Region Scope | • Flood packets will be scoped to the provided region.\n\n"
+         "• Only repeaters allowing region will forward scoped packets.\n\n"
+         "• Leave this field blank for flood packets to remain unscoped."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = QString::fromUtf8(c.before).split(QStringLiteral(" | "));
+        screen->setLatitude(before.at(0));
+        screen->setLongitude(before.at(1));
+        screen->setDefaultScope(before.at(2));
+        presenter.messageBars.clear();
+        presenter.infoDialogs.clear();
+        const size_t pushed = navigator.pushed.size();
+        (screen.get()->*c.action)();
+        if (*c.opens) {
+            ASSERT_TRUE(runUntil([&] { return navigator.pushed.size() > pushed; }, kSettingsGiveUp));
+            EXPECT_EQ(navigator.stack.back().name, QString::fromUtf8(c.opens));
+            EXPECT_EQ(openedWith(), QString::fromUtf8(c.openedWith));
+            navigator.closeTop(c.answer);
+        }
+        ASSERT_TRUE(runUntil([&] { return screen->isIdle(); }, kSettingsGiveUp));
+        EXPECT_EQ(navigator.pushed.size(), pushed + (*c.opens ? 1 : 0));
+        EXPECT_EQ(form(), QString::fromUtf8(c.after));
+        EXPECT_EQ(shown(), QString::fromUtf8(c.shown));
     }
 }
 
