@@ -185,6 +185,7 @@ Item {
                             // The state changes the selection: the box only shows it.
                             checkable: false
                             checked: row.model.selected
+                            enabled: !tab.contactsTab.deleting
                             padding: 0
                             Accessible.name: row.title
                             onClicked: tab.contactsTab.toggleSelected(row.key)

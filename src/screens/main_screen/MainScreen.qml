@@ -308,7 +308,10 @@ Page {
             spacing: 0
             visible: screen.screenState.contactsTab.selectionMode
 
+            // The selection stays as confirmed while its contacts are deleted.
             ToolButton {
+                objectName: "exitContactSelectionButton"
+                enabled: !screen.screenState.contactsTab.deleting
                 contentItem: Icon {
                     name: "close"
                     color: Theme.onAppBar
@@ -334,6 +337,7 @@ Page {
             }
             CustomPopupMenu {
                 objectName: "contactSelectionMenu"
+                enabled: !screen.screenState.contactsTab.deleting
                 iconColor: Theme.onAppBar
                 entries: [
                     TextMenuItem {

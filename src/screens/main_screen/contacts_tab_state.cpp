@@ -194,6 +194,7 @@ void ContactsTabState::toggleContactFavourite(const QString &publicKeyHex) {
 QString ContactsTabState::selectionTitle() const { return R::strings().x_selected(int(_selectedContacts.size())); }
 
 void ContactsTabState::toggleSelected(const QString &publicKeyHex) {
+    if (_deleting) return;
     const QByteArray key = HexUtil::hexToUint8List(publicKeyHex);
     const auto found = std::find_if(_selectedContacts.begin(), _selectedContacts.end(),
                                     [&key](const Contact &contact) { return contact.publicKey == key; });
@@ -207,7 +208,7 @@ void ContactsTabState::toggleSelected(const QString &publicKeyHex) {
 }
 
 void ContactsTabState::startSelection(const QString &publicKeyHex) {
-    if (_selectionMode) return;
+    if (_selectionMode || _deleting) return;
     const std::optional<Contact> contact = findContact(publicKeyHex);
     if (!contact) return;
     _selectionMode = true;
@@ -216,17 +217,20 @@ void ContactsTabState::startSelection(const QString &publicKeyHex) {
 }
 
 void ContactsTabState::exitSelectionMode() {
+    if (_deleting) return;
     _selectionMode = false;
     _selectedContacts.clear();
     refreshList();
 }
 
 void ContactsTabState::selectAll() {
+    if (_deleting) return;
     _selectedContacts = _contactList.shown();
     refreshList();
 }
 
 void ContactsTabState::deselectAll() {
+    if (_deleting) return;
     _selectedContacts.clear();
     refreshList();
 }
@@ -239,24 +243,30 @@ void ContactsTabState::deleteSelected() {
 
 OwnedTask<void> ContactsTabState::deleteContacts() {
     const AppLocalizations &strings = R::strings();
-    const int total = int(_selectedContacts.size());
+    // From here to the end the selection stays as it is: its controls do
+    // nothing while `_deleting` is set.
     _deleting = true;
     Q_EMIT changed();
-    const bool confirmed =
-        co_await DialogUtil::showConfirmDialog(strings.delete_x_contacts_info(), strings.delete_x_contacts(total));
+    const bool confirmed = co_await DialogUtil::showConfirmDialog(
+        strings.delete_x_contacts_info(), strings.delete_x_contacts(int(_selectedContacts.size())));
     if (!confirmed) {
         _deleting = false;
         Q_EMIT changed();
         co_return;
     }
+    // Exactly the contacts the user confirmed, last selected first.
+    const QList<Contact> confirmedContacts = _selectedContacts;
+    int deleted = 0;
     const std::exception_ptr failure = co_await call([&] {
-        return failureOf([this]() -> OwnedTask<void> {
-            while (!_selectedContacts.isEmpty()) {
-                const QByteArray key = _selectedContacts.last().publicKey;
-                Connection &connection = ConnectionManager::connection();
-                co_await call([&] { return connection.removeContact(key); });
+        return failureOf([&]() -> OwnedTask<void> {
+            for (qsizetype i = confirmedContacts.size() - 1; i >= 0; --i) {
+                const QByteArray key = confirmedContacts.at(i).publicKey;
+                // The radio is looked up for each request: the one asked
+                // before may have gone while its reply was awaited.
+                co_await call([&] { return ConnectionManager::connection().removeContact(key); });
                 const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
                 if (database) co_await call([&] { return database->deleteContactByPublicKey(key); });
+                ++deleted;
                 _selectedContacts.removeIf([&key](const Contact &contact) { return contact.publicKey == key; });
                 refreshList();
             }
@@ -269,7 +279,7 @@ OwnedTask<void> ContactsTabState::deleteContacts() {
         co_return;
     }
     exitSelectionMode();
-    co_await DialogUtil::showSuccessMessage(strings.deleted_x_contacts(total));
+    co_await DialogUtil::showSuccessMessage(strings.deleted_x_contacts(deleted));
 }
 
 void ContactsTabState::exportSelected() {

@@ -102,9 +102,11 @@ public:
     // Exactly the contacts shown (filter, order and search applied).
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void deselectAll();
-    // Asks, then removes the selected contacts from the radio and the store,
-    // last selected first. The first failure is shown and ends it; the
-    // contacts not yet removed stay selected. A press while it runs does nothing.
+    // Asks, then removes the contacts selected at the confirmation from the
+    // radio and the store, last selected first, and says how many went. The
+    // first failure is shown and ends it; the contacts not yet removed stay
+    // selected. From the press to the end the selection does not change: the
+    // selection actions above do nothing, and so does a second press.
     Q_INVOKABLE void deleteSelected();
     // Saves the selected contacts to a file the user chooses.
     Q_INVOKABLE void exportSelected();

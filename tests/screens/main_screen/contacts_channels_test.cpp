@@ -316,6 +316,54 @@ TEST_F(ContactsTabTest, DeletingSelectedContactsStopsAtTheFirstFailure) {
     ASSERT_TRUE(runUntil([&] { return state->contactsCount() == 7; }));
 }
 
+// The confirmed contacts go, and only they, whatever the selection controls
+// are asked to do while their removals wait for the radio.
+TEST_F(ContactsTabTest, DeletingRemovesExactlyTheConfirmedContacts) {
+    struct Case {
+        const char *name;
+        int first, second;
+        std::function<void()> meddle;
+    };
+    const Case cases[] = {
+        {"select all", 9, 10, [this] { contacts()->selectAll(); }},
+        {"tick and untick rows", 7, 8,
+         [this] {
+             contacts()->toggleSelected(keyOf(1));
+             contacts()->openContact(keyOf(7));
+             contacts()->startSelection(keyOf(2));
+         }},
+        {"deselect all", 5, 6, [this] { contacts()->deselectAll(); }},
+        {"close the selection", 3, 4, [this] { contacts()->exitSelectionMode(); }},
+    };
+    const Case *running = nullptr;
+    radio.setHandler(Constants::commandCodes.removeContact, [this, &running](const QByteArray &) {
+        const QList<Contact> before = contacts()->selectedContacts();
+        running->meddle();
+        EXPECT_EQ(namesOf(contacts()->selectedContacts()), namesOf(before)) << running->name;
+        EXPECT_TRUE(contacts()->isSelectionMode()) << running->name;
+        radio.send(FakeRadioFrames::ok());
+    });
+    int left = 10;
+    for (const Case &c : cases) {
+        running = &c;
+        radio.clearReceivedFrames();
+        contacts()->startSelection(keyOf(c.first));
+        contacts()->toggleSelected(keyOf(c.second));
+        dialogs.confirmAnswers = {true};
+        const size_t bars = dialogs.messageBars.size();
+        contacts()->deleteSelected();
+        ASSERT_TRUE(runUntil([&] { return dialogs.messageBars.size() == bars + 1; })) << c.name;
+        EXPECT_EQ(dialogs.confirmations.back().title, QStringLiteral("Delete 2 contacts")) << c.name;
+        EXPECT_EQ(dialogs.messageBars.back().kind, DialogPresenter::MessageBarKind::Success) << c.name;
+        EXPECT_EQ(dialogs.messageBars.back().message, QStringLiteral("Deleted 2 contacts")) << c.name;
+        EXPECT_EQ(removedKeys(), QStringList({keyOf(c.second), keyOf(c.first)})) << c.name;
+        EXPECT_FALSE(contacts()->isSelectionMode()) << c.name;
+        EXPECT_FALSE(contacts()->isDeleting()) << c.name;
+        left -= 2;
+        ASSERT_TRUE(runUntil([&] { return state->contactsCount() == left; })) << c.name;
+    }
+}
+
 TEST_F(ContactsTabTest, DeletingWithoutARadioFailsAtTheFirstContact) {
     contacts()->startSelection(keyOf(8));
     dialogs.confirmAnswers = {false};

@@ -17,6 +17,7 @@
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/warning_capture.h"
+#include "utils/completer.h"
 #include "utils/hex_util.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QQuickView>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(TrellunePlugin)
@@ -364,6 +366,30 @@ TEST_F(MainScreenViewTest, ContactsAndChannelsTabsWithSelection) {
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("1 Selected"));
     EXPECT_TRUE(shown("contactSelectionBox"));
     screenshot("contact-selection");
+
+    // From the delete press to its end the selection's controls rest.
+    const auto enabled = [&](const char *name) {
+        const QList<QQuickItem *> found = shownItems(name);
+        return !found.isEmpty() &&
+               std::all_of(found.begin(), found.end(), [](QQuickItem *each) { return each->isEnabled(); });
+    };
+    const auto disabled = [&](const char *name) {
+        const QList<QQuickItem *> found = shownItems(name);
+        return !found.isEmpty() &&
+               std::none_of(found.begin(), found.end(), [](QQuickItem *each) { return each->isEnabled(); });
+    };
+    const char *const controls[] = {"exitContactSelectionButton", "deleteContactsButton", "contactSelectionMenu",
+                                    "contactSelectionBox"};
+    Completer<void> answered;
+    dialogs.confirmDelay = [&]() -> QCoro::Task<void> { co_await answered.future(); };
+    dialogs.confirmAnswers = {false};
+    state->contactsTab()->deleteSelected();
+    for (const char *name : controls)
+        EXPECT_TRUE(runUntil([&] { return disabled(name); }, kGiveUp)) << name;
+    answered.complete();
+    for (const char *name : controls)
+        EXPECT_TRUE(runUntil([&] { return enabled(name); }, kGiveUp)) << name;
+    dialogs.confirmDelay = {};
     state->handleBack();
     EXPECT_TRUE(runUntil([&] { return shown("bottomNavigation"); }, kGiveUp));
 
