@@ -98,8 +98,9 @@ public:
     static QCoro::Task<std::optional<Channel>> addChannel(QString name, QByteArray secret);
     // Renames the slot holding `secret`; throws CustomException when none does.
     static QCoro::Task<void> renameChannel(QString name, QByteArray secret);
-    // Asks, then clears the slot; failures are shown.
-    static QCoro::Task<void> removeChannel(int channelIdx);
+    // Asks, then clears the slot when it still holds `secret` (the channel
+    // shown); failures are shown.
+    static QCoro::Task<void> removeChannel(int channelIdx, QByteArray secret);
     // Sets the radio's advert position and re-reads its self information.
     static QCoro::Task<void> setAdvertLatLong(double latitude, double longitude);
 

@@ -54,7 +54,7 @@ QCoro::Task<void> RequestManager::renameChannel(QString name, QByteArray secret)
     co_await syncChannel(*found);
 }
 
-QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
+QCoro::Task<void> RequestManager::removeChannel(int channelIdx, QByteArray secret) {
     if (!hasView()) co_return;
     const AppLocalizations &strings = R::strings();
     // Named before it is awaited, as every text and callable here: g++ 12
@@ -64,7 +64,11 @@ QCoro::Task<void> RequestManager::removeChannel(int channelIdx) {
     const bool confirmed =
         co_await ShownWindow::current().showConfirmDialog(question, strings.remove_channel(), strings.remove());
     if (!confirmed) co_return;
-    std::function<QCoro::Task<void>()> clear = [channelIdx]() -> QCoro::Task<void> {
+    std::function<QCoro::Task<void>()> clear = [channelIdx, secret]() -> QCoro::Task<void> {
+        // A sync or an import may have put another channel into the slot
+        // while the question was open: only the channel the user saw goes.
+        const ChannelInfoResponse slot = co_await ConnectionManager::connection().getChannel(channelIdx);
+        if (slot.secret != secret) throw CustomException(QStringLiteral("Could not find channel to remove!"));
         co_await ConnectionManager::connection().deleteChannel(channelIdx);
         if (const auto database = DatabaseManager::currentDatabase())
             co_await database->setChannelUnusedByIdx(channelIdx);

@@ -11,7 +11,9 @@
 #include "widgets/list_item_presentation.h"
 
 namespace {
-OwnedTask<void> removeChannel(int channelIdx) { co_await RequestManager::removeChannel(channelIdx); }
+OwnedTask<void> removeChannel(int channelIdx, QByteArray secret) {
+    co_await RequestManager::removeChannel(channelIdx, std::move(secret));
+}
 } // namespace
 
 ChannelListItemState::ChannelListItemState(QObject *parent) : QObject(parent) {}
@@ -51,7 +53,9 @@ void ChannelListItemState::openNotificationSettings() {
     Navigator::instance().open<ChannelNotificationSettingsScreenState>({.channel = _channel});
 }
 
-void ChannelListItemState::remove() { TaskOwner::application().start(removeChannel(int(_channel.channelIdx))); }
+void ChannelListItemState::remove() {
+    TaskOwner::application().start(removeChannel(int(_channel.channelIdx), _channel.secret));
+}
 
 void ChannelListItemState::openSettings() {
     Navigator::instance().open<ChannelSettingsScreenState>({.channel = _channel});

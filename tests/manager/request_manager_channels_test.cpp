@@ -97,7 +97,7 @@ TEST_F(ChannelOperationsTest, RemovingAsksThenClearsTheSlotAndMarksItUnused) {
     radio.clearReceivedFrames();
 
     presenter.confirmAnswers = {false};
-    await(RequestManager::removeChannel(2));
+    await(RequestManager::removeChannel(2, QByteArray(16, char(0x42))));
     ASSERT_EQ(presenter.confirmations.size(), 1u);
     EXPECT_EQ(presenter.confirmations[0].title, QStringLiteral("Remove Channel"));
     EXPECT_EQ(presenter.confirmations[0].message,
@@ -107,15 +107,54 @@ TEST_F(ChannelOperationsTest, RemovingAsksThenClearsTheSlotAndMarksItUnused) {
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
 
     presenter.confirmAnswers = {true};
-    await(RequestManager::removeChannel(2));
+    await(RequestManager::removeChannel(2, QByteArray(16, char(0x42))));
     ASSERT_EQ(sent(32).size(), 1);
     EXPECT_EQ(sent(32).first(), setChannelFrame(2, "", QByteArray(16, '\0')));
-    EXPECT_EQ(sent(31).size(), 1);
+    // Read once before the removal, once after.
+    EXPECT_EQ(sent(31).size(), 2);
     EXPECT_EQ(storedSlot(2)->name, QString());
     EXPECT_EQ(storedSlot(2)->secret, QByteArray(16, '\0'));
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].kind, Kind::Success);
     EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Channel has been removed"));
+}
+
+// While the question is open the slot may change under the channel shown: a
+// sync or an import moves another channel in, or the slot is emptied. The
+// slot is read again after the answer and cleared only while it still holds
+// the secret shown.
+TEST_F(ChannelOperationsTest, RemovingLeavesASlotThatNoLongerHoldsTheChannelShown) {
+    struct Case {
+        const char *name;
+        FakeRadioChannel movedIn;
+    };
+    const Case cases[] = {
+        {"another channel", {QStringLiteral("#moved"), kSecret}},
+        {"an emptied slot", {QString(), QByteArray(16, '\0')}},
+    };
+    for (const Case &c : cases) {
+        fillSlots();
+        await(RequestManager::syncChannels());
+        radio.clearReceivedFrames();
+        presenter.messageBars.clear();
+        presenter.confirmAnswers = {true};
+        presenter.confirmDelay = [this, &c]() -> QCoro::Task<void> {
+            radio.state().channels[2] = c.movedIn;
+            co_return;
+        };
+
+        await(RequestManager::removeChannel(2, QByteArray(16, char(0x42))));
+        EXPECT_TRUE(sent(32).isEmpty()) << c.name;
+        EXPECT_EQ(radio.state().channels[2].name, c.movedIn.name) << c.name;
+        EXPECT_EQ(radio.state().channels[2].secret, c.movedIn.secret) << c.name;
+        // The store follows the slot as it is now.
+        EXPECT_EQ(storedSlot(2)->name, c.movedIn.name) << c.name;
+        EXPECT_EQ(storedSlot(2)->secret, c.movedIn.secret) << c.name;
+        ASSERT_EQ(presenter.messageBars.size(), 1u) << c.name;
+        EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error) << c.name;
+        EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to remove channel!")) << c.name;
+        EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Could not find channel to remove!")) << c.name;
+    }
 }
 
 TEST_F(ChannelOperationsTest, ARefusedRemovalKeepsTheSlotAndStillReReadsIt) {
@@ -125,9 +164,9 @@ TEST_F(ChannelOperationsTest, ARefusedRemovalKeepsTheSlotAndStillReReadsIt) {
     radio.setReplies(32, {FakeRadioFrames::error(6)});
 
     presenter.confirmAnswers = {true};
-    await(RequestManager::removeChannel(1));
+    await(RequestManager::removeChannel(1, QByteArray(16, char(0x41))));
     EXPECT_EQ(storedSlot(1)->name, QStringLiteral("Channel 1"));
-    EXPECT_EQ(sent(31).size(), 1);
+    EXPECT_EQ(sent(31).size(), 2);
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].kind, Kind::Error);
     EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to remove channel!"));
