@@ -98,6 +98,9 @@ QCoro::Task<void> Connection::setOtherParams(OtherParams params) {
     auto *pending = request.get();
     request->on(Constants::responseCodes.ok, [pending](const std::any &) { pending->succeed(); });
     listenForErrors(*request, ErrorReply::passException);
+    // The connection may go away while its self information is on its way:
+    // its destruction has failed the request then.
+    std::weak_ptr<int> alive = _lifetime;
     // The fields not given keep what the radio has now.
     std::optional<SelfInfoResponse> self;
     try {
@@ -106,7 +109,7 @@ QCoro::Task<void> Connection::setOtherParams(OtherParams params) {
     } catch (...) {
         request->fail(std::current_exception());
     }
-    if (self) {
+    if (self && !alive.expired()) {
         startRadioTimeout(*request, _timeouts.radioDefault, QStringLiteral("[Connection] setOtherParams timeout"));
         const int manualAddContacts = params.manualAddContacts.value_or(self->manualAddContacts);
         const int telemetryModes = params.telemetryModes.value_or(self->telemetryModes);

@@ -39,8 +39,7 @@ void ClockDriftScreenState::tick() {
 OwnedTask<void> ClockDriftScreenState::refresh() {
     _refreshing = true;
     try {
-        Connection &radio = ConnectionManager::connection();
-        const CurrentTimeResponse answer = co_await radio.getDeviceTime();
+        const CurrentTimeResponse answer = co_await ConnectionManager::connection().getDeviceTime();
         _appSeconds = TimeUtil::getCurrentTimestampSeconds();
         _companionSeconds = answer.time;
         Q_EMIT clocksChanged();

@@ -42,9 +42,9 @@ QString AccessControlScreenState::accessLevelText(AclPermissions permissions) {
 
 void AccessControlScreenState::getAccessList() {
     runNodeAction(QStringLiteral("fetch"), [this]() -> OwnedTask<void> {
-        Connection &connection = ConnectionManager::connection();
         const QByteArray key = publicKey();
-        const AccessListResponse reply = co_await call([&] { return connection.getAccessList(key); });
+        const AccessListResponse reply =
+            co_await call([&] { return ConnectionManager::connection().getAccessList(key); });
         QList<Entry> entries = co_await named(QList<AccessListItem>(reply.items.begin(), reply.items.end()));
         _hasList = true;
         show(std::move(entries));

@@ -64,9 +64,8 @@ OwnedTask<void> ChangeOwnerInfoScreenState::fetch() {
     const QByteArray key = _publicKey;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            const QString reply =
-                co_await call([&] { return connection.runCliCommand(key, QStringLiteral("get owner.info")); });
+            const QString reply = co_await call(
+                [&] { return ConnectionManager::connection().runCliCommand(key, QStringLiteral("get owner.info")); });
             setText(OwnerInfoText::fromReply(reply));
         });
     });
@@ -86,8 +85,7 @@ OwnedTask<void> ChangeOwnerInfoScreenState::save() {
     QString reply;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            reply = co_await call([&] { return connection.runCliCommand(key, command); });
+            reply = co_await call([&] { return ConnectionManager::connection().runCliCommand(key, command); });
         });
     });
     setSaving(false);
@@ -105,8 +103,8 @@ OwnedTask<void> ChangeOwnerInfoScreenState::viewAsGuest() {
     const QByteArray key = _publicKey;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+            const OwnerInfoResponse reply =
+                co_await call([&] { return ConnectionManager::connection().getOwnerInfo(key); });
             Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
         });
     });

@@ -67,15 +67,16 @@ OwnedTask<void> CommandLineWidgetState::sendCommand(QString text, bool clearInpu
     const bool sent = co_await call([&] {
         return showingFailure(
             [&]() -> OwnedTask<void> {
-                Connection &connection = ConnectionManager::connection();
                 int64_t timestamp = TimeUtil::getCurrentTimestampSeconds();
                 const bool companionClock = Preferences::shouldUseCompanionTimestampForCliCommands().value();
                 if (companionClock) {
-                    const CurrentTimeResponse time = co_await call([&] { return connection.getDeviceTime(); });
+                    const CurrentTimeResponse time =
+                        co_await call([] { return ConnectionManager::connection().getDeviceTime(); });
                     timestamp = time.time;
                 }
-                const SentResponse reply =
-                    co_await call([&] { return connection.sendTextMessage(key, timestamp, text, 0, txtType); });
+                // The radio asked for the time may have gone while it answered.
+                const SentResponse reply = co_await call(
+                    [&] { return ConnectionManager::connection().sendTextMessage(key, timestamp, text, 0, txtType); });
                 const auto self = ConnectionManager::currentSelfInfo();
                 const std::shared_ptr<Database> database = DatabaseManager::currentDatabase();
                 if (!database || !self) co_return;

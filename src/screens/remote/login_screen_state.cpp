@@ -128,8 +128,7 @@ OwnedTask<void> LoginScreenState::runLogin() {
     std::optional<LoginSuccessPush> reply;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            reply = co_await call([&] { return connection.login(node.publicKey, password); });
+            reply = co_await call([&] { return ConnectionManager::connection().login(node.publicKey, password); });
             const std::optional<QString> remembered = _rememberPassword ? std::optional(password) : std::nullopt;
             if (const std::shared_ptr<Database> database = DatabaseManager::currentDatabase()) {
                 if (isRoom()) {

@@ -27,9 +27,8 @@ OwnedTask<void> NodeSettingScreenState::showFailure(std::exception_ptr failure) 
 }
 
 OwnedTask<QString> NodeSettingScreenState::command(QString text) {
-    Connection &connection = ConnectionManager::connection();
     const QByteArray key = _publicKey;
-    co_return co_await call([&] { return connection.runCliCommand(key, text); });
+    co_return co_await call([&] { return ConnectionManager::connection().runCliCommand(key, text); });
 }
 
 OwnedTask<void> NodeSettingScreenState::showReply(QString reply, bool failed) {

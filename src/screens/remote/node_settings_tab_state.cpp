@@ -108,9 +108,9 @@ OwnedTask<void> NodeSettingsTabState::showFailure(std::exception_ptr failure) {
 }
 
 OwnedTask<QString> NodeSettingsTabState::command(QString text, int extraTimeoutMillis) {
-    Connection &connection = ConnectionManager::connection();
     const QByteArray key = _publicKey;
-    co_return co_await call([&] { return connection.runCliCommand(key, text, extraTimeoutMillis); });
+    co_return co_await call(
+        [&] { return ConnectionManager::connection().runCliCommand(key, text, extraTimeoutMillis); });
 }
 
 OwnedTask<void> NodeSettingsTabState::showRefusal(QString message, std::optional<QString> title) {

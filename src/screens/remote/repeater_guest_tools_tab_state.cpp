@@ -54,8 +54,8 @@ OwnedTask<void> RepeaterGuestToolsTabState::getOwnerInfo() {
     const QByteArray key = _publicKey;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            const OwnerInfoResponse reply = co_await call([&] { return connection.getOwnerInfo(key); });
+            const OwnerInfoResponse reply =
+                co_await call([&] { return ConnectionManager::connection().getOwnerInfo(key); });
             Navigator::instance().open<ViewOwnerInfoScreenState>({.publicKey = key, .ownerInfo = reply});
         });
     });
@@ -69,8 +69,8 @@ OwnedTask<void> RepeaterGuestToolsTabState::getNeighboursPaginated() {
     bool empty = false;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &connection = ConnectionManager::connection();
-            const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
+            const RepeaterNeighboursResponse reply =
+                co_await call([&] { return ConnectionManager::connection().getNeighbours(key, 0, 0); });
             empty = reply.totalCount == 0;
             if (empty) co_return;
             Navigator::instance().open<RepeaterNeighboursMapScreen>(

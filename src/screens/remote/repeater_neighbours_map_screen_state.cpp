@@ -133,11 +133,10 @@ OwnedTask<void> RepeaterNeighboursMapScreenState::fetchPage(bool fromStart, bool
         show({});
     }
     const int offset = fromStart ? 0 : int(_entries.size());
-    Connection &connection = ConnectionManager::connection();
     const QByteArray key = publicKey();
     const int order = _order;
     const RepeaterNeighboursResponse reply =
-        co_await call([&] { return connection.getNeighbours(key, offset, order); });
+        co_await call([&] { return ConnectionManager::connection().getNeighbours(key, offset, order); });
     const QList<NeighbourInfo> page = Screen::neighboursOf(reply);
     _total = int(reply.totalCount);
     if (fromStart) {

@@ -78,8 +78,8 @@ OwnedTask<void> RepeaterSettingsTabState::neighboursByCommand() {
 }
 
 OwnedTask<void> RepeaterSettingsTabState::neighboursByRequest() {
-    Connection &connection = ConnectionManager::connection();
     const QByteArray key = publicKey();
-    const RepeaterNeighboursResponse reply = co_await call([&] { return connection.getNeighbours(key, 0, 0); });
+    const RepeaterNeighboursResponse reply =
+        co_await call([&] { return ConnectionManager::connection().getNeighbours(key, 0, 0); });
     Navigator::instance().open<RepeaterNeighboursMapScreen>(RepeaterNeighboursMapScreen::firstPage(key, reply, false));
 }

@@ -21,8 +21,7 @@ void RepeaterStatusTabState::readPreference() {
 
 QCoro::Task<QList<StatusRow>> RepeaterStatusTabState::requestRows(QByteArray publicKey) {
     const std::optional<int64_t> clock = _clockAtLogin;
-    Connection &connection = ConnectionManager::connection();
-    const RepeaterStats stats = co_await connection.getRepeaterStatus(std::move(publicKey));
+    const RepeaterStats stats = co_await ConnectionManager::connection().getRepeaterStatus(std::move(publicKey));
     co_return StatusRowPresenter::repeaterRows(stats, clock);
 }
 

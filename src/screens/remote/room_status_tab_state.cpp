@@ -9,8 +9,7 @@ RoomStatusTabState::RoomStatusTabState(QByteArray publicKey, QObject *parent)
     : StatusTabState(std::move(publicKey), parent) {}
 
 QCoro::Task<QList<StatusRow>> RoomStatusTabState::requestRows(QByteArray publicKey) {
-    Connection &connection = ConnectionManager::connection();
-    const RoomStats stats = co_await connection.getRoomStatus(std::move(publicKey));
+    const RoomStats stats = co_await ConnectionManager::connection().getRoomStatus(std::move(publicKey));
     co_return StatusRowPresenter::roomRows(stats);
 }
 

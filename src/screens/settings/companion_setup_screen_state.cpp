@@ -98,16 +98,15 @@ OwnedTask<void> CompanionSetupScreenState::confirmRadioSettings() {
     TaskOwner::application().start([screen, settings]() -> OwnedTask<void> {
         const std::exception_ptr failure = co_await call([&] {
             return failureOf([&]() -> OwnedTask<void> {
-                Connection &radio = ConnectionManager::connection();
                 co_await call([&] {
-                    return radio.setRadioParams(settings.frequency, settings.bandwidth, settings.spreadingFactor,
-                                                settings.codingRate);
+                    return ConnectionManager::connection().setRadioParams(
+                        settings.frequency, settings.bandwidth, settings.spreadingFactor, settings.codingRate);
                 });
                 if (!settings.pathHashMode) co_return;
                 // The preset counts as written whatever the radio says to this.
                 try {
-                    Connection &again = ConnectionManager::connection();
-                    co_await call([&] { return again.setPathHashMode(*settings.pathHashMode); });
+                    co_await call(
+                        [&] { return ConnectionManager::connection().setPathHashMode(*settings.pathHashMode); });
                 } catch (const std::exception &) {
                 }
             });

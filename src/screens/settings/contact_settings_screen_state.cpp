@@ -8,6 +8,8 @@
 
 namespace {
 
+// Looked up again for every command: the radio may be replaced while a
+// reply is awaited, and the old one gone.
 Connection &contactSettingsRadio(const ScreenContext &context) {
     if (!context.hasRadio()) throw DeviceNotConnectedException();
     return context.radio();
@@ -55,8 +57,7 @@ OwnedTask<void> ContactSettingsScreenState::reload() {
 OwnedTask<void> ContactSettingsScreenState::getSelfInfo() {
     std::exception_ptr failure;
     try {
-        Connection &radio = contactSettingsRadio(context());
-        const SelfInfoResponse self = co_await call([&] { return radio.getSelfInfo(); });
+        const SelfInfoResponse self = co_await call([&] { return contactSettingsRadio(context()).getSelfInfo(); });
         change(_autoAddAll, self.manualAddContacts == 0);
     } catch (const std::exception &) {
         failure = std::current_exception();
@@ -66,8 +67,7 @@ OwnedTask<void> ContactSettingsScreenState::getSelfInfo() {
 
 OwnedTask<void> ContactSettingsScreenState::getAutoAddConfig() {
     try {
-        Connection &radio = contactSettingsRadio(context());
-        const AutoAddConfig config = co_await call([&] { return radio.getAutoAddConfig(); });
+        const AutoAddConfig config = co_await call([&] { return contactSettingsRadio(context()).getAutoAddConfig(); });
         _config = config;
         _chat = config.autoAddChat();
         _repeater = config.autoAddRepeater();
@@ -114,15 +114,15 @@ OwnedTask<void> ContactSettingsScreenState::send(int maxHopsByte) {
     const bool overwriteOldest = _overwriteOldest;
     std::exception_ptr failure;
     try {
-        Connection &radio = contactSettingsRadio(context());
         if (autoAddAll) {
-            co_await call([&] { return radio.setAutoAddContacts(); });
+            co_await call([&] { return contactSettingsRadio(context()).setAutoAddContacts(); });
         } else {
-            co_await call([&] { return radio.setManualAddContacts(); });
+            co_await call([&] { return contactSettingsRadio(context()).setManualAddContacts(); });
         }
         if (config) {
             co_await call([&] {
-                return radio.setAutoAddConfig(chat, maxHopsByte, repeater, roomServer, sensor, overwriteOldest);
+                return contactSettingsRadio(context()).setAutoAddConfig(chat, maxHopsByte, repeater, roomServer, sensor,
+                                                                        overwriteOldest);
             });
         }
         co_await DialogUtil::showSuccessMessage(R::strings().settings_saved());

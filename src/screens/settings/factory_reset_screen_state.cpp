@@ -42,8 +42,7 @@ OwnedTask<void> FactoryResetScreenState::reset() {
     if (confirmed) {
         failure = co_await call([] {
             return failureOf([]() -> OwnedTask<void> {
-                Connection &radio = ConnectionManager::connection();
-                co_await call([&] { return radio.factoryReset(); });
+                co_await call([] { return ConnectionManager::connection().factoryReset(); });
                 co_await call([] { return ConnectionManager::disconnect(); });
             });
         });

@@ -84,8 +84,8 @@ OwnedTask<void> ManageIdentityKeyScreenState::readKey() {
     const AppLocalizations &strings = R::strings();
     const std::exception_ptr failure = co_await call([this] {
         return failureOf([this]() -> OwnedTask<void> {
-            Connection &radio = ConnectionManager::connection();
-            const PrivateKeyResponse key = co_await call([&] { return radio.exportPrivateKey(); });
+            const PrivateKeyResponse key =
+                co_await call([] { return ConnectionManager::connection().exportPrivateKey(); });
             setKeyText(HexUtil::bytesToHex(key.privateKey));
         });
     });
@@ -105,8 +105,7 @@ OwnedTask<void> ManageIdentityKeyScreenState::writeKey(QString text) {
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
             const QByteArray key = decodeKey(text);
-            Connection &radio = ConnectionManager::connection();
-            co_await call([&] { return radio.importPrivateKey(key); });
+            co_await call([&] { return ConnectionManager::connection().importPrivateKey(key); });
         });
     });
     if (!failure) {

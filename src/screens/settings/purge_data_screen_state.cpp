@@ -58,8 +58,7 @@ OwnedTask<void> PurgeDataScreenState::purge() {
     QList<ContactResponse> contacts;
     const std::exception_ptr failure = co_await call([&] {
         return failureOf([&]() -> OwnedTask<void> {
-            Connection &radio = ConnectionManager::connection();
-            contacts = co_await call([&] { return radio.getContacts(); });
+            contacts = co_await call([] { return ConnectionManager::connection().getContacts(); });
         });
     });
     if (failure) {
@@ -76,8 +75,7 @@ OwnedTask<void> PurgeDataScreenState::purge() {
         const QByteArray key = contacts.at(i).publicKey;
         try {
             if (!ConnectionManager::isConnected()) throw DeviceNotConnectedException();
-            Connection &radio = ConnectionManager::connection();
-            co_await call([&] { return radio.removeContact(key); });
+            co_await call([&] { return ConnectionManager::connection().removeContact(key); });
             if (const std::shared_ptr<Database> database = context().store())
                 co_await call([&] { return database->deleteContactByPublicKey(key); });
             ++removed;

@@ -247,12 +247,13 @@ OwnedTask<void> DiscoverNodesScreenState::askNode(NodeDiscoverAnswer answer, Ask
                 stored = co_await call([&] { return database->getContact(key); });
             // A stored contact is asked over the direct path; that change reports its own failure.
             if (stored) co_await call([&] { return RequestManager::setDirectContactPath(*stored); });
-            Connection &connection = ConnectionManager::connection();
             if (what == Ask::Regions) {
-                const QStringList regions = co_await call([&] { return connection.getRepeaterRegionNames(key); });
+                const QStringList regions =
+                    co_await call([&] { return ConnectionManager::connection().getRepeaterRegionNames(key); });
                 Navigator::instance().open<RepeaterRegionsScreenState>({.name = nodeName(answer), .regions = regions});
             } else {
-                const OwnerInfoResponse info = co_await call([&] { return connection.getOwnerInfoAnon(key); });
+                const OwnerInfoResponse info =
+                    co_await call([&] { return ConnectionManager::connection().getOwnerInfoAnon(key); });
                 for (NodeDiscoverAnswer &listed : _answers) {
                     if (listed.publicKey == key) listed.name = info.name;
                 }

@@ -27,6 +27,5 @@ uint32_t NodeDiscoverRequest::nextTag() {
 }
 
 QCoro::Task<void> NodeDiscoverRequest::send(int type) const {
-    Connection &connection = ConnectionManager::connection();
-    return connection.sendNodeDiscoverRequest({type}, _tag);
+    return ConnectionManager::connection().sendNodeDiscoverRequest({type}, _tag);
 }

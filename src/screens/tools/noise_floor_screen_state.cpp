@@ -47,8 +47,7 @@ void NoiseFloorScreenState::update() {
 
 OwnedTask<void> NoiseFloorScreenState::poll() {
     try {
-        Connection &connection = ConnectionManager::connection();
-        const StatsResponse stats = co_await call([&] { return connection.getStatsRadio(); });
+        const StatsResponse stats = co_await call([] { return ConnectionManager::connection().getStatsRadio(); });
         if (const auto radio = stats.parseRadioStats()) {
             NoiseWindow::add(_samples, radio->noiseFloor);
             Q_EMIT samplesChanged();

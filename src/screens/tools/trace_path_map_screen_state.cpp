@@ -345,8 +345,8 @@ OwnedTask<void> TracePathMapScreenState::traceSteps() {
     if (!own || !TraceMapPath::positionOf(*own))
         throw CustomException(strings.your_companion_device_must_have_a_valid_position_to_use_this_path_trace_tool());
     const int64_t started = TimeUtil::getCurrentTimestampMilliseconds();
-    Connection &connection = ConnectionManager::connection();
-    const TraceDataPush push = co_await call([&] { return traces().latest(connection.tracePath(bytes, hopSize)); });
+    const TraceDataPush push =
+        co_await call([&] { return traces().latest(ConnectionManager::connection().tracePath(bytes, hopSize)); });
     const int64_t duration = TimeUtil::getCurrentTimestampMilliseconds() - started;
     _segments = TraceMapPath::segments(*own, sent, push.pathSnrs, push.lastSnr);
     _tracedHopSize = hopSize;

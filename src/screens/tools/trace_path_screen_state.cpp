@@ -83,8 +83,8 @@ OwnedTask<void> TracePathScreenState::traceSteps() {
     const QByteArray bytes = HexUtil::hexToUint8List(checked.entries.join(QString()));
     const int hopSize = _hopSize;
     const int64_t started = TimeUtil::getCurrentTimestampMilliseconds();
-    Connection &connection = ConnectionManager::connection();
-    const TraceDataPush push = co_await call([&] { return traces().latest(connection.tracePath(bytes, hopSize)); });
+    const TraceDataPush push =
+        co_await call([&] { return traces().latest(ConnectionManager::connection().tracePath(bytes, hopSize)); });
     const int64_t finished = TimeUtil::getCurrentTimestampMilliseconds();
     QList<TraceHop> hops;
     if (const auto database = context().store()) {

@@ -1,6 +1,7 @@
 #include "screens/onboard/onboard_fixture.h"
 
 #include "screens/settings/contact_settings_screen_state.h"
+#include "utils/later_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,44 @@ TEST_F(ContactSettingsTest, ARefusedCommandStopsTheSave) {
     auto silent = openLoaded();
     ASSERT_FALSE(presenter.messageBars.empty());
     EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to fetch device info"));
+}
+
+// The connection deleted after one of its answers to the save's first command
+// (the manual-add setting reads the self information, then writes), before
+// the code waiting for that answer resumes: what comes next finds no radio,
+// and the save ends with that failure instead of reaching the deleted
+// connection.
+TEST_F(ContactSettingsTest, ARadioGoneWhileTheSaveWaitsEndsTheSave) {
+    struct Case {
+        const char *name;
+        int answers;
+    };
+    const Case cases[] = {{"self information", 1}, {"written", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!connection) {
+            connection = std::make_unique<TCPConnection>(false, radio.host(), radio.port());
+            connection->setRequestTimeouts(testing_support::answeredTimeouts());
+            testing_support::await(connection->connect());
+            ConnectionManager::setCurrentConnection(connection.get());
+        }
+        presenter.messageBars.clear();
+        radio.state().autoAdd = FakeRadioState::AutoAdd{0x05, 3};
+        auto screen = openLoaded();
+        radio.clearReceivedFrames();
+        // Posted as the answer arrives: it runs on the turn before the waiting code resumes.
+        auto answers = std::make_shared<int>(0);
+        connection->on(std::string("rx"), [this, answers, c](const std::any &) {
+            if (++*answers == c.answers) LaterTurn::post([this] { connection.reset(); });
+        });
+        screen->save();
+        ASSERT_TRUE(runUntil([&] { return !connection && screen->isIdle(); }, kContactsGiveUp));
+        EXPECT_FALSE(screen->isBusy());
+        EXPECT_EQ(sent(setOtherParamsCode).size(), c.answers - 1);
+        EXPECT_TRUE(sent(setAutoAddConfigCode).isEmpty());
+        EXPECT_TRUE(sent(getAutoAddConfigCode).isEmpty());
+        EXPECT_EQ(bars(), QStringList{QStringLiteral("Error | Device is not connected")});
+    }
 }
 
 } // namespace

@@ -129,8 +129,7 @@ OwnedTask<void> DiscoverRegionsScreenState::onControlData(ControlDataPush push) 
         }
         // It answered in direct range.
         if (contact) co_await call([&] { return RequestManager::setDirectContactPath(*contact); });
-        Connection &radio = context().radio();
-        const QStringList names = co_await call([&] { return radio.getRepeaterRegionNames(key); });
+        const QStringList names = co_await call([&] { return context().radio().getRepeaterRegionNames(key); });
         logDiscovery(QStringLiteral("from=") + keyHex + QStringLiteral(" regionNames=[") +
                      names.join(QStringLiteral(", ")) + QLatin1Char(']'));
         _names = withNewNames(_names, names);
