@@ -78,9 +78,11 @@ QCoro::Task<void> TCPConnection::connect() {
     QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [opened]() mutable { opened.complete(false); });
     socket->connectToHost(_host, _port);
 
+    QPointer<TCPConnection> self(this);
     const bool ok = co_await opened.future();
-    // closeSocket (a disconnect, the destructor) ends a connect in progress.
-    if (_socket != socket) throw TransportException(QStringLiteral("Connection closed while connecting"));
+    // closeSocket (a disconnect, the destructor) ends a connect in progress;
+    // after the destructor nothing of this object may be read.
+    if (!self || _socket != socket) throw TransportException(QStringLiteral("Connection closed while connecting"));
     QObject::disconnect(socket, nullptr, socket, nullptr);
     if (!ok) {
         const QString error = socket->error() == QAbstractSocket::UnknownSocketError
@@ -99,7 +101,6 @@ QCoro::Task<void> TCPConnection::connect() {
         socket, &QTcpSocket::disconnected, this, [this, socket] { onPeerClosed(socket); }, Qt::QueuedConnection);
     QObject::connect(socket, &QTcpSocket::errorOccurred, this, &TCPConnection::onSocketError);
 
-    QPointer<TCPConnection> self(this);
     co_await nextTurn();
     if (!self || _socket != socket || !_isConnected) throw TransportException(QStringLiteral("Connection closed"));
     AppLogger::logDebug(QStringLiteral("[TCPConnection] onConnected()"));

@@ -7,6 +7,7 @@
 #include "support/log_capture.h"
 #include "support/test_support.h"
 #include "utils/hex_util.h"
+#include "utils/later_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,39 @@ TEST_F(TcpConnectionTest, RefusedConnectFailsWithTheSocketErrorAndEmitsNothing) 
     processEvents(20ms);
     EXPECT_FALSE(connection->isConnected());
     EXPECT_TRUE(events.events().empty());
+}
+
+// Whoever owns a connection may destroy it while its connect waits, at
+// either of its waits: the connect then fails and reads nothing of it.
+TEST_F(TcpConnectionTest, AConnectionDestroyedWhileItsConnectWaitsFailsTheConnect) {
+    const struct {
+        const char *name;
+        bool onceTheSocketIsOpen;
+        const char *failure;
+    } cases[] = {{"while the socket opens", false, "Connection closed while connecting"},
+                 {"while the open link waits to be announced", true, "Connection closed"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto connection = makeConnection(false);
+        QCoro::Task<void> connecting = connection->connect();
+        if (c.onceTheSocketIsOpen) {
+            auto *socket = connection->findChild<QTcpSocket *>();
+            ASSERT_TRUE(socket);
+            // The connect resumes on the turn after the socket opens and then
+            // waits one turn more: this runs between the two.
+            QObject::connect(socket, &QTcpSocket::connected,
+                             [&connection] { LaterTurn::post([&connection] { connection.reset(); }); });
+        } else {
+            connection.reset();
+        }
+        try {
+            await(std::move(connecting));
+            ADD_FAILURE() << "connect succeeded";
+        } catch (const TransportException &error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.failure));
+        }
+        EXPECT_FALSE(connection);
+    }
 }
 
 TEST_F(TcpConnectionTest, PeerCloseWithoutAutoReconnectDisconnectsForGood) {
