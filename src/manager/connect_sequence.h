@@ -5,6 +5,7 @@
 #include "packets/battery_and_storage_response.h"
 #include "packets/self_info_response.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -61,25 +62,29 @@ public:
     StepObserver onStep;
     // Asked before each step and before a failure is handled: true once a
     // newer connection has taken over. A superseded sequence stops there
-    // without changing anything, calling a hook or disconnecting.
+    // without changing anything, calling a hook or disconnecting; so does a
+    // sequence whose connection has been destroyed.
     std::function<bool()> isSuperseded;
     MessageSync messageSync;
     // How long a USB serial radio gets to settle before the first request.
     std::chrono::milliseconds usbSettleDelay{2000};
     std::chrono::milliseconds selfInfoTimeout{15000};
 
-    // Runs the sequence on `connection`, which is the current connection.
-    // Yields false when identifying failed (the radio is then disconnected)
-    // or the sequence was superseded; the steps after it never fail the
-    // sequence.
+    // Runs the sequence on `connection`, which is the current connection and
+    // may be destroyed while the sequence waits. Yields false when
+    // identifying failed (the radio is then disconnected), the sequence was
+    // superseded or its connection destroyed; the steps after identifying
+    // never fail the sequence.
     QCoro::Task<bool> run(Connection &connection);
 
 private:
-    QCoro::Task<void> identify(Connection &connection);
-    QCoro::Task<void> runSyncs(Connection &connection);
+    QCoro::Task<void> identify(QPointer<Connection> connection);
+    QCoro::Task<void> runSyncs(QPointer<Connection> connection);
     bool superseded() const { return isSuperseded && isSuperseded(); }
-    // Thrown out of a step when the sequence finds itself superseded.
-    struct Superseded {};
-    void stopIfSuperseded() const;
+    // Superseded, or the connection is gone.
+    bool stopped(const QPointer<Connection> &connection) const;
+    // Thrown out of a step when the sequence finds itself stopped.
+    struct Stopped {};
+    void stopIfStopped(const QPointer<Connection> &connection) const;
     void report(const char *step, std::any result = {}, std::exception_ptr failure = nullptr) const;
 };

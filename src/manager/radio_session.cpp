@@ -33,7 +33,8 @@ constexpr auto kBatteryInterval = 60s;
 constexpr auto kIdentifyFailureDuration = 30s;
 
 // Keeps the sequence alive for as long as it runs, which may be longer than
-// the session that started it.
+// the session that started it. The sequence follows the connection through
+// a pointer of its own, checked after each of its waits.
 QCoro::Task<bool> runSequence(std::shared_ptr<ConnectSequence> sequence, QPointer<Connection> connection) {
     if (!connection) co_return false;
     co_return co_await sequence->run(*connection);

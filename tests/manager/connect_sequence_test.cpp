@@ -173,4 +173,59 @@ TEST_F(ConnectSequenceTest, ALinkLostWhileIdentifyingKeepsReconnecting) {
     ConnectionManager::setCurrentConnection(nullptr);
 }
 
+// The owner of a connection may destroy it while the sequence waits at any of
+// its steps: the sequence stops there, reports no later step, disconnects
+// nothing and reads nothing of the destroyed connection.
+struct DestroyedWhileWaiting {
+    const char *name;
+    // The command whose arrival at the radio destroys the connection, left
+    // unanswered; none: the report of `afterStep` does.
+    std::optional<int> command;
+    const char *afterStep;
+    QStringList stepsReported;
+};
+
+void PrintTo(const DestroyedWhileWaiting &c, std::ostream *out) { *out << c.name; }
+
+class ConnectSequenceDestroyedConnectionTest : public ConnectSequenceTest,
+                                               public ::testing::WithParamInterface<DestroyedWhileWaiting> {};
+
+TEST_P(ConnectSequenceDestroyedConnectionTest, StopsAtTheWaitingStep) {
+    const DestroyedWhileWaiting &c = GetParam();
+    bool identifyFailed = false;
+    sequence.hooks.onIdentifyFailed = [&](const QString &) { identifyFailed = true; };
+    if (c.command) {
+        radio.setHandler(*c.command, [this](const QByteArray &) { connection.reset(); });
+    } else {
+        sequence.onStep = [this, &c](const QString &step, const ConnectSequence::StepOutcome &) {
+            steps << step;
+            if (step == QLatin1String(c.afterStep)) connection.reset();
+        };
+    }
+
+    EXPECT_FALSE(await(sequence.run(*connection)));
+
+    EXPECT_FALSE(connection);
+    EXPECT_EQ(steps, c.stepsReported);
+    EXPECT_FALSE(identifyFailed);
+}
+
+const QStringList kAllSteps{
+    QStringLiteral("getDeviceInfo"),   QStringLiteral("getSelfInfo"),          QStringLiteral("setCurrentSelfInfo"),
+    QStringLiteral("clearFloodScope"), QStringLiteral("getBatteryAndStorage"), QStringLiteral("setDeviceTime"),
+    QStringLiteral("syncContacts"),    QStringLiteral("syncChannels"),         QStringLiteral("syncMessages")};
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWait, ConnectSequenceDestroyedConnectionTest,
+    ::testing::Values(DestroyedWhileWaiting{"DeviceInfo", 22, "", kAllSteps.mid(0, 0)},
+                      DestroyedWhileWaiting{"SelfInfo", 1, "", kAllSteps.mid(0, 1)},
+                      DestroyedWhileWaiting{"Database", std::nullopt, "getSelfInfo", kAllSteps.mid(0, 2)},
+                      DestroyedWhileWaiting{"FloodScope", 54, "", kAllSteps.mid(0, 3)},
+                      DestroyedWhileWaiting{"Battery", 20, "", kAllSteps.mid(0, 4)},
+                      DestroyedWhileWaiting{"Clock", 6, "", kAllSteps.mid(0, 5)},
+                      DestroyedWhileWaiting{"Contacts", 4, "", kAllSteps.mid(0, 6)},
+                      DestroyedWhileWaiting{"Channels", 31, "", kAllSteps.mid(0, 7)},
+                      DestroyedWhileWaiting{"Messages", 10, "", kAllSteps.mid(0, 8)}),
+    [](const ::testing::TestParamInfo<DestroyedWhileWaiting> &info) { return std::string(info.param.name); });
+
 } // namespace
