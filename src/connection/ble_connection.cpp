@@ -4,6 +4,7 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "exceptions/transport_exception.h"
 #include "preferences.h"
+#include "r.h"
 #include "utils/app_logger.h"
 
 #include <QDebug>
@@ -19,6 +20,16 @@ const QString txCharacteristicUuid = QString::fromLatin1(Constants::ble.txCharac
 QString bleBoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 bool sameUuid(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Where the user pairs a radio: the settings that "Pair Now" opens.
+QString pairFirstText() {
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "Before you can connect to this device, you must pair with it via Windows Bluetooth Settings.");
+#else
+    return R::strings().before_you_can_connect_pair_in_system_bluetooth_settings();
+#endif
+}
 } // namespace
 
 BleConnection::BleConnection(bool autoConnect, BleCentral &central, const BleAppServices &services, QObject *parent)
@@ -125,18 +136,16 @@ void BleConnection::onNotification(const QString &deviceId, const QString &chara
 }
 
 QCoro::Task<void> BleConnection::reportSetUpFailure(QString error, bool notificationsFailed) {
-    QPointer<BleConnection> self(this);
-    co_await disconnect(_setUpDone);
+    // The services outlive the connection, which may be gone once the
+    // disconnect is done: nothing of it is read after that.
     const BleAppServices &app = _services;
+    co_await disconnect(_setUpDone);
     if (notificationsFailed) {
         if (!app.showConfirmDialog) co_return;
-        const bool pair = co_await app.showConfirmDialog(
-            QStringLiteral("Device Not Paired"),
-            QStringLiteral("Before you can connect to this device, you must pair with it via Windows Bluetooth "
-                           "Settings.\n\n") +
-                error,
-            QStringLiteral("Pair Now"), QStringLiteral("Cancel"));
-        if (pair && app.openUrl) app.openUrl(QStringLiteral("ms-settings:bluetooth"));
+        const bool pair = co_await app.showConfirmDialog(QStringLiteral("Device Not Paired"),
+                                                         pairFirstText() + QStringLiteral("\n\n") + error,
+                                                         QStringLiteral("Pair Now"), QStringLiteral("Cancel"));
+        if (pair && app.openUrl) app.openUrl(QString::fromLatin1(BleAppServices::bluetoothSettingsUrl));
         co_return;
     }
     if (app.showErrorMessage) {

@@ -1,5 +1,6 @@
 #include "navigation/navigation_util.h"
 
+#include "connection/ble_app_services.h"
 #include "navigation/add_contact_screen.h"
 #include "navigation/channel_messages_screen.h"
 #include "navigation/companion_setup_screen.h"
@@ -15,6 +16,8 @@
 #include "navigation/share_channel_screen.h"
 #include "preferences/string_preference.h"
 #include "r.h"
+#include "services/bluetooth_settings_service.h"
+#include "services/service_locator.h"
 #include "utils/app_logger.h"
 #include "utils/hex_util.h"
 
@@ -94,6 +97,24 @@ QString positionQueryValue(const QString &text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral(",.-")));
 }
 
+// The system's Bluetooth settings: on Windows their address goes to the
+// desktop as any other does; elsewhere the platform's service finds them.
+QCoro::Task<void> openBluetoothSettings() {
+    bool opened = false;
+    try {
+#ifdef Q_OS_WIN
+        opened = urlOpener() && urlOpener()(QUrl(QString::fromLatin1(BleAppServices::bluetoothSettingsUrl)));
+#else
+        opened = ServiceLocator::get<BluetoothSettingsService>()->openBluetoothSettings();
+#endif
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (!opened)
+        co_await DialogUtil::showErrorMessage(R::strings().system_bluetooth_settings_could_not_be_opened(),
+                                              failedToOpenLinkTitle());
+}
+
 QCoro::Task<void> openWebMap(const StringPreference &preference, QString query) {
     const QString page = (co_await preference.get()).value_or(preference.defaultValue.value_or(QString()));
     const QChar separator = page.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
@@ -158,6 +179,10 @@ QCoro::Task<void> NavigationUtil::navigateToSensorAdmin(Contact contact) {
 }
 
 QCoro::Task<void> NavigationUtil::openUrl(QString uri) {
+    if (uri == QLatin1String(BleAppServices::bluetoothSettingsUrl)) {
+        co_await openBluetoothSettings();
+        co_return;
+    }
     const QUrl url(uri, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");

@@ -48,8 +48,10 @@ public:
     // (Navigator::hasScreen<SensorLoginScreen>()): callers offer it only once it is.
     static QCoro::Task<void> navigateToSensorAdmin(Contact contact);
 
-    // Opens an http, https or mailto address in an external application; any
-    // other address is refused with a log line. A failure is shown as an error.
+    // Opens an http, https or mailto address in an external application, and
+    // the system's Bluetooth settings for their address
+    // (BleAppServices::bluetoothSettingsUrl); any other address is refused
+    // with a log line. A failure is shown as an error.
     static QCoro::Task<void> openUrl(QString uri);
     // A web map search for, and a web map at, the position text.
     static QCoro::Task<void> navigateToGoogleMaps(QString text);

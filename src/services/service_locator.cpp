@@ -1,6 +1,7 @@
 #include "services/service_locator.h"
 
 #include "services/app_info_service_impl.h"
+#include "services/bluetooth_settings_service_impl.h"
 #include "services/device_info_service_impl.h"
 #include "services/file_picker_service_impl.h"
 #include "services/gps_service_impl.h"
@@ -13,6 +14,7 @@ std::unordered_map<std::type_index, std::any> &ServiceLocator::factories() {
 
 void ServiceLocator::registerServices() {
     registerFactory<AppInfoService>([] { return std::make_unique<AppInfoServiceImpl>(); });
+    registerFactory<BluetoothSettingsService>([] { return std::make_unique<BluetoothSettingsServiceImpl>(); });
     registerFactory<DeviceInfoService>([] { return std::make_unique<DeviceInfoServiceImpl>(); });
     registerFactory<FilePickerService>([] { return std::make_unique<FilePickerServiceImpl>(); });
     registerFactory<GpsService>([] { return std::make_unique<GpsServiceImpl>(); });

@@ -133,8 +133,8 @@ TEST_F(BleConnectionTest, FailedNotificationSetUpAsksToPair) {
         ASSERT_TRUE(runUntil([&] { return !app.confirms.isEmpty(); }));
         const auto &dialog = app.confirms.first();
         EXPECT_EQ(dialog.title, QStringLiteral("Device Not Paired"));
-        EXPECT_EQ(dialog.message, QStringLiteral("Before you can connect to this device, you must pair with it via "
-                                                 "Windows Bluetooth Settings.\n\nInsufficient authentication"));
+        EXPECT_EQ(dialog.message, QStringLiteral("Before you can connect to this device, you must pair with it in "
+                                                 "your system's Bluetooth settings.\n\nInsufficient authentication"));
         EXPECT_EQ(dialog.confirm, QStringLiteral("Pair Now"));
         EXPECT_EQ(dialog.cancel, QStringLiteral("Cancel"));
         processEvents(10ms);

@@ -1,5 +1,6 @@
 #include "navigation/navigation_util.h"
 
+#include "connection/ble_app_services.h"
 #include "navigation/add_contact_screen.h"
 #include "navigation/channel_messages_screen.h"
 #include "navigation/companion_setup_screen.h"
@@ -16,6 +17,8 @@
 #include "objects/companion_setup/companion_setup_v1.h"
 #include "preferences/preference_store.h"
 #include "preferences/string_preference.h"
+#include "services/bluetooth_settings_service.h"
+#include "services/service_locator.h"
 #include "support/log_capture.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
@@ -543,6 +546,45 @@ TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to open link!"));
     EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Could not launch https://example.org"));
+}
+
+// The system's Bluetooth settings open through the platform's service, never
+// as an address handed to the desktop; where none can be opened, the error
+// says so.
+TEST_F(NavigationUtilTest, TheBluetoothSettingsAddressOpensTheSystemsBluetoothSettings) {
+    class Settings : public BluetoothSettingsService {
+    public:
+        Settings(bool opens, int &calls) : _opens(opens), _calls(calls) {}
+        bool openBluetoothSettings() override {
+            ++_calls;
+            return _opens;
+        }
+
+    private:
+        bool _opens;
+        int &_calls;
+    };
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        int calls = 0;
+        ServiceLocator::registerFactory<BluetoothSettingsService>(
+            [opens, &calls] { return std::make_unique<Settings>(opens, calls); });
+        openedUrls.clear();
+        presenter.messageBars.clear();
+        await(NavigationUtil::openUrl(QString::fromLatin1(BleAppServices::bluetoothSettingsUrl)));
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(openedUrls.isEmpty());
+        if (opens) {
+            EXPECT_TRUE(presenter.messageBars.empty());
+        } else {
+            ASSERT_EQ(presenter.messageBars.size(), 1u);
+            EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to open link!"));
+            EXPECT_EQ(presenter.messageBars[0].message,
+                      QStringLiteral("Your system's Bluetooth settings could not be opened. Open them yourself to "
+                                     "pair the device."));
+        }
+    }
+    ServiceLocator::registerServices();
 }
 
 TEST_F(NavigationUtilTest, WebMapsOpenTheConfiguredPagesAtThePosition) {

@@ -1,3 +1,4 @@
+#include "services/bluetooth_settings_service_impl.h"
 #include "services/file_picker_service_impl.h"
 #include "services/gps_service_impl.h"
 #include "services/screen_wakelock_service_impl.h"
@@ -64,6 +65,7 @@ TEST(ServiceLocator, EachLookupMakesANewInstance) {
     EXPECT_TRUE(dynamic_cast<GpsServiceImpl *>(first.get()));
     EXPECT_TRUE(dynamic_cast<ScreenWakelockServiceImpl *>(ServiceLocator::get<ScreenWakelockService>().get()));
     EXPECT_TRUE(dynamic_cast<FilePickerServiceImpl *>(ServiceLocator::get<FilePickerService>().get()));
+    EXPECT_TRUE(dynamic_cast<BluetoothSettingsServiceImpl *>(ServiceLocator::get<BluetoothSettingsService>().get()));
     struct Unregistered {};
     EXPECT_THROW(ServiceLocator::get<Unregistered>(), std::logic_error);
 }
@@ -146,6 +148,79 @@ TEST(ScreenWakelockService, WithoutAScreenSaverNothingFails) {
     ScreenWakelockServiceImpl wakeLock(QStringLiteral("org.trellune.test.NoSuchScreenSaver"));
     await(wakeLock.enableWakeLock());
     await(wakeLock.disableWakeLock());
+}
+
+// The settings program started: the running desktop's own first, then a
+// Bluetooth manager of no desktop, then another desktop's; only programs found
+// on PATH, each with its fixed arguments; one that fails to start gives way to
+// the next.
+TEST(BluetoothSettingsService, StartsTheRunningDesktopsOwnSettingsFoundOnPath) {
+    const struct {
+        const char *name;
+        QStringList desktops;
+        QStringList installed;
+        QStringList failing;
+        QStringList started;
+        QStringList arguments;
+        bool opened;
+    } cases[] = {
+        {"GNOME",
+         {QStringLiteral("ubuntu"), QStringLiteral("GNOME")},
+         {QStringLiteral("systemsettings"), QStringLiteral("blueman-manager"), QStringLiteral("gnome-control-center")},
+         {},
+         {QStringLiteral("/usr/bin/gnome-control-center")},
+         {QStringLiteral("bluetooth")},
+         true},
+        {"KDE",
+         {QStringLiteral("KDE")},
+         {QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")},
+         {},
+         {QStringLiteral("/usr/bin/systemsettings")},
+         {QStringLiteral("kcm_bluetooth")},
+         true},
+        {"a desktop without settings of its own",
+         {QStringLiteral("XFCE")},
+         {QStringLiteral("gnome-control-center"), QStringLiteral("blueman-manager")},
+         {},
+         {QStringLiteral("/usr/bin/blueman-manager")},
+         {},
+         true},
+        {"another desktop's settings as the last resort",
+         {},
+         {QStringLiteral("gnome-control-center")},
+         {},
+         {QStringLiteral("/usr/bin/gnome-control-center")},
+         {QStringLiteral("bluetooth")},
+         true},
+        {"a program that fails to start",
+         {QStringLiteral("GNOME")},
+         {QStringLiteral("gnome-control-center"), QStringLiteral("blueman-manager")},
+         {QStringLiteral("gnome-control-center")},
+         {QStringLiteral("/usr/bin/gnome-control-center"), QStringLiteral("/usr/bin/blueman-manager")},
+         {},
+         true},
+        {"none installed", {QStringLiteral("GNOME")}, {}, {}, {}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList started;
+        QStringList arguments;
+        BluetoothSettingsServiceImpl settings(
+            c.desktops,
+            [&c](const QString &program) {
+                return c.installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString();
+            },
+            [&](const QString &path, const QStringList &given) {
+                started << path;
+                arguments = given;
+                return !c.failing.contains(path.section(QLatin1Char('/'), -1));
+            });
+        EXPECT_EQ(settings.openBluetoothSettings(), c.opened);
+        EXPECT_EQ(started, c.started);
+        if (c.opened) {
+            EXPECT_EQ(arguments, c.arguments);
+        }
+    }
 }
 
 TEST(FilePickerService, AnswersThePickedPathNoneOnCancelAndShowsFailures) {

@@ -18,7 +18,16 @@
 
 namespace {
 const QString unknownDeviceName = QStringLiteral("Unknown Device Name");
+
+// The line the waiting view gains after its delay: where a radio is paired.
+QString pairingHintText() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Not connecting? You must pair through Windows Bluetooth settings first.");
+#else
+    return R::strings().not_connecting_pair_in_system_bluetooth_settings_first();
+#endif
 }
+} // namespace
 
 ConnectBleTabState::ConnectBleTabState(QObject *parent) : QObject(parent) {
     connect(R::instance(), &R::stringsChanged, this, &ConnectBleTabState::changed);
@@ -219,7 +228,7 @@ QString ConnectBleTabState::emptyText() const {
         return R::strings().turn_on_bluetooth_to_continue();
     if (shown == QLatin1String("waiting")) {
         QString text = R::strings().waiting_for_device_to_connect();
-        if (_pairingHint) text += QLatin1Char('\n') + QString::fromLatin1(pairingHintText);
+        if (_pairingHint) text += QLatin1Char('\n') + pairingHintText();
         return text;
     }
     if (shown == QLatin1String("scanning") || shown == QLatin1String("notScanning"))

@@ -48,8 +48,6 @@ class ConnectBleTabState : public QObject {
 public:
     static constexpr std::chrono::milliseconds scanDuration{10000};
     static constexpr std::chrono::milliseconds pairingHintDelay{5000};
-    static constexpr const char *pairingHintText =
-        "Not connecting? You must pair through Windows Bluetooth settings first.";
 
     explicit ConnectBleTabState(QObject *parent = nullptr);
     ~ConnectBleTabState() override;

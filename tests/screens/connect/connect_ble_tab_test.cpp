@@ -188,8 +188,8 @@ TEST_F(ConnectBleTabTest, AFailedConnectShowsTheErrorAndThePairingHintFollows) {
     EXPECT_EQ(tab->view(), QStringLiteral("waiting"));
     ASSERT_TRUE(runUntil([&] { return tab->pairingHint(); }));
     EXPECT_EQ(tab->emptyText(),
-              QStringLiteral("Waiting for device to connect...\nNot connecting? You must pair through Windows "
-                             "Bluetooth settings first."));
+              QStringLiteral("Waiting for device to connect...\nNot connecting? You must pair through your "
+                             "system's Bluetooth settings first."));
     EXPECT_FALSE(screenClosed);
 }
 
