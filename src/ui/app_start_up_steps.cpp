@@ -5,6 +5,7 @@
 #include "manager/ble_manager.h"
 #include "manager/bugsnag_manager.h"
 #include "manager/request_manager.h"
+#include "navigation/application_ble_services.h"
 #include "navigation/dialog_util.h"
 #include "navigation/navigation_util.h"
 #include "navigation/notification_route_opener.h"
@@ -64,7 +65,13 @@ QCoro::Task<void> AppStartUpSteps::initBugReporting() { co_await BugsnagManager:
 
 void AppStartUpSteps::registerServices() { ServiceLocator::registerServices(); }
 
-QCoro::Task<void> AppStartUpSteps::initBluetooth() { co_await BleManager::init(); }
+QCoro::Task<void> AppStartUpSteps::initBluetooth() {
+    // Every Bluetooth link asks the application through these: the dialogs
+    // after a failed set-up, the clearing of a link that ends, and the
+    // system's Bluetooth settings.
+    BleManager::services() = ApplicationBleServices::make();
+    co_await BleManager::init();
+}
 
 QCoro::Task<void> AppStartUpSteps::setupLocalNotifications() {
     NotificationManager::instance().setRouteOpener(&NotificationRouteOpener::open);

@@ -5,8 +5,12 @@
 #include "exceptions/device_not_connected_exception.h"
 #include "manager/ble_manager.h"
 #include "manager/database_manager.h"
+#include "navigation/application_ble_services.h"
 #include "preferences.h"
+#include "services/bluetooth_settings_service.h"
+#include "services/service_locator.h"
 #include "support/fake_ble_central.h"
+#include "support/recording_dialog_presenter.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -20,6 +24,8 @@
 
 using testing_support::await;
 using testing_support::processEvents;
+using testing_support::runUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -240,6 +246,134 @@ TEST_F(ConnectionManagerTest, ALinkThatEndsIsReportedAndABackgroundReconnectRepl
     ASSERT_FALSE(states().isEmpty());
     EXPECT_FALSE(states().last());
     EXPECT_FALSE(ConnectionManager::isConnected());
+}
+
+// The system's Bluetooth settings as a test has them: counts each opening, or
+// has none that can be opened.
+class CountingBluetoothSettings : public BluetoothSettingsService {
+public:
+    CountingBluetoothSettings(bool available, int &openings) : _available(available), _openings(openings) {}
+    bool openBluetoothSettings() override {
+        if (_available) ++_openings;
+        return _available;
+    }
+
+private:
+    bool _available;
+    int &_openings;
+};
+
+// A Bluetooth link made by the connection manager asks the application what
+// start-up wires (ApplicationBleServices): its dialogs reach the dialog
+// presenter, its end clears it as the current connection.
+class ConnectionManagerBleServicesTest : public ConnectionManagerTest {
+protected:
+    void SetUp() override {
+        ConnectionManagerTest::SetUp();
+        BleManager::services() = ApplicationBleServices::make();
+        ServiceLocator::registerFactory<BluetoothSettingsService>(
+            [this] { return std::make_unique<CountingBluetoothSettings>(settingsAvailable, settingsOpenings); });
+    }
+    void TearDown() override {
+        ServiceLocator::registerServices();
+        BleManager::services() = {};
+        ConnectionManagerTest::TearDown();
+    }
+
+    std::unique_ptr<BleConnection> connectTo(const BleDevice &device) {
+        std::unique_ptr<BleConnection> ble(await(ConnectionManager::initBleConnection(device)));
+        await(ble->connect(device));
+        return ble;
+    }
+
+    const BleDevice radio{QStringLiteral("C0:FF:EE:00:00:03"), QString(), QStringLiteral("Radio 3")};
+    RecordingDialogPresenter presenter;
+    bool settingsAvailable = true;
+    int settingsOpenings = 0;
+};
+
+TEST_F(ConnectionManagerBleServicesTest, ARadioThatRefusesNotificationsAsksToPairAndPairNowOpensTheSettings) {
+    const struct {
+        const char *name;
+        bool pairNow;
+        bool settingsAvailable;
+        int openings;
+        bool openFailureShown;
+    } cases[] = {
+        {"cancelled", false, true, 0, false},
+        {"pair now", true, true, 1, false},
+        {"pair now without settings to open", true, false, 0, true},
+    };
+    central.failNotifications(QStringLiteral("Insufficient authentication"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.confirmations.clear();
+        presenter.messageBars.clear();
+        presenter.confirmAnswers = {c.pairNow};
+        settingsAvailable = c.settingsAvailable;
+        settingsOpenings = 0;
+
+        const auto ble = connectTo(radio);
+        ASSERT_TRUE(runUntil([&] { return !presenter.confirmations.empty(); }));
+        const auto &question = presenter.confirmations.front();
+        EXPECT_EQ(question.title, QStringLiteral("Device Not Paired"));
+        EXPECT_EQ(question.message, QStringLiteral("Before you can connect to this device, you must pair with it in "
+                                                   "your system's Bluetooth settings.\n\nInsufficient authentication"));
+        EXPECT_EQ(question.confirmButtonText, QStringLiteral("Pair Now"));
+        EXPECT_EQ(question.cancelButtonText, QStringLiteral("Cancel"));
+        if (c.openFailureShown) {
+            ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+            EXPECT_EQ(presenter.messageBars.front().title, QStringLiteral("Failed to open link!"));
+            EXPECT_EQ(presenter.messageBars.front().message,
+                      QStringLiteral("Your system's Bluetooth settings could not be opened. Open them yourself to "
+                                     "pair the device."));
+        } else if (c.openings > 0) {
+            ASSERT_TRUE(runUntil([&] { return settingsOpenings == c.openings; }));
+        }
+        processEvents();
+        EXPECT_EQ(settingsOpenings, c.openings);
+        EXPECT_EQ(presenter.messageBars.size(), c.openFailureShown ? 1u : 0u);
+        EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
+    }
+}
+
+TEST_F(ConnectionManagerBleServicesTest, ASetUpThatFailsShowsTheErrorForThirtySeconds) {
+    central.setServices(radio.id, FakeBleCentral::radioServices(true, false));
+    const auto ble = connectTo(radio);
+    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
+    const auto &bar = presenter.messageBars.front();
+    EXPECT_EQ(bar.kind, DialogPresenter::MessageBarKind::Error);
+    EXPECT_EQ(bar.title, QStringLiteral("Failed to connect!"));
+    EXPECT_EQ(bar.message, QStringLiteral("- The PIN you entered may be wrong.\n- Otherwise, try rebooting your "
+                                          "Trellune device and forgetting it from your Bluetooth settings.\n\n"
+                                          "Failed to find BLE TX Characteristic"));
+    EXPECT_EQ(bar.duration, 30s);
+    EXPECT_TRUE(presenter.confirmations.empty());
+    EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
+}
+
+// A disconnect announces that no connection is current; a link that ends
+// after the user picked another radio leaves that radio current.
+TEST_F(ConnectionManagerBleServicesTest, ADisconnectedLinkIsNoLongerCurrentButNeverClearsAnotherRadio) {
+    const auto ble = connectTo(radio);
+    ASSERT_TRUE(runUntil([&] { return ConnectionManager::currentConnection() == ble.get(); }));
+    processEvents();
+    connectionSpy.clear();
+
+    await(ConnectionManager::disconnect());
+    EXPECT_EQ(ConnectionManager::currentConnection(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return !connectionSpy.isEmpty(); }));
+    EXPECT_EQ(connectionSpy.last().at(0).value<Connection *>(), nullptr);
+
+    const BleDevice other{QStringLiteral("C0:FF:EE:00:00:04"), QString(), QStringLiteral("Radio 4")};
+    const auto second = connectTo(other);
+    ASSERT_TRUE(runUntil([&] { return ConnectionManager::currentConnection() == second.get(); }));
+    SwitchableConnection picked;
+    picked.setConnected(true);
+    ConnectionManager::setCurrentConnection(&picked);
+    await(second->disconnect());
+    EXPECT_EQ(ConnectionManager::currentConnection(), &picked);
+    ConnectionManager::setCurrentConnection(nullptr);
 }
 
 } // namespace
