@@ -57,8 +57,8 @@ QCoro::Task<void> runWholeSync(QString component, AsyncMutex &mutex, std::functi
 }
 
 QCoro::Task<void> runContactsSync(Connection::ContactsProgress onProgressUpdated) {
-    Connection &connection = ConnectionManager::connection();
-    const QList<ContactResponse> contacts = co_await connection.getContacts(std::move(onProgressUpdated));
+    const QList<ContactResponse> contacts =
+        co_await ConnectionManager::connection().getContacts(std::move(onProgressUpdated));
     AppLogger::logDebug(QStringLiteral("[syncContacts] contacts.length=%1").arg(contacts.size()));
 
     const auto database = DatabaseManager::currentDatabase();
@@ -106,9 +106,9 @@ QCoro::Task<void> runContactsSync(Connection::ContactsProgress onProgressUpdated
 // The slots to store when the radio's read gave none. The built-in public
 // channel goes into slot 0 only when the radio says slot 0 does not exist;
 // when it cannot tell (silence, another error) slot 0 is left as stored.
-QCoro::Task<QList<ChannelInfoResponse>> slotsOfEmptyRead(Connection &connection, bool &slot0Unknown) {
+QCoro::Task<QList<ChannelInfoResponse>> slotsOfEmptyRead(bool &slot0Unknown) {
     try {
-        ChannelInfoResponse channel = co_await connection.getChannel(0);
+        ChannelInfoResponse channel = co_await ConnectionManager::connection().getChannel(0);
         co_return QList<ChannelInfoResponse>{channel};
     } catch (const CompanionErrorException &error) {
         slot0Unknown = error.errorCode != kNotFound;
@@ -121,19 +121,20 @@ QCoro::Task<QList<ChannelInfoResponse>> slotsOfEmptyRead(Connection &connection,
 }
 
 QCoro::Task<void> runChannelsSync(Connection::ChannelsProgress onProgressUpdated) {
-    Connection &connection = ConnectionManager::connection();
+    // The radio is looked up for each request: the link may go while one waits.
     QList<ChannelInfoResponse> channels;
     const bool fast = co_await Preferences::isExperimentalFastChannelSyncingEnabled().get();
-    if (fast && qobject_cast<BleConnection *>(&connection)) {
-        const DeviceInfoResponse deviceInfo = co_await connection.getDeviceInfo();
-        channels = co_await connection.getChannelsFast(deviceInfo.maxChannels, std::move(onProgressUpdated));
+    if (fast && qobject_cast<BleConnection *>(&ConnectionManager::connection())) {
+        const DeviceInfoResponse deviceInfo = co_await ConnectionManager::connection().getDeviceInfo();
+        channels = co_await ConnectionManager::connection().getChannelsFast(deviceInfo.maxChannels,
+                                                                            std::move(onProgressUpdated));
     } else {
-        channels = co_await connection.getChannels(std::move(onProgressUpdated));
+        channels = co_await ConnectionManager::connection().getChannels(std::move(onProgressUpdated));
     }
     AppLogger::logDebug(QStringLiteral("[syncChannels] channels.length=%1").arg(channels.size()));
 
     bool slot0Unknown = false;
-    if (channels.isEmpty()) channels = co_await slotsOfEmptyRead(connection, slot0Unknown);
+    if (channels.isEmpty()) channels = co_await slotsOfEmptyRead(slot0Unknown);
 
     const auto database = DatabaseManager::currentDatabase();
     if (!database) co_return;

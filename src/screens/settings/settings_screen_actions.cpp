@@ -66,9 +66,8 @@ OwnedTask<void> SettingsScreenState::runSave() {
     QString failureLabel;
     try {
         if (!context().hasRadio()) throw DeviceNotConnectedException();
-        Connection &radio = context().radio();
         if (plan.values.clientRepeat) {
-            const std::vector<FrequencyRange> ranges = co_await call([&] { return repeatRanges(radio); });
+            const std::vector<FrequencyRange> ranges = co_await call([&] { return repeatRanges(context().radio()); });
             if (const auto refusal = RadioSettingsSave::repeatRefusal(plan.values.frequencyKhz, ranges)) {
                 setBusy(false);
                 if (refusal->dialogTitle) {
@@ -102,27 +101,31 @@ OwnedTask<void> SettingsScreenState::runSave() {
 }
 
 OwnedTask<void> SettingsScreenState::send(Step step, const RadioSettingsSave::Values &values) {
-    Connection &radio = context().radio();
     switch (step) {
-    case Step::advertName: co_await call([&] { return radio.setAdvertName(values.name); }); break;
+    case Step::advertName: co_await call([&] { return context().radio().setAdvertName(values.name); }); break;
     case Step::advertPosition:
-        co_await call([&] { return radio.setAdvertLatLon(values.latitude, values.longitude); });
+        co_await call([&] { return context().radio().setAdvertLatLon(values.latitude, values.longitude); });
         break;
     case Step::otherParams:
-        co_await call([&] { return radio.setOtherParams({.advertLocationPolicy = values.advertLocationPolicy}); });
+        co_await call(
+            [&] { return context().radio().setOtherParams({.advertLocationPolicy = values.advertLocationPolicy}); });
         break;
     case Step::radioParams:
         co_await call([&] {
-            return radio.setRadioParamsInKhzAndHz(values.frequencyKhz, values.bandwidthHz, values.spreadingFactor,
-                                                  values.codingRate, values.clientRepeat);
+            return context().radio().setRadioParamsInKhzAndHz(values.frequencyKhz, values.bandwidthHz,
+                                                              values.spreadingFactor, values.codingRate,
+                                                              values.clientRepeat);
         });
         break;
-    case Step::txPower: co_await call([&] { return radio.setTxPower(values.txPower); }); break;
-    case Step::pathHashMode: co_await call([&] { return radio.setPathHashMode(values.pathHashMode); }); break;
-    case Step::setDefaultScope:
-        co_await call([&] { return radio.setDefaultFloodScope(values.defaultScope, values.defaultScopeKey); });
+    case Step::txPower: co_await call([&] { return context().radio().setTxPower(values.txPower); }); break;
+    case Step::pathHashMode:
+        co_await call([&] { return context().radio().setPathHashMode(values.pathHashMode); });
         break;
-    case Step::clearDefaultScope: co_await call([&] { return radio.clearDefaultFloodScope(); }); break;
+    case Step::setDefaultScope:
+        co_await call(
+            [&] { return context().radio().setDefaultFloodScope(values.defaultScope, values.defaultScopeKey); });
+        break;
+    case Step::clearDefaultScope: co_await call([&] { return context().radio().clearDefaultFloodScope(); }); break;
     }
 }
 
