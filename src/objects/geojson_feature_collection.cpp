@@ -12,10 +12,8 @@ QList<ExportedOverlayPoint> GeojsonFeatureCollection::namedPoints() const {
         const nlohmann::json *name = nullptr;
         if (feature.properties) {
             if (const auto found = feature.properties->find("Name");
-                found != feature.properties->end() && !found->is_null()) {
-                if (!found->is_string()) throw FormatException("A feature's \"Name\" is not text");
+                found != feature.properties->end() && found->is_string())
                 name = &*found;
-            }
         }
         if (!name || !feature.geometry) continue;
         const GeoJsonGeometry &geometry = *feature.geometry;

@@ -18,10 +18,10 @@ struct GeojsonFeatureCollection {
 
     // The named points the coverage tool takes from the file: features of type
     // "Feature" with a text property "Name" and a "Point" geometry of at least
-    // two coordinates (longitude first). Throws CustomException
+    // two coordinates (longitude first); any other feature is skipped, one
+    // whose "Name" is not text included. Throws CustomException
     // "Missing: FeatureCollection" when the collection's type is not
-    // "FeatureCollection", and FormatException for a feature whose "Name" is
-    // there but not text (the file is not what it claims to be).
+    // "FeatureCollection".
     QList<ExportedOverlayPoint> namedPoints() const;
 
     // Throws FormatException when the file is not an object or a member has

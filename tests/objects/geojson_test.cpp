@@ -41,14 +41,16 @@ TEST(GeoJson, ACollectionOfAnotherTypeIsRefused) {
     }
 }
 
-TEST(GeoJson, ANameThatIsNotTextRejectsTheWholeFile) {
+TEST(GeoJson, ANameThatIsNotTextSkipsOnlyThatFeature) {
     for (const char *name : {"7", "true", "[\"Hut\"]", "{}"}) {
         const std::string text = std::string(R"({"type": "FeatureCollection", "features": [
             {"type": "Feature", "properties": {"Name": "Hut"}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
             {"type": "Feature", "properties": {"Name": )") +
-                                 name + "}}]}";
-        const auto collection = GeojsonFeatureCollection::fromJson(nlohmann::json::parse(text));
-        EXPECT_THROW(collection.namedPoints(), FormatException) << name;
+                                 name + R"(}, "geometry": {"type": "Point", "coordinates": [3, 4]}},
+            {"type": "Feature", "properties": {"Name": "Peak"}, "geometry": {"type": "Point", "coordinates": [5, 6]}}]})";
+        EXPECT_EQ(read(text.c_str()).namedPoints(),
+                  (QList<ExportedOverlayPoint>{{QStringLiteral("Hut"), 2.0, 1.0}, {QStringLiteral("Peak"), 6.0, 5.0}}))
+            << name;
     }
 }
 

@@ -65,7 +65,8 @@ TEST(CoverageFileCommand, ReadsGeoJsonPointsOrSaysWhyNot) {
     } cases[] = {
         {R"({"type": "FeatureCollection", "features": [
             {"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}},
-            {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [1, 2]}}]})",
+            {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+            {"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [3, 4]}}]})",
          {"--geojson"},
          R"({"layers":[],"overlays":[{"name":"Custom Overlay","points":[{"name":"Top","latitude":-36.8,"longitude":174.7}],)"
          R"("colour":4278190080,"visible":true}]})"},

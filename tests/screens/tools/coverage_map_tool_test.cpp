@@ -176,6 +176,7 @@ TEST(CoverageFiles, GeoJsonPointsBecomeAnOverlay) {
         "type": "FeatureCollection", "features": [
             {"type": "Feature", "properties": {"Name": "Summit"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}},
             {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+            {"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [3, 4]}},
             {"type": "Feature", "properties": {"Name": "Hut"}, "geometry": {"type": "Point", "coordinates": [175, -41]}}]})"));
     EXPECT_EQ(overlay.name, QStringLiteral("Custom Overlay"));
     EXPECT_EQ(overlay.colour, 0xFF000000u);
@@ -187,13 +188,11 @@ TEST(CoverageFiles, GeoJsonPointsBecomeAnOverlay) {
               QStringLiteral("Huts"));
     EXPECT_THROW(CoverageMapToolScreenState::readGeoJson(nlohmann::json::parse(R"({"type": "Feature"})")),
                  CustomException);
-    for (
-        const char *feature :
-        {R"({"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}})",
-         R"({"type": "Feature", "properties": {"Name": "Track"}, "geometry": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}})"}) {
-        const std::string text = std::string(R"({"type": "FeatureCollection", "features": [)") + feature + "]}";
-        EXPECT_THROW(CoverageMapToolScreenState::readGeoJson(nlohmann::json::parse(text)), FormatException) << feature;
-    }
+    EXPECT_THROW(
+        CoverageMapToolScreenState::readGeoJson(nlohmann::json::parse(R"({"type": "FeatureCollection", "features": [
+            {"type": "Feature", "properties": {"Name": "Hut"}, "geometry": {"type": "Point", "coordinates": [175, -41]}},
+            {"type": "Feature", "properties": {"Name": "Track"}, "geometry": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}}]})")),
+        FormatException);
 }
 
 TEST(CoverageSettings, HeightsAreWholeNumbersOrAbsent) {
@@ -492,12 +491,16 @@ TEST_F(CoverageToolTest, GeoJsonImportAddsAnOverlayOrSaysWhatIsMissing) {
     importText(R"({"type": "Feature"})");
     EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("Missing: FeatureCollection"));
     EXPECT_NE(presenter.messageBars.back().title, QStringLiteral("Import Error"));
-    importText(
-        R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}}]})");
+    importText(R"({"type": "FeatureCollection", "features": [
+        {"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+        {"type": "Feature", "properties": {"Name": "Track"}, "geometry": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}}]})");
     EXPECT_EQ(presenter.messageBars.back().title, QStringLiteral("Import Error"));
     EXPECT_TRUE(state->overlays().isEmpty());
-    importText(
-        R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}}]})");
+    const auto shown = presenter.messageBars.size();
+    importText(R"({"type": "FeatureCollection", "features": [
+        {"type": "Feature", "properties": {"Name": 7}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
+        {"type": "Feature", "properties": {"Name": "Top"}, "geometry": {"type": "Point", "coordinates": [174.7, -36.8, 20]}}]})");
+    EXPECT_EQ(presenter.messageBars.size(), shown);
     ASSERT_EQ(state->overlays().size(), 1);
     EXPECT_EQ(state->overlays()[0].name, QStringLiteral("Custom Overlay"));
     EXPECT_EQ(state->overlayPointList(), (QList<OverlayPointLayer::Point>{{-36.8, 174.7, 0xFF000000}}));
