@@ -52,7 +52,8 @@ QCoro::Task<void> AckCodeManager::markDelivered(std::shared_ptr<Database> databa
         rememberUnmatchedAckCode(ackCode);
         co_return;
     }
-    AppLogger::logDebug(
-        QStringLiteral("[AckCodeManager] markDelivered: ackCode=%1 contactMessageId=%2").arg(ackCode).arg(*id));
+    AppLogger::logDebug(QStringLiteral("[Database] setMessageDeliveredByAckCode: ackCode=%1 contactMessageId=%2")
+                            .arg(ackCode)
+                            .arg(*id));
     co_await database->setMessageDeliveredById(*id);
 }

@@ -176,7 +176,7 @@ TEST_F(ContactMessagesTest, AcknowledgementMarksTheRememberedMessageOnce) {
     await(AckCodeManager::markDelivered(store, 500));
     EXPECT_EQ(message(id).status, QStringLiteral("delivered"));
     EXPECT_TRUE(MemoryLogger::memoryLogs().last().endsWith(
-        QStringLiteral("[AckCodeManager] markDelivered: ackCode=500 contactMessageId=%1").arg(id)));
+        QStringLiteral("[Database] setMessageDeliveredByAckCode: ackCode=500 contactMessageId=%1").arg(id)));
     EXPECT_EQ(AckCodeManager::findContactMessageIdByAckCode(500), std::nullopt);
 }
 
