@@ -79,7 +79,7 @@ public:
     // does, so that nothing is offered that would open nothing.
     bool hasScreen(const QString &name) const;
     template <DeclaredScreen Screen> static bool hasScreen() {
-        return ScreenRegistry::find(QString::fromLatin1(Screen::name)) != nullptr;
+        return ScreenRegistry::implementing<Screen>() != nullptr;
     }
 
     // Makes the state of the screen `State` from `args`, pushes its view with
@@ -193,7 +193,7 @@ QCoro::Task<ScreenAnswerOf<State>> Navigator::open(typename State::Args args, Pu
 
 template <DeclaredScreen Screen>
 QCoro::Task<ScreenAnswerOf<Screen>> Navigator::open(typename Screen::Args args, Push push) {
-    const ScreenRegistration *registration = ScreenRegistry::find(QString::fromLatin1(Screen::name));
+    const ScreenRegistration *registration = ScreenRegistry::implementing<Screen>();
     if (!registration) logMissing(Screen::name);
     return openRegistered<Screen>(registration, std::move(args), push);
 }

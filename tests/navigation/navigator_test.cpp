@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using testing_support::await;
 using testing_support::StandInScreenScope;
@@ -323,4 +324,50 @@ TEST_F(NavigatorTest, ADeclaredScreenOpensTheStateThatImplementsItAndAnUnbuiltOn
     EXPECT_TRUE(host.stack.empty());
     EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements UnbuiltScreen")))
         << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+// A declared screen whose state registers by its name alone instead of
+// naming the declaration: nothing ties its arguments to the declaration's.
+struct NamedOnlyScreen {
+    struct Args {
+        QString label;
+    };
+    using Result = void;
+    static constexpr const char *name = "NamedOnlyScreen";
+};
+
+class NamedOnlyScreenState : public QObject, public NavigatedState {
+public:
+    struct Args {
+        std::vector<int> counts;
+    };
+    using Result = int;
+    static const ScreenRegistration &registration;
+
+    explicit NamedOnlyScreenState(Args args) : counts(std::move(args.counts)) {}
+
+    const std::vector<int> counts;
+};
+const ScreenRegistration &NamedOnlyScreenState::registration =
+    ScreenRegistry::add<NamedOnlyScreenState>("NamedOnlyScreen");
+} // namespace
+
+TEST_F(NavigatorTest, AStateRegisteredByNameDoesNotImplementTheScreenDeclaredUnderThatName) {
+    RecordingNavigatorHost host;
+    EXPECT_FALSE(Navigator::hasScreen<NamedOnlyScreen>());
+    LogCapture log;
+    await(Navigator::instance().open<NamedOnlyScreen>({.label = QStringLiteral("north")}));
+    EXPECT_TRUE(host.stack.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("[Navigator] no screen implements NamedOnlyScreen")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    // Opened by its own state type it is the screen it always was.
+    auto opened = Navigator::instance().open<NamedOnlyScreenState>({.counts = {1, 2}});
+    ASSERT_EQ(host.stack.size(), 1u);
+    auto *state = dynamic_cast<NamedOnlyScreenState *>(host.stack.back().state);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->counts, std::vector<int>({1, 2}));
+    host.closeTop(QVariant(5));
+    EXPECT_EQ(await(std::move(opened)), std::optional(5));
 }

@@ -8,8 +8,7 @@
 #include "screens/settings/connected_radio_name.h"
 #include "utils/call.h"
 
-const ScreenRegistration &FactoryResetScreenState::registration =
-    ScreenRegistry::add<FactoryResetScreenState>("FactoryResetScreen");
+const ScreenRegistration &FactoryResetScreenState::registration = ScreenRegistry::add<FactoryResetScreenState>();
 
 FactoryResetScreenState::FactoryResetScreenState(Args, QObject *parent)
     : ScreenState(parent), _subtitle(connectedRadioName()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/screen_registry.h"
+#include "screens/settings/factory_reset_screen.h"
 #include "ui/screen_state.h"
 
 #include <QObject>
@@ -17,9 +18,10 @@ class FactoryResetScreenState : public ScreenState {
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString infoText READ infoText NOTIFY textsChanged)
 public:
-    struct Args {};
+    using Screen = FactoryResetScreen;
+    using Args = Screen::Args;
     // True once the radio was reset and the link closed.
-    using Result = bool;
+    using Result = Screen::Result;
     static const ScreenRegistration &registration;
 
     explicit FactoryResetScreenState(Args args, QObject *parent = nullptr);

@@ -8,7 +8,7 @@
 #include "utils/call.h"
 
 const ScreenRegistration &LocalCommandLineScreenState::registration =
-    ScreenRegistry::add<LocalCommandLineScreenState>("LocalCommandLineScreen");
+    ScreenRegistry::add<LocalCommandLineScreenState>();
 
 LocalCommandLineScreenState::LocalCommandLineScreenState(Args, QObject *parent)
     : ScreenState(parent), _subtitle(connectedRadioName()) {}

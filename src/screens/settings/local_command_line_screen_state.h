@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/screen_registry.h"
+#include "screens/settings/local_command_line_screen.h"
 #include "ui/screen_state.h"
 
 #include <QObject>
@@ -15,8 +16,9 @@ class LocalCommandLineScreenState : public ScreenState {
     QML_UNCREATABLE("Made by the navigator.")
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
 public:
-    struct Args {};
-    using Result = void;
+    using Screen = LocalCommandLineScreen;
+    using Args = Screen::Args;
+    using Result = Screen::Result;
     static const ScreenRegistration &registration;
 
     explicit LocalCommandLineScreenState(Args args, QObject *parent = nullptr);

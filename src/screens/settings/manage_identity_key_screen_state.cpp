@@ -32,7 +32,7 @@ bool isDisabledAnswer(const std::exception_ptr &failure) {
 } // namespace
 
 const ScreenRegistration &ManageIdentityKeyScreenState::registration =
-    ScreenRegistry::add<ManageIdentityKeyScreenState>("ManageIdentityKeyScreen");
+    ScreenRegistry::add<ManageIdentityKeyScreenState>();
 
 QByteArray ManageIdentityKeyScreenState::decodeKey(const QString &text) {
     if (text.size() % 2 != 0) throw CustomException(QStringLiteral("Invalid input length, must be even."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/screen_registry.h"
+#include "screens/settings/manage_identity_key_screen.h"
 #include "ui/screen_state.h"
 
 #include <QByteArray>
@@ -21,8 +22,9 @@ class ManageIdentityKeyScreenState : public ScreenState {
     Q_PROPERTY(QString keyText READ keyText WRITE setKeyText NOTIFY keyTextChanged)
     Q_PROPERTY(bool obscured READ isObscured WRITE setObscured NOTIFY obscuredChanged)
 public:
-    struct Args {};
-    using Result = void;
+    using Screen = ManageIdentityKeyScreen;
+    using Args = Screen::Args;
+    using Result = Screen::Result;
     static const ScreenRegistration &registration;
 
     // The key the radio takes: the 64 bytes its export gives.

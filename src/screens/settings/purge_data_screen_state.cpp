@@ -11,8 +11,7 @@
 #include "utils/call.h"
 #include "utils/result_dropped.h"
 
-const ScreenRegistration &PurgeDataScreenState::registration =
-    ScreenRegistry::add<PurgeDataScreenState>("PurgeDataScreen");
+const ScreenRegistration &PurgeDataScreenState::registration = ScreenRegistry::add<PurgeDataScreenState>();
 
 PurgeDataScreenState::PurgeDataScreenState(Args, QObject *parent) : ScreenState(parent) {
     connect(this, &ScreenState::busyChanged, this, &PurgeDataScreenState::shownChanged);

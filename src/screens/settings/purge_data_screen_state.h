@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/screen_registry.h"
+#include "screens/settings/purge_data_screen.h"
 #include "ui/screen_state.h"
 
 #include <QObject>
@@ -20,8 +21,9 @@ class PurgeDataScreenState : public ScreenState {
     Q_PROPERTY(QString rowTitle READ rowTitle NOTIFY shownChanged)
     Q_PROPERTY(QString rowSubtitle READ rowSubtitle NOTIFY shownChanged)
 public:
-    struct Args {};
-    using Result = void;
+    using Screen = PurgeDataScreen;
+    using Args = Screen::Args;
+    using Result = Screen::Result;
     static const ScreenRegistration &registration;
 
     explicit PurgeDataScreenState(Args args, QObject *parent = nullptr);

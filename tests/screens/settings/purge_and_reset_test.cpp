@@ -2,6 +2,8 @@
 
 #include "manager/request_manager.h"
 #include "screens/settings/factory_reset_screen_state.h"
+#include "screens/settings/local_command_line_screen_state.h"
+#include "screens/settings/manage_identity_key_screen_state.h"
 #include "screens/settings/purge_data_screen_state.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +118,7 @@ protected:
     // The screen as the navigator opens it; its answer lands in `answer`.
     FactoryResetScreenState *open() {
         opening = [](std::optional<bool> *answer) -> QCoro::Task<void> {
-            *answer = co_await Navigator::instance().open<FactoryResetScreenState>({});
+            *answer = co_await Navigator::instance().open<FactoryResetScreen>({});
         }(&answer);
         EXPECT_TRUE(runUntil([&] { return navigator.top<FactoryResetScreenState>(); }, giveUp));
         return navigator.top<FactoryResetScreenState>();
@@ -160,6 +162,27 @@ TEST_F(FactoryResetTest, AnErrorWithinTheSecondKeepsTheScreenAndTheLink) {
     EXPECT_EQ(navigator.top<FactoryResetScreenState>(), screen);
     EXPECT_TRUE(ConnectionManager::isConnected());
     EXPECT_FALSE(opening.isReady());
+}
+
+// The settings list opens these tools by their declarations: each is the
+// state that names its declaration, never one registered by name alone.
+class DeclaredSettingsToolsTest : public SettingsToolsFixture {
+protected:
+    template <typename Screen, typename State> void expectOpens() {
+        SCOPED_TRACE(Screen::name);
+        EXPECT_TRUE(Navigator::hasScreen<Screen>());
+        auto opening = Navigator::instance().open<Screen>({});
+        ASSERT_TRUE(runUntil([&] { return navigator.top<State>() != nullptr; }, giveUp));
+        navigator.closeTop();
+        await(std::move(opening), giveUp);
+    }
+};
+
+TEST_F(DeclaredSettingsToolsTest, EachOpensItsOwnState) {
+    expectOpens<FactoryResetScreen, FactoryResetScreenState>();
+    expectOpens<PurgeDataScreen, PurgeDataScreenState>();
+    expectOpens<LocalCommandLineScreen, LocalCommandLineScreenState>();
+    expectOpens<ManageIdentityKeyScreen, ManageIdentityKeyScreenState>();
 }
 
 } // namespace
