@@ -82,15 +82,18 @@ protected:
 
 TEST_F(ContactReadStateTest, UnreadCountsFollowTheReadMark) {
     EXPECT_TRUE(unreadCounts.isEmpty());
-    receiveFrom(0, QStringLiteral("one"));
-    receiveFrom(0, QStringLiteral("two"));
-    receiveFrom(0, QStringLiteral("ping"), 1); // command-line text never counts
     receiveFrom(1, QStringLiteral("hey"));
+    receiveFrom(0, QStringLiteral("one"));
+    receiveFrom(0, QStringLiteral("ping"), 1); // command-line text never counts
+    const int64_t newest = receiveFrom(0, QStringLiteral("two"));
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{aliceHex, 2}, {bobHex, 1}}));
 
-    // Marked read in the same millisecond as the newest message: nothing is unread (strict comparison).
+    // Marked read in the same millisecond as the newest message: a message
+    // exactly at the read mark is not unread (strict comparison).
     await(database->updateContactMessagesReadState(alice));
+    ASSERT_EQ(await(database->getContactMessageById(newest))->timestamp,
+              await(database->getContactMessagesReadState(alice))->lastReadTimestamp);
     settle();
     EXPECT_EQ(unreadCounts, (QHash<QString, int64_t>{{bobHex, 1}}));
     receiveFrom(0, QStringLiteral("three"));

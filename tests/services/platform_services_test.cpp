@@ -144,10 +144,19 @@ TEST(ScreenWakelockService, InhibitsOnceAndReleasesItsOwnLock) {
                                               QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42")}));
 }
 
-TEST(ScreenWakelockService, WithoutAScreenSaverNothingFails) {
-    ScreenWakelockServiceImpl wakeLock(QStringLiteral("org.trellune.test.NoSuchScreenSaver"));
+TEST(ScreenWakelockService, WithoutAScreenSaverNothingFailsAndNoLockIsHeld) {
+    FakeScreenSaver screenSaver;
+    ASSERT_TRUE(screenSaver.registered) << "needs a session bus (run under dbus-run-session)";
+    ASSERT_TRUE(screenSaver.connection.unregisterService(screenSaver.serviceName));
+    ScreenWakelockServiceImpl wakeLock(screenSaver.serviceName);
+    // The refused Inhibit throws nothing and leaves no lock behind: once the
+    // screen saver is there, there is nothing to release and enabling asks again.
+    await(wakeLock.enableWakeLock());
+    ASSERT_TRUE(screenSaver.connection.registerService(screenSaver.serviceName));
+    await(wakeLock.disableWakeLock());
     await(wakeLock.enableWakeLock());
     await(wakeLock.disableWakeLock());
+    EXPECT_EQ(screenSaver.calls, QStringList({QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42")}));
 }
 
 // The settings program started: the running desktop's own first, then a

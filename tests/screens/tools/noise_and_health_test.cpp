@@ -33,15 +33,19 @@ TEST(NoiseWindows, TheFirstReadingFillsTheWindowThenItHolds201) {
 class NoiseFloorTest : public ToolsTest {};
 
 TEST_F(NoiseFloorTest, PollsTheRadioAndShowsTheLatestReading) {
-    radio.state().noiseFloors = {-110, -100};
+    radio.state().noiseFloors = {-110, -100, -95};
     NoiseFloorScreenState state({.interval = 1ms});
     EXPECT_EQ(state.heading(), QStringLiteral("No Readings"));
     ASSERT_TRUE(runUntil([&] { return state.samples().size() == 201; }));
     EXPECT_EQ(state.samples().first(), -110);
+    // The heading shows the newest reading, whichever of them it is.
+    for (const int reading : {-100, -95, -110}) {
+        ASSERT_TRUE(runUntil([&] { return state.samples().last() == reading; })) << reading;
+        EXPECT_EQ(state.heading(), QString::number(reading) + QStringLiteral("dB"));
+    }
     ASSERT_TRUE(runUntil([&] { return radio.receivedFrames(56).size() >= 4; }));
     EXPECT_EQ(state.samples().size(), 201);
     EXPECT_EQ(radio.receivedFrames(56).first(), QByteArray::fromHex("3801"));
-    EXPECT_TRUE(state.heading() == QStringLiteral("-110dB") || state.heading() == QStringLiteral("-100dB"));
     EXPECT_EQ(state.labelColour(-100), QColor::fromRgba(0xFF2E7D32));
     EXPECT_EQ(state.labelColour(-95), QColor::fromRgba(0xFFEF6C00));
 }

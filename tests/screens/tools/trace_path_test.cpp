@@ -240,12 +240,24 @@ TEST_F(TracePathTest, FailuresAreShownAndClearTheSpinner) {
 }
 
 TEST_F(TracePathTest, TheReturnPathIsAppendedInReverse) {
+    const struct {
+        const char *path;
+        const char *withReturn;
+        const char *message;
+    } cases[] = {
+        {"a1,b2, c3", "a1,b2,c3,b2,a1", "2 return hops have been added"},
+        {"a1,b2", "a1,b2,a1", "1 return hop has been added"},
+        {"a1", "a1", "0 return hops have been added"},
+    };
     auto state = open();
-    state->setPathText(QStringLiteral("a1,b2, c3"));
-    state->addReturnPath();
-    EXPECT_EQ(state->pathText(), QStringLiteral("a1,b2,c3,b2,a1"));
-    ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); }));
-    EXPECT_EQ(presenter.messageBars.back().message, QStringLiteral("2 return hops have been added"));
+    for (const auto &c : cases) {
+        presenter.messageBars.clear();
+        state->setPathText(QString::fromLatin1(c.path));
+        state->addReturnPath();
+        EXPECT_EQ(state->pathText(), QString::fromLatin1(c.withReturn)) << c.path;
+        ASSERT_TRUE(runUntil([&] { return !presenter.messageBars.empty(); })) << c.path;
+        EXPECT_EQ(presenter.messageBars.back().message, QString::fromLatin1(c.message)) << c.path;
+    }
 }
 
 TEST_F(TracePathTest, AGivenPathOf3ByteHopsOpensAt2BytesWithoutStoringTheSize) {
