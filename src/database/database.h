@@ -336,8 +336,17 @@ public:
     QCoro::Task<void> deleteChannelMessageById(int64_t id);
     // Deletes the channel's messages and clears its last-message time.
     QCoro::Task<void> deleteChannelMessageHistory(QByteArray channelSecret);
-    // Deletes the channel's messages stored more than `seconds` ago.
+    // Deletes the channel's messages stored more than `seconds` ago. A
+    // retention without a cut-off (see messageRetentionCutOff) deletes nothing.
     QCoro::Task<void> deleteMessagesOlderThanChannelMessageRetentionDuration(int64_t seconds, QByteArray channelSecret);
+    // Whether `seconds` can be kept as a channel's retention: more than zero,
+    // and few enough to count in milliseconds.
+    static bool isValidMessageRetention(int64_t seconds);
+    // The time before which a retention of `seconds` deletes messages, at
+    // `nowMilliseconds`: that many milliseconds earlier. None for a retention
+    // that is not valid or reaches back beyond the earliest time there is:
+    // a cut-off at or after now would delete every message, later ones too.
+    static std::optional<int64_t> messageRetentionCutOff(int64_t seconds, int64_t nowMilliseconds);
 
     // Channel message heard repeats (database_heard_repeats.cpp).
     QCoro::Task<int64_t> upsertChannelMessageHeardRepeat(int64_t channelMessageId, QByteArray path,

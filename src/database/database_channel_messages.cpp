@@ -6,10 +6,15 @@
 #include "database/rows/channels_companion.h"
 #include "database/table_statements.h"
 #include "packets/channel_message_recv_response.h"
+#include "utils/app_logger.h"
 #include "utils/hex_util.h"
 #include "utils/time_util.h"
 
+#include <limits>
+
 namespace {
+constexpr int64_t kMillisecondsPerSecond = 1000;
+
 // Secret, sender time, type and text of one message; the direction is added by the caller.
 const QString sameMessage =
     QStringLiteral("\"channel_secret\" = ? AND \"sender_timestamp\" = ? AND \"txt_type\" = ? AND \"text\" = ?");
@@ -129,10 +134,27 @@ QCoro::Task<void> Database::deleteChannelMessageHistory(QByteArray channelSecret
     });
 }
 
+bool Database::isValidMessageRetention(int64_t seconds) {
+    return seconds > 0 && seconds <= std::numeric_limits<int64_t>::max() / kMillisecondsPerSecond;
+}
+
+std::optional<int64_t> Database::messageRetentionCutOff(int64_t seconds, int64_t nowMilliseconds) {
+    if (!isValidMessageRetention(seconds)) return std::nullopt;
+    const int64_t milliseconds = seconds * kMillisecondsPerSecond;
+    if (nowMilliseconds < std::numeric_limits<int64_t>::min() + milliseconds) return std::nullopt;
+    return nowMilliseconds - milliseconds;
+}
+
 QCoro::Task<void> Database::deleteMessagesOlderThanChannelMessageRetentionDuration(int64_t seconds,
                                                                                    QByteArray channelSecret) {
-    const int64_t cutOff = TimeUtil::getCurrentTimestampMilliseconds() - seconds * 1000;
-    return run([channelSecret, cutOff](SqlSession &session) {
+    const std::optional<int64_t> cutOff = messageRetentionCutOff(seconds, TimeUtil::getCurrentTimestampMilliseconds());
+    if (!cutOff) {
+        AppLogger::logDebug(
+            QStringLiteral("[Database] channel message retention of %1 s has no cut-off: nothing deleted")
+                .arg(seconds));
+        return run([](SqlSession &) {});
+    }
+    return run([channelSecret, cutOff = *cutOff](SqlSession &session) {
         deleteRows(session, QStringLiteral("channel_messages"),
                    QStringLiteral("\"channel_secret\" = ? AND \"timestamp\" < ?"), {channelSecret, cutOff});
     });

@@ -187,7 +187,20 @@ private:
             co_await _database->addRegionTransportKeyIfNotExists(*scopeKey, *entry.regionScopeName);
         }
         if (entry.messageRetentionDurationSeconds)
-            co_await _database->updateChannelMessageRetention(channel->id, entry.messageRetentionDurationSeconds);
+            co_await importRetention(*channel, *entry.messageRetentionDurationSeconds);
+    }
+
+    // A retention of zero or less would delete every message of the channel,
+    // later ones too, each time its conversation opens, and one too long to
+    // count in milliseconds has no cut-off: the channel keeps every message
+    // instead (also when its slot kept a retention before), and says so.
+    QCoro::Task<void> importRetention(const Channel &channel, int64_t seconds) {
+        if (Database::isValidMessageRetention(seconds)) {
+            co_await _database->updateChannelMessageRetention(channel.id, seconds);
+            co_return;
+        }
+        announce(R::strings().message_retention_of_x_seconds_cannot_be_used_every_message_is_kept(seconds));
+        co_await _database->updateChannelMessageRetention(channel.id, std::nullopt);
     }
 
     QCoro::Task<void> importContacts() {

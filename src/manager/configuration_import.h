@@ -22,7 +22,10 @@
 // key not 64 bytes, a channel secret or region key not 16 bytes, a frequency
 // or bandwidth outside 0 to 2^32 - 1, power outside -128 to 127, and the
 // one-byte values (spreading factor, coding rate, manual add, advert policy,
-// maximum hops, contact type and flags) outside 0 to 255.
+// maximum hops, contact type and flags) outside 0 to 255. A channel's
+// message retention that is not a positive number of seconds that fits in
+// milliseconds is not stored: the channel keeps every message, and the
+// progress says so.
 //
 // The document may hold the radio's private key: none of it is ever logged.
 class ConfigurationImport {

@@ -5,6 +5,10 @@
 
 #include <QSet>
 
+#include <limits>
+#include <optional>
+#include <vector>
+
 using testing_support::await;
 
 namespace {
@@ -124,6 +128,49 @@ TEST_F(ChannelMessagesQueryTest, RetentionCutOffIsStrict) {
         if (kept) left.append(id);
     }
     EXPECT_EQ(left, (QList<int64_t>{edge, other}));
+}
+
+// A retention of zero or less would put the cut-off at or after now, and one
+// too long to count in milliseconds would overflow: neither has a cut-off, so
+// nothing is deleted, not even a message stored this very moment.
+TEST_F(ChannelMessagesQueryTest, RetentionWithoutACutOffDeletesNothing) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t seconds;
+        int64_t nowMilliseconds;
+        std::optional<int64_t> cutOff;
+    };
+    const std::vector<Case> cases = {
+        {1, 1'000, 0},
+        {3600, now, now - 3'600'000},
+        {kMax / 1000, 0, -(kMax / 1000) * 1000},
+        {0, now, std::nullopt},
+        {-1, now, std::nullopt},
+        {kMin, now, std::nullopt},
+        {kMax / 1000 + 1, now, std::nullopt},
+        {kMax, now, std::nullopt},
+        // Reaching back beyond the earliest time there is.
+        {kMax / 1000, kMin + 1000, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(Database::messageRetentionCutOff(c.seconds, c.nowMilliseconds), c.cutOff);
+        EXPECT_EQ(Database::isValidMessageRetention(c.seconds), c.seconds > 0 && c.seconds <= kMax / 1000);
+    }
+
+    const QByteArray secret = secretOf('\x01');
+    const int64_t old = await(db->insertOutgoingChannelMessage(secret, ownKey, 1, QStringLiteral("old")));
+    now += 10'000'000;
+    const int64_t fresh = await(db->insertOutgoingChannelMessage(secret, ownKey, 2, QStringLiteral("fresh")));
+    for (int64_t seconds : {int64_t(0), int64_t(-1), kMin, kMax / 1000 + 1, kMax}) {
+        SCOPED_TRACE(seconds);
+        await(db->deleteMessagesOlderThanChannelMessageRetentionDuration(seconds, secret));
+        QList<int64_t> left;
+        for (const ChannelMessage &row : await(db->run([](SqlSession &s) { return selectRows<ChannelMessage>(s); })))
+            left.append(row.id);
+        EXPECT_EQ(left, (QList<int64_t>{old, fresh}));
+    }
 }
 
 TEST_F(ChannelMessagesQueryTest, DeletingAHistoryTouchesOnlyThatChannel) {

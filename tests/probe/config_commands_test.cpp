@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -85,6 +87,43 @@ TEST_F(ProbeConfigCommands, ImportPrintsEachStepItsFramesAndTheOutcome) {
                                        folder.path(), folder.filePath(QStringLiteral("none.json"))});
     ASSERT_EQ(missing.lines.size(), 1u);
     EXPECT_TRUE(missing.lines[0].contains("error"));
+}
+
+// A retention of 0 would delete the channel's whole history each time its
+// conversation opens: it is not stored, the channel keeps every message, and
+// the progress says so.
+TEST_F(ProbeConfigCommands, ImportOfARetentionOfZeroStoresNone) {
+    const QString path = folder.filePath(QStringLiteral("config.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"channels": [{"name": "Zero", "secret": "00112233445566778899aabbccddeeff",
+                                 "message_retention_duration_seconds": 0}]})");
+    file.close();
+
+    const ProbeRun run = runProbe({QStringLiteral("config-import"), radio.address(), QStringLiteral("--data-dir"),
+                                   folder.path(), path, QStringLiteral("channels")});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(linesWith(run, "progress"),
+              std::vector<json>({"Importing: Channels (1/1)",
+                                 "Message retention of 0 seconds cannot be used: every message is kept.",
+                                 "Importing: Syncing Channels"}));
+    EXPECT_EQ(linesWith(run, "dialog"),
+              std::vector<json>({{{"kind", "success"}, {"title", "Success"}, {"message", "Config Imported!"}}}));
+
+    const QString store = folder.filePath(
+        QStringLiteral("trellune_") + QString::fromLatin1(radio.state().publicKey.toHex()) + QStringLiteral(".sqlite"));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT typeof(message_retention_duration_seconds) FROM channels "
+                                 "WHERE name = 'Zero'",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))), "null");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 TEST(ProbeCompanionSetup, PrintsWhatTheScreenMakesOfTheLink) {

@@ -67,6 +67,8 @@ const MethodCase kMethods[] = {
     CATALOGUE_METHOD(import_x_nodes, (0), u"Import 0 Nodes"),
     CATALOGUE_METHOD(import_x_nodes, (21), u"Import 21 Nodes"),
     CATALOGUE_METHOD(invalid_port_x, (70000), u"Invalid port: 70000"),
+    CATALOGUE_METHOD(message_retention_of_x_seconds_cannot_be_used_every_message_is_kept, (-5),
+                     u"Message retention of -5 seconds cannot be used: every message is kept."),
     CATALOGUE_METHOD(mobile_app_by, (u"Oren Halvik"), u"Mobile App by Oren Halvik"),
     CATALOGUE_METHOD(must_be_between_x_and_y, (100000, 999999), u"Must be between 100000 and 999999."),
     CATALOGUE_METHOD(nearby_repeaters_can_take_up_to_x_seconds_to_respond, (60),
