@@ -3,6 +3,10 @@
 #include "database/database_exception.h"
 #include "database/schema.h"
 #include "database/wal_write_gathering.h"
+#include "utils/app_logger.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 // Declares the pre-update hook, which the system's SQLite is built with.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
@@ -22,9 +26,36 @@ bool isBlank(const char *text) {
     }
     return true;
 }
+
+// The store holds channel secrets, region keys and the whole history in the
+// clear: its file and the files SQLite keeps beside it are for the owner
+// only. A missing file is created empty, owner-only, before SQLite opens it:
+// SQLite creates its log, the log's index and any journal with the
+// permissions of the main file. Files left readable by others are narrowed.
+void keepForOwnerOnly(const QString &path) {
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            created.close();
+    }
+    constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")}) {
+        if (!QFileInfo::exists(file)) continue;
+        const QFileDevice::Permissions permissions = QFile::permissions(file);
+        if (!(permissions & others)) continue;
+        if (!QFile::setPermissions(file, permissions & owner)) {
+            AppLogger::logDebug(QStringLiteral("[Database] cannot make %1 readable by its owner only").arg(file));
+        }
+    }
+}
 } // namespace
 
 std::unique_ptr<SqlSession> SqlSession::open(const QString &path, std::chrono::milliseconds busyTimeout) {
+    keepForOwnerOnly(path);
     sqlite3 *db = nullptr;
     const int code =
         sqlite3_open_v2(path.toUtf8().constData(), &db,

@@ -31,6 +31,9 @@ public:
     // Opens the file at `path`, creating it when missing, with write-ahead
     // logging on. Throws DatabaseException when the file cannot be opened, is
     // read-only, is not a database, is locked past `busyTimeout`, or refuses WAL.
+    // The file and its companions (-wal, -shm, -journal) are readable and
+    // writable by their owner only: created so, and narrowed when found open
+    // to others.
     static std::unique_ptr<SqlSession> open(const QString &path, std::chrono::milliseconds busyTimeout);
     ~SqlSession();
 

@@ -1,4 +1,5 @@
-// Export, and files that cannot be used: not a database, read-only, locked, full.
+// Export, who may read the files, and files that cannot be used: not a
+// database, read-only, locked, full.
 #include "database/database_test_seam.h"
 #include "database_fixture.h"
 #include "sqlite_file.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::await;
@@ -41,6 +43,27 @@ bool setWritable(const QString &path, bool writable) {
     ::close(fd);
     return ok;
 }
+// The permission bits of the file at `path`; -1 when there is none.
+int modeOf(const QString &path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return -1;
+    return int(status.st_mode & 07777);
+}
+
+// The process's file creation mask as a scope: everybody may read what is
+// created meanwhile, unless the code creating it says otherwise.
+class OpenUmask {
+public:
+    OpenUmask() : _old(::umask(022)) {}
+    ~OpenUmask() { ::umask(_old); }
+    OpenUmask(const OpenUmask &) = delete;
+    OpenUmask &operator=(const OpenUmask &) = delete;
+
+private:
+    mode_t _old;
+};
+
+const QStringList kCompanions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
 } // namespace
 
 class DatabaseFilesTest : public DatabaseFixture {
@@ -113,6 +136,47 @@ TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopyAndLeavesTheEarlierFile) {
     EXPECT_TRUE(exportCopies().isEmpty());
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+// The store holds channel secrets and the whole history in the clear: its
+// file, log and log index are created for the owner only, whatever the
+// creation mask lets others read.
+TEST_F(DatabaseFilesTest, NewStoreFilesAreForTheOwnerOnly) {
+    const OpenUmask openMask;
+    Database *database = openDatabase();
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("secret"))); }));
+    for (const QString &suffix : kCompanions) {
+        SCOPED_TRACE(suffix.toStdString());
+        EXPECT_EQ(modeOf(filePath() + suffix), 0600);
+    }
+}
+
+// Files made before, readable or writable by others, are narrowed when
+// opened: the log, its index and a journal too.
+TEST_F(DatabaseFilesTest, ExistingStoreFilesAreNarrowedWhenOpened) {
+    const OpenUmask openMask;
+    SqliteFile earlier(filePath());
+    earlier.exec(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
+    const std::vector<std::pair<QString, mode_t>> modes = {
+        {QString(), 0664}, {QStringLiteral("-wal"), 0644}, {QStringLiteral("-shm"), 0666}};
+    for (const auto &[suffix, mode] : modes) {
+        ASSERT_EQ(::chmod(QFile::encodeName(filePath() + suffix).constData(), mode), 0) << suffix.toStdString();
+    }
+    const QString journal = filePath() + QStringLiteral("-journal");
+    {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+
+    openDatabase();
+    for (const QString &suffix : kCompanions + QStringList{QStringLiteral("-journal")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const int mode = modeOf(filePath() + suffix);
+        // SQLite may remove an empty journal it does not need.
+        if (mode != -1 || suffix != QStringLiteral("-journal")) EXPECT_EQ(mode, 0600);
+    }
 }
 
 // Destroying a database hands its worker the last job and returns at once,
