@@ -2,11 +2,13 @@
 
 #include "database/migrations.h"
 #include "database/query_watcher.h"
+#include "r.h"
 #include "utils/app_logger.h"
 #include "utils/user_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace {
 struct Settings {
@@ -38,6 +42,33 @@ void setSqliteTemporaryDirectory() {
     static std::once_flag once;
     std::call_once(
         once, [] { sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(QDir::tempPath()).constData()); });
+}
+
+// Where a file written at `path` ends up: a symbolic link there is followed,
+// and its folder is named in canonical form.
+QString resolvedPath(const QString &path) {
+    constexpr int kMaxLinks = 40;
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink() && links < kMaxLinks; ++links)
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+// Whether writing `target` would replace the open file `live` or its log or
+// the log's index: the connection would go on writing to a file no longer
+// there, and the next opening would apply the old log to the copy.
+bool isOneOfTheStoreFiles(const QString &target, const QString &live) {
+    const QString resolvedTarget = resolvedPath(target);
+    for (const QString &file : {live, live + QStringLiteral("-wal"), live + QStringLiteral("-shm")}) {
+        if (resolvedTarget == resolvedPath(file)) return true;
+        // The same file under another name (a second mount of the folder, a hard link).
+        std::error_code error;
+        if (std::filesystem::equivalent(QFile::encodeName(target).toStdString(), QFile::encodeName(file).toStdString(),
+                                        error))
+            return true;
+    }
+    return false;
 }
 
 // The export's copy: a new file that only the user can read, removed with this object.
@@ -342,7 +373,9 @@ QCoro::Task<void> Database::exportDatabaseTo(QString path) {
         std::lock_guard lock(settings().mutex);
         hook = settings().exportHook;
     }
-    auto copy = [hook, path](SqlSession &session) {
+    const QString refusal = R::strings().the_database_cannot_be_exported_over_its_own_files();
+    auto copy = [hook, path, refusal](SqlSession &session) {
+        if (isOneOfTheStoreFiles(path, session.filePath())) throw DatabaseException(refusal);
         const QString directory = QDir::tempPath();
         // A copy left by an earlier version of the export, under its old fixed name.
         QFile::remove(QDir(directory).filePath(QStringLiteral("database_export.db")));

@@ -106,7 +106,9 @@ public:
 
     // Writes a complete copy of the database (VACUUM INTO) to `path` as a
     // UserFile, streamed from a temporary copy rather than read into memory.
-    // A failure leaves a file already at `path` as it was.
+    // A failure leaves a file already at `path` as it was. Refuses, with a
+    // DatabaseException, a `path` that is the open file, its -wal or its
+    // -shm, also through a link or another name of its folder.
     QCoro::Task<void> exportDatabaseTo(QString path);
     // Whether the table "quick_messages" has the column.
     QCoro::Task<bool> columnExists(QString column);

@@ -82,6 +82,8 @@ std::unique_ptr<SqlSession> SqlSession::open(const QString &path, std::chrono::m
     return session;
 }
 
+QString SqlSession::filePath() const { return QString::fromUtf8(sqlite3_db_filename(_db, "main")); }
+
 SqlSession::SqlSession(sqlite3 *db) : _db(db) {
     sqlite3_update_hook(_db, &SqlSession::onRowChanged, this);
     sqlite3_preupdate_hook(_db, &SqlSession::onRowChanging, this);

@@ -51,6 +51,9 @@ public:
     int64_t write(const QString &sql, const QList<SqlValue> &args = {});
     int64_t lastInsertRowId() const;
 
+    // The absolute path of the open file, as SQLite opened it.
+    QString filePath() const;
+
     int userVersion();
     void setUserVersion(int version);
     // The column names of `table` (PRAGMA table_info); empty when there is no such table.

@@ -7,6 +7,7 @@
 #include "database/rows/quick_message.h"
 #include "database/rows/quick_messages_companion.h"
 #include "database/table_statements.h"
+#include "r.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,68 @@ TEST_F(DatabaseFilesTest, FailedExportRemovesItsCopyAndLeavesTheEarlierFile) {
     EXPECT_TRUE(exportCopies().isEmpty());
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+// Writing the copy over the open file, or over its log or the log's index,
+// would leave the connection writing to a file no longer there: refused,
+// also through a link to it or another name of its folder, and the store
+// goes on as before.
+TEST_F(DatabaseFilesTest, ExportRefusesTheStoreFilesThemselves) {
+    Database *database = openDatabase();
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("kept"))); }));
+    const QString link = QDir(folder()).filePath(QStringLiteral("link.db"));
+    ASSERT_TRUE(QFile::link(filePath(), link));
+    const QString folderLink = QDir(folder()).filePath(QStringLiteral("documents"));
+    ASSERT_TRUE(QFile::link(folder(), folderLink));
+    const QString relative = QDir::current().relativeFilePath(filePath() + QStringLiteral("-wal"));
+
+    struct Case {
+        const char *name;
+        QString target;
+    };
+    const std::vector<Case> cases = {
+        {"the file", filePath()},
+        {"its log", filePath() + QStringLiteral("-wal")},
+        {"the log's index", filePath() + QStringLiteral("-shm")},
+        {"a link to the file", link},
+        {"through a link to its folder", QDir(folderLink).filePath(Database::fileName(radioKey()))},
+        {"a path with dots",
+         folder() + QStringLiteral("/./sub/../") + Database::fileName(radioKey()) + QStringLiteral("-shm")},
+        {"a relative path", relative},
+    };
+    QDir(folder()).mkdir(QStringLiteral("sub"));
+    QStringList before;
+    for (const QString &suffix : kCompanions) {
+        QFile file(filePath() + suffix);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before.append(QString::fromLatin1(file.readAll().toHex()));
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            await(database->exportDatabaseTo(c.target));
+            ADD_FAILURE() << "exported over " << c.target.toStdString();
+        } catch (const DatabaseException &error) {
+            EXPECT_EQ(error.message(), R::strings().the_database_cannot_be_exported_over_its_own_files());
+        }
+        EXPECT_TRUE(exportCopies().isEmpty());
+    }
+    EXPECT_EQ(R::strings().the_database_cannot_be_exported_over_its_own_files(),
+              QStringLiteral("The database cannot be exported over its own files. Choose another name or folder."));
+    for (qsizetype i = 0; i < kCompanions.size(); ++i) {
+        QFile file(filePath() + kCompanions[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(file.readAll().toHex()), before[i]) << kCompanions[i].toStdString();
+    }
+    await(database->run(
+        [](SqlSession &s) { return insertRow(s, QuickMessagesCompanion::insert(QStringLiteral("later"))); }));
+    EXPECT_EQ(await(database->run([](SqlSession &s) { return selectRows<QuickMessage>(s); })).size(), 2);
+
+    // A file of another name beside it is no store file.
+    const QString beside = QDir(folder()).filePath(Database::fileName(radioKey()) + QStringLiteral(".copy"));
+    await(database->exportDatabaseTo(beside));
+    EXPECT_EQ(SqliteFile(beside).userVersion(), 33);
 }
 
 // The store holds channel secrets and the whole history in the clear: its

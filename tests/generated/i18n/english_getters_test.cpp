@@ -629,6 +629,8 @@ const GetterCase kGetters[] = {
            u"strong password to keep your node secure!"),
     GETTER(the_advert_path_for_this_contact_is_unknown, u"The advert path for this contact is unknown."),
     GETTER(the_data_is_not_in_the_correct_format, u"The data is not in the correct format."),
+    GETTER(the_database_cannot_be_exported_over_its_own_files,
+           u"The database cannot be exported over its own files. Choose another name or folder."),
     GETTER(the_following_information_will_be_shared_publicly, u"The following information will be shared publicly"),
     GETTER(the_frequency_you_have_selected_is_not_allowed_when_repeat_mode_is_enabled,
            u"The frequency you have selected is not allowed when repeat mode is enabled.\n\nPlease disable repeat "
