@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -44,7 +46,14 @@ void TileReply::abort() {
 
 TileFetcher::TileFetcher(const QString &cacheDirectory, QObject *parent)
     : QObject(parent), _cacheDirectory(cacheDirectory) {
-    QDir().mkpath(cacheDirectory);
+    // The cache keeps each tile's full address, which can carry a layer's
+    // access key: its folder is for the owner only, also one made before.
+    constexpr QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QDir().mkpath(QFileInfo(cacheDirectory).absolutePath());
+    QDir().mkdir(cacheDirectory, ownerOnly);
+    if (!QFile::setPermissions(cacheDirectory, ownerOnly))
+        AppLogger::logDebug(QStringLiteral("[TileFetcher] cannot make the tile cache folder the owner's only"));
     auto *cache = new QNetworkDiskCache(&_network);
     cache->setCacheDirectory(cacheDirectory);
     cache->setMaximumCacheSize(maxCacheBytes);

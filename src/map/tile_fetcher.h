@@ -53,6 +53,8 @@ public:
     static constexpr qint64 maxTileBytes = 1024 * 1024;
     static constexpr qint64 maxCacheBytes = 100 * 1024 * 1024;
 
+    // Creates `cacheDirectory` when missing; either way it becomes readable
+    // by its owner only.
     explicit TileFetcher(const QString &cacheDirectory, QObject *parent = nullptr);
     ~TileFetcher() override;
 

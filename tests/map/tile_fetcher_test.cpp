@@ -4,10 +4,14 @@
 #include "support/test_support.h"
 #include "support/tile_test_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using testing_support::await;
 using testing_support::RecordedRequest;
@@ -58,6 +62,29 @@ TEST_F(TileFetcherTest, FetchesWithTheUserAgentThenServesFromTheDiskCache) {
     EXPECT_TRUE(third->fromCache);
     EXPECT_EQ(third->status, 200);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// The cache keeps full tile addresses, which can carry an access key: its
+// folder is the owner's only, made so or narrowed when found open to others,
+// also inside a parent folder that does not exist yet.
+TEST_F(TileFetcherTest, TheCacheFolderIsTheOwnersOnly) {
+    const mode_t oldMask = ::umask(022);
+    const QString opened = folder.filePath(QStringLiteral("opened"));
+    ASSERT_TRUE(QDir().mkdir(opened));
+    ASSERT_EQ(::chmod(QFile::encodeName(opened).constData(), 0755), 0);
+    const QString nested = folder.filePath(QStringLiteral("cache/of/tiles"));
+    for (const QString &directory : {opened, nested}) {
+        SCOPED_TRACE(directory.toStdString());
+        TileFetcher owned(directory);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(directory).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+    }
+    ::umask(oldMask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(QStringLiteral("tiles"))).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
 }
 
 TEST_F(TileFetcherTest, AnswersWithoutCacheHeadersAreAskedForAgain) {
