@@ -16,11 +16,15 @@ ApplicationWindow {
     visible: true
     title: Strings.trellune
 
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.appBar
-    Material.accent: Theme.primary
-    Material.background: Theme.background
-    Material.foreground: Theme.onBackground
+    Material.theme: windowTheme.theme
+    Material.primary: windowTheme.primary
+    Material.accent: windowTheme.accent
+    Material.background: windowTheme.background
+    Material.foreground: windowTheme.foreground
+
+    WindowTheme {
+        id: windowTheme
+    }
 
     AppState {
         id: appState

@@ -5,6 +5,7 @@
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 
 #include <QCoreApplication>
@@ -26,9 +27,10 @@
 namespace testing_support {
 
 // A view test over the fixture `Base`: a screen of the application's QML
-// module shown under the test display in the Material style, with every Qt
-// warning (QML ones among them) recorded from the set-up on. The fixture's
-// own set-up runs first and its tear-down last.
+// module shown under the test display in the Material style and the root
+// window's theme (ThemedView), with every Qt warning (QML ones among them)
+// recorded from the set-up on. The fixture's own set-up runs first and its
+// tear-down last.
 template <typename Base> class ViewTest : public Base {
 protected:
     // Only stops a test that has already failed.
@@ -50,7 +52,7 @@ protected:
     // exposed and has drawn a frame.
     void showView(const QString &screen, const QVariantMap &properties, QSize size = {420, 640}) {
         view.reset();
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<ThemedView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setInitialProperties(properties);
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));

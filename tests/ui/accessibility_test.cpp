@@ -288,7 +288,7 @@ const QStringList viewsShownByTheRootView = {
     QStringLiteral("MessageBar"),    QStringLiteral("ContactShareSheet"), QStringLiteral("ConnectScreen"),
     QStringLiteral("ConnectBleTab"), QStringLiteral("ConnectUsbTab"),     QStringLiteral("ConnectWifiTab"),
     QStringLiteral("SetupScreen"),   QStringLiteral("ChatsTab"),          QStringLiteral("ContactsTab"),
-    QStringLiteral("ChannelsTab"),   QStringLiteral("ImageFileDialog"),
+    QStringLiteral("ChannelsTab"),   QStringLiteral("ImageFileDialog"),   QStringLiteral("WindowTheme"),
 };
 
 TEST_F(AccessibilityTest, EveryViewOfTheModuleIsWalked) {

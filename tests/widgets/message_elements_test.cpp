@@ -13,6 +13,7 @@
 #include "support/recording_navigator_host.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 #include "ui/app_start_up_steps.h"
 #include "utils/task_owner.h"
@@ -358,7 +359,7 @@ TEST_F(MessageElementsTest, TheSheetShowsTheMessageInDetailsModeAndItsActions) {
         actions.append(row.toMap().value(QStringLiteral("action")).toString());
     ChannelMessageActionsSheetState state(
         {.message = channelMessage(QStringLiteral("Ann: meet at 10: by the hut")), .actions = actions});
-    QQuickView view(engine.get(), nullptr);
+    testing_support::ThemedView view(engine.get(), nullptr);
     view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
     view.setSource(QUrl(QStringLiteral("qrc:/Trellune/ChannelMessageActionsSheet.qml")));
     ASSERT_EQ(view.status(), QQuickView::Ready) << _warnings->text();

@@ -173,13 +173,33 @@ Page {
                 onClicked: screen.screenState.openSettings()
             }
             Button {
+                id: connectButton
+
                 objectName: "connectButton"
                 visible: !screen.screenState.connected
                 text: Strings.connect
                 Material.background: "white"
                 Material.foreground: "black"
+                Accessible.name: text
                 onClicked: screen.screenState.openConnectScreen()
                 Accessible.onPressAction: clicked()
+                contentItem: Row {
+                    spacing: 8
+
+                    Icon {
+                        objectName: "connectIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "bluetooth"
+                        color: "black"
+                        size: 18
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Strings.connect
+                        font: connectButton.font
+                        color: "black"
+                    }
+                }
             }
             CustomPopupMenu {
                 id: overflow

@@ -17,6 +17,7 @@
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 
 #include <QAbstractItemModelTester>
@@ -280,7 +281,7 @@ protected:
     }
 
     WarningCapture warnings;
-    QQuickView view;
+    testing_support::ThemedView view;
     ChannelMessagesScreenState *conversation = nullptr;
 };
 } // namespace

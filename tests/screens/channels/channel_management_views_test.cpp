@@ -24,6 +24,7 @@
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 #include "utils/hex_util.h"
 #include "utils/trellune_url_util.h"
@@ -104,7 +105,7 @@ protected:
               const std::function<bool(QQuickItem *)> &ready, const std::function<void(QQuickView &)> &check = {}) {
         SCOPED_TRACE(shot.toStdString());
         WarningCapture warnings;
-        QQuickView view;
+        testing_support::ThemedView view;
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setInitialProperties(arguments);
         view.setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));

@@ -8,6 +8,7 @@
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 
 #include <QAbstractItemModelTester>
@@ -131,7 +132,7 @@ TEST_F(ChannelMessagesScreenTest, ViewShowsTheNewestMessagesAndReadsOlderOnesWhe
     WarningCapture warnings;
     // Made as the navigator makes it; goes after the view.
     ChannelMessagesScreenState state({.channelIdx = 2});
-    QQuickView view;
+    testing_support::ThemedView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
     view.setSource(QUrl(QStringLiteral(TRELLUNE_CHANNEL_MESSAGES_SCREEN_URL)));

@@ -103,7 +103,7 @@ TEST_F(ConnectViewsTest, TheTabsKnowTheirScreenWhateverIsOnTop) {
     ASSERT_TRUE(state);
     auto above = Navigator::instance().open<ConnectScreenState>({});
     ASSERT_NE(Navigator::instance().topId(), state->screenId());
-    view = std::make_unique<QQuickView>();
+    view = std::make_unique<testing_support::ThemedView>();
     view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(state.data())}});
     view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ConnectScreen.qml")));
     ASSERT_EQ(view->status(), QQuickView::Ready) << warnings->text();

@@ -9,6 +9,7 @@
 #include "support/item_tree.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 
 #include <QAccessible>
@@ -58,7 +59,7 @@ protected:
         state = std::make_unique<ContactMessagesScreenState>(
             ContactMessagesScreenState::Args{contact.publicKey, std::move(options)});
         conversation = state.get();
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<testing_support::ThemedView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(conversation)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/ContactMessagesScreen.qml")));
@@ -242,7 +243,7 @@ TEST_F(ContactMessagesViewTest, AccessControlOfARoomFollowsTheLevelOfItsLoginRep
         ASSERT_TRUE(runUntil([&] { return !navigator.pushed.empty(); }));
         ASSERT_EQ(navigator.pushed.back().name, QStringLiteral("RoomManagementScreen"));
 
-        QQuickView management;
+        testing_support::ThemedView management;
         management.setResizeMode(QQuickView::SizeRootObjectToView);
         management.setInitialProperties(
             {{QStringLiteral("screenState"), QVariant::fromValue(navigator.pushed.back().state)}});

@@ -16,7 +16,9 @@
 #include "support/https_test_server.h"
 #include "support/screen_registration.h"
 #include "support/screenshot_path.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
+#include "ui/theme.h"
 #include "utils/completer.h"
 #include "utils/hex_util.h"
 
@@ -57,7 +59,7 @@ protected:
     }
 
     void show() {
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<testing_support::ThemedView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setInitialProperties(
             {{QStringLiteral("screenState"), QVariant::fromValue(state.get())}, {QStringLiteral("autoStart"), false}});
@@ -156,7 +158,16 @@ TEST_F(MainScreenViewTest, DisconnectedWithoutData) {
     auto *connect = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("connectButton"));
     ASSERT_TRUE(connect);
     EXPECT_TRUE(connect->isVisible());
+    // The button carries the Bluetooth icon before its text.
+    auto *icon = connect->findChild<QQuickItem *>(QStringLiteral("connectIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->property("name").toString(), QStringLiteral("bluetooth"));
+    EXPECT_EQ(connect->property("text").toString(), QStringLiteral("Connect"));
     screenshot("disconnected");
+    // The app bar is drawn as the application draws it, in the app bar's colour.
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
+    EXPECT_EQ(view->grabWindow().pixelColor(4, 4), QColor(0x1F, 0x29, 0x37));
     QMetaObject::invokeMethod(connect, "clicked");
     EXPECT_TRUE(navigator.top<ConnectScreenState>());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
@@ -574,7 +585,7 @@ TEST_F(MainScreenViewTest, TheSetupOpenedOnAFirstConnectionRecordsTheRadioOnce) 
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->publicKey(), radio.state().publicKey);
 
-    auto setupView = std::make_unique<QQuickView>();
+    auto setupView = std::make_unique<testing_support::ThemedView>();
     setupView->setResizeMode(QQuickView::SizeRootObjectToView);
     setupView->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(setup.data())}});
     setupView->setSource(QUrl(QStringLiteral("qrc:/Trellune/SetupScreen.qml")));

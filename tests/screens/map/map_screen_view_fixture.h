@@ -7,6 +7,7 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/screenshot_path.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/tile_test_server.h"
 #include "support/tools_web_service.h"
 #include "support/warning_capture.h"
@@ -79,7 +80,7 @@ protected:
     RecordingDialogPresenter presenter;
     // Go after the view that shows them.
     std::vector<std::unique_ptr<QObject>> states;
-    QQuickView view;
+    testing_support::ThemedView view;
 
 private:
     QString _family;

@@ -11,6 +11,7 @@
 #include "support/screenshot_path.h"
 #include "support/scripted_position_source.h"
 #include "support/test_support.h"
+#include "support/themed_view.h"
 #include "support/tile_test_server.h"
 #include "support/warning_capture.h"
 
@@ -184,7 +185,7 @@ protected:
     testing_support::TileTestServer server;
     // Goes after the view that shows it.
     std::unique_ptr<PositionSelectorScreenState> state;
-    QQuickView view;
+    testing_support::ThemedView view;
     TileMap *map = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "support/accessibility_walk.h"
 #include "support/drawn_frame.h"
 #include "support/screenshot_path.h"
+#include "support/themed_view.h"
 #include "support/warning_capture.h"
 #include "utils/time_util.h"
 
@@ -285,7 +286,7 @@ protected:
     }
 
     void show(const QString &screen, QObject &state) {
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<testing_support::ThemedView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(&state)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(screen)));

@@ -17,6 +17,7 @@
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
 #include "support/test_certificate_authority.h"
+#include "support/themed_view.h"
 #include "support/tile_test_server.h"
 #include "support/warning_capture.h"
 #include "trellune/rx_memory_logger.h"
@@ -50,7 +51,7 @@ protected:
     template <typename State> void loadState(const char *screen, typename State::Args args) {
         view.reset();
         shownState = std::make_unique<State>(std::move(args));
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<testing_support::ThemedView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue(shownState.get())}});
         view->setSource(QUrl(QStringLiteral("qrc:/Trellune/%1.qml").arg(QLatin1String(screen))));
