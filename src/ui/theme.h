@@ -35,6 +35,10 @@ class Theme : public QObject {
     // neutral avatars, the message bars and signal levels.
     Q_PROPERTY(QColor appBar READ appBar CONSTANT)
     Q_PROPERTY(QColor onAppBar READ onAppBar CONSTANT)
+    // Floating buttons look the same in both themes: the app bar's colour
+    // under a white icon.
+    Q_PROPERTY(QColor floatingButton READ floatingButton CONSTANT)
+    Q_PROPERTY(QColor onFloatingButton READ onFloatingButton CONSTANT)
     Q_PROPERTY(QColor ownMessage READ ownMessage CONSTANT)
     Q_PROPERTY(QColor failedMessage READ failedMessage CONSTANT)
     Q_PROPERTY(QColor neutral READ neutral CONSTANT)
@@ -77,6 +81,8 @@ public:
 
     QColor appBar() const { return colour(seedColour); }
     QColor onAppBar() const { return Qt::white; }
+    QColor floatingButton() const { return colour(seedColour); }
+    QColor onFloatingButton() const { return Qt::white; }
     QColor ownMessage() const { return colour(0xFF2563EB); }
     QColor failedMessage() const { return colour(0xFFDC2626); }
     QColor neutral() const { return colour(0xFF607E8C); }

@@ -113,7 +113,7 @@ Item {
         visible: tabState.showRefresh
         width: 56
         height: 56
-        highlighted: true
+        Material.background: Theme.floatingButton
         text: Strings.scan_now
         Accessible.name: text
         Accessible.onPressAction: clicked()
@@ -121,7 +121,7 @@ Item {
             Icon {
                 anchors.centerIn: parent
                 name: "refresh"
-                color: "white"
+                color: Theme.onFloatingButton
             }
         }
         onClicked: tabState.startScanningForDevices()

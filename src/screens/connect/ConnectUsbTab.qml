@@ -104,7 +104,7 @@ Item {
         visible: tabState.portCount > 0
         width: 56
         height: 56
-        highlighted: true
+        Material.background: Theme.floatingButton
         text: Strings.scan_again
         Accessible.name: text
         Accessible.onPressAction: clicked()
@@ -112,7 +112,7 @@ Item {
             Icon {
                 anchors.centerIn: parent
                 name: "refresh"
-                color: "white"
+                color: Theme.onFloatingButton
             }
         }
         onClicked: tabState.loadUsbDevices()

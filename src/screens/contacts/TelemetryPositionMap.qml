@@ -80,7 +80,7 @@ Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
                 padding: 0
-                Material.background: Theme.primary
+                Material.background: Theme.floatingButton
                 text: Strings.position
                 display: AbstractButton.IconOnly
                 Accessible.name: text
@@ -88,7 +88,7 @@ Rectangle {
                 onClicked: tileMap.moveTo(positionMap.latitude, positionMap.longitude, tileMap.zoom)
                 contentItem: Icon {
                     name: "my_location"
-                    color: "white"
+                    color: Theme.onFloatingButton
                     size: 20
                 }
             }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Trellune
 
@@ -212,9 +213,10 @@ Page {
                     anchors.right: parent.right
                     anchors.margins: page.scrollButtonMargin
                     visible: page.conversationState.showsScrollToBottom
+                    Material.background: Theme.floatingButton
                     contentItem: Icon {
                         name: "arrow_downward"
-                        color: Theme.onBackground
+                        color: Theme.onFloatingButton
                     }
                     text: Strings.latest_messages
                     Accessible.name: Strings.latest_messages

@@ -201,10 +201,10 @@ Page {
         height: 56
         text: Strings.select_repeaters
         Accessible.name: text
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         contentItem: Icon {
             name: "add"
-            color: "white"
+            color: Theme.onFloatingButton
         }
         onClicked: screen.screenState.pickRepeaters()
     }

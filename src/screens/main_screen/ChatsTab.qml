@@ -298,11 +298,11 @@ Item {
         enabled: shown
         scale: shown ? 1 : 0
         opacity: shown ? 1 : 0
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         Accessible.name: Strings.new_chat
         contentItem: Icon {
             name: "add_comment"
-            color: "white"
+            color: Theme.onFloatingButton
         }
         onClicked: tab.chatsTab.showNewChatSelector()
 

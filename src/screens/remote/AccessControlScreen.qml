@@ -143,12 +143,12 @@ Page {
         anchors.margins: 16
         width: 56
         height: 56
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         Accessible.name: Strings.add_user
         Accessible.onPressAction: clicked()
         contentItem: Icon {
             name: "add"
-            color: "white"
+            color: Theme.onFloatingButton
         }
         onClicked: screen.screenState.addUser()
     }

@@ -214,10 +214,10 @@ Page {
                             Accessible.checkable: true
                             Accessible.checked: screen.screenState.showNames
                             Accessible.onPressAction: clicked()
-                            Material.background: screen.screenState.showNames ? Theme.success : Theme.appBar
+                            Material.background: screen.screenState.showNames ? Theme.success : Theme.floatingButton
                             contentItem: Icon {
                                 name: "label"
-                                color: "white"
+                                color: Theme.onFloatingButton
                             }
                             onClicked: screen.screenState.toggleNames()
                         }
@@ -228,10 +228,10 @@ Page {
                             Accessible.checkable: true
                             Accessible.checked: screen.screenState.showSnr
                             Accessible.onPressAction: clicked()
-                            Material.background: screen.screenState.showSnr ? Theme.success : Theme.appBar
+                            Material.background: screen.screenState.showSnr ? Theme.success : Theme.floatingButton
                             contentItem: Icon {
                                 name: "signal_cellular_alt"
-                                color: "white"
+                                color: Theme.onFloatingButton
                             }
                             onClicked: screen.screenState.toggleSnr()
                         }

@@ -92,13 +92,13 @@ Item {
         text: Strings.request_status
         Accessible.name: text
         Accessible.onPressAction: clicked()
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         contentItem: Item {
             Icon {
                 anchors.centerIn: parent
                 visible: !tab.tabState.loading
                 name: "refresh"
-                color: "white"
+                color: Theme.onFloatingButton
             }
             BusyIndicator {
                 anchors.centerIn: parent
@@ -106,7 +106,7 @@ Item {
                 running: visible
                 width: 24
                 height: 24
-                Material.accent: "white"
+                Material.accent: Theme.onFloatingButton
             }
         }
         onClicked: tab.tabState.load()

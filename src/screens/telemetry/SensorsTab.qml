@@ -113,7 +113,7 @@ Item {
         width: 56
         height: 56
         visible: tab.tabState.count > 0 && tab.tabState.canAdd
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         text: Strings.add_contact
         Accessible.name: text
         Accessible.onPressAction: clicked()
@@ -121,7 +121,7 @@ Item {
         ToolTip.text: Strings.add_contact
         contentItem: Icon {
             name: "add"
-            color: Theme.onPrimary
+            color: Theme.onFloatingButton
         }
         onClicked: tab.tabState.showAddContactSelector()
     }

@@ -253,7 +253,7 @@ Page {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: screen.screenState.showRepeaters ? Theme.success : Theme.primary
+                    Material.background: screen.screenState.showRepeaters ? Theme.success : Theme.floatingButton
                     text: Strings.repeaters
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -263,7 +263,7 @@ Page {
                     onClicked: screen.screenState.toggleRepeaters()
                     contentItem: Icon {
                         name: "cell_tower"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }
@@ -276,7 +276,7 @@ Page {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: Theme.primary
+                    Material.background: Theme.floatingButton
                     text: Strings.settings
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -284,7 +284,7 @@ Page {
                     onClicked: screen.screenState.openDefaultSettings()
                     contentItem: Icon {
                         name: "settings"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }

@@ -272,10 +272,10 @@ Page {
         height: 56
         text: Strings.reload
         Accessible.name: text
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         contentItem: Icon {
             name: "refresh"
-            color: "white"
+            color: Theme.onFloatingButton
         }
         Accessible.onPressAction: clicked()
         onClicked: screen.screenState.refresh()

@@ -170,7 +170,7 @@ Page {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: screen.screenState.showContacts ? Theme.success : "#1F2937"
+                    Material.background: screen.screenState.showContacts ? Theme.success : Theme.floatingButton
                     text: Strings.repeaters
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -180,7 +180,7 @@ Page {
                     onClicked: screen.screenState.toggleContacts()
                     contentItem: Icon {
                         name: "cell_tower"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }

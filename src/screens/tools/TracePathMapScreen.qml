@@ -215,7 +215,7 @@ Page {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: screen.screenState.showContacts ? Theme.success : "#1F2937"
+                    Material.background: screen.screenState.showContacts ? Theme.success : Theme.floatingButton
                     text: Strings.contacts
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -225,7 +225,7 @@ Page {
                     onClicked: screen.screenState.toggleShowContacts()
                     contentItem: Icon {
                         name: "cell_tower"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }
@@ -233,12 +233,12 @@ Page {
                     implicitWidth: 40
                     implicitHeight: 40
                     radius: 20
-                    color: Theme.primary
+                    color: Theme.floatingButton
 
                     FilterPopupMenu {
                         objectName: "contactFilterMenu"
                         anchors.centerIn: parent
-                        iconColor: "white"
+                        iconColor: Theme.onFloatingButton
                         active: screen.screenState.filterActive
                         entries: [
                             FilterPopupMenuCheckboxItem {
@@ -282,7 +282,7 @@ Page {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: Theme.primary
+                    Material.background: Theme.floatingButton
                     text: Strings.reload
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -290,7 +290,7 @@ Page {
                     onClicked: screen.screenState.refit()
                     contentItem: Icon {
                         name: "refresh"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }

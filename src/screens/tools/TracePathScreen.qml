@@ -280,10 +280,10 @@ Page {
         height: 56
         text: Strings.select_repeaters
         Accessible.name: text
-        Material.background: Theme.primary
+        Material.background: Theme.floatingButton
         contentItem: Icon {
             name: "add"
-            color: "white"
+            color: Theme.onFloatingButton
         }
         Accessible.onPressAction: clicked()
         onClicked: screen.screenState.pickRepeaters()

@@ -21,7 +21,7 @@ RoundButton {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    Material.background: Theme.primary
+    Material.background: Theme.floatingButton
     text: Strings.position
     display: AbstractButton.IconOnly
     Accessible.name: text
@@ -37,7 +37,7 @@ RoundButton {
     contentItem: Icon {
         objectName: "positionIcon"
         name: buttonState.searchingIcon ? "location_searching" : "my_location"
-        color: "white"
+        color: Theme.onFloatingButton
         size: 20
     }
 }

@@ -19,7 +19,7 @@ Rectangle {
     implicitWidth: 40
     implicitHeight: 40
     radius: 20
-    color: Theme.primary
+    color: Theme.floatingButton
 
     function rebuildEntries() {
         const entries = [];
@@ -37,7 +37,7 @@ Rectangle {
         objectName: "tileLayerMenu"
         anchors.centerIn: parent
         iconName: "layers"
-        iconColor: "white"
+        iconColor: Theme.onFloatingButton
         active: false
         text: Strings.layer_settings
     }

@@ -109,7 +109,7 @@ Item {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: body.labelsShown ? Theme.success : "#1F2937"
+                    Material.background: body.labelsShown ? Theme.success : Theme.floatingButton
                     text: Strings.name
                     display: AbstractButton.IconOnly
                     checkable: false
@@ -120,7 +120,7 @@ Item {
                     onClicked: body.labelsClicked()
                     contentItem: Icon {
                         name: "label"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }
@@ -128,14 +128,14 @@ Item {
                     implicitWidth: 40
                     implicitHeight: 40
                     radius: 20
-                    color: Theme.primary
+                    color: Theme.floatingButton
 
                     FilterPopupMenu {
                         id: filterMenu
 
                         objectName: "mapFilterMenu"
                         anchors.centerIn: parent
-                        iconColor: "white"
+                        iconColor: Theme.onFloatingButton
                         active: body.filterActive
                     }
                 }
@@ -154,7 +154,7 @@ Item {
                     bottomInset: 0
                     leftInset: 0
                     rightInset: 0
-                    Material.background: Theme.primary
+                    Material.background: Theme.floatingButton
                     text: Strings.refresh_all
                     display: AbstractButton.IconOnly
                     Accessible.name: text
@@ -162,7 +162,7 @@ Item {
                     onClicked: body.refreshClicked()
                     contentItem: Icon {
                         name: "refresh"
-                        color: "white"
+                        color: Theme.onFloatingButton
                         size: 20
                     }
                 }

@@ -224,6 +224,26 @@ TEST_F(MainScreenViewTest, ConnectedWithChatsAndSelection) {
     EXPECT_TRUE(badge->isVisible());
     screenshot("connected");
 
+    // The new-chat button keeps the app bar's colour under a white icon in the dark theme too.
+    auto *newChat = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("newChatButton"));
+    ASSERT_TRUE(newChat);
+    ASSERT_TRUE(runUntil([&] { return newChat->isVisible() && newChat->scale() == 1.0; }, kGiveUp));
+    Theme::instance()->setDark(true);
+    ASSERT_TRUE(testing_support::waitForDrawnFrame(view.get(), kGiveUp));
+    const QImage dark = view->grabWindow();
+    dark.save(testing_support::screenshotPath(QStringLiteral("main-screen"), QStringLiteral("connected-dark")));
+    Theme::instance()->setDark(false);
+    const QPointF middle = newChat->mapToScene(QPointF(newChat->width() / 2, newChat->height() / 2));
+    // Between the icon and the rim the button's colour; the icon drawn white.
+    EXPECT_EQ(dark.pixelColor((middle + QPointF(0, 17)).toPoint()), QColor(0x1F, 0x29, 0x37));
+    int white = 0;
+    for (int dy = -10; dy <= 10; ++dy)
+        for (int dx = -10; dx <= 10; ++dx)
+            if (qGray(dark.pixel((middle + QPointF(dx, dy)).toPoint())) > 240) ++white;
+    EXPECT_GT(white, 40);
+    // The window itself turned dark.
+    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 80)), 80);
+
     state->toggleVoltage();
     const QString voltageLine = QStringLiteral("3.72v \u2022 Base Camp");
     EXPECT_TRUE(runUntil([&] { return subtitleShown() == voltageLine; }, kGiveUp)) << subtitleShown().toStdString();

@@ -153,8 +153,10 @@ Page {
         text: Strings.discover_regions
         Accessible.name: text
         Accessible.onPressAction: clicked()
+        Material.background: Theme.floatingButton
         contentItem: Icon {
             name: "refresh"
+            color: Theme.onFloatingButton
         }
         onClicked: screen.screenState.discover()
     }
