@@ -39,6 +39,8 @@ class Theme : public QObject {
     // under a white icon.
     Q_PROPERTY(QColor floatingButton READ floatingButton CONSTANT)
     Q_PROPERTY(QColor onFloatingButton READ onFloatingButton CONSTANT)
+    // The corner radius of popup menus.
+    Q_PROPERTY(int menuRadius READ menuRadius CONSTANT)
     Q_PROPERTY(QColor ownMessage READ ownMessage CONSTANT)
     Q_PROPERTY(QColor failedMessage READ failedMessage CONSTANT)
     Q_PROPERTY(QColor neutral READ neutral CONSTANT)
@@ -83,6 +85,7 @@ public:
     QColor onAppBar() const { return Qt::white; }
     QColor floatingButton() const { return colour(seedColour); }
     QColor onFloatingButton() const { return Qt::white; }
+    int menuRadius() const { return 12; }
     QColor ownMessage() const { return colour(0xFF2563EB); }
     QColor failedMessage() const { return colour(0xFFDC2626); }
     QColor neutral() const { return colour(0xFF607E8C); }

@@ -2,8 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Trellune
 
 // The menu of a CustomPopupMenu, in a file of its own: the button builds it
@@ -11,7 +9,7 @@ import Trellune
 // menu types before one is opened. A tap on an entry closes the menu and
 // runs its action; a long press (or a right click) closes it and runs its
 // long-press action when it has one.
-Menu {
+RoundedMenu {
     id: popup
 
     objectName: "popupMenu"
@@ -38,13 +36,8 @@ Menu {
             else
                 popup.addItem(entryComponent.createObject(owner, { entry: entry, index: i }));
         }
-        if (fitsEntries) {
-            let widest = 0;
-            for (let i = 0; i < popup.count; ++i)
-                widest = Math.max(widest, popup.itemAt(i).implicitWidth);
-            const fitted = Math.max(popup.implicitWidth, widest + popup.leftPadding + popup.rightPadding);
-            popup.width = owner.Window.window ? Math.min(fitted, owner.Window.window.width) : fitted;
-        }
+        if (fitsEntries)
+            popup.fitToEntries(owner);
         popup.popup(owner, 0, owner.height);
     }
 
@@ -57,7 +50,7 @@ Menu {
     Component {
         id: entryComponent
 
-        MenuItem {
+        TitledMenuItem {
             id: menuEntry
 
             required property var entry
@@ -65,10 +58,8 @@ Menu {
 
             objectName: "menuEntry" + index
             text: entry.text
-            Accessible.name: entry.text
-            Accessible.description: entry.subtitle
-            // A menu item offers a screen reader no press of its own.
-            Accessible.onPressAction: menuEntry.triggered()
+            iconName: entry.iconName
+            subtitle: entry.subtitle
             onTriggered: popup.run(entry.action)
             onPressAndHold: longPress()
 
@@ -80,34 +71,6 @@ Menu {
 
             RightClickHandler {
                 onRightClicked: menuEntry.longPress()
-            }
-
-            contentItem: RowLayout {
-                spacing: 12
-
-                Icon {
-                    visible: menuEntry.entry.iconName.length > 0
-                    name: menuEntry.entry.iconName
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-
-                    Label {
-                        Layout.fillWidth: true
-                        text: menuEntry.entry.text
-                        textFormat: Text.PlainText
-                    }
-                    Label {
-                        objectName: "entrySubtitle"
-                        Layout.fillWidth: true
-                        visible: menuEntry.entry.subtitle.length > 0
-                        text: menuEntry.entry.subtitle
-                        textFormat: Text.PlainText
-                        color: Material.hintTextColor
-                        font.pixelSize: 12
-                    }
-                }
             }
         }
     }

@@ -10,7 +10,7 @@ import Trellune
 // from here on its first open, so that a view showing filter buttons loads
 // no menu types before one is opened. Choosing an entry closes the menu,
 // runs its action and reports it.
-Menu {
+RoundedMenu {
     id: popup
 
     objectName: "popupMenu"

@@ -148,7 +148,7 @@ Rectangle {
         }
     }
 
-    Menu {
+    RoundedMenu {
         id: lineMenu
 
         property int row: -1

@@ -5,7 +5,7 @@ import Trellune
 // The menu of a position in a message text: copy it, view it on the map or
 // open it in a maps application. In a file of its own: a position builds it
 // on its first tap, so that message texts load no menu types.
-Menu {
+RoundedMenu {
     id: positionMenu
 
     // The position's piece of the text, and the text's state that acts on it.

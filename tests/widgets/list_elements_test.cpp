@@ -158,6 +158,8 @@ TEST_F(ListElementsTest, APopupMenuRunsTheChosenEntryAndALongPressRunsItsLongPre
     EXPECT_LE(place.right(), window->width());
     EXPECT_FALSE(shown(child(entry(button, 0), "entrySubtitle")));
     EXPECT_TRUE(shown(child(entry(button, 1), "entrySubtitle")));
+    // The theme's rounded corners.
+    EXPECT_EQ(menuOf(button)->property("background").value<QObject *>()->property("radius").toInt(), 12);
     save("popup-menu");
     click(entry(button, 1));
     EXPECT_TRUE(waitClosed(button));
@@ -184,6 +186,7 @@ TEST_F(ListElementsTest, AFilterMenuMarksTheChosenValueAndCaptionsChangeNothing)
     QQuickItem *button = item("filterMenu");
     EXPECT_FALSE(shown(child(button, "activeDot")));
     openMenu(button);
+    EXPECT_EQ(menuOf(button)->property("background").value<QObject *>()->property("radius").toInt(), 12);
     save("filter-menu");
     struct Mark {
         int index;

@@ -8,7 +8,7 @@ import Trellune
 // checked; a triggered entry is announced by its index. In a file of its own:
 // the conversation builds it when the title is first tapped, so that opening
 // a conversation loads no menu types.
-Menu {
+RoundedMenu {
     id: scopeMenu
 
     property var entries: []

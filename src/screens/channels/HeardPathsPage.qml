@@ -52,7 +52,7 @@ Page {
                 }
                 onClicked: menu.open()
 
-                Menu {
+                RoundedMenu {
                     id: menu
 
                     MenuItem {

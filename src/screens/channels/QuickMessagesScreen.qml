@@ -54,7 +54,7 @@ Page {
                 }
                 onClicked: listMenu.open()
 
-                Menu {
+                RoundedMenu {
                     id: listMenu
 
                     MenuItem {
@@ -102,7 +102,7 @@ Page {
                     screen.screenState.move(row.index, to < 0 ? list.count - 1 : to);
                 }
             }
-            Menu {
+            RoundedMenu {
                 id: rowMenu
 
                 x: row.width - width

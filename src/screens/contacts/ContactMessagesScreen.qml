@@ -251,28 +251,34 @@ ConversationPage {
             isMentionsEnabled: false
             onEdited: screen.screenState.composerText = composer.text
             onSend: screen.screenState.send()
-            onSendLongPress: position => sendOptions.popup(composer, position.x, position.y)
+            onSendLongPress: position => {
+                sendOptions.fitToEntries(composer);
+                sendOptions.popup(composer, position.x, position.y);
+            }
         }
     }
 
-    Menu {
+    RoundedMenu {
         id: sendOptions
 
         objectName: "sendOptions"
 
-        MenuItem {
-            text: Strings.auto_send + " · " + Strings.send_via_current_path
-            Accessible.name: Strings.auto_send
+        TitledMenuItem {
+            iconName: "send"
+            text: Strings.auto_send
+            subtitle: Strings.send_via_current_path
             onTriggered: screen.screenState.send()
         }
-        MenuItem {
-            text: Strings.send_direct + " · " + Strings.send_directly_to_this_contact
-            Accessible.name: Strings.send_direct
+        TitledMenuItem {
+            iconName: "connect_without_contact"
+            text: Strings.send_direct
+            subtitle: Strings.send_directly_to_this_contact
             onTriggered: screen.screenState.sendDirect()
         }
-        MenuItem {
-            text: Strings.send_flood + " · " + Strings.send_via_all_repeaters
-            Accessible.name: Strings.send_flood
+        TitledMenuItem {
+            iconName: "cell_tower"
+            text: Strings.send_flood
+            subtitle: Strings.send_via_all_repeaters
             onTriggered: screen.screenState.sendFlood()
         }
     }

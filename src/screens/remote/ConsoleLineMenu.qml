@@ -5,7 +5,7 @@ import Trellune
 // The menu of a console line: Copy and, on an own line, Send Again. In a
 // file of its own: the console builds it on the first long press, so that
 // opening the console loads no menu types.
-Menu {
+RoundedMenu {
     id: lineMenu
 
     required property CommandLineWidgetState consoleState

@@ -135,26 +135,36 @@ Page {
                         FocusUtil.dismissKeyboard(loginButton);
                         page.loginState.login();
                     }
-                    onLongPressStarted: pathMenu.popup()
+                    onLongPressStarted: {
+                        FocusUtil.dismissKeyboard(loginButton);
+                        pathMenu.fitToEntries(loginButton);
+                        pathMenu.popup();
+                    }
 
-                    Menu {
+                    RoundedMenu {
                         id: pathMenu
 
                         objectName: "pathMenu"
 
-                        MenuItem {
+                        TitledMenuItem {
+                            objectName: "loginViaPath"
+                            iconName: "route"
                             text: Strings.log_in
-                            Accessible.name: text + ", " + Strings.log_in_via_current_path
+                            subtitle: Strings.log_in_via_current_path
                             onTriggered: page.loginState.login()
                         }
-                        MenuItem {
+                        TitledMenuItem {
+                            objectName: "loginDirect"
+                            iconName: "connect_without_contact"
                             text: Strings.log_in + " • " + Strings.direct
-                            Accessible.name: text + ", " + page.loginState.directSubtitle
+                            subtitle: page.loginState.directSubtitle
                             onTriggered: page.loginState.loginDirect()
                         }
-                        MenuItem {
+                        TitledMenuItem {
+                            objectName: "loginFlood"
+                            iconName: "cell_tower"
                             text: Strings.log_in + " • " + Strings.flood
-                            Accessible.name: text + ", " + Strings.log_in_via_all_repeaters
+                            subtitle: Strings.log_in_via_all_repeaters
                             onTriggered: page.loginState.loginFlood()
                         }
                     }

@@ -23,7 +23,7 @@ ToolButton {
     }
     onClicked: menu.popup()
 
-    Menu {
+    RoundedMenu {
         id: menu
 
         objectName: "managementMenu"

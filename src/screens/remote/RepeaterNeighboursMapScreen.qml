@@ -290,7 +290,7 @@ Page {
                         Component {
                             id: removeMenu
 
-                            Menu {
+                            RoundedMenu {
                                 id: menu
 
                                 property int row: -1

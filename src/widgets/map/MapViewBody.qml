@@ -263,7 +263,7 @@ Item {
         }
     }
 
-    Menu {
+    RoundedMenu {
         id: positionMenu
 
         objectName: "positionMenu"

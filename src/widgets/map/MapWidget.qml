@@ -123,7 +123,7 @@ Item {
         }
     }
 
-    Menu {
+    RoundedMenu {
         id: pinMenu
 
         objectName: "pinMenu"

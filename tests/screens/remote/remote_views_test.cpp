@@ -111,6 +111,36 @@ TEST_F(RemoteViewsTest, LoginScreens) {
     QMetaObject::invokeMethod(eye, "clicked");
     EXPECT_TRUE(runUntil([&] { return child(QStringLiteral("passwordInput"))->property("echoMode").toInt() == 2; }));
     screenshot(QStringLiteral("repeater_login"));
+
+    // A long press on "Log In" offers the three paths, each with its icon, title and subtitle.
+    QMetaObject::invokeMethod(child(QStringLiteral("loginButton")), "longPressStarted");
+    QObject *pathMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("pathMenu"));
+    ASSERT_TRUE(pathMenu);
+    ASSERT_TRUE(runUntil([&] { return pathMenu->property("opened").toBool(); }));
+    struct PathEntry {
+        const char *name, *icon, *title, *subtitle;
+    };
+    for (const PathEntry &path :
+         {PathEntry{"loginViaPath", "route", "Log In", "Log in via current path."},
+          PathEntry{"loginDirect", "connect_without_contact", "Log In • Direct", "Log in directly to this repeater."},
+          PathEntry{"loginFlood", "cell_tower", "Log In • Flood", "Log in via all repeaters."}}) {
+        auto *entry = pathMenu->findChild<QQuickItem *>(QString::fromLatin1(path.name));
+        ASSERT_TRUE(entry) << path.name;
+        const auto part = [&](const char *name) { return entry->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+        EXPECT_EQ(part("entryIcon")->property("name").toString(), QString::fromLatin1(path.icon));
+        EXPECT_TRUE(part("entryIcon")->isVisible()) << path.name;
+        EXPECT_EQ(part("entryTitle")->property("text").toString(), QString::fromUtf8(path.title));
+        EXPECT_EQ(part("entrySubtitle")->property("text").toString(), QString::fromUtf8(path.subtitle));
+        EXPECT_TRUE(part("entrySubtitle")->isVisible()) << path.name;
+        // The menu is wide enough for the whole subtitle.
+        EXPECT_GE(part("entrySubtitle")->width(), part("entrySubtitle")->implicitWidth()) << path.name;
+        EXPECT_EQ(testing_support::accessibleName(entry), QString::fromUtf8(path.title));
+    }
+    EXPECT_EQ(pathMenu->property("background").value<QObject *>()->property("radius").toInt(), 12);
+    screenshot(QStringLiteral("repeater_login_paths"));
+    QMetaObject::invokeMethod(pathMenu, "close");
+    ASSERT_TRUE(runUntil([&] { return !pathMenu->property("visible").toBool(); }));
+
     show(QStringLiteral("RoomLoginScreen"), make<RoomLoginScreenState>({.contact = storedNode()}));
     EXPECT_FALSE(child(QStringLiteral("resumeSessionButton"))->isVisible());
     screenshot(QStringLiteral("room_login"));
