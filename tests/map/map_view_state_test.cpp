@@ -11,6 +11,8 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/test_support.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -112,13 +114,24 @@ TEST(MapMarkerUtilTest, ContactMarkerSizesKeepTheAvatarOnThePosition) {
     EXPECT_NE(MapMarkerUtil::buildContactMapMarker(QStringLiteral("A"), 1, position, true).key,
               MapMarkerUtil::buildContactMapMarker(QStringLiteral("A"), 1, position, true).key);
 
-    // Measured at regular weight, 24 high, centred unless told otherwise.
-    const MapMarker snr = MapMarkerUtil::buildSnrLabelMarker(true, position, QStringLiteral("-7.5 dB"));
-    EXPECT_EQ(snr.width,
-              MapMarkerUtil::measureTextWidth(QStringLiteral("-7.5 dB"), MapMarkerUtil::snrMeasureFont()) + 20);
-    EXPECT_EQ(snr.height, 24);
-    EXPECT_DOUBLE_EQ(snr.anchorX(), snr.width / 2);
-    EXPECT_DOUBLE_EQ(snr.anchorY(), 12);
+    // Measured at regular weight (though drawn bold) and 12 pixels, 24 high,
+    // centred unless told otherwise.
+    QFont regular = QGuiApplication::font();
+    regular.setPixelSize(12);
+    regular.setWeight(QFont::Normal);
+    for (const QString &text : {QStringLiteral("-7.5 dB"), QStringLiteral("-12.25dB • 40.00dB")}) {
+        const MapMarker snr = MapMarkerUtil::buildSnrLabelMarker(true, position, text);
+        EXPECT_DOUBLE_EQ(snr.width, QFontMetricsF(regular).horizontalAdvance(text) + 20) << text.toStdString();
+        EXPECT_EQ(snr.height, 24);
+        EXPECT_DOUBLE_EQ(snr.anchorX(), snr.width / 2);
+        EXPECT_DOUBLE_EQ(snr.anchorY(), 12);
+    }
+    // Below the position, 2 pixels from it: the top edge's middle is on the position.
+    const MapMarker below = MapMarkerUtil::buildSnrLabelMarker(true, position, QStringLiteral("5.25dB"), QPointF(0, 1),
+                                                               QMarginsF(0, 2, 0, 0));
+    EXPECT_DOUBLE_EQ(below.anchorX(), below.width / 2);
+    EXPECT_DOUBLE_EQ(below.anchorY(), 0);
+    EXPECT_EQ(below.padding, QMarginsF(0, 2, 0, 0));
 }
 
 TEST_F(MapViewStateTest, FiltersLabelsAndTheOwnRadio) {

@@ -184,11 +184,14 @@ Page {
                             readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude, modelData.longitude))
 
                             objectName: "snrLabel"
-                            width: 70
-                            height: 28
-                            padding: 2
-                            x: place.x - width / 2
-                            y: place.y - height / 2
+                            width: modelData.width
+                            height: modelData.height
+                            leftPadding: modelData.leftPadding
+                            topPadding: modelData.topPadding
+                            rightPadding: modelData.rightPadding
+                            bottomPadding: modelData.bottomPadding
+                            x: place.x - modelData.anchorX
+                            y: place.y - modelData.anchorY
                             text: modelData.text
                             onTapped: screen.screenState.showNeighbourDetails(modelData.pair, true)
                         }

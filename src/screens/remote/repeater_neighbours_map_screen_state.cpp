@@ -15,6 +15,7 @@
 #include "screens/remote/node_reply.h"
 #include "utils/call.h"
 #include "utils/time_util.h"
+#include "widgets/map/map_marker_util.h"
 #include "widgets/map/map_polyline_layer.h"
 
 #include <QHash>
@@ -392,11 +393,12 @@ QVariantList RepeaterNeighboursMapScreenState::markers() const {
 
 QVariantList RepeaterNeighboursMapScreenState::snrLabels() const {
     QVariantList list;
-    for (const NeighbourMapContent::Label &label : _content.labels)
-        list.append(QVariantMap{{QStringLiteral("latitude"), label.position.latitude()},
-                                {QStringLiteral("longitude"), label.position.longitude()},
-                                {QStringLiteral("text"), label.text},
-                                {QStringLiteral("pair"), label.pair}});
+    for (const NeighbourMapContent::Label &label : _content.labels) {
+        QVariantMap properties =
+            MapMarkerUtil::snrLabelProperties(MapMarkerUtil::buildSnrLabelMarker(true, label.position, label.text));
+        properties.insert(QStringLiteral("pair"), label.pair);
+        list.append(properties);
+    }
     return list;
 }
 

@@ -153,11 +153,14 @@ Page {
 
                     objectName: "snrLabel"
                     visible: modelData.text !== undefined
-                    width: 70
-                    height: 28
-                    padding: 2
-                    x: place.x - width / 2
-                    y: modelData.below ? place.y : place.y - height
+                    width: modelData.width || 0
+                    height: modelData.height || 0
+                    leftPadding: modelData.leftPadding || 0
+                    topPadding: modelData.topPadding || 0
+                    rightPadding: modelData.rightPadding || 0
+                    bottomPadding: modelData.bottomPadding || 0
+                    x: place.x - (modelData.anchorX || 0)
+                    y: place.y - (modelData.anchorY || 0)
                     text: modelData.text || ""
                     onTapped: screen.screenState.tapLabel(index)
                 }

@@ -236,11 +236,13 @@ QVariantList TracePathMapScreenState::labels() const {
             list.append(QVariantMap{});
             continue;
         }
+        // The two directions between the same nodes label opposite sides of
+        // the midpoint: the later one below it, 2 pixels away.
         const QGeoCoordinate middle = TraceMapPath::midpoint(*from, *to);
-        list.append(QVariantMap{{QStringLiteral("latitude"), middle.latitude()},
-                                {QStringLiteral("longitude"), middle.longitude()},
-                                {QStringLiteral("text"), traceMapSnrLabel(segment.snr)},
-                                {QStringLiteral("below"), segment.below}});
+        const MapMarker marker = MapMarkerUtil::buildSnrLabelMarker(
+            true, middle, traceMapSnrLabel(segment.snr), QPointF(0, segment.below ? 1 : -1),
+            segment.below ? QMarginsF(0, 2, 0, 0) : QMarginsF(0, 0, 0, 2));
+        list.append(MapMarkerUtil::snrLabelProperties(marker));
     }
     return list;
 }

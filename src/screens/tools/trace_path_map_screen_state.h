@@ -41,7 +41,8 @@ class TracePathMapScreenState : public TraceScreenState {
     Q_PROPERTY(QVariantList pathMarkers READ pathMarkers NOTIFY pathChanged)
     // The path and result lines, as the polyline layer reads them.
     Q_PROPERTY(QVariantList polylines READ polylines NOTIFY pathChanged)
-    // The result's labels {latitude, longitude, text, below}.
+    // The result's SNR labels (MapMarkerUtil::snrLabelProperties), an empty
+    // map for a segment without both positions.
     Q_PROPERTY(QVariantList labels READ labels NOTIFY pathChanged)
     // Which of the contact filter's texts ("all", "chat", "repeater", "room")
     // it holds, one flag per menu entry.

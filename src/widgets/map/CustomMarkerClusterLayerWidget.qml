@@ -59,8 +59,6 @@ Item {
             required property bool showInitials
             required property color labelBackgroundColour
             required property color labelTextColour
-            required property string text
-            required property double padding
             required property double viewX
             required property double viewY
             required property bool hasOrigin
@@ -96,7 +94,7 @@ Item {
             function buildContent() {
                 if (content)
                     content.destroy();
-                const shape = kind === "cluster" ? bubble : kind === "snr" ? snrLabel : contactMarker;
+                const shape = kind === "cluster" ? bubble : contactMarker;
                 content = shape.createObject(entry);
             }
 
@@ -167,18 +165,6 @@ Item {
                     labelTextColour: entry.labelTextColour
                     onTapped: clusterModel.tapMarker(entry.index)
                     onLongPressed: clusterModel.longPressMarker(entry.index)
-                }
-            }
-
-            Component {
-                id: snrLabel
-
-                SnrLabelMarker {
-                    objectName: "snrLabelMarker"
-                    anchors.fill: parent
-                    text: entry.text
-                    padding: entry.padding
-                    onTapped: clusterModel.tapMarker(entry.index)
                 }
             }
         }

@@ -3,12 +3,16 @@ import QtQuick.Controls
 import Trellune
 
 // The content of an SNR label marker: a blue box (inside the padding) with
-// the text centred in white bold; a tap anywhere on the box reports it.
+// the text centred in white bold; a tap anywhere on the box reports it. Its
+// size and padding come from MapMarkerUtil::buildSnrLabelMarker.
 Item {
     id: marker
 
     property string text: ""
-    property real padding: 0
+    property real leftPadding: 0
+    property real topPadding: 0
+    property real rightPadding: 0
+    property real bottomPadding: 0
 
     signal tapped
 
@@ -24,10 +28,14 @@ Item {
 
     DisableSystemFontScale {
         anchors.fill: parent
-        anchors.margins: marker.padding
+        anchors.leftMargin: marker.leftPadding
+        anchors.topMargin: marker.topPadding
+        anchors.rightMargin: marker.rightPadding
+        anchors.bottomMargin: marker.bottomPadding
 
         Rectangle {
             color: "#2196F3"
+            radius: 4
 
             Label {
                 anchors.centerIn: parent

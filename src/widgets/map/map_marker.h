@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMarginsF>
 #include <QMetaType>
 #include <QString>
 
@@ -38,9 +39,10 @@ struct MapMarker {
     QColor labelBackgroundColour;
     QColor labelTextColour;
 
-    // SNR label marker: its text and the padding around its box.
+    // SNR label marker: its text and the padding between the marker's edges
+    // and its box.
     QString text;
-    double padding = 0;
+    QMarginsF padding;
 
     // The view pixel (left, top) inside the box that lies on the position.
     double anchorX() const { return (1 - alignX) * width / 2; }

@@ -85,7 +85,7 @@ MapMarker MapMarkerUtil::buildContactMapMarker(const QString &name, int type, co
 }
 
 MapMarker MapMarkerUtil::buildSnrLabelMarker(bool hasTapAction, const QGeoCoordinate &position, const QString &text,
-                                             std::optional<QPointF> alignment, double padding) {
+                                             std::optional<QPointF> alignment, const QMarginsF &padding) {
     MapMarker marker;
     marker.key = freshKey();
     marker.kind = MapMarker::Kind::SnrLabel;
@@ -101,4 +101,18 @@ MapMarker MapMarkerUtil::buildSnrLabelMarker(bool hasTapAction, const QGeoCoordi
     marker.alignX = align.x();
     marker.alignY = align.y();
     return marker;
+}
+
+QVariantMap MapMarkerUtil::snrLabelProperties(const MapMarker &marker) {
+    return {{QStringLiteral("latitude"), marker.latitude},
+            {QStringLiteral("longitude"), marker.longitude},
+            {QStringLiteral("text"), marker.text},
+            {QStringLiteral("width"), marker.width},
+            {QStringLiteral("height"), marker.height},
+            {QStringLiteral("anchorX"), marker.anchorX()},
+            {QStringLiteral("anchorY"), marker.anchorY()},
+            {QStringLiteral("leftPadding"), marker.padding.left()},
+            {QStringLiteral("topPadding"), marker.padding.top()},
+            {QStringLiteral("rightPadding"), marker.padding.right()},
+            {QStringLiteral("bottomPadding"), marker.padding.bottom()}};
 }

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -43,9 +44,15 @@ public:
                                            bool showLabel);
     static MapMarker buildContactMapMarker(const QString &name, int type, const QGeoCoordinate &position,
                                            bool showLabel, const ContactOptions &options);
-    // `alignment` is (horizontal, vertical); centred when none.
+    // `alignment` is (horizontal, vertical); centred when none. The padding
+    // lies inside the marker's size, around the box.
     static MapMarker buildSnrLabelMarker(bool hasTapAction, const QGeoCoordinate &position, const QString &text,
-                                         std::optional<QPointF> alignment = std::nullopt, double padding = 0);
+                                         std::optional<QPointF> alignment = std::nullopt,
+                                         const QMarginsF &padding = {});
+    // What an SnrLabelMarker view is given of an SNR label marker: latitude,
+    // longitude, text, width, height, the anchor (the pixel on the position)
+    // and the four paddings.
+    static QVariantMap snrLabelProperties(const MapMarker &marker);
 
     // The fonts that draw the label texts (the application's family).
     static QFont labelFont();

@@ -246,10 +246,9 @@ QVariant MarkerClusterModel::data(const QModelIndex &index, int role) const {
     case AnchorXRole: return isCluster ? 20.0 : marker.anchorX();
     case AnchorYRole: return isCluster ? 20.0 : marker.anchorY();
     case KindRole:
-        return isCluster                                  ? QStringLiteral("cluster")
-               : marker.kind == MapMarker::Kind::SnrLabel ? QStringLiteral("snr")
-               : marker.kind == MapMarker::Kind::Pin      ? QStringLiteral("pin")
-                                                          : QStringLiteral("contact");
+        return isCluster                             ? QStringLiteral("cluster")
+               : marker.kind == MapMarker::Kind::Pin ? QStringLiteral("pin")
+                                                     : QStringLiteral("contact");
     case NameRole: return marker.name;
     case ContactTypeRole: return marker.contactType;
     case ShowLabelRole: return marker.showLabel;
@@ -260,8 +259,6 @@ QVariant MarkerClusterModel::data(const QModelIndex &index, int role) const {
     case ShowInitialsRole: return marker.showContactInitials;
     case LabelBackgroundColourRole: return marker.labelBackgroundColour;
     case LabelTextColourRole: return marker.labelTextColour;
-    case TextRole: return marker.text;
-    case PaddingRole: return marker.padding;
     case ViewXRole: return row.view.x();
     case ViewYRole: return row.view.y();
     case HasOriginRole: return row.hasOrigin;
@@ -295,8 +292,6 @@ QHash<int, QByteArray> MarkerClusterModel::roleNames() const {
             {ShowInitialsRole, "showInitials"},
             {LabelBackgroundColourRole, "labelBackgroundColour"},
             {LabelTextColourRole, "labelTextColour"},
-            {TextRole, "text"},
-            {PaddingRole, "padding"},
             {ViewXRole, "viewX"},
             {ViewYRole, "viewY"},
             {HasOriginRole, "hasOrigin"},

@@ -53,8 +53,6 @@ public:
         ShowInitialsRole,
         LabelBackgroundColourRole,
         LabelTextColourRole,
-        TextRole,
-        PaddingRole,
         // Where the row's position is in the map's view, spread offset included.
         ViewXRole,
         ViewYRole,

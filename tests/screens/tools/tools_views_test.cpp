@@ -23,6 +23,9 @@
 #include "trellune/rx_memory_logger.h"
 #include "utils/hex_util.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -220,6 +223,15 @@ TEST_F(ToolsViewsTest, TraceMapDrawsTheResult) {
                return bars.join(QStringLiteral(" | ")).toStdString();
            }();
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).size() == 4; }));
+    // Each as wide as its text at regular weight + 20, 24 high.
+    QFont regular = QGuiApplication::font();
+    regular.setPixelSize(12);
+    regular.setWeight(QFont::Normal);
+    for (QQuickItem *label : visibleNamed(QStringLiteral("snrLabel"))) {
+        const QString text = label->property("text").toString();
+        EXPECT_DOUBLE_EQ(label->width(), QFontMetricsF(regular).horizontalAdvance(text) + 20) << text.toStdString();
+        EXPECT_EQ(label->height(), 24) << text.toStdString();
+    }
     screenshot(QStringLiteral("trace_map_result"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
