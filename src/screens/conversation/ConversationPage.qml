@@ -198,13 +198,17 @@ Page {
                 EmptyStateActionWidget {
                     objectName: "emptyState"
                     anchors.fill: parent
-                    visible: (page.conversationState.showsResults ? searchList.count : messageList.count) === 0
-                             && (page.conversationState.searching ? page.conversationState.searchQuery !== "" : page.conversationState.messagesLoaded)
-                    iconName: page.conversationState.searching ? "search" : "message"
-                    title: page.conversationState.searching ? Strings.no_results : Strings.no_messages
-                    subtitle: page.conversationState.searching ? Strings.no_messages_match_your_search : page.emptyText
-                    actionLabel: page.conversationState.searching ? Strings.clear_search : ""
-                    action: page.conversationState.searching ? () => searchController.clear() : null
+                    // A query that matches nothing has the search's own state;
+                    // without a query every message matches, so only a
+                    // conversation without messages is empty.
+                    readonly property bool queried: page.conversationState.searching && page.conversationState.searchQuery !== ""
+
+                    visible: queried ? searchList.count === 0 : messageList.count === 0 && page.conversationState.messagesLoaded
+                    iconName: queried ? "search" : "message"
+                    title: queried ? Strings.no_results : Strings.no_messages
+                    subtitle: queried ? Strings.no_messages_match_your_search : page.emptyText
+                    actionLabel: queried ? Strings.clear_search : ""
+                    action: queried ? () => searchController.clear() : null
                 }
 
                 RoundButton {

@@ -288,8 +288,21 @@ protected:
 
 TEST_F(ChannelConversationViewTest, TheConversationEmptyWithDividersSearchingHighlightedAndScoped) {
     show();
-    EXPECT_TRUE(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("emptyState"))->isVisible());
+    auto *empty = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("emptyState"));
+    EXPECT_TRUE(empty->isVisible());
     shoot("empty");
+    // Searching without a query still shows that there are no messages; a query that
+    // matches nothing shows the search's own empty state.
+    conversation->startSearch();
+    ASSERT_TRUE(runUntil([&] { return conversation->isSearching(); }));
+    EXPECT_TRUE(runUntil([&] { return empty->isVisible(); }));
+    EXPECT_EQ(empty->property("title").toString(), QStringLiteral("No Messages"));
+    conversation->setSearchQuery(QStringLiteral("ridge"));
+    EXPECT_TRUE(runUntil(
+        [&] { return empty->isVisible() && empty->property("title").toString() == QStringLiteral("No Results"); }));
+    conversation->clearSearch();
+    EXPECT_TRUE(runUntil([&] { return !conversation->isSearching(); }));
+    EXPECT_EQ(empty->property("title").toString(), QStringLiteral("No Messages"));
 
     TimeUtil::setTimeZoneForTesting(QTimeZone::utc());
     const int64_t midnight = (now / day) * day;
