@@ -242,8 +242,9 @@ void ContactScreenState::viewOnMap() {
         });
         return;
     }
-    // Opened, not awaited: the map answers nothing.
-    Navigator::instance().open<MapScreenState>({.position = *position, .centre = *position, .zoom = 16});
+    // Centred on the contact, whose marker the map shows: no pin. Opened,
+    // not awaited: the map answers nothing.
+    Navigator::instance().open<MapScreenState>({.centre = *position, .zoom = 16});
 }
 
 void ContactScreenState::remove() {

@@ -190,6 +190,7 @@ TEST_F(ContactScreenTest, RemovalClosesTheScreenOnlyOnceConfirmed) {
     EXPECT_EQ(beneath.typeText(), QStringLiteral("Room Server"));
 }
 
+// The map is centred on the contact, whose own marker shows where it is: no pin.
 TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
     FakeRadioContact placed = radioContact('\x44', 4, QStringLiteral("Weather"));
     placed.latitude = 47'376'900;
@@ -201,7 +202,7 @@ TEST_F(ContactScreenTest, MapOpensAtTheValidPositionOnly) {
     const auto *map = navigator.top<MapScreenState>();
     ASSERT_TRUE(map);
     EXPECT_EQ(map->zoom(), 16);
-    EXPECT_EQ(map->position(), map->centre());
+    EXPECT_FALSE(map->position().isValid());
     const auto centre = map->centre().value<QGeoCoordinate>();
     EXPECT_DOUBLE_EQ(centre.latitude(), 47.3769);
     EXPECT_DOUBLE_EQ(centre.longitude(), 8.5417);
