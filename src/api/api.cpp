@@ -6,6 +6,7 @@
 #include "api/network_exception.h"
 #include "api/user_agent_interceptor.h"
 #include "preferences/string_preference.h"
+#include "r.h"
 #include "services/app_info_service.h"
 #include "services/device_info_service.h"
 #include "services/service_locator.h"
@@ -255,7 +256,7 @@ std::exception_ptr API::customResponseException(std::exception_ptr error) {
         case HttpFailure::Kind::AnswerTimeout:
             return std::make_exception_ptr(NetworkException(QStringLiteral("Connection to server timed out.")));
         case HttpFailure::Kind::TooLarge:
-            return std::make_exception_ptr(APIException(QStringLiteral("The service's answer is too large.")));
+            return std::make_exception_ptr(APIException(R::strings().the_services_answer_is_too_large()));
         case HttpFailure::Kind::ProtocolError: return std::make_exception_ptr(APIException(failure.message));
         case HttpFailure::Kind::SocketError:
             return std::make_exception_ptr(NetworkException(

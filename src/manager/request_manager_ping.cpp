@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "database/database.h"
 #include "database/rows/contact_util.h"
+#include "exceptions/custom_exception.h"
 #include "manager/connection_manager.h"
 #include "manager/database_manager.h"
 #include "preferences.h"
@@ -91,7 +92,7 @@ QCoro::Task<void> RequestManager::pingContact(Contact contact) {
         const TraceDataPush trace = co_await ConnectionManager::connection().tracePath(prefix, segmentSize);
         const int64_t elapsed = TimeUtil::getCurrentTimestampMilliseconds() - start;
         // A one-hop trace carries the SNR at the node; a reply without it measured nothing.
-        if (trace.pathSnrs.empty()) throw std::runtime_error("The trace reply holds no SNR");
+        if (trace.pathSnrs.empty()) throw CustomException(strings.the_trace_reply_holds_no_snr());
         result = QStringList{toLine, QStringLiteral("%1: %2ms").arg(strings.duration()).arg(elapsed),
                              QStringLiteral("SNR there: ") + snrText(trace.pathSnrs.front()),
                              QStringLiteral("SNR back: ") + snrText(trace.lastSnr)};

@@ -90,7 +90,7 @@ bool navigateToAdvertLink(const DeepLink::Advert &link) {
 QString channelAddedText() { return QStringLiteral("Channel has been added!"); }
 QString unsupportedContactText() { return QStringLiteral("Messaging this contact type is not supported."); }
 QString failedToOpenLinkTitle() { return QStringLiteral("Failed to open link!"); }
-QString refusedSchemeText() { return QStringLiteral("Only http, https and mailto links can be opened."); }
+QString refusedSchemeText() { return R::strings().only_http_https_and_mailto_links_can_be_opened(); }
 
 // The position text as a query value: the separators of a position stay readable.
 QString positionQueryValue(const QString &text) {
@@ -201,7 +201,7 @@ QCoro::Task<void> NavigationUtil::openUrl(QString uri) {
         opened = false;
     }
     if (!opened) {
-        const QString text = QStringLiteral("Could not launch ") + url.toDisplayString();
+        const QString text = R::strings().could_not_launch_x(url.toDisplayString());
         co_await DialogUtil::showErrorMessage(text, failedToOpenLinkTitle());
     }
 }

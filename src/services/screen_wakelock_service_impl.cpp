@@ -29,7 +29,7 @@ QCoro::Task<void> ScreenWakelockServiceImpl::enableWakeLock() {
     if (_cookie) co_return;
     QDBusMessage call = QDBusMessage::createMethodCall(_serviceName, screenSaverObjectPath, screenSaverInterfaceName,
                                                        QStringLiteral("Inhibit"));
-    call << R::strings().trellune() << QStringLiteral("Viewing messages");
+    call << R::strings().trellune() << R::strings().viewing_messages();
     const QDBusReply<uint> reply = co_await _bus.asyncCall(call);
     if (reply.isValid()) _cookie = reply.value();
 }

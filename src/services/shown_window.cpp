@@ -29,7 +29,7 @@ QString ShownWindow::textForException(const std::exception_ptr &error) {
     } catch (const std::exception &exception) {
         return QString::fromUtf8(exception.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return R::strings().unknown_error();
     }
 }
 

@@ -11,9 +11,11 @@
 #include "preferences.h"
 #include "preferences/int_preference.h"
 #include "preferences/preference_store.h"
+#include "services/shown_window.h"
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
+#include "support/shown_language.h"
 #include "support/test_support.h"
 #include "utils/completer.h"
 
@@ -162,6 +164,10 @@ TEST_F(DialogUtilTest, ExceptionsAreShownByTheirTextForTheUser) {
         EXPECT_EQ(presenter.messageBars[0].message, c.text) << c.name;
         EXPECT_EQ(presenter.messageBars[0].duration, 30s) << c.name;
     }
+    // A failure without a text of its own is named in the language shown.
+    const testing_support::ShownLanguage german("de");
+    EXPECT_EQ(ShownWindow::textForException(std::make_exception_ptr(NotAnException{})),
+              QStringLiteral("Unbekannter Fehler"));
 }
 
 TEST_F(DialogUtilTest, ConfirmationButtonsDefaultAndTheAnswerPassesThrough) {

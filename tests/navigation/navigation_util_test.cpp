@@ -23,6 +23,7 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/screen_registration.h"
+#include "support/shown_language.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -546,6 +547,16 @@ TEST_F(NavigationUtilTest, OnlyWebAndMailAddressesAreOpened) {
     ASSERT_EQ(presenter.messageBars.size(), 1u);
     EXPECT_EQ(presenter.messageBars[0].title, QStringLiteral("Failed to open link!"));
     EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("Could not launch https://example.org"));
+
+    // Both refusals are told in the language shown.
+    const testing_support::ShownLanguage german("de");
+    presenter.messageBars.clear();
+    await(NavigationUtil::openUrl(QStringLiteral("https://example.org")));
+    await(NavigationUtil::openUrl(QStringLiteral("file:///etc/passwd")));
+    ASSERT_EQ(presenter.messageBars.size(), 2u);
+    EXPECT_EQ(presenter.messageBars[0].message, QStringLiteral("https://example.org konnte nicht geöffnet werden"));
+    EXPECT_EQ(presenter.messageBars[1].message,
+              QStringLiteral("Nur http-, https- und mailto-Links können geöffnet werden."));
 }
 
 // The system's Bluetooth settings open through the platform's service, never

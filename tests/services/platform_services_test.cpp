@@ -8,6 +8,7 @@
 #include "support/recording_dialog_presenter.h"
 #include "support/recording_navigator_host.h"
 #include "support/scripted_position_source.h"
+#include "support/shown_language.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
@@ -48,8 +49,8 @@ public:
     QStringList calls;
 
 public Q_SLOTS:
-    uint Inhibit(const QString &application, const QString &) {
-        calls << QStringLiteral("Inhibit ") + application;
+    uint Inhibit(const QString &application, const QString &reason) {
+        calls << QStringLiteral("Inhibit %1: %2").arg(application, reason);
         return 42;
     }
     void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
@@ -140,8 +141,20 @@ TEST(ScreenWakelockService, InhibitsOnceAndReleasesItsOwnLock) {
     }
     // The lock still held goes with its owner.
     ASSERT_TRUE(testing_support::runUntil([&] { return screenSaver.calls.size() == 4; }));
-    EXPECT_EQ(screenSaver.calls, QStringList({QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42"),
-                                              QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42")}));
+    EXPECT_EQ(screenSaver.calls,
+              QStringList({QStringLiteral("Inhibit Trellune: Viewing messages"), QStringLiteral("UnInhibit 42"),
+                           QStringLiteral("Inhibit Trellune: Viewing messages"), QStringLiteral("UnInhibit 42")}));
+
+    // The reason is given in the language shown.
+    screenSaver.calls.clear();
+    {
+        const testing_support::ShownLanguage german("de");
+        ScreenWakelockServiceImpl wakeLock(screenSaver.serviceName);
+        await(wakeLock.enableWakeLock());
+        await(wakeLock.disableWakeLock());
+    }
+    EXPECT_EQ(screenSaver.calls, QStringList({QStringLiteral("Inhibit Trellune: Nachrichten werden angezeigt"),
+                                              QStringLiteral("UnInhibit 42")}));
 }
 
 TEST(ScreenWakelockService, WithoutAScreenSaverNothingFailsAndNoLockIsHeld) {

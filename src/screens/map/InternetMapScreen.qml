@@ -43,7 +43,7 @@ Page {
             }
             ProgressActionButtonWidget {
                 objectName: "refreshButton"
-                text: Strings.refresh_all
+                text: Strings.reload
                 iconName: "refresh"
                 busy: screen.screenState.loading
                 indicatorColor: Theme.onAppBar

@@ -226,7 +226,7 @@ Page {
                         }
                         RoundButton {
                             objectName: "snrToggle"
-                            text: "SNR"
+                            text: Strings.snr
                             Accessible.name: text
                             Accessible.checkable: true
                             Accessible.checked: screen.screenState.showSnr

@@ -321,7 +321,7 @@ Page {
 
                         ToolButton {
                             objectName: "panelToggle"
-                            text: Strings.layer_settings
+                            text: screen.screenState.panelExpanded ? Strings.collapse : Strings.expand
                             Accessible.name: text
                             Accessible.onPressAction: screen.screenState.togglePanel()
                             contentItem: Icon {

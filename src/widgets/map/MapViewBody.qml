@@ -155,7 +155,7 @@ Item {
                     leftInset: 0
                     rightInset: 0
                     Material.background: Theme.floatingButton
-                    text: Strings.refresh_all
+                    text: Strings.reload
                     display: AbstractButton.IconOnly
                     Accessible.name: text
                     Accessible.onPressAction: body.refreshClicked()

@@ -35,6 +35,7 @@ const MethodCase kMethods[] = {
     CATALOGUE_METHOD(channel_x, (QStringLiteral("North")), u"Channel North"),
     CATALOGUE_METHOD(companion_firmware_x_is_required_to_import_and_export_your_identity_key, (u"v1.7.0+"),
                      u"Companion firmware v1.7.0+ is required to import and export your identity key."),
+    CATALOGUE_METHOD(could_not_launch_x, (u"https://example.org/map"), u"Could not launch https://example.org/map"),
     CATALOGUE_METHOD(delete_x, (QStringLiteral("North")), u"Delete North"),
     CATALOGUE_METHOD(delete_x_contacts, (1), u"Delete 1 contact"),
     CATALOGUE_METHOD(delete_x_contacts, (2), u"Delete 2 contacts"),

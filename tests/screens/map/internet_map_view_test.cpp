@@ -2,6 +2,7 @@
 #include "screens/map/internet_map_screen_state.h"
 
 #include "map_screen_view_fixture.h"
+#include "support/accessibility_walk.h"
 #include "widgets/map/marker_cluster_model.h"
 
 #include <QTest>
@@ -41,6 +42,8 @@ TEST_F(InternetMapViewTest, ShowsTheNodesTheirSearchAndTheFilters) {
     EXPECT_TRUE(item("reachabilityBanner")->isVisible());
     EXPECT_TRUE(item("labelsButton")->isVisible());
     EXPECT_FALSE(item("refreshButton")->property("busy").toBool());
+    // Named by what it does here, not after the sensors tab's "Refresh All".
+    EXPECT_EQ(testing_support::accessibleName(item("refreshButton")), QStringLiteral("Reload"));
     screenshot("internet_map");
 
     // The labels button flips the labels; the filter's badge shows while it is not "all".

@@ -80,6 +80,12 @@ TEST_F(MapToolsViewTest, CoverageLayersDrawTheirTilesWithinTheirNativeZooms) {
         EXPECT_TRUE(path.contains(QLatin1String("/5/"))) << path.toStdString();
     EXPECT_EQ(item("panelTitle")->property("text").toString(), QStringLiteral("2 Coverage Layers"));
     screenshot("coverage_map_tool");
+    // The panel's fold button is named by what it does, not after the tile layer button.
+    QQuickItem *fold = item("panelToggle");
+    EXPECT_EQ(testing_support::accessibleName(fold), QStringLiteral("Collapse"));
+    state->togglePanel();
+    EXPECT_TRUE(runUntil([&] { return testing_support::accessibleName(fold) == QStringLiteral("Expand"); }));
+    state->togglePanel();
 
     // Above the greatest native zoom the zoom 10 tiles are drawn scaled.
     map->moveTo(-41.2, 174.7, 12);
