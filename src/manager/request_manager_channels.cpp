@@ -68,7 +68,7 @@ QCoro::Task<void> RequestManager::removeChannel(int channelIdx, QByteArray secre
         // A sync or an import may have put another channel into the slot
         // while the question was open: only the channel the user saw goes.
         const ChannelInfoResponse slot = co_await ConnectionManager::connection().getChannel(channelIdx);
-        if (slot.secret != secret) throw CustomException(QStringLiteral("Could not find channel to remove!"));
+        if (slot.secret != secret) throw CustomException(R::strings().could_not_find_channel_to_remove());
         co_await ConnectionManager::connection().deleteChannel(channelIdx);
         if (const auto database = DatabaseManager::currentDatabase())
             co_await database->setChannelUnusedByIdx(channelIdx);

@@ -210,6 +210,7 @@ const GetterCase kGetters[] = {
     GETTER(continue_to_channel, u"Continue to Channel"),
     GETTER(copied_to_clipboard, u"Copied to Clipboard"),
     GETTER(copy_link_to_clipboard, u"Copy Link to Clipboard"),
+    GETTER(could_not_find_channel_to_remove, u"Could not find channel to remove!"),
     GETTER(couldnt_find_a_matching_prefix_within_10_seconds, u"Couldn't find a matching prefix within 10 seconds."),
     GETTER(create_a_private_channel, u"Create a Private Channel"),
     GETTER(danger_factory_resetting_your_device_will_erase_all_data,

@@ -119,11 +119,11 @@ TEST(AppLocalizationsDelegate, SupportsALanguageWhateverItsCountry) {
 TEST(AppLocalizations, HasEveryKeyOnce) {
     const QStringList &getters = AppLocalizations::getterKeys();
     const QStringList &methods = AppLocalizations::methodKeys();
-    EXPECT_EQ(getters.size(), 1223);
+    EXPECT_EQ(getters.size(), 1224);
     EXPECT_EQ(methods.size(), 85);
     QSet<QString> all(getters.begin(), getters.end());
     all.unite(QSet<QString>(methods.begin(), methods.end()));
-    EXPECT_EQ(all.size(), 1308);
+    EXPECT_EQ(all.size(), 1309);
     const auto strings = lookup("en");
     for (const QString &key : getters)
         EXPECT_FALSE(strings->text(key)->isEmpty()) << qPrintable(key);
