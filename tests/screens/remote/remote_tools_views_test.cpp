@@ -10,13 +10,11 @@
 #include "screens/remote/repeater_neighbours_map_screen_state.h"
 #include "support/flood_routed_contact.h"
 #include "support/item_tree.h"
+#include "support/snr_label_size.h"
 #include "support/test_certificate_authority.h"
 #include "support/tile_test_server.h"
 #include "support/view_test.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -91,15 +89,7 @@ TEST_F(RemoteToolsViewsTest, NeighboursShowOnTheMapAndInTheList) {
         [&] { return neighbours.isIdle() && visibleNamed(QStringLiteral("neighbourMarker")).size() == 4; }, 20s))
         << warnings->text();
     EXPECT_EQ(visibleNamed(QStringLiteral("snrLabel")).size(), 4);
-    // Each as wide as its text at regular weight + 20, 24 high: a longer text widens its label.
-    QFont regular = QGuiApplication::font();
-    regular.setPixelSize(12);
-    regular.setWeight(QFont::Normal);
-    for (QQuickItem *label : visibleNamed(QStringLiteral("snrLabel"))) {
-        const QString text = label->property("text").toString();
-        EXPECT_DOUBLE_EQ(label->width(), QFontMetricsF(regular).horizontalAdvance(text) + 20) << text.toStdString();
-        EXPECT_EQ(label->height(), 24) << text.toStdString();
-    }
+    testing_support::expectSnrLabelsSizedByTheirText(visibleNamed(QStringLiteral("snrLabel")));
     EXPECT_TRUE(childShown(QStringLiteral("repeaterMarker")));
     ASSERT_TRUE(
         runUntil([&] { return child(QStringLiteral("neighboursMap"))->property("pendingTiles").toInt() == 0; }, 20s));

@@ -16,6 +16,7 @@
 #include "support/drawn_frame.h"
 #include "support/item_tree.h"
 #include "support/screenshot_path.h"
+#include "support/snr_label_size.h"
 #include "support/test_certificate_authority.h"
 #include "support/themed_view.h"
 #include "support/tile_test_server.h"
@@ -23,9 +24,6 @@
 #include "trellune/rx_memory_logger.h"
 #include "utils/hex_util.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -223,15 +221,7 @@ TEST_F(ToolsViewsTest, TraceMapDrawsTheResult) {
                return bars.join(QStringLiteral(" | ")).toStdString();
            }();
     EXPECT_TRUE(runUntil([&] { return visibleNamed(QStringLiteral("snrLabel")).size() == 4; }));
-    // Each as wide as its text at regular weight + 20, 24 high.
-    QFont regular = QGuiApplication::font();
-    regular.setPixelSize(12);
-    regular.setWeight(QFont::Normal);
-    for (QQuickItem *label : visibleNamed(QStringLiteral("snrLabel"))) {
-        const QString text = label->property("text").toString();
-        EXPECT_DOUBLE_EQ(label->width(), QFontMetricsF(regular).horizontalAdvance(text) + 20) << text.toStdString();
-        EXPECT_EQ(label->height(), 24) << text.toStdString();
-    }
+    testing_support::expectSnrLabelsSizedByTheirText(visibleNamed(QStringLiteral("snrLabel")));
     screenshot(QStringLiteral("trace_map_result"));
     EXPECT_TRUE(warnings->isEmpty()) << warnings->text();
 }
