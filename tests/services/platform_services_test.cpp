@@ -169,7 +169,8 @@ TEST(ScreenWakelockService, WithoutAScreenSaverNothingFailsAndNoLockIsHeld) {
     await(wakeLock.disableWakeLock());
     await(wakeLock.enableWakeLock());
     await(wakeLock.disableWakeLock());
-    EXPECT_EQ(screenSaver.calls, QStringList({QStringLiteral("Inhibit Trellune"), QStringLiteral("UnInhibit 42")}));
+    EXPECT_EQ(screenSaver.calls,
+              QStringList({QStringLiteral("Inhibit Trellune: Viewing messages"), QStringLiteral("UnInhibit 42")}));
 }
 
 // The settings program started: the running desktop's own first, then a
