@@ -181,18 +181,9 @@ Page {
                         SnrLabelMarker {
                             required property var modelData
 
-                            readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude, modelData.longitude))
-
                             objectName: "snrLabel"
-                            width: modelData.width
-                            height: modelData.height
-                            leftPadding: modelData.leftPadding
-                            topPadding: modelData.topPadding
-                            rightPadding: modelData.rightPadding
-                            bottomPadding: modelData.bottomPadding
-                            x: place.x - modelData.anchorX
-                            y: place.y - modelData.anchorY
-                            text: modelData.text
+                            label: modelData
+                            place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude, modelData.longitude))
                             onTapped: screen.screenState.showNeighbourDetails(modelData.pair, true)
                         }
                     }

@@ -149,19 +149,10 @@ Page {
                     required property var modelData
                     required property int index
 
-                    readonly property point place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude || 0, modelData.longitude || 0))
-
                     objectName: "snrLabel"
                     visible: modelData.text !== undefined
-                    width: modelData.width || 0
-                    height: modelData.height || 0
-                    leftPadding: modelData.leftPadding || 0
-                    topPadding: modelData.topPadding || 0
-                    rightPadding: modelData.rightPadding || 0
-                    bottomPadding: modelData.bottomPadding || 0
-                    x: place.x - (modelData.anchorX || 0)
-                    y: place.y - (modelData.anchorY || 0)
-                    text: modelData.text || ""
+                    label: modelData
+                    place: (tileMap.cameraRevision, tileMap.width, tileMap.height, tileMap.toView(modelData.latitude || 0, modelData.longitude || 0))
                     onTapped: screen.screenState.tapLabel(index)
                 }
             }

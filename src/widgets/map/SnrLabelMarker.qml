@@ -3,16 +3,20 @@ import QtQuick.Controls
 import Trellune
 
 // The content of an SNR label marker: a blue box (inside the padding) with
-// the text centred in white bold; a tap anywhere on the box reports it. Its
-// size and padding come from MapMarkerUtil::buildSnrLabelMarker.
+// the text centred in white bold; a tap anywhere on the box reports it. It
+// shows a label that MapMarkerUtil::buildSnrLabelMarker built (its text,
+// size, padding and anchor), anchored at `place` in the map's view.
 Item {
     id: marker
 
-    property string text: ""
-    property real leftPadding: 0
-    property real topPadding: 0
-    property real rightPadding: 0
-    property real bottomPadding: 0
+    property var label: ({})
+    property point place
+    readonly property string text: label.text || ""
+
+    x: place.x - (label.anchorX || 0)
+    y: place.y - (label.anchorY || 0)
+    width: label.width || 0
+    height: label.height || 0
 
     signal tapped
 
@@ -28,10 +32,10 @@ Item {
 
     DisableSystemFontScale {
         anchors.fill: parent
-        anchors.leftMargin: marker.leftPadding
-        anchors.topMargin: marker.topPadding
-        anchors.rightMargin: marker.rightPadding
-        anchors.bottomMargin: marker.bottomPadding
+        anchors.leftMargin: marker.label.leftPadding || 0
+        anchors.topMargin: marker.label.topPadding || 0
+        anchors.rightMargin: marker.label.rightPadding || 0
+        anchors.bottomMargin: marker.label.bottomPadding || 0
 
         Rectangle {
             color: "#2196F3"

@@ -221,7 +221,7 @@ ApplicationWindow {
         }
         MapContactMarker { width: 80; height: 70; name: "Ridge"; contactType: 2; showLabel: true; labelText: "Ridge • 1h" }
         MapPin {}
-        SnrLabelMarker { width: 80; height: 24; text: "7.5 dB" }
+        SnrLabelMarker { label: ({ text: "7.5 dB", width: 80, height: 24 }) }
         CurrentPositionFloatingActionButton {}
         MapTileLayerFloatingActionButton { layerNames: ["Esri Satellite", "Open Street Map"] }
         MapViewBody { width: 300; height: 250; viewState: DiscoverMapViewState {} }
