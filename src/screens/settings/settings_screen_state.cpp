@@ -76,13 +76,6 @@ qsizetype characterEnd(const QString &text, int count) {
     return end;
 }
 
-// The current radio, looked up again for every request: the radio may be
-// replaced while a reply is awaited, and the old one gone.
-Connection &currentRadio(const ScreenContext &context) {
-    if (!context.hasRadio()) throw DeviceNotConnectedException();
-    return context.radio();
-}
-
 // Whether the bandwidth dropdown offers `kHz`.
 bool isListedBandwidth(double kHz) {
     const auto &bandwidths = Constants::loraSettings.bandwidths;
@@ -180,8 +173,7 @@ void SettingsScreenState::loadSuggestedRadioSettings() {
 OwnedTask<void> SettingsScreenState::getSelfInfo(RequestGeneration &requests) {
     std::exception_ptr error;
     try {
-        const SelfInfoResponse self =
-            co_await call([&] { return requests.latest(currentRadio(context()).getSelfInfo()); });
+        const SelfInfoResponse self = co_await call([&] { return requests.latest(context().radio().getSelfInfo()); });
         applySelfInfo(self);
     } catch (const std::exception &) {
         error = std::current_exception();
@@ -212,11 +204,11 @@ void SettingsScreenState::applySelfInfo(const SelfInfoResponse &self) {
 OwnedTask<std::exception_ptr> SettingsScreenState::getDeviceInfo(RequestGeneration &requests) {
     try {
         const DeviceInfoResponse info =
-            co_await call([&] { return requests.latest(currentRadio(context()).getDeviceInfo()); });
+            co_await call([&] { return requests.latest(context().radio().getDeviceInfo()); });
         const int version = info.firmwareProtocolVersion;
         std::optional<DefaultFloodScopeResponse> scope;
         if (version >= kDefaultScopeVersion)
-            scope = co_await call([&] { return requests.latest(currentRadio(context()).getDefaultFloodScope()); });
+            scope = co_await call([&] { return requests.latest(context().radio().getDefaultFloodScope()); });
         _deviceInfo = info;
         _clientRepeat = info.clientRepeat && (*info.clientRepeat & 1) != 0;
         _advertLocationPolicySupported = version >= 6;
